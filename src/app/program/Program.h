@@ -1,0 +1,90 @@
+#pragma once
+
+#include "store/Folders.h"
+#include "store/Records.h"
+
+#include <QSettings>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace onewire {
+class SerialChannel;
+class PortIo;
+class Link;
+} // namespace onewire
+
+namespace ui {
+class MessageService;
+}
+
+// What the windows ask of the main window without knowing its class.
+class MainWindowLink {
+public:
+    virtual ~MainWindowLink() = default;
+    virtual QWidget* widget() = 0;
+    // The numeric value of column 1 of the reader grid's current row.
+    virtual int currentReaderNumber() = 0;
+    virtual int readerRowCount() = 0;   // rows of the reader grid, title and new-reader rows included
+    virtual void setUsable(bool usable) = 0;
+    virtual void activate() = 0;         // bring to the front; its activation handling follows
+    virtual void reloadReaders() = 0;    // the reader grid's load
+    virtual void setLocationLabel(const QString& text) = 0;
+};
+
+// How the key-holder editor is opened from the access matrix.
+enum class EditorOpening { Record, New, Search };
+
+// The program-wide state every window receives. Tests build a fresh one per case.
+class Program {
+public:
+    Program(QSettings& settings, const store::Folders& folders, onewire::SerialChannel& serial,
+            onewire::PortIo& ports, onewire::Link& link, ui::MessageService& messages)
+        : m_settings(settings), m_folders(folders), m_serial(serial), m_ports(ports), m_link(link),
+          m_messages(messages) {}
+
+    // The active data set: the selected sub-folder's name, as stored.
+    QString SubDir;
+    // A transfer succeeded; the main window clears the reader's mark when it comes back.
+    bool Prog_Ok = false;
+    // The one key-holder record every read fills and every write stores.
+    store::SleutelRecord SleutelBuffer;
+
+    // The active data folder ("…/bestanden/<subdir>/"), empty when SubDir is refused.
+    QString DataDir() const { return m_folders.dataDir(SubDir); }
+    QString baseDir() const { return m_folders.baseDir(); }
+    store::Folders& folders() { return m_folders; }
+
+    QSettings& settings() { return m_settings; }
+    QString setting(const QString& section, const QString& key, const QString& fallback) const {
+        return m_settings.value(section + u'/' + key, fallback).toString();
+    }
+    void setSetting(const QString& section, const QString& key, const QString& value) {
+        m_settings.setValue(section + u'/' + key, value);
+    }
+    // A whole-number setting; a missing or unreadable value gives the default.
+    int intSetting(const QString& section, const QString& key, int fallback) const;
+
+    onewire::SerialChannel& serial() { return m_serial; } // the program's one serial channel
+    onewire::PortIo& ports() { return m_ports; }
+    onewire::Link& link() { return m_link; }
+    ui::MessageService& messages() { return m_messages; }
+
+    // Set by the main window once it exists.
+    MainWindowLink* mainWindow = nullptr;
+
+    // Window openers, wired by the program's start so window libraries need not know each other.
+    std::function<void(bool modal)> openLocations;
+    std::function<void()> openAccessMatrix;                // starts at the main grid's current reader
+    std::function<void(EditorOpening how)> openKeyHolderEditor;
+    std::function<void(int readerNumber)> programReader;   // build the image, then the programming window
+
+private:
+    QSettings& m_settings;
+    store::Folders m_folders;
+    onewire::SerialChannel& m_serial;
+    onewire::PortIo& m_ports;
+    onewire::Link& m_link;
+    ui::MessageService& m_messages;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Records.h"
+#include "Status.h"
+
+#include <QDate>
+#include <QString>
+
+namespace store {
+
+inline const QString ReaderFileName = QStringLiteral("autonoom.bst");
+inline const QString KeyHolderFileName = QStringLiteral("asleutel.bst");
+inline const QString LocationFileName = QStringLiteral("locatie.bst");
+inline const QString ImageFileName = QStringLiteral("autonoom.hex");
+
+// "dd-mm-yy", the date form of the records.
+QString dateText(const QDate& date);
+inline QString todayText() { return dateText(QDate::currentDate()); }
+
+// The reader a new data folder starts with.
+AutonoomRecord defaultReader(const QDate& today);
+
+// Makes sure `dataDir` holds `lowerName` (letter case fixed); when it is missing, creates it
+// holding `first` as record 1.
+Status ensureDataFile(const QString& dataDir, const QString& lowerName, const Record& first);
+
+// Removes reader record k from "autonoom.bst" and moves every key holder's access bits of the
+// readers behind it down by one, so each reader keeps its own key holders.
+Status deleteReader(const QString& dataDir, int k);
+
+} // namespace store

@@ -1,0 +1,99 @@
+#include "Folders.h"
+
+#include "RecordFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace store {
+
+Folders::Folders(const QString& appDir) { setAppDir(appDir); }
+
+void Folders::setAppDir(const QString& appDir) {
+    m_appDir = QDir::cleanPath(QFileInfo(appDir.isEmpty() ? QDir::currentPath() : appDir).absoluteFilePath());
+    if (!m_appDir.endsWith(u'/'))
+        m_appDir += u'/';
+}
+
+QString Folders::dataDir(const QString& subDir) const {
+    const QString name = subDir.trimmed().toLower();
+    if (!checkFolderName(name))
+        return {};
+    return baseDir() + name + u'/';
+}
+
+Status checkFolderName(const QString& raw) {
+    const QString name = raw.trimmed();
+    const auto refuse = [&](const QString& why) {
+        return Status::fail(QStringLiteral("De mapnaam \"%1\" kan niet worden gebruikt: %2").arg(name, why));
+    };
+    if (name.isEmpty())
+        return Status::ok();
+    for (QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return refuse(QStringLiteral("hij bevat een stuurteken."));
+    if (name.contains(u'/') || name.contains(u'\\'))
+        return refuse(QStringLiteral("hij mag geen / of \\ bevatten."));
+    if (name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return refuse(QStringLiteral("hij verwijst buiten de map \"bestanden\"."));
+    if (name.size() >= 2 && name[1] == u':')
+        return refuse(QStringLiteral("een stationsletter is niet toegestaan."));
+    return Status::ok();
+}
+
+namespace {
+
+// The first entry of `folder` whose name matches `lowerName` ignoring case, preferring the exact name.
+QString findEntry(const QString& folder, const QString& lowerName, QDir::Filters filters) {
+    QDir dir(folder);
+    const QStringList entries = dir.entryList(filters | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    if (entries.contains(lowerName))
+        return lowerName;
+    for (const QString& e : entries)
+        if (e.toLower() == lowerName)
+            return e;
+    return {};
+}
+
+bool fixCase(const QString& folder, const QString& entry, const QString& lowerName, Status* error) {
+    if (entry == lowerName)
+        return true;
+    QDir dir(folder);
+    if (!dir.rename(entry, lowerName) && error)
+        *error = Status::fail(QStringLiteral("%1 kan niet worden hernoemd naar \"%2\"")
+                                  .arg(fileLabel(dir.filePath(entry)), lowerName));
+    return true;
+}
+
+} // namespace
+
+bool bst_find(const QString& folder, const QString& name, Status* error) {
+    const QString lowerName = name.trimmed().toLower();
+    const QString entry = findEntry(folder, lowerName, QDir::Dirs);
+    if (entry.isEmpty())
+        return false;
+    return fixCase(folder, entry, lowerName, error);
+}
+
+bool findFileFixCase(const QString& folder, const QString& lowerName, Status* error) {
+    const QString entry = findEntry(folder, lowerName, QDir::Files | QDir::Dirs);
+    if (entry.isEmpty())
+        return false;
+    return fixCase(folder, entry, lowerName, error);
+}
+
+Status ensureSubFolder(const QString& folder, const QString& name) {
+    Status status = checkFolderName(name);
+    if (!status)
+        return status;
+    const QString lowerName = name.trimmed().toLower();
+    Status renamed = Status::ok();
+    if (bst_find(folder, lowerName, &renamed))
+        return renamed;
+    if (!QDir(folder).mkdir(lowerName))
+        return Status::fail(QStringLiteral("De map %1 kan niet worden aangemaakt.")
+                                .arg(fileLabel(QDir(folder).filePath(lowerName))));
+    return Status::ok();
+}
+
+} // namespace store

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace store {
+
+// A fixed-length record as it lies on disk. A fresh record is all zero bytes; fields are read
+// and written in place, so bytes no accessor touches keep what the file held.
+class Record {
+public:
+    explicit Record(int length) : m_bytes(length, '\0') {}
+
+    int length() const { return int(m_bytes.size()); }
+    const QByteArray& bytes() const { return m_bytes; }
+    void setBytes(const QByteArray& bytes); // padded with zeros or cut to the length
+    void clear() { m_bytes.fill('\0'); }
+
+    // Text: all `width` characters, padding included.
+    QString text(int offset, int width) const;
+    // Stored left-aligned, padded with blanks, cut after `width` characters.
+    void setText(int offset, int width, const QString& value);
+
+    quint8 byte(int offset) const { return quint8(m_bytes[offset]); }
+    void setByte(int offset, quint8 value) { m_bytes[offset] = char(value); }
+
+    qint16 int16(int offset) const;
+    void setInt16(int offset, qint16 value);
+
+    QByteArray raw(int offset, int width) const { return m_bytes.mid(offset, width); }
+    void setRaw(int offset, int width, const QByteArray& value);
+
+private:
+    QByteArray m_bytes;
+};
+
+} // namespace store

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace store {
+
+// Single-byte Windows-1252, the code page of the record files. Every byte decodes to one
+// character and back, so fields (zero bytes and the five unassigned codes included) survive a
+// read and a write unchanged. Characters the code page lacks are written as '?'.
+QString decodeText(const char* bytes, int width);
+QByteArray encodeText(const QString& text);
+bool isRepresentable(QChar c);
+
+} // namespace store
