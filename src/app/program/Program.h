@@ -40,7 +40,7 @@ enum class EditorOpening { Record, New, Search };
 class Program {
 public:
     Program(QSettings& settings, const store::Folders& folders, onewire::SerialChannel& serial,
-            onewire::PortIo& ports, onewire::Link& link, ui::MessageService& messages)
+            onewire::PortIo& ports, onewire::Link* link, ui::MessageService& messages)
         : m_settings(settings), m_folders(folders), m_serial(serial), m_ports(ports), m_link(link),
           m_messages(messages) {}
 
@@ -68,7 +68,8 @@ public:
 
     onewire::SerialChannel& serial() { return m_serial; } // the program's one serial channel
     onewire::PortIo& ports() { return m_ports; }
-    onewire::Link& link() { return m_link; }
+    onewire::Link& link() { return *m_link; } // the 1-Wire link on serial()
+    void setLink(onewire::Link* link) { m_link = link; }
     ui::MessageService& messages() { return m_messages; }
 
     // Set by the main window once it exists.
@@ -85,6 +86,6 @@ private:
     store::Folders m_folders;
     onewire::SerialChannel& m_serial;
     onewire::PortIo& m_ports;
-    onewire::Link& m_link;
+    onewire::Link* m_link;
     ui::MessageService& m_messages;
 };
