@@ -14,6 +14,8 @@ struct Command {
 // Each command file defines its commands; main.cpp lists them.
 const Command& dumpCommand();
 const Command& checkCommand();
+const Command& imageCommand();
+const Command& keyimageCommand();
 
 // True when args ask for help; prints the command's usage then.
 bool wantsHelp(const Command& command, const QStringList& args, QTextStream& out);

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::vector<const Command*> commands() { return {&dumpCommand(), &checkCommand()}; }
+std::vector<const Command*> commands() { return {&dumpCommand(), &checkCommand(), &imageCommand(), &keyimageCommand()}; }
 
 void printHelp(QTextStream& out) {
     out << "torvane-tool: hulpmiddel bij de gegevens van Torvane\n\n"

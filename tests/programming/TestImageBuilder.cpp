@@ -1,3 +1,4 @@
+#include "ProgrammingTests.h"
 #include "TestSupport.h"
 #include "programming/ImageBuilder.h"
 #include "store/DataFiles.h"
@@ -343,5 +344,9 @@ void TestImageBuilder::keyImageRefusals() {
     QVERIFY(bytes.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestImageBuilder)
+int runTestImageBuilder(int argc, char** argv) {
+    TestImageBuilder t;
+    return QTest::qExec(&t, argc, argv);
+}
+
 #include "TestImageBuilder.moc"
