@@ -55,9 +55,12 @@ bool takeOption(const QStringList& args, qsizetype& i, const QStringList& option
     return true;
 }
 
-// Parses args into `a`; returns -1 when they are fine, else the exit code after the message.
+// Shows the help when asked, else parses args into `a`; returns -1 when the command goes on,
+// else its exit code.
 int parse(const Command& cmd, const QStringList& args, bool withReader, const QStringList& options, Arguments& a,
-          QTextStream& err) {
+          QTextStream& out, QTextStream& err) {
+    if (wantsHelp(cmd, args, out))
+        return 0;
     QStringList positional;
     QString why;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -87,10 +90,8 @@ int refused(const Command& cmd, const QString& message, QTextStream& err) {
 
 int runImage(const QStringList& args, QTextStream& out, QTextStream& err) {
     const Command& cmd = imageCommand();
-    if (wantsHelp(cmd, args, out))
-        return 0;
     Arguments a;
-    if (const int code = parse(cmd, args, true, {}, a, err); code >= 0)
+    if (const int code = parse(cmd, args, true, {}, a, out, err); code >= 0)
         return code;
     const programming::ImageBuild build = programming::buildImage(a.dataDir, a.reader);
     if (!build.status)
@@ -107,10 +108,8 @@ int runImage(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 int runKeyImage(const QStringList& args, QTextStream& out, QTextStream& err) {
     const Command& cmd = keyimageCommand();
-    if (wantsHelp(cmd, args, out))
-        return 0;
     Arguments a;
-    if (const int code = parse(cmd, args, false, {}, a, err); code >= 0)
+    if (const int code = parse(cmd, args, false, {}, a, out, err); code >= 0)
         return code;
     QByteArray bytes;
     if (const store::Status s = programming::loadKeyImage(a.dataDir, bytes); !s)

@@ -14,45 +14,6 @@ using testsupport::writeFile;
 
 namespace {
 
-QByteArray reader(const QString& code, quint8 werking = 18, qint16 relais = 0) {
-    AutonoomRecord r;
-    r.setLezerKode(code);
-    r.setWerking(werking);
-    r.setRelaisTijd(relais);
-    r.setLezerNaam(QStringLiteral("deur"));
-    r.setGewijzigd(QStringLiteral("X"));
-    r.setAantalSleutels(77);
-    return r.bytes();
-}
-
-QByteArray readers(int n, const QString& code = QStringLiteral("010203")) {
-    QByteArray out;
-    for (int i = 0; i < n; ++i)
-        out += reader(code);
-    return out;
-}
-
-// A key holder; `first`/`second` are the record numbers of readers in Toegang1/Toegang2,
-// set byte by byte (reader n is bit (n-1) mod 8 of byte (n-1) div 8).
-QByteArray holder(const char* geldig, const QByteArray& code, QList<int> first, QList<int> second) {
-    QByteArray rec(SleutelRecord::Length, '\0');
-    rec.replace(0, 1, geldig);
-    rec.replace(157, code.size(), code);
-    for (int n : first)
-        rec[291 + (n - 1) / 8] = char(quint8(rec[291 + (n - 1) / 8]) | (1 << ((n - 1) % 8)));
-    for (int n : second)
-        rec[307 + (n - 1) / 8] = char(quint8(rec[307 + (n - 1) / 8]) | (1 << ((n - 1) % 8)));
-    return rec;
-}
-
-QByteArray manyHolders(int count, int readerNumber) {
-    QByteArray out;
-    for (int i = 0; i < count; ++i)
-        out +=
-            holder("1", QStringLiteral("%1000000").arg(i, 4, 16, QChar(u'0')).toUpper().toLatin1(), {readerNumber}, {});
-    return out;
-}
-
 HexRecord hexRecordOf(const QByteArray& file) {
     HexRecord h;
     h.setBytes(file);
@@ -79,14 +40,11 @@ private slots:
     void keyImageRefusals();
 
 private:
-    QTemporaryDir m_dir;
-    QString dataDir() const { return m_dir.path() + u'/'; }
-    QString path(const QString& name) const { return dataDir() + name; }
+    DataFolder m_folder;
 };
 
 void TestImageBuilder::init() {
-    QDir(m_dir.path()).removeRecursively();
-    QDir().mkpath(m_dir.path());
+    m_folder.reset();
 }
 
 void TestImageBuilder::image_data() {
@@ -145,18 +103,18 @@ void TestImageBuilder::image() {
     QFETCH(QString, keyList);
     QFETCH(QString, secondStart);
     QFETCH(int, count);
-    writeFile(path(ReaderFileName), readers(128));
-    writeFile(path(KeyHolderFileName), holders);
+    writeFile(m_folder.path(ReaderFileName), readers(128));
+    writeFile(m_folder.path(KeyHolderFileName), holders);
 
-    const auto build = buildImage(dataDir(), n);
+    const auto build = buildImage(m_folder.dir(), n);
     QVERIFY2(build.status.isOk(), qPrintable(build.status.message()));
-    const HexRecord h = hexRecordOf(readFile(path(ImageFileName)));
+    const HexRecord h = hexRecordOf(readFile(m_folder.path(ImageFileName)));
     QCOMPARE(h.KeyList(), keyList.leftJustified(HexRecord::KeyListWidth, u' '));
     QCOMPARE(h.SecondListStart(), secondStart);
     QCOMPARE(build.keyCount(), count);
     QCOMPARE(build.secondListStart, secondStart);
     AutonoomRecord r;
-    r.setBytes(readFile(path(ReaderFileName)).mid((n - 1) * 128, 128));
+    r.setBytes(readFile(m_folder.path(ReaderFileName)).mid((n - 1) * 128, 128));
     QCOMPARE(int(r.AantalSleutels()), count);
 
     // The byte image: the keys from byte 8 on, zeros after them.
@@ -197,11 +155,11 @@ void TestImageBuilder::headerFields() {
     QFETCH(QString, option);
     QFETCH(QString, relay);
     QFETCH(QByteArray, firstBytes);
-    writeFile(path(ReaderFileName), reader(code, quint8(werking), qint16(relais)));
+    writeFile(m_folder.path(ReaderFileName), reader(code, quint8(werking), qint16(relais)));
 
-    const auto build = buildImage(dataDir(), 1);
+    const auto build = buildImage(m_folder.dir(), 1);
     QVERIFY2(build.status.isOk(), qPrintable(build.status.message()));
-    const QByteArray file = readFile(path(ImageFileName));
+    const QByteArray file = readFile(m_folder.path(ImageFileName));
     QCOMPARE(file.size(), HexRecord::Length);
     const HexRecord h = hexRecordOf(file);
     QCOMPARE(h.ReaderCode(), readerCode);
@@ -215,34 +173,34 @@ void TestImageBuilder::headerFields() {
 
 void TestImageBuilder::keyCountStoredRestKept() {
     QByteArray before = readers(3);
-    writeFile(path(ReaderFileName), before);
-    writeFile(path(KeyHolderFileName), holder("1", "1234000000", {2}, {2}));
-    QVERIFY(buildImage(dataDir(), 2).status.isOk());
-    const QByteArray after = readFile(path(ReaderFileName));
+    writeFile(m_folder.path(ReaderFileName), before);
+    writeFile(m_folder.path(KeyHolderFileName), holder("1", "1234000000", {2}, {2}));
+    QVERIFY(buildImage(m_folder.dir(), 2).status.isOk());
+    const QByteArray after = readFile(m_folder.path(ReaderFileName));
     before[128 + 58] = 2; // AantalSleutels of record 2, little-endian
     before[128 + 59] = 0;
     QCOMPARE(after, before);
 }
 
 void TestImageBuilder::cutAt251Keys() {
-    writeFile(path(ReaderFileName), readers(1));
-    writeFile(path(KeyHolderFileName), manyHolders(252, 1));
-    const auto build = buildImage(dataDir(), 1);
+    writeFile(m_folder.path(ReaderFileName), readers(1));
+    writeFile(m_folder.path(KeyHolderFileName), manyHolders(252, 1));
+    const auto build = buildImage(m_folder.dir(), 1);
     QVERIFY(build.status.isOk());
     QVERIFY(build.keysCut());
     QCOMPARE(build.keyCount(), 252);
     QVERIFY(build.cutWarning().contains(QStringLiteral("251")));
-    const HexRecord h = hexRecordOf(readFile(path(ImageFileName)));
+    const HexRecord h = hexRecordOf(readFile(m_folder.path(ImageFileName)));
     QCOMPARE(h.KeyList().right(6), QStringLiteral("00FA00")); // key 251 (0x00FA) whole, key 252 (0x00FB) half
     QCOMPARE(h.KeyList().left(8), QStringLiteral("00000001"));
     QCOMPARE(h.SecondListStart(), QStringLiteral("FD")); // 252 + 1
     QCOMPARE(h.CheckByte(), QStringLiteral("AA"));
     AutonoomRecord r;
-    r.setBytes(readFile(path(ReaderFileName)));
+    r.setBytes(readFile(m_folder.path(ReaderFileName)));
     QCOMPARE(int(r.AantalSleutels()), 252);
 
-    writeFile(path(KeyHolderFileName), manyHolders(251, 1));
-    QVERIFY(!buildImage(dataDir(), 1).keysCut());
+    writeFile(m_folder.path(KeyHolderFileName), manyHolders(251, 1));
+    QVERIFY(!buildImage(m_folder.dir(), 1).keysCut());
 }
 
 void TestImageBuilder::refusals_data() {
@@ -275,24 +233,24 @@ void TestImageBuilder::refusals() {
     QFETCH(int, n);
     QFETCH(QString, mentions);
     if (!readerFile.isEmpty())
-        writeFile(path(ReaderFileName), readerFile);
-    writeFile(path(KeyHolderFileName), holders);
+        writeFile(m_folder.path(ReaderFileName), readerFile);
+    writeFile(m_folder.path(KeyHolderFileName), holders);
     const QByteArray oldImage = QByteArray(1024, 'E');
-    writeFile(path(ImageFileName), oldImage);
+    writeFile(m_folder.path(ImageFileName), oldImage);
 
-    const auto build = buildImage(dataDir(), n);
+    const auto build = buildImage(m_folder.dir(), n);
     QVERIFY(!build.status.isOk());
     QVERIFY2(build.status.message().contains(mentions), qPrintable(build.status.message()));
-    QCOMPARE(readFile(path(ImageFileName)), oldImage);
-    QCOMPARE(readFile(path(ReaderFileName)), readerFile);
-    QCOMPARE(readFile(path(KeyHolderFileName)), holders);
+    QCOMPARE(readFile(m_folder.path(ImageFileName)), oldImage);
+    QCOMPARE(readFile(m_folder.path(ReaderFileName)), readerFile);
+    QCOMPARE(readFile(m_folder.path(KeyHolderFileName)), holders);
 }
 
 void TestImageBuilder::imageFileTailKept() {
-    writeFile(path(ReaderFileName), readers(1));
-    writeFile(path(ImageFileName), QByteArray(1024, 'E') + "tail");
-    QVERIFY(buildImage(dataDir(), 1).status.isOk());
-    const QByteArray file = readFile(path(ImageFileName));
+    writeFile(m_folder.path(ReaderFileName), readers(1));
+    writeFile(m_folder.path(ImageFileName), QByteArray(1024, 'E') + "tail");
+    QVERIFY(buildImage(m_folder.dir(), 1).status.isOk());
+    const QByteArray file = readFile(m_folder.path(ImageFileName));
     QCOMPARE(file.size(), 1028);
     QCOMPARE(file.right(4), QByteArray("tail"));
     QCOMPARE(file.left(6), QByteArray("010203"));
@@ -303,9 +261,9 @@ void TestImageBuilder::keyImageCrc() {
     QByteArray chars = "123456000102"
                        "1E05" +
                        QByteArray("ABCD").leftJustified(1006, ' ') + "AA";
-    writeFile(path(ImageFileName), chars);
+    writeFile(m_folder.path(ImageFileName), chars);
     QByteArray bytes;
-    const auto s = programming::loadKeyImage(dataDir(), bytes);
+    const auto s = programming::loadKeyImage(m_folder.dir(), bytes);
     QVERIFY2(s.isOk(), qPrintable(s.message()));
     QCOMPARE(bytes.size(), 512);
     QCOMPARE(bytes.left(10), QByteArray::fromHex("1234560001021E05ABCD"));
@@ -336,9 +294,9 @@ void TestImageBuilder::keyImageRefusals() {
     QFETCH(QByteArray, file);
     QFETCH(QString, mentions);
     if (!file.isEmpty())
-        writeFile(path(ImageFileName), file);
+        writeFile(m_folder.path(ImageFileName), file);
     QByteArray bytes;
-    const auto s = programming::loadKeyImage(dataDir(), bytes);
+    const auto s = programming::loadKeyImage(m_folder.dir(), bytes);
     QVERIFY(!s.isOk());
     QVERIFY2(s.message().contains(mentions), qPrintable(s.message()));
     QVERIFY(bytes.isEmpty());

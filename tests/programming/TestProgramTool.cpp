@@ -12,31 +12,6 @@ using namespace store;
 using testsupport::readFile;
 using testsupport::writeFile;
 
-namespace {
-
-QByteArray readerWithCode(const QString& code) {
-    AutonoomRecord r = defaultReader(QDate(2026, 12, 18));
-    r.setLezerKode(code);
-    r.setRelaisTijd(300);
-    return r.bytes();
-}
-
-QByteArray holderOf(const QByteArray& code, int reader1, int reader2) {
-    SleutelRecord h;
-    h.setGeldig(QStringLiteral("1"));
-    h.setSleutelCode(QString::fromLatin1(code));
-    QByteArray set1(16, '\0'), set2(16, '\0');
-    if (reader1)
-        set1[(reader1 - 1) / 8] = char(1 << ((reader1 - 1) % 8));
-    if (reader2)
-        set2[(reader2 - 1) / 8] = char(1 << ((reader2 - 1) % 8));
-    h.setToegang1(set1);
-    h.setToegang2(set2);
-    return h.bytes();
-}
-
-} // namespace
-
 class TestProgramTool : public QObject {
     Q_OBJECT
 private slots:
@@ -52,18 +27,15 @@ private slots:
     void keyImageRefusals();
 
 private:
-    QTemporaryDir m_dir;
-    QString dataDir() const { return m_dir.path() + u'/'; }
-    QString path(const QString& name) const { return dataDir() + name; }
+    DataFolder m_folder;
     void writeSite(const QByteArray& readers, const QByteArray& holders) {
-        writeFile(path(ReaderFileName), readers);
-        writeFile(path(KeyHolderFileName), holders);
+        writeFile(m_folder.path(ReaderFileName), readers);
+        writeFile(m_folder.path(KeyHolderFileName), holders);
     }
 };
 
 void TestProgramTool::init() {
-    QDir(m_dir.path()).removeRecursively();
-    QDir().mkpath(m_dir.path());
+    m_folder.reset();
 }
 
 void TestProgramTool::usage_data() {
@@ -93,40 +65,38 @@ void TestProgramTool::usage_data() {
 void TestProgramTool::usage() {
     QFETCH(QStringList, args);
     QFETCH(int, code);
-    writeSite(readerWithCode(QStringLiteral("01")), QByteArray());
-    args.replaceInStrings(QStringLiteral("DIR"), m_dir.path());
+    writeSite(reader(QStringLiteral("01"), 0, 300), QByteArray());
+    args.replaceInStrings(QStringLiteral("DIR"), m_folder.dir());
     const ToolRun r = runTool(args);
     QCOMPARE(r.code, code);
     if (code == 2) {
         QVERIFY(r.out.isEmpty());
         QCOMPARE(r.err.count(u'\n'), 1);
-        QVERIFY(!QFile::exists(path(ImageFileName)));
+        QVERIFY(!QFile::exists(m_folder.path(ImageFileName)));
     }
 }
 
 void TestProgramTool::imageSummary() {
-    writeSite(readerWithCode(QStringLiteral("00")) + readerWithCode(QStringLiteral("12AB")),
-              holderOf("1111000000", 2, 2) + holderOf("2222000000", 0, 2) + holderOf("3333000000", 2, 0));
-    const ToolRun r = runTool({QStringLiteral("image"), m_dir.path(), QStringLiteral("2")});
+    writeSite(reader(QStringLiteral("00"), 0, 300) + reader(QStringLiteral("12AB"), 0, 300),
+              holder("1", "1111000000", {2}, {2}) + holder("1", "2222000000", {}, {2}) +
+                  holder("1", "3333000000", {2}, {}));
+    const ToolRun r = runTool({QStringLiteral("image"), m_folder.dir(), QStringLiteral("2")});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QString());
     QCOMPARE(r.out, QStringLiteral("lezer: 2\nlezerkode: 12AB\neerste lijst: 2\ntweede lijst: 2\n"
                                    "SecondListStart: 03\n"));
     HexRecord h;
-    h.setBytes(readFile(path(ImageFileName)));
+    h.setBytes(readFile(m_folder.path(ImageFileName)));
     QCOMPARE(h.KeyList().trimmed(), QStringLiteral("1111333311112222"));
     QCOMPARE(h.RelayTime(), QStringLiteral("2C"));
     AutonoomRecord reader;
-    reader.setBytes(readFile(path(ReaderFileName)).mid(128));
+    reader.setBytes(readFile(m_folder.path(ReaderFileName)).mid(128));
     QCOMPARE(int(reader.AantalSleutels()), 4);
 }
 
 void TestProgramTool::imageWarnsWhenKeysAreCut() {
-    QByteArray holders;
-    for (int i = 0; i < 260; ++i)
-        holders += holderOf(QByteArray::number(1000 + i) + "000000", 1, 0);
-    writeSite(readerWithCode(QStringLiteral("01")), holders);
-    const ToolRun r = runTool({QStringLiteral("image"), m_dir.path(), QStringLiteral("1")});
+    writeSite(reader(QStringLiteral("01"), 0, 300), manyHolders(260, 1));
+    const ToolRun r = runTool({QStringLiteral("image"), m_folder.dir(), QStringLiteral("1")});
     QCOMPARE(r.code, 0);
     QVERIFY(r.out.contains(QStringLiteral("eerste lijst: 260\n")));
     QCOMPARE(r.err.count(u'\n'), 1);
@@ -138,17 +108,15 @@ void TestProgramTool::imageRefusals_data() {
     QTest::addColumn<QByteArray>("holders");
     QTest::addColumn<QString>("n");
     QTest::addColumn<QString>("mentions");
-    const QByteArray keys = holderOf("1234000000", 1, 0);
-    QByteArray many;
-    for (int i = 0; i < 129; ++i)
-        many += readerWithCode(QStringLiteral("01"));
-    QTest::newRow("odd reader code") << readerWithCode(QStringLiteral("A1F")) << keys << "1"
+    const QByteArray keys = holder("1", "1234000000", {1}, {});
+    QTest::newRow("odd reader code") << reader(QStringLiteral("A1F"), 0, 300) << keys << "1"
                                      << "\"A1F\"";
-    QTest::newRow("bad key entry") << readerWithCode(QStringLiteral("01")) << keys + holderOf("12 4000000", 0, 1) << "1"
+    QTest::newRow("bad key entry") << reader(QStringLiteral("01"), 0, 300) << keys + holder("1", "12 4000000", {}, {1})
+                                   << "1"
                                    << "Sleutelhouder 2";
-    QTest::newRow("reader above 128") << many << keys << "129"
+    QTest::newRow("reader above 128") << readers(129) << keys << "129"
                                       << "128";
-    QTest::newRow("beyond the last reader") << readerWithCode(QStringLiteral("01")) << keys << "2"
+    QTest::newRow("beyond the last reader") << reader(QStringLiteral("01"), 0, 300) << keys << "2"
                                             << "Lezer 2";
 }
 
@@ -159,20 +127,20 @@ void TestProgramTool::imageRefusals() {
     QFETCH(QString, mentions);
     writeSite(readers, holders);
     const QByteArray oldImage(1024, '0');
-    writeFile(path(ImageFileName), oldImage);
-    const ToolRun r = runTool({QStringLiteral("image"), m_dir.path(), n});
+    writeFile(m_folder.path(ImageFileName), oldImage);
+    const ToolRun r = runTool({QStringLiteral("image"), m_folder.dir(), n});
     QCOMPARE(r.code, 1);
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err.count(u'\n'), 1);
     QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
-    QCOMPARE(readFile(path(ImageFileName)), oldImage);
-    QCOMPARE(readFile(path(ReaderFileName)), readers);
+    QCOMPARE(readFile(m_folder.path(ImageFileName)), oldImage);
+    QCOMPARE(readFile(m_folder.path(ReaderFileName)), readers);
 }
 
 void TestProgramTool::keyImagePages() {
-    writeSite(readerWithCode(QStringLiteral("A1B2C3")), holderOf("BEEF000000", 1, 1));
-    QVERIFY(programming::buildImage(dataDir(), 1).status.isOk());
-    const ToolRun r = runTool({QStringLiteral("keyimage"), m_dir.path()});
+    writeSite(reader(QStringLiteral("A1B2C3"), 0, 300), holder("1", "BEEF000000", {1}, {1}));
+    QVERIFY(programming::buildImage(m_folder.dir(), 1).status.isOk());
+    const ToolRun r = runTool({QStringLiteral("keyimage"), m_folder.dir()});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QString());
     const QStringList lines = r.out.split(u'\n');
@@ -182,7 +150,7 @@ void TestProgramTool::keyImagePages() {
         QVERIFY2(QRegularExpression(QStringLiteral("^[0-9A-F]{64}$")).match(lines[i]).hasMatch(), qPrintable(lines[i]));
     QCOMPARE(lines[0].left(24), QStringLiteral("A1B2C3000102002CBEEFBEEF"));
     QByteArray expected;
-    QVERIFY(programming::loadKeyImage(dataDir(), expected).isOk());
+    QVERIFY(programming::loadKeyImage(m_folder.dir(), expected).isOk());
     QCOMPARE(QByteArray::fromHex(r.out.toLatin1()), expected);
 }
 
@@ -196,8 +164,8 @@ void TestProgramTool::keyImageRefusals_data() {
 void TestProgramTool::keyImageRefusals() {
     QFETCH(QByteArray, file);
     if (!file.isEmpty())
-        writeFile(path(ImageFileName), file);
-    const ToolRun r = runTool({QStringLiteral("keyimage"), m_dir.path()});
+        writeFile(m_folder.path(ImageFileName), file);
+    const ToolRun r = runTool({QStringLiteral("keyimage"), m_folder.dir()});
     QCOMPARE(r.code, 1);
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err.count(u'\n'), 1);
