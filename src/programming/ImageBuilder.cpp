@@ -1,5 +1,6 @@
 #include "ImageBuilder.h"
 
+#include "onewire/Crc8.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/RecordFile.h"
@@ -12,17 +13,6 @@ namespace programming {
 namespace {
 
 using store::Status;
-
-// The 1-Wire CRC-8 (reflected polynomial 0x8C, start 0).
-quint8 crc8(const QByteArray& bytes) {
-    quint8 crc = 0;
-    for (char b : bytes) {
-        crc ^= quint8(b);
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & 1) ? quint8((crc >> 1) ^ 0x8C) : quint8(crc >> 1);
-    }
-    return crc;
-}
 
 // The text without its leading and trailing blanks (blanks only, as the record fields pad).
 QString blankTrimmed(const QString& text) {
@@ -216,7 +206,7 @@ Status loadKeyImage(const QString& dataDir, QByteArray& bytes) {
                                 .arg(store::ImageFileName)
                                 .arg(2 * bad + 1)
                                 .arg(2 * bad + 2));
-    bytes[store::HexRecord::ImageSize - 1] = char(crc8(bytes.left(store::HexRecord::ImageSize - 1)));
+    bytes[store::HexRecord::ImageSize - 1] = char(onewire::crc8(bytes.left(store::HexRecord::ImageSize - 1)));
     return Status::ok();
 }
 

@@ -9,6 +9,8 @@
 // The test classes of the programming module, run one after the other by main().
 int runTestImageBuilder(int argc, char** argv);
 int runTestProgramTool(int argc, char** argv);
+int runTestProgrammingWindow(int argc, char** argv);
+int runTestPortSettings(int argc, char** argv);
 
 // One run of the built torvane-tool.
 struct ToolRun {

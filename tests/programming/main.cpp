@@ -57,10 +57,20 @@ QByteArray manyHolders(int count, int readerNumber) {
     return out;
 }
 
+// Runs every test class; "test_programming TestClass [test functions...]" runs one of them.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const std::pair<const char*, int (*)(int, char**)> classes[] = {{"TestImageBuilder", runTestImageBuilder},
+                                                                    {"TestProgramTool", runTestProgramTool},
+                                                                    {"TestProgrammingWindow", runTestProgrammingWindow},
+                                                                    {"TestPortSettings", runTestPortSettings}};
+    for (const auto& [name, run] : classes)
+        if (argc > 1 && qstrcmp(argv[1], name) == 0) {
+            argv[1] = argv[0];
+            return run(argc - 1, argv + 1);
+        }
     int failed = 0;
-    for (auto run : {runTestImageBuilder, runTestProgramTool})
-        failed += run(argc, argv) != 0;
+    for (const auto& entry : classes)
+        failed += entry.second(argc, argv) != 0;
     return failed;
 }

@@ -1,0 +1,281 @@
+#include "ProgrammingWindow.h"
+
+#include "ImageBuilder.h"
+#include "KeyTransfer.h"
+#include "Modal.h"
+#include "PortSettingsDialog.h"
+#include "Program.h"
+#include "WindowGeometry.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+constexpr quint32 Red = 255; // 0x00BBGGRR
+constexpr quint32 Green = 65280;
+
+const QString ProbeInUse = QStringLiteral("De Probe is in gebruik bij een ander venster");
+
+QLabel* label(QWidget* parent, const char* name, const QString& toolTip, qreal points) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setToolTip(toolTip);
+    if (points > 0) {
+        QFont f = l->font();
+        f.setPointSizeF(points);
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+// The "no adapter" picture: a plug with a red cross.
+QPixmap notConnectedPixmap() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QPen(Qt::darkGray, 2));
+    p.drawLine(2, 8, 7, 8);
+    p.drawRect(7, 5, 4, 6);
+    p.setPen(QPen(Qt::red, 2));
+    p.drawLine(3, 3, 13, 13);
+    p.drawLine(13, 3, 3, 13);
+    return pixmap;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+ProgrammingWindow::ProgrammingWindow(Program& program, QWidget* parent) : QDialog(parent), m_program(program) {
+    setObjectName(QStringLiteral("probfrm"));
+    setWindowTitle(QStringLiteral("Probe Velmora   1.0"));
+    setFixedSize(ui::toPixels(4425), ui::toPixels(2655));
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPointSizeF(13.5);
+    windowFont.setBold(true);
+    setFont(windowFont);
+
+    Label1 = label(this, "Label1", QStringLiteral("ROM code"), 12);
+    programming::placeTwips(Label1, 240, 120, 4215, 255);
+    Label2 = label(this, "Label2", QStringLiteral("Type"), 12);
+    programming::placeTwips(Label2, 240, 600, 2175, 295);
+    Label3 = label(this, "Label3", QStringLiteral("Family code"), 9.75);
+    programming::placeTwips(Label3, 480, 1100, 2055, 250);
+    // Held for the transfer decision, written in the background's colour.
+    QPalette hidden = Label3->palette();
+    hidden.setColor(QPalette::WindowText, hidden.color(QPalette::Button));
+    Label3->setPalette(hidden);
+    Label4 = label(this, "Label4", QString(), 8);
+    Label4->setAutoFillBackground(true);
+    Label4->setAlignment(Qt::AlignCenter);
+    programming::placeTwips(Label4, 480, 1560, 2895, 255);
+    setLabel4Colour(Red);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, programming::KeyPages);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    programming::placeTwips(ProgressBar1, 480, 1560, 2895, 255);
+
+    imgNotConnected = label(this, "imgNotConnected", QStringLiteral("Geen Probe"), 0);
+    imgNotConnected->setPixmap(notConnectedPixmap());
+    programming::placeTwips(imgNotConnected, 3960, 1080, 240, 240);
+
+    ladercmd = button(this, "ladercmd", QStringLiteral("Opnieuw"));
+    QFont f = ladercmd->font();
+    f.setPointSize(12);
+    ladercmd->setFont(f);
+    programming::placeTwips(ladercmd, 3120, 480, 1215, 495);
+    ladercmd->hide();
+    connect(ladercmd, &QPushButton::clicked, this, &ProgrammingWindow::ladercmd_Click);
+
+    Command1 = button(this, "Command1", QString());
+    Command1->setToolTip(QStringLiteral("I/O poort instellen"));
+    programming::placeTwips(Command1, 0, 1200, 360, 220);
+    connect(Command1, &QPushButton::clicked, this, &ProgrammingWindow::Command1_Click);
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(100);
+    connect(Timer2, &QTimer::timeout, this, &ProgrammingWindow::Timer2_Timer);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(2000);
+    connect(Timer3, &QTimer::timeout, this, &ProgrammingWindow::Timer3_Timer);
+
+    Form_Load();
+}
+
+ProgrammingWindow::~ProgrammingWindow() {
+    Form_Unload();
+}
+
+void ProgrammingWindow::Form_Load() {
+    Label1->setText(QStringLiteral("aanbieden Programmeersleutel"));
+    Timer2->start();
+}
+
+void ProgrammingWindow::Form_Unload() {
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    Timer2->stop();
+    Timer3->stop();
+    onewire::Link& link = m_program.link();
+    link.releasePolling(this);
+    link.SlowMode = false;
+}
+
+void ProgrammingWindow::done(int result) {
+    if (m_state == State::Transferring) {
+        // The transfer goes on; the window closes once it has ended.
+        m_closePending = true;
+        Label4->setText(QStringLiteral("Even geduld: de sleutel wordt nog geschreven"));
+        return;
+    }
+    Form_Unload();
+    QDialog::done(result);
+}
+
+void ProgrammingWindow::Timer2_Timer() {
+    if (m_state == State::Transferring || m_state == State::Done || m_state == State::Failed)
+        return;
+    onewire::Link& link = m_program.link();
+    if (link.pollingClaimed() && !link.pollingOwnedBy(this)) {
+        Label4->setText(ProbeInUse);
+        return;
+    }
+    if (Label4->text() == ProbeInUse)
+        Label4->clear();
+    if (!link.DOW_ProbeKey(*this, this))
+        return;
+    const QString family = Label3->text();
+    if (family == QStringLiteral("6") || family == QStringLiteral("4")) {
+        transfer();
+        return;
+    }
+    m_state = State::Refused;
+    ProgressBar1->hide();
+    setLabel4Colour(Red);
+    Label4->clear();
+    ladercmd->show();
+}
+
+void ProgrammingWindow::transfer() {
+    m_state = State::Transferring;
+    ladercmd->setEnabled(false);
+    Command1->setEnabled(false);
+    ProgressBar1->show();
+    setLabel4Colour(Green);
+    Label4->clear();
+    ProgressBar1->setValue(0);
+    Timer2->stop();
+
+    QByteArray image;
+    QString why;
+    bool ok = false;
+    if (const store::Status s = programming::loadKeyImage(m_program.DataDir(), image); !s) {
+        why = s.message();
+    } else {
+        onewire::Link& link = m_program.link();
+        link.hideProgress = [this] { ProgressBar1->hide(); };
+        ok = programming::writeKey(
+            link, image, this,
+            [this](int page, bool written) {
+                if (!written) {
+                    ProgressBar1->hide();
+                    setLabel4Colour(Red);
+                    ladercmd->show();
+                }
+                ProgressBar1->setValue(page);
+            },
+            &why);
+        link.hideProgress = nullptr;
+    }
+    ProgressBar1->hide();
+    ladercmd->setEnabled(true);
+    Command1->setEnabled(true);
+    if (ok) {
+        m_state = State::Done;
+        ladercmd->hide(); // nothing to retry; Timer3 closes the window
+        Timer3->start();
+    } else {
+        showFailed(why);
+    }
+    if (m_closePending)
+        done(QDialog::Rejected);
+}
+
+void ProgrammingWindow::showFailed(const QString& why) {
+    m_state = State::Failed;
+    ProgressBar1->hide();
+    setLabel4Colour(Red);
+    Label4->setText(why);
+    ladercmd->show();
+}
+
+void ProgrammingWindow::Timer3_Timer() {
+    Timer3->stop();
+    Label4->hide();
+    m_program.Prog_Ok = true;
+    m_program.link().SlowMode = false;
+    done(QDialog::Accepted);
+}
+
+void ProgrammingWindow::ladercmd_Click() {
+    if (m_state == State::Transferring || m_state == State::Done)
+        return;
+    m_state = State::Waiting;
+    Label4->clear();
+    Timer2->start();
+    ladercmd->hide();
+}
+
+void ProgrammingWindow::Command1_Click() {
+    if (m_state == State::Transferring || m_state == State::Done)
+        return;
+    // No poll while the port is closed for the dialog.
+    const bool polling = Timer2->isActive();
+    Timer2->stop();
+    PortSettingsDialog dialog(m_program, this);
+    programming::runModal(dialog);
+    if (polling && !m_unloaded)
+        Timer2->start();
+}
+
+void ProgrammingWindow::setLabel4Colour(quint32 colour) {
+    m_label4Colour = colour;
+    QPalette p = Label4->palette();
+    p.setColor(QPalette::Window, QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
+    Label4->setPalette(p);
+}
+
+void ProgrammingWindow::setLabel1Caption(const QString& text) {
+    Label1->setText(text);
+}
+void ProgrammingWindow::setImgNotConnectedVisible(bool visible) {
+    imgNotConnected->setVisible(visible);
+}
+void ProgrammingWindow::setImgNotConnectedToolTip(const QString& text) {
+    imgNotConnected->setToolTip(text);
+}
+void ProgrammingWindow::setLabel2Caption(const QString& text) {
+    Label2->setText(text);
+}
+void ProgrammingWindow::setLabel3Caption(const QString& text) {
+    Label3->setText(text);
+}
+void ProgrammingWindow::setLabel3ToolTip(const QString& text) {
+    Label3->setToolTip(text);
+}

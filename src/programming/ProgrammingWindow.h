@@ -1,0 +1,70 @@
+#pragma once
+
+#include "onewire/Link.h"
+
+#include <QDialog>
+
+class Program;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+// The programming window "probfrm": waits for a programming key on the adapter and writes the
+// reader's image from "autonoom.hex" into it, page by page. Opened modally by Sleutel_Laden.
+//
+// A transfer runs inside one Timer2 tick; its copy halves let the event loop run. Meanwhile
+// "Opnieuw" and the port settings button are disabled and refused, and closing the window waits
+// until the transfer has ended: the window then closes as the user asked, without Prog_Ok.
+class ProgrammingWindow : public QDialog, private onewire::ProbeView {
+    Q_OBJECT
+public:
+    enum class State { Waiting, Refused, Transferring, Done, Failed };
+
+    ProgrammingWindow(Program& program, QWidget* parent = nullptr);
+    ~ProgrammingWindow() override;
+
+    State state() const { return m_state; }
+    quint32 label4Colour() const { return m_label4Colour; } // 0x00BBGGRR
+    bool closePending() const { return m_closePending; }
+
+    // Handlers, public so tests can drive the timers without waiting for them.
+    void Timer2_Timer();
+    void Timer3_Timer();
+    void ladercmd_Click();
+    void Command1_Click();
+
+    void done(int result) override; // every way of closing the window comes here
+
+private:
+    void Form_Load();
+    void Form_Unload();
+    void transfer();
+    void showFailed(const QString& why);
+    void setLabel4Colour(quint32 colour);
+
+    // ProbeView: what DOW_ProbeKey reports.
+    void setLabel1Caption(const QString& text) override;
+    void setImgNotConnectedVisible(bool visible) override;
+    void setImgNotConnectedToolTip(const QString& text) override;
+    void setLabel2Caption(const QString& text) override;
+    void setLabel3Caption(const QString& text) override;
+    void setLabel3ToolTip(const QString& text) override;
+
+    Program& m_program;
+    State m_state = State::Waiting;
+    quint32 m_label4Colour = 0;
+    bool m_closePending = false;
+    bool m_unloaded = false;
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QProgressBar* ProgressBar1;
+    QLabel* imgNotConnected;
+    QPushButton* ladercmd;
+    QPushButton* Command1;
+    QTimer* Timer2;
+    QTimer* Timer3;
+};

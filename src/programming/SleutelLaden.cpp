@@ -1,0 +1,30 @@
+#include "SleutelLaden.h"
+
+#include "ImageBuilder.h"
+#include "Modal.h"
+#include "Program.h"
+#include "ProgrammingWindow.h"
+#include "ui/MessageService.h"
+
+namespace programming {
+
+void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
+    const ImageBuild build = buildImage(program.DataDir(), readerNumber);
+    const QString title = QStringLiteral("Torvane");
+    if (!build.status) {
+        program.messages().report(parent, title, build.status.message(), ui::MessageService::Icon::Exclamation);
+        return;
+    }
+    if (build.keysCut())
+        program.messages().report(parent, title, build.cutWarning(), ui::MessageService::Icon::Exclamation);
+    ProgrammingWindow window(program, parent);
+    runModal(window);
+}
+
+void install(Program& program) {
+    program.programReader = [&program](int readerNumber) {
+        Sleutel_Laden(program, readerNumber, program.mainWindow ? program.mainWindow->widget() : nullptr);
+    };
+}
+
+} // namespace programming

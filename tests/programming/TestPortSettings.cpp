@@ -1,0 +1,239 @@
+#include "ProgramFixture.h"
+#include "ProgrammingTests.h"
+#include "onewire/Clock.h"
+#include "onewire/Link.h"
+#include "programming/PortSettingsDialog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using testsupport::FakeSerialChannel;
+
+namespace {
+
+// A channel on which some ports cannot be opened, and whose driver may run another rate.
+class Channel : public FakeSerialChannel {
+public:
+    QList<int> missing;
+    int realSlowRate = 0; // 0: the driver cannot tell
+    bool open(QString* error) override {
+        if (missing.contains(port)) {
+            ++openCount;
+            if (error)
+                *error = QStringLiteral("Poort COM%1 (/dev/ttyS%2) kan niet worden geopend: No such file")
+                             .arg(port)
+                             .arg(port - 1);
+            return false;
+        }
+        return FakeSerialChannel::open(error);
+    }
+    int actualBitRate() const override { return bitRate < 20000 ? realSlowRate : 0; }
+};
+
+struct Fixture {
+    QTemporaryDir appDir;
+    QTemporaryDir settingsDir;
+    QSettings settings{settingsDir.filePath(QStringLiteral("torvane.ini")), QSettings::IniFormat};
+    Channel serial;
+    testsupport::RecordingPortIo ports;
+    ui::ScriptedMessageService messages;
+    onewire::FakeClock clock;
+    onewire::Link link{serial, ports, clock};
+    Program program{settings, store::Folders(appDir.path()), serial, ports, &link, messages};
+
+    explicit Fixture(int port = 1) {
+        serial.port = port;
+        (void)serial.open(nullptr);
+        serial.openCount = 0;
+    }
+    QStringList grants() const { return ports.calls.filter(QRegularExpression(QStringLiteral("^(Enable|Disable)"))); }
+};
+
+template <typename T> T* child(QWidget& w, const char* name) {
+    return w.findChild<T*>(QLatin1String(name));
+}
+
+void clickOk(PortSettingsDialog& d) {
+    child<QPushButton>(d, "cmdOK")->click();
+}
+
+} // namespace
+
+class TestPortSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void opening();
+    void choosePort2();
+    void missingPortRestoresOld();
+    void okWithoutChangeReopens();
+    void notNtFamilyNoGrants();
+    void typedTextIsNoEntry();
+    void unknownPortNumberSelectsNothing();
+    void closeBoxLeavesPortClosed();
+    void devicePaths();
+    void bitRateWarning_data();
+    void bitRateWarning();
+};
+
+void TestPortSettings::opening() {
+    Fixture f;
+    f.link.SlowMode = true;
+    PortSettingsDialog d(f.program);
+    QCOMPARE(d.objectName(), QStringLiteral("properties"));
+    QCOMPARE(d.windowTitle(), QStringLiteral("Poort instelling"));
+    QCOMPARE(child<QTabWidget>(d, "SSTab1")->tabText(0), QStringLiteral("properties"));
+    auto* box = child<QComboBox>(d, "Cboport");
+    QCOMPARE(box->count(), 2);
+    QCOMPARE(box->itemText(0), QStringLiteral("Com1"));
+    QCOMPARE(box->itemText(1), QStringLiteral("Com2"));
+    QCOMPARE(box->currentIndex(), 0);
+    QVERIFY(!f.serial.isOpen());
+    QVERIFY(!f.link.SlowMode);
+    QCOMPARE(f.grants(), QStringList({QStringLiteral("Disable 3F8-3FF"), QStringLiteral("Disable 2F8-2FF")}));
+}
+
+void TestPortSettings::choosePort2() {
+    Fixture f;
+    PortSettingsDialog d(f.program);
+    f.ports.calls.clear();
+    child<QComboBox>(d, "Cboport")->setCurrentIndex(1);
+    clickOk(d);
+    QCOMPARE(f.serial.port, 2);
+    QVERIFY(f.serial.isOpen());
+    QCOMPARE(f.grants(), QStringList({QStringLiteral("Enable 2F8-2FF")}));
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QVERIFY(f.messages.shown().isEmpty());
+}
+
+void TestPortSettings::missingPortRestoresOld() {
+    Fixture f;
+    f.serial.missing = {2};
+    PortSettingsDialog d(f.program);
+    f.ports.calls.clear();
+    child<QComboBox>(d, "Cboport")->setCurrentIndex(1);
+    clickOk(d);
+    QCOMPARE(f.messages.shown().size(), 1);
+    QCOMPARE(f.messages.shown().first().text,
+             QStringLiteral("Poort COM2 (/dev/ttyS1) kan niet worden geopend: No such file"));
+    QCOMPARE(f.messages.shown().first().icon, ui::MessageService::Icon::Exclamation);
+    QCOMPARE(f.serial.port, 1);
+    QVERIFY(f.serial.isOpen());
+    QCOMPARE(f.grants(), QStringList({QStringLiteral("Enable 3F8-3FF")}));
+}
+
+void TestPortSettings::okWithoutChangeReopens() {
+    Fixture f(2);
+    PortSettingsDialog d(f.program);
+    QCOMPARE(child<QComboBox>(d, "Cboport")->currentIndex(), 1);
+    clickOk(d);
+    QCOMPARE(f.serial.port, 2);
+    QVERIFY(f.serial.isOpen());
+    QCOMPARE(f.serial.openCount, 2); // the try, then the reopening after the grant
+}
+
+void TestPortSettings::notNtFamilyNoGrants() {
+    Fixture f;
+    f.ports.winNT = 0;
+    PortSettingsDialog d(f.program);
+    f.ports.calls.clear();
+    child<QComboBox>(d, "Cboport")->setCurrentIndex(1);
+    clickOk(d);
+    QCOMPARE(f.grants(), QStringList());
+    QCOMPARE(f.serial.port, 2);
+    QVERIFY(f.serial.isOpen());
+}
+
+void TestPortSettings::typedTextIsNoEntry() {
+    Fixture f(2);
+    PortSettingsDialog d(f.program);
+    child<QComboBox>(d, "Cboport")->lineEdit()->setText(QStringLiteral("Com2x"));
+    clickOk(d);
+    QCOMPARE(f.messages.shown().size(), 1); // port 0 cannot be opened
+    QCOMPARE(f.serial.port, 2);
+    QVERIFY(f.serial.isOpen());
+}
+
+void TestPortSettings::unknownPortNumberSelectsNothing() {
+    Fixture f(3);
+    PortSettingsDialog d(f.program);
+    auto* box = child<QComboBox>(d, "Cboport");
+    QCOMPARE(box->currentIndex(), -1);
+    QCOMPARE(box->currentText(), QStringLiteral("cboPort"));
+}
+
+void TestPortSettings::closeBoxLeavesPortClosed() {
+    Fixture f;
+    PortSettingsDialog d(f.program);
+    d.show();
+    f.ports.calls.clear();
+    d.close();
+    QVERIFY(!f.serial.isOpen());
+    QCOMPARE(f.grants(), QStringList());
+    QCOMPARE(f.serial.openCount, 0);
+}
+
+void TestPortSettings::devicePaths() {
+    Fixture f;
+    f.program.setSetting(QStringLiteral("poorten"), QStringLiteral("com2"), QStringLiteral("/dev/ttyACM3"));
+    PortSettingsDialog d(f.program);
+    auto* com1 = child<QComboBox>(d, "cboCom1");
+    auto* com2 = child<QComboBox>(d, "cboCom2");
+    QCOMPARE(com1->currentText(), QStringLiteral("/dev/ttyS0"));
+    QCOMPARE(com2->currentText(), QStringLiteral("/dev/ttyACM3"));
+    QVERIFY(com1->isEditable());
+    com1->lineEdit()->setText(QStringLiteral(" /dev/ttyUSB0 "));
+    com2->lineEdit()->clear(); // an emptied entry keeps the path it had
+    clickOk(d);
+    QCOMPARE(f.program.setting(QStringLiteral("poorten"), QStringLiteral("com1"), QString()),
+             QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(f.program.setting(QStringLiteral("poorten"), QStringLiteral("com2"), QString()),
+             QStringLiteral("/dev/ttyACM3"));
+}
+
+void TestPortSettings::bitRateWarning_data() {
+    QTest::addColumn<int>("realRate");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("CP210x rounds to 14400") << 14400 << true;
+    QTest::newRow("3 % slow") << 10150 << true;
+    QTest::newRow("exact") << 10473 << false;
+    QTest::newRow("1.5 % off") << 10630 << false;
+    QTest::newRow("unknown") << 0 << false;
+}
+
+void TestPortSettings::bitRateWarning() {
+    QFETCH(int, realRate);
+    QFETCH(bool, warned);
+    Fixture f;
+    f.serial.realSlowRate = realRate;
+    // The register model a real system has: closing the divisor latch sets the channel's rate.
+    struct Uart : testsupport::RecordingPortIo {
+        onewire::SerialChannel* channel = nullptr;
+        quint8 low = 1;
+        void Outport(quint16 address, quint8 value) override {
+            RecordingPortIo::Outport(address, value);
+            if ((address & 7) == 0)
+                low = value;
+            if ((address & 7) == 3 && value == 0x03)
+                channel->setBitRate(115200 / low);
+        }
+    } uart;
+    uart.channel = &f.serial;
+    onewire::Link link(f.serial, uart, f.clock);
+    Program program(f.settings, store::Folders(f.appDir.path()), f.serial, uart, &link, f.messages);
+    PortSettingsDialog d(program);
+    clickOk(d);
+    QCOMPARE(f.messages.shown().size(), warned ? 1 : 0);
+    if (warned)
+        QVERIFY2(f.messages.shown().first().text.contains(QStringLiteral("resetpuls")),
+                 qPrintable(f.messages.shown().first().text));
+}
+
+int runTestPortSettings(int argc, char** argv) {
+    TestPortSettings t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "TestPortSettings.moc"

@@ -1,0 +1,475 @@
+#include "ProgrammingTests.h"
+#include "SimChannel.h"
+#include "TestSupport.h"
+#include "onewire/Crc8.h"
+#include "programming/ImageBuilder.h"
+#include "programming/Modal.h"
+#include "programming/ProgrammingWindow.h"
+#include "programming/SleutelLaden.h"
+#include "store/DataFiles.h"
+#include "ui/MessageService.h"
+
+#include "Program.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using State = ProgrammingWindow::State;
+using testsupport::writeFile;
+
+namespace {
+
+constexpr quint64 Serial = 0x112233445566;
+
+// A program on the simulated adapter (fake clock), with the data set "site".
+struct SimProgram {
+    QTemporaryDir appDir;
+    QTemporaryDir settingsDir;
+    QSettings settings{settingsDir.filePath(QStringLiteral("torvane.ini")), QSettings::IniFormat};
+    sim::SimulatedLink sim;
+    ui::ScriptedMessageService messages;
+    Program program{settings, store::Folders(appDir.path() + u'/'), sim.channel, sim.ports, &sim.link, messages};
+
+    // Paced: the fake clock moves with the wire time, so every retry window of the link ends.
+    SimProgram() {
+        sim.channel.setPaced(true);
+        program.SubDir = QStringLiteral("site");
+        QDir().mkpath(program.DataDir());
+    }
+    QString path(const QString& name) const { return program.DataDir() + name; }
+    sim::Bus& bus() { return sim.bus(); }
+    onewire::FakeClock& clock() { return static_cast<onewire::FakeClock&>(*sim.clock); }
+
+    // Readers 1 and 2 and two key holders for reader 1; the image of reader 1 built.
+    void site() {
+        writeFile(path(store::ReaderFileName),
+                  reader(QStringLiteral("A1B2C3"), 18, 300) + reader(QStringLiteral("02")));
+        writeFile(path(store::KeyHolderFileName),
+                  holder("1", "1234000000", {1}, {}) + holder("0", "ABCD000000", {}, {1}));
+        QVERIFY(programming::buildImage(program.DataDir(), 1).status.isOk());
+    }
+    QByteArray keyImage() const {
+        QByteArray bytes;
+        (void)programming::loadKeyImage(program.DataDir(), bytes);
+        return bytes;
+    }
+};
+
+template <typename T> T* child(QWidget& w, const char* name) {
+    return w.findChild<T*>(QLatin1String(name));
+}
+
+// One Timer2 tick, 100 ms after the last on the fake clock.
+void tick(SimProgram& p, ProgrammingWindow& w) {
+    p.clock().advance(100000);
+    w.Timer2_Timer();
+}
+
+// Ticks until the window is in the state wanted, at most `ticks` times.
+void tickUntilDecided(SimProgram& p, ProgrammingWindow& w, State wanted, int ticks = 10) {
+    for (int i = 0; i < ticks && w.state() != wanted; ++i)
+        tick(p, w);
+}
+
+} // namespace
+
+class TestProgrammingWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { programming::setModalRunner({}); }
+    void opensWaiting();
+    void otherFamilyRefusedThenProgrammingKeyAccepted();
+    void fullTransfer_data();
+    void fullTransfer();
+    void keyRemovedAfterPage5();
+    void keyIgnoringWritesFails();
+    void readBackMismatchFails();
+    void emptyKeyList();
+    void badImageFile_data();
+    void badImageFile();
+    void closedBeforeAnyKey();
+    void actionsDuringTransferWait();
+    void retryAfterFailure();
+    void portSettingsPausePolling();
+    void pollingClaimedElsewhere();
+    void sleutelLadenRefusal();
+    void sleutelLadenWarnsThenOpens();
+    void installWiresProgramReader();
+};
+
+void TestProgrammingWindow::opensWaiting() {
+    SimProgram p;
+    ProgrammingWindow w(p.program);
+    QCOMPARE(w.objectName(), QStringLiteral("probfrm"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Probe Velmora   1.0"));
+    QCOMPARE(child<QLabel>(w, "Label1")->text(), QStringLiteral("aanbieden Programmeersleutel"));
+    QVERIFY(child<QTimer>(w, "Timer2")->isActive());
+    QCOMPARE(child<QTimer>(w, "Timer2")->interval(), 100);
+    QVERIFY(!child<QTimer>(w, "Timer3")->isActive());
+    QCOMPARE(child<QTimer>(w, "Timer3")->interval(), 2000);
+    QVERIFY(child<QPushButton>(w, "ladercmd")->isHidden());
+    QCOMPARE(child<QPushButton>(w, "Command1")->toolTip(), QStringLiteral("I/O poort instellen"));
+    QCOMPARE(child<QLabel>(w, "imgNotConnected")->toolTip(), QStringLiteral("Geen Probe"));
+    QCOMPARE(child<QProgressBar>(w, "ProgressBar1")->maximum(), 16);
+    QCOMPARE(w.label4Colour(), quint32(255));
+    // Adapter without a key.
+    tick(p, w);
+    tick(p, w);
+    QCOMPARE(child<QLabel>(w, "imgNotConnected")->toolTip(), QStringLiteral("geen sleutel"));
+    QCOMPARE(w.state(), State::Waiting);
+}
+
+void TestProgrammingWindow::otherFamilyRefusedThenProgrammingKeyAccepted() {
+    SimProgram p;
+    p.site();
+    const int button = p.bus().addRomKey(0x01, 0xCDAB89674523);
+    const int prog = p.bus().addMemoryKey(0x06, Serial, false);
+    ProgrammingWindow w(p.program);
+    w.show();
+    tickUntilDecided(p, w, State::Refused);
+    QCOMPARE(w.state(), State::Refused);
+    QCOMPARE(child<QLabel>(w, "Label1")->text(), QStringLiteral("CDAB89674523"));
+    QCOMPARE(child<QLabel>(w, "Label2")->text(), QStringLiteral("DS1990A"));
+    QCOMPARE(child<QLabel>(w, "Label3")->text(), QStringLiteral("1"));
+    QVERIFY(!child<QProgressBar>(w, "ProgressBar1")->isVisible());
+    QCOMPARE(w.label4Colour(), quint32(255));
+    QVERIFY(child<QPushButton>(w, "ladercmd")->isVisible());
+    QVERIFY(child<QTimer>(w, "Timer2")->isActive());
+    QCOMPARE(p.bus().memory(prog), QByteArray(512, '\0'));
+
+    // The programming key, without pressing "Opnieuw"; "Opnieuw" stays in view, out of use.
+    p.bus().takeOff(button);
+    p.bus().putOn(prog);
+    bool checkedDuring = false;
+    p.sim.link.yieldEvents = [&] {
+        if (!checkedDuring) {
+            checkedDuring = true;
+            QVERIFY(child<QPushButton>(w, "ladercmd")->isVisible());
+            QVERIFY(!child<QPushButton>(w, "ladercmd")->isEnabled());
+            QCOMPARE(w.label4Colour(), quint32(65280));
+            QVERIFY(child<QProgressBar>(w, "ProgressBar1")->isVisible());
+        }
+    };
+    tickUntilDecided(p, w, State::Done);
+    QVERIFY(checkedDuring);
+    QCOMPARE(w.state(), State::Done);
+    QCOMPARE(child<QLabel>(w, "Label2")->text(), QStringLiteral("DS1993(prog)"));
+    QCOMPARE(p.bus().memory(prog), p.keyImage());
+}
+
+void TestProgrammingWindow::fullTransfer_data() {
+    QTest::addColumn<int>("family");
+    QTest::newRow("DS1993") << 0x06;
+    QTest::newRow("DS1994") << 0x04;
+}
+
+void TestProgrammingWindow::fullTransfer() {
+    QFETCH(int, family);
+    SimProgram p;
+    p.site();
+    const int key = p.bus().addMemoryKey(quint8(family), Serial);
+    ProgrammingWindow w(p.program);
+    w.show();
+    QList<int> bar;
+    connect(child<QProgressBar>(w, "ProgressBar1"), &QProgressBar::valueChanged, [&](int v) { bar << v; });
+    tickUntilDecided(p, w, State::Done);
+    QCOMPARE(w.state(), State::Done);
+    QCOMPARE(bar, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+
+    const QByteArray memory = p.bus().memory(key);
+    const QByteArray image = p.keyImage();
+    QCOMPARE(memory, image);
+    QCOMPARE(memory.left(8), QByteArray::fromHex("A1B2C3000102122C"));
+    QCOMPARE(memory.mid(8, 4), QByteArray::fromHex("1234ABCD"));
+    QCOMPARE(quint8(memory[511]), onewire::crc8(memory.left(511)));
+    QVERIFY(quint8(memory[511]) != 0xAA);
+
+    QVERIFY(!child<QProgressBar>(w, "ProgressBar1")->isVisible());
+    QCOMPARE(w.label4Colour(), quint32(65280));
+    QVERIFY(child<QTimer>(w, "Timer3")->isActive());
+    QVERIFY(!p.program.Prog_Ok);
+    w.Timer3_Timer();
+    QVERIFY(p.program.Prog_Ok);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QVERIFY(!p.sim.link.pollingClaimed());
+    QVERIFY(!p.sim.link.SlowMode);
+}
+
+void TestProgrammingWindow::keyRemovedAfterPage5() {
+    SimProgram p;
+    p.site();
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    ProgrammingWindow w(p.program);
+    w.show();
+    auto* bar = child<QProgressBar>(w, "ProgressBar1");
+    bool hiddenAfter6 = false;
+    connect(bar, &QProgressBar::valueChanged, [&](int v) {
+        if (v == 5)
+            p.bus().takeOff(key);
+        if (v == 6)
+            hiddenAfter6 = !bar->isVisible();
+    });
+    tickUntilDecided(p, w, State::Failed);
+    QCOMPARE(w.state(), State::Failed);
+    QVERIFY(hiddenAfter6);
+    QCOMPARE(bar->value(), 16); // the remaining pages were still attempted
+    QCOMPARE(w.label4Colour(), quint32(255));
+    QVERIFY(child<QPushButton>(w, "ladercmd")->isVisible());
+    QVERIFY(child<QPushButton>(w, "ladercmd")->isEnabled());
+    QVERIFY(!child<QTimer>(w, "Timer2")->isActive());
+    QVERIFY(!child<QTimer>(w, "Timer3")->isActive());
+    QVERIFY(child<QLabel>(w, "Label4")->text().contains(QStringLiteral("pagina 6")));
+    const QByteArray memory = p.bus().memory(key);
+    QCOMPARE(memory.left(160), p.keyImage().left(160));
+    QCOMPARE(memory.mid(160), QByteArray(352, '\0'));
+    w.close();
+    QVERIFY(!p.program.Prog_Ok);
+}
+
+void TestProgrammingWindow::keyIgnoringWritesFails() {
+    SimProgram p;
+    p.site();
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    p.bus().setIgnoresWrites(key, true);
+    ProgrammingWindow w(p.program);
+    tickUntilDecided(p, w, State::Failed);
+    QCOMPARE(w.state(), State::Failed);
+    QCOMPARE(p.bus().memory(key), QByteArray(512, '\0'));
+    QVERIFY(!p.program.Prog_Ok);
+}
+
+void TestProgrammingWindow::readBackMismatchFails() {
+    SimProgram p;
+    p.site();
+    p.bus().addMemoryKey(0x06, Serial);
+    ProgrammingWindow w(p.program);
+    // After page 16, the read-back loses the 1-bit of image byte 4 (0x01): echo 1 is the reset,
+    // 2..33 the command, then one read slot per bit.
+    connect(child<QProgressBar>(w, "ProgressBar1"), &QProgressBar::valueChanged, [&](int v) {
+        if (v == 16)
+            p.bus().flipEchoBit(1 + 32 + 4 * 8 + 1, 0xFF);
+    });
+    tickUntilDecided(p, w, State::Failed);
+    QCOMPARE(w.state(), State::Failed);
+    QVERIFY2(child<QLabel>(w, "Label4")->text().contains(QStringLiteral("bevat niet")),
+             qPrintable(child<QLabel>(w, "Label4")->text()));
+    QVERIFY(!child<QTimer>(w, "Timer3")->isActive());
+}
+
+void TestProgrammingWindow::emptyKeyList() {
+    SimProgram p;
+    writeFile(p.path(store::ReaderFileName), reader(QStringLiteral("0A")));
+    QVERIFY(programming::buildImage(p.program.DataDir(), 1).status.isOk());
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    p.bus().setMemory(key, QByteArray(512, char(0xFF)));
+    ProgrammingWindow w(p.program);
+    tickUntilDecided(p, w, State::Done);
+    QCOMPARE(w.state(), State::Done);
+    const QByteArray memory = p.bus().memory(key);
+    QCOMPARE(memory.left(8), QByteArray::fromHex("0A00000001FF1200"));
+    QCOMPARE(memory.mid(8, 503), QByteArray(503, '\0'));
+}
+
+void TestProgrammingWindow::badImageFile_data() {
+    QTest::addColumn<QByteArray>("file"); // empty: none
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("missing") << QByteArray() << "ontbreekt";
+    QTest::newRow("short") << QByteArray(1000, '0') << "te kort";
+    QTest::newRow("pair with no byte value") << QByteArray("A1F ").leftJustified(1024, ' ') << "teken 3 en 4";
+}
+
+void TestProgrammingWindow::badImageFile() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, mentions);
+    SimProgram p;
+    if (!file.isEmpty())
+        writeFile(p.path(store::ImageFileName), file);
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    p.bus().setMemory(key, QByteArray(512, char(0x55)));
+    ProgrammingWindow w(p.program);
+    w.show();
+    tickUntilDecided(p, w, State::Failed);
+    QCOMPARE(w.state(), State::Failed);
+    QCOMPARE(w.label4Colour(), quint32(255));
+    QVERIFY2(child<QLabel>(w, "Label4")->text().contains(mentions), qPrintable(child<QLabel>(w, "Label4")->text()));
+    QVERIFY(child<QPushButton>(w, "ladercmd")->isVisible());
+    QCOMPARE(p.bus().memory(key), QByteArray(512, char(0x55)));
+}
+
+void TestProgrammingWindow::closedBeforeAnyKey() {
+    SimProgram p;
+    p.site();
+    const int key = p.bus().addMemoryKey(0x06, Serial, false);
+    auto w = std::make_unique<ProgrammingWindow>(p.program);
+    w->show();
+    w->Timer2_Timer();
+    QVERIFY(p.sim.link.pollingOwnedBy(w.get()));
+    w->close();
+    QVERIFY(!w->isVisible());
+    QVERIFY(!child<QTimer>(*w, "Timer2")->isActive());
+    QVERIFY(!p.program.Prog_Ok);
+    QVERIFY(!p.sim.link.pollingClaimed());
+    QVERIFY(!p.sim.link.SlowMode);
+    p.bus().putOn(key);
+    QTest::qWait(250); // the stopped timer does not poll any more
+    QCOMPARE(p.bus().memory(key), QByteArray(512, '\0'));
+}
+
+void TestProgrammingWindow::actionsDuringTransferWait() {
+    SimProgram p;
+    p.site();
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    ProgrammingWindow w(p.program);
+    w.show();
+    bool portDialogOpened = false;
+    programming::setModalRunner([&](QDialog&) {
+        portDialogOpened = true;
+        return 0;
+    });
+    int yields = 0;
+    p.sim.link.yieldEvents = [&] {
+        if (++yields != 3)
+            return;
+        // In the copy half of page 3: every action the user could take.
+        w.close();
+        QVERIFY(w.isVisible());
+        QVERIFY(w.closePending());
+        child<QPushButton>(w, "ladercmd")->click();
+        w.ladercmd_Click();
+        w.Command1_Click();
+        w.Timer2_Timer();
+        QTest::keyClick(&w, Qt::Key_Escape);
+    };
+    QSignalSpy finished(&w, &QDialog::finished);
+    tickUntilDecided(p, w, State::Done);
+    QCOMPARE(yields, 16); // one copy per page: no second transfer began
+    QVERIFY(!portDialogOpened);
+    QCOMPARE(p.bus().memory(key), p.keyImage());
+    // The close the user asked for came once the transfer had ended, without Prog_Ok.
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!w.isVisible());
+    QVERIFY(!p.program.Prog_Ok);
+    QVERIFY(!child<QTimer>(w, "Timer3")->isActive());
+}
+
+void TestProgrammingWindow::retryAfterFailure() {
+    SimProgram p;
+    p.site();
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    p.bus().setIgnoresWrites(key, true);
+    ProgrammingWindow w(p.program);
+    w.show();
+    tickUntilDecided(p, w, State::Failed);
+    QCOMPARE(w.state(), State::Failed);
+    w.Timer2_Timer(); // no polling in the failed state
+    QCOMPARE(w.state(), State::Failed);
+    p.bus().setIgnoresWrites(key, false);
+    child<QPushButton>(w, "ladercmd")->click();
+    QCOMPARE(w.state(), State::Waiting);
+    QVERIFY(child<QPushButton>(w, "ladercmd")->isHidden());
+    QVERIFY(child<QTimer>(w, "Timer2")->isActive());
+    tickUntilDecided(p, w, State::Done);
+    QCOMPARE(w.state(), State::Done);
+    QCOMPARE(p.bus().memory(key), p.keyImage());
+}
+
+void TestProgrammingWindow::portSettingsPausePolling() {
+    SimProgram p;
+    ProgrammingWindow w(p.program);
+    QString opened;
+    bool pollingDuring = true, portOpenDuring = true;
+    programming::setModalRunner([&](QDialog& d) {
+        opened = d.objectName();
+        pollingDuring = child<QTimer>(w, "Timer2")->isActive();
+        portOpenDuring = p.sim.channel.isOpen();
+        return int(QDialog::Rejected);
+    });
+    child<QPushButton>(w, "Command1")->click();
+    QCOMPARE(opened, QStringLiteral("properties"));
+    QVERIFY(!pollingDuring);
+    QVERIFY(!portOpenDuring); // the dialog closed the port
+    QVERIFY(child<QTimer>(w, "Timer2")->isActive());
+    // The port stays closed after the close box: the poll shows that no adapter is there.
+    child<QLabel>(w, "imgNotConnected")->hide();
+    w.Timer2_Timer();
+    QVERIFY(!child<QLabel>(w, "imgNotConnected")->isHidden());
+}
+
+void TestProgrammingWindow::pollingClaimedElsewhere() {
+    SimProgram p;
+    p.site();
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    int editor = 0;
+    QVERIFY(p.sim.link.claimPolling(&editor));
+    ProgrammingWindow w(p.program);
+    tickUntilDecided(p, w, State::Done, 5);
+    QCOMPARE(w.state(), State::Waiting);
+    QVERIFY(child<QLabel>(w, "Label4")->text().contains(QStringLiteral("in gebruik")));
+    QCOMPARE(p.bus().memory(key), QByteArray(512, '\0'));
+    p.sim.link.releasePolling(&editor);
+    tickUntilDecided(p, w, State::Done);
+    QCOMPARE(w.state(), State::Done);
+}
+
+void TestProgrammingWindow::sleutelLadenRefusal() {
+    SimProgram p;
+    writeFile(p.path(store::ReaderFileName), reader(QStringLiteral("A1F")));
+    bool opened = false;
+    programming::setModalRunner([&](QDialog&) {
+        opened = true;
+        return 0;
+    });
+    programming::Sleutel_Laden(p.program, 1, nullptr);
+    QVERIFY(!opened);
+    QCOMPARE(p.messages.shown().size(), 1);
+    QVERIFY(p.messages.shown().first().text.contains(QStringLiteral("\"A1F\"")));
+    QVERIFY(!QFile::exists(p.path(store::ImageFileName)));
+}
+
+void TestProgrammingWindow::sleutelLadenWarnsThenOpens() {
+    SimProgram p;
+    writeFile(p.path(store::ReaderFileName), reader(QStringLiteral("01")));
+    writeFile(p.path(store::KeyHolderFileName), manyHolders(252, 1));
+    int messagesWhenOpened = -1;
+    programming::setModalRunner([&](QDialog& d) {
+        messagesWhenOpened = int(p.messages.shown().size());
+        return d.objectName() == QStringLiteral("probfrm") ? 1 : -1;
+    });
+    programming::Sleutel_Laden(p.program, 1, nullptr);
+    QCOMPARE(messagesWhenOpened, 1);
+    QVERIFY(p.messages.shown().first().text.contains(QStringLiteral("251")));
+    QVERIFY(QFile::exists(p.path(store::ImageFileName)));
+}
+
+void TestProgrammingWindow::installWiresProgramReader() {
+    SimProgram p;
+    p.site();
+    p.bus().addMemoryKey(0x06, Serial);
+    programming::install(p.program);
+    QVERIFY(bool(p.program.programReader));
+    programming::setModalRunner([&](QDialog& d) {
+        auto& w = static_cast<ProgrammingWindow&>(d);
+        tickUntilDecided(p, w, State::Done);
+        w.Timer3_Timer();
+        return d.result();
+    });
+    p.program.programReader(2);
+    QVERIFY(p.program.Prog_Ok);
+    store::HexRecord h;
+    h.setBytes(testsupport::readFile(p.path(store::ImageFileName)));
+    QCOMPARE(h.ReaderCode(), QStringLiteral("02    "));
+}
+
+int runTestProgrammingWindow(int argc, char** argv) {
+    TestProgrammingWindow t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "TestProgrammingWindow.moc"
