@@ -44,8 +44,12 @@ const Field Fields[Columns - 1] = {
     {"Map", &R::Map, &R::setMap},
 };
 
-QString colWidthKey(int col) { return QStringLiteral("colwidth(%1)").arg(col); }
-QString numberText(int n) { return QStringLiteral(" %1").arg(n); }
+QString colWidthKey(int col) {
+    return QStringLiteral("colwidth(%1)").arg(col);
+}
+QString numberText(int n) {
+    return QStringLiteral(" %1").arg(n);
+}
 
 // A field as the list shows it: a field of zero bytes reads as empty, and so does whatever
 // follows a zero byte, which would otherwise end up in a folder name.
@@ -92,7 +96,9 @@ Locatiefrm::Locatiefrm(Program& program, QWidget* parent) : QWidget(parent, Qt::
     Form_Load();
 }
 
-QString Locatiefrm::locationFile() const { return m_program.baseDir() + store::LocationFileName; }
+QString Locatiefrm::locationFile() const {
+    return m_program.baseDir() + store::LocationFileName;
+}
 
 void Locatiefrm::report(const QString& text) {
     m_program.messages().report(this, Title, text, ui::MessageService::Icon::Exclamation);
@@ -202,9 +208,13 @@ bool Locatiefrm::record_wissen(int k) {
     return bool(status);
 }
 
-void Locatiefrm::FG1_KeyPress(QChar key) { MSHFlexGridEdit(key.unicode()); }
+void Locatiefrm::FG1_KeyPress(QChar key) {
+    MSHFlexGridEdit(key.unicode());
+}
 
-void Locatiefrm::FG1_DblClick() { MSHFlexGridEdit(32); }
+void Locatiefrm::FG1_DblClick() {
+    MSHFlexGridEdit(32);
+}
 
 void Locatiefrm::MSHFlexGridEdit(int keyCode) {
     // The number cell is the record number a row is saved under; it is not edited.
@@ -235,7 +245,9 @@ bool Locatiefrm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Locatiefrm::txtEdit_KeyPress(QKeyEvent*) { FG1_LeaveCell(); }
+void Locatiefrm::txtEdit_KeyPress(QKeyEvent*) {
+    FG1_LeaveCell();
+}
 
 void Locatiefrm::FG1_LeaveCell() {
     if (m_loading)

@@ -11,7 +11,8 @@ namespace {
 
 Locatiefrm* openWindow(Program& program) {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<Locatiefrm*>(w); window && &window->program() == &program && window->isVisible())
+        if (auto* window = qobject_cast<Locatiefrm*>(w);
+            window && &window->program() == &program && window->isVisible())
             return window;
     return nullptr;
 }
