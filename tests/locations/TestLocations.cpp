@@ -60,10 +60,11 @@ void clickCell(ui::FlexGrid* grid, int row, int col, bool doubleClick = false) {
         QTest::mouseClick(target, Qt::LeftButton, {}, local);
 }
 
+// Types into the grid; the first key opens the editor, which takes the rest.
 void typeIn(ui::FlexGrid* grid, const QString& keys) {
     grid->setFocus();
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
-    QTest::keyClicks(target, keys);
+    for (QChar c : keys)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, c.toLatin1());
 }
 
 } // namespace
@@ -106,6 +107,7 @@ private slots:
     void wissenEnabling();
     void deleteSecondOfFour();
     void deletePromptAndNo();
+    void deleteFailureReported();
 
     void closeNormalStoresAll();
     void closeMaximisedStoresOnlySubdir();
@@ -327,10 +329,11 @@ void TestLocations::editorOpening() {
 void TestLocations::doubleClickEditsCellText() {
     writeSites({site(QStringLiteral("Kantoor"))});
     openShown();
-    clickCell(grid(), 1, 2);
-    clickCell(grid(), 1, 2, true);
+    clickCell(grid(), 1, 1);
+    clickCell(grid(), 1, 1, true);
     QVERIFY(editor()->isVisible());
-    QCOMPARE(editor()->text(), QString(30, u' '));
+    QCOMPARE(editor()->text(), QStringLiteral("Kantoor").leftJustified(30, u' '));
+    QCOMPARE(editor()->cursorPosition(), 0);
 }
 
 void TestLocations::numberColumnNotEdited() {
@@ -347,8 +350,7 @@ void TestLocations::enterStoresTheRow() {
     writeSites({site(QStringLiteral("Een")), site(QStringLiteral("Twee"))});
     openShown();
     clickCell(grid(), 2, 5); // Contactpersoon, the record's second field
-    typeIn(grid(), QStringLiteral("P"));
-    QTest::keyClicks(editor(), QStringLiteral("ietersen"));
+    typeIn(grid(), QStringLiteral("Pietersen"));
     QTest::keyClick(editor(), Qt::Key_Return);
     QVERIFY(editor()->isHidden());
     QCOMPARE(grid()->textMatrix(2, 5), QStringLiteral("Pietersen"));
@@ -591,6 +593,21 @@ void TestLocations::deletePromptAndNo() {
     QVERIFY(!QFileInfo::exists(f->base() + QStringLiteral("tmp.bst")));
     QCOMPARE(grid()->rows(), 5);
     QVERIFY(!wissen()->isEnabled());
+}
+
+void TestLocations::deleteFailureReported() {
+    writeSites({site(QStringLiteral("Een")), site(QStringLiteral("Twee"))});
+    const QByteArray old = readFile(file());
+    writeFile(f->base() + QStringLiteral("tmp.bst/in de weg"), "x"); // a folder that cannot be replaced
+    openShown();
+    clickCell(grid(), 1, 1);
+    f->messages.setNextAnswer(Button::Yes);
+    QTest::mouseClick(wissen(), Qt::LeftButton);
+    QCOMPARE(f->messages.shown().size(), 2);
+    QVERIFY(!f->messages.shown()[1].question);
+    QVERIFY(f->messages.shown()[1].text.contains(QStringLiteral("tmp.bst")));
+    QCOMPARE(readFile(file()), old);
+    QCOMPARE(grid()->rows(), 4);
 }
 
 void TestLocations::closeNormalStoresAll() {
