@@ -334,6 +334,14 @@ void Locatiefrm::chooseSite() {
     }
 }
 
+void Locatiefrm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A window of its own: putting the main window out of use (while the access matrix is open)
+    // would otherwise disable it along with its parent.
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        setEnabled(true);
+}
+
 void Locatiefrm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int width = std::max(0, ui::toTwips(frameGeometry().width()) - 400);

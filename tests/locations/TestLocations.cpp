@@ -681,12 +681,16 @@ void TestLocations::installOpensOverMainWindow() {
     QVERIFY(!f->program.openLocations);
     locations::install(f->program);
     QVERIFY(f->program.openLocations);
-    f->program.openLocations(true);
+    f->program.openLocations(false);
     auto* window = main->window.findChild<Locatiefrm*>();
     QVERIFY(window);
     QVERIFY(window->isWindow());
     QVERIFY(window->isVisible());
-    QCOMPARE(window->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(window->windowModality(), Qt::NonModal);
+    // The main window put out of use leaves this window usable.
+    main->window.setEnabled(false);
+    QVERIFY(window->isEnabled());
+    QVERIFY(window->findChild<ui::FlexGrid*>()->isEnabled());
     window->close();
 }
 
