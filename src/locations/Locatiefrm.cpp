@@ -110,10 +110,14 @@ void Locatiefrm::Form_Load() {
         const int width = m_program.intSetting(GridSection, colWidthKey(i), i < 6 ? 900 : 100);
         fg1->setColWidth(i, std::max(width, MinColumnWidth));
     }
+    // A stored size of nothing would leave no window to see: such a size takes its default.
+    const auto size = [this](const QString& key, int fallback) {
+        const int twips = m_program.intSetting(FormSection, key, fallback);
+        return twips > 0 ? twips : fallback;
+    };
     m_restoredTwips = QRect(m_program.intSetting(FormSection, QStringLiteral("startuplft"), 200),
                             m_program.intSetting(FormSection, QStringLiteral("startuptop"), 1000),
-                            m_program.intSetting(FormSection, QStringLiteral("width"), 9000),
-                            m_program.intSetting(FormSection, QStringLiteral("height"), 3500));
+                            size(QStringLiteral("width"), 9000), size(QStringLiteral("height"), 3500));
     ui::setGeometryTwips(this, m_restoredTwips.x(), m_restoredTwips.y(), m_restoredTwips.width(),
                          m_restoredTwips.height());
     m_restoredPixels = geometry();

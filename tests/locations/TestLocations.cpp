@@ -78,6 +78,8 @@ private slots:
     void columnWidths_data();
     void columnWidths();
     void defaultGeometry();
+    void storedGeometry_data();
+    void storedGeometry();
     void missingFileCreated();
     void differentlyCasedFileRenamed();
     void columnsShowTheirFields();
@@ -201,6 +203,29 @@ void TestLocations::defaultGeometry() {
     QVERIFY(editor()->text().isEmpty());
     QCOMPARE(wissen()->text(), QStringLiteral("Wissen"));
     QVERIFY(!wissen()->isEnabled());
+}
+
+void TestLocations::storedGeometry_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("left") << QStringLiteral("startuplft") << QStringLiteral("1500") << QRect(1500, 1000, 9000, 3500);
+    QTest::newRow("height") << QStringLiteral("height") << QStringLiteral("6000") << QRect(200, 1000, 9000, 6000);
+    QTest::newRow("no width") << QStringLiteral("width") << QStringLiteral("0") << QRect(200, 1000, 9000, 3500);
+    QTest::newRow("negative height") << QStringLiteral("height") << QStringLiteral("-30")
+                                     << QRect(200, 1000, 9000, 3500);
+    QTest::newRow("not a number") << QStringLiteral("startuptop") << QStringLiteral("boven")
+                                  << QRect(200, 1000, 9000, 3500);
+}
+
+void TestLocations::storedGeometry() {
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QRect, twips);
+    f->settings.setValue(QStringLiteral("locatiefrm/") + key, stored);
+    open();
+    QCOMPARE(w->geometry(), QRect(ui::toPixels(twips.x()), ui::toPixels(twips.y()), ui::toPixels(twips.width()),
+                                  ui::toPixels(twips.height())));
 }
 
 void TestLocations::missingFileCreated() {
