@@ -109,6 +109,8 @@ SimulatedLink::SimulatedLink(bool realClock)
     for (int port = 1; port <= 2; ++port)
         if (onewire::portRange(port, first, last))
             ports.EnablePorts(first, last);
+    // Paced, time passes as on a real line, so the time-outs of a failing write come to an end.
+    channel.setPaced(true);
     channel.open();
 }
 

@@ -71,7 +71,8 @@ private:
 };
 
 // A whole simulated link ready for use: clock, adapter channel (open), the UART register model
-// with both ranges granted, and the Link on them. Fake clock by default, so nothing sleeps.
+// with both ranges granted, and the Link on them. Paced on a fake clock by default, so time
+// passes as on the wire and nothing sleeps.
 struct SimulatedLink {
     explicit SimulatedLink(bool realClock = false);
 
@@ -80,6 +81,7 @@ struct SimulatedLink {
     onewire::UartPortIo ports;
     onewire::Link link;
     Bus& bus() { return channel.bus(); }
+    void wait(qint64 us) { clock->pauseUs(us); } // lets time pass, e.g. between timer ticks
 };
 
 } // namespace sim
