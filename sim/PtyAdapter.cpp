@@ -54,12 +54,12 @@ void PtyAdapter::serve(const char* data, int size) {
     int rate = onewire::tty::bitRate(m_slave);
     if (rate <= 0)
         rate = 115200;
-    const qint64 charUs = 10 * 1000000LL / rate;
+    const qint64 charNs = 10 * 1000000000LL / rate;
     for (int i = 0; i < size; ++i) {
         const std::optional<quint8> echo = m_bus.character(quint8(data[i]), rate);
-        m_lineFreeUs = qMax(m_lineFreeUs, nowUs()) + charUs;
+        m_lineFreeNs = qMax(m_lineFreeNs, nowUs() * 1000) + charNs;
         if (echo)
-            m_queue.append({m_paced ? m_lineFreeUs : 0, char(*echo)});
+            m_queue.append({m_paced ? (m_lineFreeNs + 999) / 1000 : 0, char(*echo)});
     }
 }
 

@@ -35,7 +35,7 @@ private:
         char value;
     };
     QList<Echo> m_queue;
-    qint64 m_lineFreeUs = 0;
+    qint64 m_lineFreeNs = 0;
 };
 
 } // namespace sim
