@@ -664,6 +664,16 @@ void TestOneWire::slowRateReport() {
     sim::SimulatedLink s;
     QVERIFY(s.link.slowRateProblem().isEmpty());
     QCOMPARE(s.channel.bitRate(), 10473);
+
+    // An adapter that rounds the slow rate to 14,400 bit/s.
+    struct Rounding : FakeSerialChannel {
+        int actualBitRate() const override { return bitRate == 10473 ? 14400 : bitRate; }
+    } rounding;
+    onewire::UartPortIo ports(rounding);
+    ports.EnablePorts(0x3F8, 0x3FF);
+    onewire::FakeClock clock;
+    Link link(rounding, ports, clock);
+    QVERIFY(link.slowRateProblem().contains(QStringLiteral("14400")));
 }
 
 QTEST_GUILESS_MAIN(TestOneWire)
