@@ -1,11 +1,11 @@
 #include "PortSettingsDialog.h"
 
 #include "Program.h"
-#include "WindowGeometry.h"
 #include "onewire/Link.h"
 #include "onewire/PortIo.h"
 #include "onewire/SerialChannel.h"
 #include "onewire/SerialPortChannel.h"
+#include "ui/FlexGrid.h"
 #include "ui/MessageService.h"
 
 #include <QComboBox>
@@ -31,7 +31,7 @@ QComboBox* devicePathBox(QWidget* parent, const QString& name, const QString& pa
 
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height) {
     auto* l = new QLabel(text, parent);
-    programming::placeTwips(l, left, top, width, height);
+    ui::setGeometryTwips(l, left, top, width, height);
     return l;
 }
 
@@ -44,7 +44,7 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    programming::placeTwips(SSTab1, 120, 360, 4365, 2895);
+    ui::setGeometryTwips(SSTab1, 120, 360, 4365, 2895);
     SSTab1->addTab(new QWidget, QStringLiteral("properties"));
     // The controls lie over the tab's page, placed in the dialog's coordinates.
     QWidget* page = this;
@@ -52,21 +52,21 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
     Cboport = new QComboBox(page);
     Cboport->setObjectName(QStringLiteral("Cboport"));
     Cboport->setEditable(true);
-    programming::placeTwips(Cboport, 1440, 1200, 1215, 315);
+    ui::setGeometryTwips(Cboport, 1440, 1200, 1215, 315);
     Label1 = label(page, QStringLiteral("Compoort"), 360, 1200, 855, 375);
 
     label(page, QStringLiteral("Com1 is"), 360, 1680, 1000, 315);
     cboCom1 =
         devicePathBox(page, QStringLiteral("cboCom1"), onewire::SerialPortChannel::devicePath(program.settings(), 1));
-    programming::placeTwips(cboCom1, 1440, 1680, 2880, 315);
+    ui::setGeometryTwips(cboCom1, 1440, 1680, 2880, 315);
     label(page, QStringLiteral("Com2 is"), 360, 2040, 1000, 315);
     cboCom2 =
         devicePathBox(page, QStringLiteral("cboCom2"), onewire::SerialPortChannel::devicePath(program.settings(), 2));
-    programming::placeTwips(cboCom2, 1440, 2040, 2880, 315);
+    ui::setGeometryTwips(cboCom2, 1440, 2040, 2880, 315);
 
     cmdOK = new QPushButton(QStringLiteral("OK"), page);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    programming::placeTwips(cmdOK, 2880, 2400, 1215, 495);
+    ui::setGeometryTwips(cmdOK, 2880, 2400, 1215, 495);
     connect(cmdOK, &QPushButton::clicked, this, &PortSettingsDialog::cmdOK_Click);
 
     setTabOrder(SSTab1, Cboport);

@@ -5,7 +5,7 @@
 #include "Modal.h"
 #include "PortSettingsDialog.h"
 #include "Program.h"
-#include "WindowGeometry.h"
+#include "ui/FlexGrid.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr quint32 Red = 255; // 0x00BBGGRR
-constexpr quint32 Green = 65280;
+constexpr quint32 Red = ui::ColorRed;
+constexpr quint32 Green = ui::ColorGreen;
 
 const QString ProbeInUse = QStringLiteral("De Probe is in gebruik bij een ander venster");
 
@@ -66,19 +66,19 @@ ProgrammingWindow::ProgrammingWindow(Program& program, QWidget* parent) : QDialo
     setFont(windowFont);
 
     Label1 = label(this, "Label1", QStringLiteral("ROM code"), 12);
-    programming::placeTwips(Label1, 240, 120, 4215, 255);
+    ui::setGeometryTwips(Label1, 240, 120, 4215, 255);
     Label2 = label(this, "Label2", QStringLiteral("Type"), 12);
-    programming::placeTwips(Label2, 240, 600, 2175, 295);
+    ui::setGeometryTwips(Label2, 240, 600, 2175, 295);
     Label3 = label(this, "Label3", QStringLiteral("Family code"), 9.75);
-    programming::placeTwips(Label3, 480, 1100, 2055, 250);
+    ui::setGeometryTwips(Label3, 480, 1100, 2055, 250);
     // Held for the transfer decision, written in the background's colour.
     QPalette hidden = Label3->palette();
-    hidden.setColor(QPalette::WindowText, hidden.color(QPalette::Button));
+    hidden.setColor(QPalette::WindowText, ui::toQColor(ui::SysButtonFace));
     Label3->setPalette(hidden);
     Label4 = label(this, "Label4", QString(), 8);
     Label4->setAutoFillBackground(true);
     Label4->setAlignment(Qt::AlignCenter);
-    programming::placeTwips(Label4, 480, 1560, 2895, 255);
+    ui::setGeometryTwips(Label4, 480, 1560, 2895, 255);
     setLabel4Colour(Red);
 
     ProgressBar1 = new QProgressBar(this);
@@ -86,23 +86,23 @@ ProgrammingWindow::ProgrammingWindow(Program& program, QWidget* parent) : QDialo
     ProgressBar1->setRange(0, programming::KeyPages);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
-    programming::placeTwips(ProgressBar1, 480, 1560, 2895, 255);
+    ui::setGeometryTwips(ProgressBar1, 480, 1560, 2895, 255);
 
     imgNotConnected = label(this, "imgNotConnected", QStringLiteral("Geen Probe"), 0);
     imgNotConnected->setPixmap(notConnectedPixmap());
-    programming::placeTwips(imgNotConnected, 3960, 1080, 240, 240);
+    ui::setGeometryTwips(imgNotConnected, 3960, 1080, 240, 240);
 
     ladercmd = button(this, "ladercmd", QStringLiteral("Opnieuw"));
     QFont f = ladercmd->font();
     f.setPointSize(12);
     ladercmd->setFont(f);
-    programming::placeTwips(ladercmd, 3120, 480, 1215, 495);
+    ui::setGeometryTwips(ladercmd, 3120, 480, 1215, 495);
     ladercmd->hide();
     connect(ladercmd, &QPushButton::clicked, this, &ProgrammingWindow::ladercmd_Click);
 
     Command1 = button(this, "Command1", QString());
     Command1->setToolTip(QStringLiteral("I/O poort instellen"));
-    programming::placeTwips(Command1, 0, 1200, 360, 220);
+    ui::setGeometryTwips(Command1, 0, 1200, 360, 220);
     connect(Command1, &QPushButton::clicked, this, &ProgrammingWindow::Command1_Click);
 
     Timer2 = new QTimer(this);
@@ -257,7 +257,7 @@ void ProgrammingWindow::Command1_Click() {
 void ProgrammingWindow::setLabel4Colour(quint32 colour) {
     m_label4Colour = colour;
     QPalette p = Label4->palette();
-    p.setColor(QPalette::Window, QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
+    p.setColor(QPalette::Window, ui::toQColor(colour));
     Label4->setPalette(p);
 }
 
