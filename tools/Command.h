@@ -16,6 +16,7 @@ const Command& dumpCommand();
 const Command& checkCommand();
 const Command& imageCommand();
 const Command& keyimageCommand();
+const Command& programCommand();
 
 // True when args ask for help; prints the command's usage then.
 bool wantsHelp(const Command& command, const QStringList& args, QTextStream& out);

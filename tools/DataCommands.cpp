@@ -126,7 +126,9 @@ bool isHexDigits(const QString& text) {
 }
 
 // A key code that stands for no key: blank, or the ten zeros older records hold.
-bool isNoKey(const QString& code) { return code.trimmed().isEmpty() || code == QStringLiteral("0000000000"); }
+bool isNoKey(const QString& code) {
+    return code.trimmed().isEmpty() || code == QStringLiteral("0000000000");
+}
 
 void checkLength(const QString& path, int length, QStringList& findings) {
     const qint64 size = QFileInfo(path).size();
@@ -182,8 +184,7 @@ void checkKeyCodes(const QList<SleutelRecord>& holders, QStringList& findings) {
 }
 
 // The number of keys a reader's programming image would list (both lists).
-void checkKeyCounts(const QList<AutonoomRecord>& readers, const QList<SleutelRecord>& holders,
-                    QStringList& findings) {
+void checkKeyCounts(const QList<AutonoomRecord>& readers, const QList<SleutelRecord>& holders, QStringList& findings) {
     const int capacity = HexRecord::KeyListWidth / 4;
     for (int r = 0; r < std::min<int>(int(readers.size()), MaxAccessReaders); ++r) {
         int keys = 0;
@@ -230,9 +231,10 @@ const Command& dumpCommand() {
 }
 
 const Command& checkCommand() {
-    static const Command c{"check", "DATAMAP",
-                           "meldt wat in een gegevensmap opvalt (afwijkende lengte, dubbele of foute sleutelcodes, ...);"
-                           " afsluitcode 0 als er niets is, 1 als er iets is",
-                           runCheck};
+    static const Command c{
+        "check", "DATAMAP",
+        "meldt wat in een gegevensmap opvalt (afwijkende lengte, dubbele of foute sleutelcodes, ...);"
+        " afsluitcode 0 als er niets is, 1 als er iets is",
+        runCheck};
     return c;
 }

@@ -1,9 +1,19 @@
 #include "Command.h"
+#include "onewire/Clock.h"
+#include "onewire/Crc8.h"
+#include "onewire/Link.h"
+#include "onewire/SerialPortChannel.h"
+#include "onewire/UartPortIo.h"
 #include "programming/ImageBuilder.h"
+#include "programming/KeyTransfer.h"
 #include "store/Records.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 
 namespace {
@@ -82,10 +92,27 @@ int parse(const Command& cmd, const QStringList& args, bool withReader, const QS
     return -1;
 }
 
-// "torvane-tool <name>: <message>" on err, and exit code 1.
+// err, after the "torvane-tool <name>: " that begins each of the command's lines there.
+QTextStream& say(const Command& cmd, QTextStream& err) {
+    return err << "torvane-tool " << cmd.name << ": ";
+}
+
+// The refusal's line on err, and exit code 1.
 int refused(const Command& cmd, const QString& message, QTextStream& err) {
-    err << "torvane-tool " << cmd.name << ": " << message << '\n';
+    say(cmd, err) << message << '\n';
     return 1;
+}
+
+// Builds the image of reader a.reader as the column-0 click does; false after the refusal.
+bool built(const Command& cmd, const Arguments& a, programming::ImageBuild& build, QTextStream& err) {
+    build = programming::buildImage(a.dataDir, a.reader);
+    if (!build.status) {
+        refused(cmd, build.status.message(), err);
+        return false;
+    }
+    if (build.keysCut())
+        say(cmd, err) << "waarschuwing: " << build.cutWarning() << '\n';
+    return true;
 }
 
 int runImage(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -93,11 +120,9 @@ int runImage(const QStringList& args, QTextStream& out, QTextStream& err) {
     Arguments a;
     if (const int code = parse(cmd, args, true, {}, a, out, err); code >= 0)
         return code;
-    const programming::ImageBuild build = programming::buildImage(a.dataDir, a.reader);
-    if (!build.status)
-        return refused(cmd, build.status.message(), err);
-    if (build.keysCut())
-        err << "torvane-tool " << cmd.name << ": waarschuwing: " << build.cutWarning() << '\n';
+    programming::ImageBuild build;
+    if (!built(cmd, a, build, err))
+        return 1;
     out << "lezer: " << build.readerNumber << '\n'
         << "lezerkode: " << build.readerCode.trimmed() << '\n'
         << "eerste lijst: " << build.firstList << '\n'
@@ -119,6 +144,104 @@ int runKeyImage(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
+// The poll step's report, kept to tell the key found.
+class KeyReport : public onewire::ProbeView {
+public:
+    QString type, family;
+    void setLabel1Caption(const QString&) override {}
+    void setImgNotConnectedVisible(bool) override {}
+    void setImgNotConnectedToolTip(const QString&) override {}
+    void setLabel2Caption(const QString& text) override { type = text; }
+    void setLabel3Caption(const QString& text) override { family = text; }
+    void setLabel3ToolTip(const QString&) override {}
+};
+
+// The adapter at one device path, as port 1 of a link of its own.
+struct Adapter {
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("poorten.ini")), QSettings::IniFormat};
+    onewire::SteadyClock clock;
+    onewire::SerialPortChannel serial{settings, 1};
+    onewire::UartPortIo ports{serial};
+    onewire::Link link{serial, ports, clock};
+
+    explicit Adapter(const QString& device) {
+        settings.setValue(QStringLiteral("poorten/com1"), device);
+        ports.EnablePorts(0x3F8, 0x3FF);
+    }
+};
+
+// Polls every 100 ms, as the programming window does, until a programming key answers or the
+// time is up. Keys of another family are named once each, and the wait goes on.
+bool waitForProgrammingKey(onewire::Link& link, const void* owner, int seconds, QTextStream& err) {
+    const Command& cmd = programCommand();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    KeyReport report;
+    QString lastOther;
+    while (elapsed.elapsed() < qint64(seconds) * 1000) {
+        if (link.DOW_ProbeKey(report, owner)) {
+            if (programming::isProgrammingKey(quint8(link.romBytes().at(0)))) {
+                say(cmd, err) << "Programmeersleutel " << link.RomCode << " (" << report.type << ") gevonden\n";
+                err.flush();
+                return true;
+            }
+            if (link.RomCode != lastOther) {
+                lastOther = link.RomCode;
+                say(cmd, err) << "sleutel " << link.RomCode << " is een " << report.type << " (familie "
+                              << report.family << "), geen Programmeersleutel; wacht verder\n";
+                err.flush();
+            }
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const Command& cmd = programCommand();
+    Arguments a;
+    if (const int code = parse(cmd, args, true, {QStringLiteral("--port"), QStringLiteral("--timeout")}, a, out, err);
+        code >= 0)
+        return code;
+    programming::ImageBuild build;
+    if (!built(cmd, a, build, err))
+        return 1;
+    QByteArray image;
+    if (const store::Status s = programming::loadKeyImage(a.dataDir, image); !s)
+        return refused(cmd, s.message(), err);
+
+    Adapter adapter(a.port);
+    QString error;
+    if (!adapter.serial.open(&error))
+        return refused(cmd, error, err);
+    if (const QString problem = adapter.link.slowRateProblem(); !problem.isEmpty())
+        say(cmd, err) << "waarschuwing: " << problem << '\n';
+    say(cmd, err) << "wacht op een Programmeersleutel op " << a.port << " (ten hoogste " << a.timeout << " s)\n";
+    err.flush();
+    if (!waitForProgrammingKey(adapter.link, &adapter, a.timeout, err)) {
+        say(cmd, err) << "geen Programmeersleutel binnen " << a.timeout << " s\n";
+        return 3;
+    }
+
+    QString why;
+    const bool ok = programming::writeKey(
+        adapter.link, image, &adapter,
+        [&](int page, bool written) {
+            say(cmd, err) << "pagina " << page << " van " << programming::KeyPages
+                          << (written ? " geschreven en gecontroleerd\n" : " niet geschreven\n");
+            err.flush();
+        },
+        &why);
+    if (!ok)
+        return refused(cmd, why, err);
+    if (const store::Status s = programming::clearReaderMark(a.dataDir, a.reader); !s)
+        return refused(cmd, s.message(), err);
+    say(cmd, err) << "alle " << store::HexRecord::ImageSize << " bytes teruggelezen en gelijk; lezer " << a.reader
+                  << " is geprogrammeerd\n";
+    return 0;
+}
+
 } // namespace
 
 const Command& imageCommand() {
@@ -134,5 +257,14 @@ const Command& keyimageCommand() {
                            "toont de 512 bytes die een Programmeersleutel uit autonoom.hex krijgt (16 pagina's, de "
                            "laatste byte de CRC-8)",
                            runKeyImage};
+    return c;
+}
+
+const Command& programCommand() {
+    static const Command c{"program", "DATAMAP N --port APPARAAT [--timeout SECONDEN]",
+                           "maakt het programmeerbeeld van lezer N, wacht (standaard 30 s) op een Programmeersleutel "
+                           "op de adapter en schrijft en controleert hem; afsluitcode 0 gelukt, 1 geweigerd of "
+                           "mislukt, 2 gebruik, 3 geen Programmeersleutel",
+                           runProgram};
     return c;
 }

@@ -7,7 +7,9 @@
 
 namespace {
 
-std::vector<const Command*> commands() { return {&dumpCommand(), &checkCommand(), &imageCommand(), &keyimageCommand()}; }
+std::vector<const Command*> commands() {
+    return {&dumpCommand(), &checkCommand(), &imageCommand(), &keyimageCommand(), &programCommand()};
+}
 
 void printHelp(QTextStream& out) {
     out << "torvane-tool: hulpmiddel bij de gegevens van Torvane\n\n"

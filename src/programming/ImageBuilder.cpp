@@ -108,8 +108,7 @@ Status writeImage(const QString& dataDir, const store::HexRecord& image) {
     return store::RecordFile::replaceFile(path, image.bytes() + old.mid(store::HexRecord::Length));
 }
 
-Status storeKeyCount(const QString& dataDir, int n, store::AutonoomRecord& reader, int keys) {
-    reader.setAantalSleutels(qint16(std::min(keys, 32767)));
+Status writeReader(const QString& dataDir, int n, const store::AutonoomRecord& reader) {
     store::RecordFile file(dataDir + store::ReaderFileName, store::AutonoomRecord::Length);
     Status s = file.open();
     return s ? file.write(n, reader) : s;
@@ -180,9 +179,19 @@ ImageBuild buildImage(const QString& dataDir, int readerNumber) {
     image.setCheckByte(QStringLiteral("AA"));
 
     build.status = writeImage(dataDir, image);
+    reader.setAantalSleutels(qint16(std::min(build.keyCount(), 32767)));
     if (build.status)
-        build.status = storeKeyCount(dataDir, readerNumber, reader, build.keyCount());
+        build.status = writeReader(dataDir, readerNumber, reader);
     return build;
+}
+
+Status clearReaderMark(const QString& dataDir, int n) {
+    store::AutonoomRecord reader;
+    Status s = readReader(dataDir, n, reader);
+    if (!s)
+        return s;
+    reader.setGewijzigd(QStringLiteral(" "));
+    return writeReader(dataDir, n, reader);
 }
 
 Status loadKeyImage(const QString& dataDir, QByteArray& bytes) {

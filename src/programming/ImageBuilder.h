@@ -36,6 +36,9 @@ ImageBuild buildImage(const QString& dataDir, int readerNumber);
 // is missing, short or holds a pair with no byte value.
 store::Status loadKeyImage(const QString& dataDir, QByteArray& bytes);
 
+// Clears reader n's mark (Gewijzigd a blank), as after a complete transfer; nothing else changes.
+store::Status clearReaderMark(const QString& dataDir, int n);
+
 // Whole-file read; a missing file reads as empty when `missingIsEmpty`.
 store::Status readWholeFile(const QString& path, QByteArray& content, bool missingIsEmpty);
 

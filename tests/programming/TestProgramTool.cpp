@@ -7,10 +7,44 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 using namespace store;
 using testsupport::readFile;
 using testsupport::writeFile;
+
+namespace {
+
+// torvane-sim on a pseudo-terminal with the keys `args` name; stop() ends it and gives the pages
+// it dumped for its memory keys.
+class Simulator {
+public:
+    explicit Simulator(const QStringList& args) {
+        m_process.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/sim/torvane-sim"),
+                        args + QStringList{QStringLiteral("--dump"), m_dir.filePath(QStringLiteral("dump"))});
+        while (m_process.waitForStarted(5000) && !m_process.canReadLine() && m_process.waitForReadyRead(5000)) {
+        }
+        slave = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    }
+    ~Simulator() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+    QStringList stop() {
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        m_process.waitForFinished(5000);
+        return QString::fromLatin1(readFile(m_dir.filePath(QStringLiteral("dump")))).split(u'\n');
+    }
+    QString slave;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
+
+} // namespace
 
 class TestProgramTool : public QObject {
     Q_OBJECT
@@ -25,6 +59,12 @@ private slots:
     void keyImagePages();
     void keyImageRefusals_data();
     void keyImageRefusals();
+    void programWritesVerifiesAndClearsMark_data();
+    void programWritesVerifiesAndClearsMark();
+    void programWaitsPastOtherKeys_data();
+    void programWaitsPastOtherKeys();
+    void programRefusals_data();
+    void programRefusals();
 
 private:
     DataFolder m_folder;
@@ -60,6 +100,20 @@ void TestProgramTool::usage_data() {
     QTest::newRow("keyimage help") << QStringList{QStringLiteral("keyimage"), QStringLiteral("-h")} << 0;
     QTest::newRow("keyimage no folder") << QStringList{QStringLiteral("keyimage")} << 2;
     QTest::newRow("keyimage two arguments") << QStringList{QStringLiteral("keyimage"), dir, QStringLiteral("1")} << 2;
+    const QString port = QStringLiteral("--port"), timeout = QStringLiteral("--timeout"), one = QStringLiteral("1");
+    const QString device = QStringLiteral("/dev/null");
+    QTest::newRow("program help") << QStringList{QStringLiteral("program"), QStringLiteral("--help")} << 0;
+    QTest::newRow("program without port") << QStringList{QStringLiteral("program"), dir, one} << 2;
+    QTest::newRow("program port without value") << QStringList{QStringLiteral("program"), dir, one, port} << 2;
+    QTest::newRow("program no N") << QStringList{QStringLiteral("program"), dir, port, device} << 2;
+    QTest::newRow("program N zero") << QStringList{QStringLiteral("program"), dir, QStringLiteral("0"), port, device}
+                                    << 2;
+    QTest::newRow("program timeout zero")
+        << QStringList{QStringLiteral("program"), dir, one, port, device, timeout, QStringLiteral("0")} << 2;
+    QTest::newRow("program timeout text")
+        << QStringList{QStringLiteral("program"), dir, one, port, device, timeout, QStringLiteral("lang")} << 2;
+    QTest::newRow("program unknown option")
+        << QStringList{QStringLiteral("program"), dir, one, port, device, QStringLiteral("--snel")} << 2;
 }
 
 void TestProgramTool::usage() {
@@ -169,6 +223,101 @@ void TestProgramTool::keyImageRefusals() {
     QCOMPARE(r.code, 1);
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err.count(u'\n'), 1);
+}
+
+void TestProgramTool::programWritesVerifiesAndClearsMark_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("optionsFirst");
+    QTest::newRow("DS1993, options after") << "06:112233445566" << false;
+    QTest::newRow("DS1994, options first") << "04:0000DEADBEEF" << true;
+}
+
+void TestProgramTool::programWritesVerifiesAndClearsMark() {
+    QFETCH(QString, key);
+    QFETCH(bool, optionsFirst);
+    const QByteArray readers = reader(QStringLiteral("0A"), 0, 5) + reader(QStringLiteral("A1B2C3"), 18, 300);
+    writeSite(readers, holder("1", "1234000000", {2}, {}) + holder("0", "ABCD000000", {1}, {2}));
+    Simulator sim({QStringLiteral("--prog"), key});
+    QVERIFY(!sim.slave.isEmpty());
+    const QStringList options{QStringLiteral("--port"), sim.slave, QStringLiteral("--timeout"), QStringLiteral("20")};
+    const QStringList positional{m_folder.dir(), QStringLiteral("2")};
+    const ToolRun r =
+        runTool(QStringList{QStringLiteral("program")} + (optionsFirst ? options + positional : positional + options));
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains(QStringLiteral("pagina 16 van 16")), qPrintable(r.err));
+
+    // The key holds the image the window would have written, CRC byte included.
+    const ToolRun pages = runTool({QStringLiteral("keyimage"), m_folder.dir()});
+    QCOMPARE(pages.code, 0);
+    const QStringList dump = sim.stop();
+    QCOMPARE(dump.first(), key);
+    QCOMPARE(dump.mid(1, 16).join(u'\n') + u'\n', pages.out);
+    QVERIFY(pages.out.startsWith(QStringLiteral("A1B2C3000102122C1234ABCD00")));
+
+    // Reader 2 is no longer marked; the rest of the file is as the image build left it.
+    QByteArray expected = readers;
+    expected[128 + 58] = 2;
+    expected[128 + 59] = 0;
+    expected[128 + 60] = ' ';
+    QCOMPARE(readFile(m_folder.path(ReaderFileName)), expected);
+}
+
+void TestProgramTool::programWaitsPastOtherKeys_data() {
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a DS1990A") << QStringList{QStringLiteral("--key"), QStringLiteral("01:CDAB89674523")}
+                               << "CDAB89674523 is een DS1990A (familie 1)";
+    QTest::newRow("a DS1992") << QStringList{QStringLiteral("--prog"), QStringLiteral("08:000000000042")}
+                              << "000000000042 is een DS1992 (familie 8)";
+    QTest::newRow("no key") << QStringList() << QString();
+}
+
+void TestProgramTool::programWaitsPastOtherKeys() {
+    QFETCH(QStringList, keys);
+    QFETCH(QString, named);
+    const QByteArray readers = reader(QStringLiteral("01"));
+    writeSite(readers, QByteArray());
+    Simulator sim(keys);
+    QVERIFY(!sim.slave.isEmpty());
+    const ToolRun r = runTool({QStringLiteral("program"), m_folder.dir(), QStringLiteral("1"), QStringLiteral("--port"),
+                               sim.slave, QStringLiteral("--timeout"), QStringLiteral("1")});
+    QCOMPARE(r.code, 3);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err.count(QStringLiteral("geen Programmeersleutel;")), named.isEmpty() ? 0 : 1);
+    if (!named.isEmpty())
+        QVERIFY2(r.err.contains(named), qPrintable(r.err));
+    QVERIFY(r.err.contains(QStringLiteral("geen Programmeersleutel binnen 1 s")));
+    AutonoomRecord kept;
+    kept.setBytes(readFile(m_folder.path(ReaderFileName)));
+    QCOMPARE(kept.Gewijzigd(), QStringLiteral("X"));
+    for (const QString& line : sim.stop().mid(1, 16))
+        QCOMPARE(line, QString(64, u'0'));
+}
+
+void TestProgramTool::programRefusals_data() {
+    QTest::addColumn<QByteArray>("readers");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("undefined reader code") << reader(QStringLiteral("A1F")) << "/dev/null"
+                                           << "\"A1F\"";
+    QTest::newRow("beyond the last reader") << QByteArray() << "/dev/null"
+                                            << "Lezer 1 bestaat niet";
+    QTest::newRow("port cannot be opened") << reader(QStringLiteral("01")) << "/nonexistent/ttyUSB9"
+                                           << "ttyUSB9";
+}
+
+void TestProgramTool::programRefusals() {
+    QFETCH(QByteArray, readers);
+    QFETCH(QString, port);
+    QFETCH(QString, mentions);
+    writeSite(readers, QByteArray());
+    const ToolRun r =
+        runTool({QStringLiteral("program"), m_folder.dir(), QStringLiteral("1"), QStringLiteral("--port"), port});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
+    QCOMPARE(readFile(m_folder.path(ReaderFileName)).mid(60, 1), readers.isEmpty() ? QByteArray() : QByteArray("X"));
 }
 
 int runTestProgramTool(int argc, char** argv) {
