@@ -28,6 +28,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& toolTip, qreal p
         QFont f = l->font();
         f.setPointSizeF(points);
         f.setBold(true);
+        // The places were laid out for a narrower font than the desktop's sans-serif.
+        f.setStretch(QFont::SemiCondensed);
         l->setFont(f);
     }
     return l;
