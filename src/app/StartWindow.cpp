@@ -185,6 +185,7 @@ void StartWindow::Form_Load() {
     fg2->setColAlignment(ReaderGrid::ColMark, Qt::AlignCenter);
     txtedit->clear();
     show();
+    keepFrameOnScreen();
 
     const QString app = m_program.folders().appDir();
     Status renamed = Status::ok();
@@ -244,6 +245,16 @@ void StartWindow::restoreGeometry() {
     const QRect shown = onScreen(wanted);
     move(shown.topLeft());
     resize(shown.size());
+}
+
+// Once shown, the window's frame is known: it too has to fit on the screen.
+void StartWindow::keepFrameOnScreen() {
+    const QRect frame = frameGeometry();
+    const QRect fitted = onScreen(frame);
+    if (fitted == frame)
+        return;
+    resize(fitted.size() - (frame.size() - size()));
+    move(fitted.topLeft());
 }
 
 void StartWindow::openLocations(bool modal) {

@@ -78,6 +78,7 @@ private:
     void createControls();
     void setTabOrder();
     void restoreGeometry();
+    void keepFrameOnScreen();
     void openLocations(bool modal);
     bool openDataSet();
     bool succeeded(const store::Status& status);

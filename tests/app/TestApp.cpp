@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -40,8 +41,10 @@ struct Main {
     }
     // The window after its start-up, the active data set being `subdir` (created with its files).
     StartWindow& load(const QString& subdir = QString()) {
-        if (!subdir.isNull())
+        if (!subdir.isNull()) {
             set(QStringLiteral("startfrm"), QStringLiteral("subdir"), subdir);
+            QDir().mkpath(fx.base()); // a first start (no "bestanden") forgets the sub-folder
+        }
         window = std::make_unique<StartWindow>(fx.program);
         window->Form_Load();
         return *window;
@@ -92,6 +95,7 @@ private slots:
     void progOkClearsMark();
     void progOkOnNewReaderRowWritesNothing();
     void resizeKeepsGridInside();
+    void activationAfterOwnWindowsOnly();
     void buttons();
     void accessMatrixMissing();
     void endCommitsEdit();
@@ -239,7 +243,8 @@ void TestApp::unreadableGeometryFallsBack() {
     Main m;
     m.set(QStringLiteral("startfrm"), key, value);
     StartWindow& w = m.load();
-    QCOMPARE(w.geometry(), QRect(ui::toPixels(200), ui::toPixels(1000), ui::toPixels(9000), ui::toPixels(3500)));
+    QCOMPARE(w.pos(), QPoint(ui::toPixels(200), ui::toPixels(1000)));
+    QCOMPARE(w.size(), QSize(ui::toPixels(9000), ui::toPixels(3500)));
 }
 
 void TestApp::windowOpensOnScreen() {
@@ -249,11 +254,12 @@ void TestApp::windowOpensOnScreen() {
     m.set(QStringLiteral("startfrm"), QStringLiteral("width"), QStringLiteral("500000"));
     StartWindow& w = m.load();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY2(screen.contains(w.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                           .arg(w.x())
-                                                           .arg(w.y())
-                                                           .arg(w.width())
-                                                           .arg(w.height())));
+    const QRect frame = w.frameGeometry();
+    QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                    .arg(frame.x())
+                                                    .arg(frame.y())
+                                                    .arg(frame.width())
+                                                    .arg(frame.height())));
 }
 
 void TestApp::renamedReaderFile() {
@@ -289,9 +295,9 @@ void TestApp::portSettings_data() {
     QTest::addColumn<int>("port");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<bool>("open");
-    QTest::newRow("2") << "2" << 1 << 2 << QStringList{"Enable 2F8-2FF"} << true;
-    QTest::newRow("empty keeps 1") << "" << 1 << 1 << QStringList{"Enable 3F8-3FF"} << true;
-    QTest::newRow("not a number keeps 1") << "twee" << 1 << 1 << QStringList{"Enable 3F8-3FF"} << true;
+    QTest::newRow("2") << "2" << 1 << 2 << QStringList{QStringLiteral("Enable 2F8-2FF")} << true;
+    QTest::newRow("empty keeps 1") << "" << 1 << 1 << QStringList{QStringLiteral("Enable 3F8-3FF")} << true;
+    QTest::newRow("not a number keeps 1") << "twee" << 1 << 1 << QStringList{QStringLiteral("Enable 3F8-3FF")} << true;
     QTest::newRow("7 has no range") << "7" << 1 << 7 << QStringList{} << false;
     QTest::newRow("no grants needed") << "2" << 0 << 2 << QStringList{} << true;
 }
@@ -367,17 +373,17 @@ void TestApp::normalShutdownStoresSettings() {
     m.set(QStringLiteral("FG2"), QStringLiteral("colwidth(3)"), QStringLiteral("1500"));
     m.set(QStringLiteral("startfrm"), QStringLiteral("poort"), QStringLiteral("2"));
     StartWindow& w = m.load(QStringLiteral(" Kantoor"));
-    w.move(ui::toPixels(3000), ui::toPixels(1500));
-    w.resize(ui::toPixels(10500), ui::toPixels(6000));
+    w.move(ui::toPixels(1500), ui::toPixels(1500));
+    w.resize(ui::toPixels(9750), ui::toPixels(6000));
     w.fg2->setColWidth(5, 1200);
     w.close();
     QCOMPARE(m.stored(QStringLiteral("FG2"), QStringLiteral("colwidth(0)")), QStringLiteral("900"));
     QCOMPARE(m.stored(QStringLiteral("FG2"), QStringLiteral("colwidth(3)")), QStringLiteral("1500"));
     QCOMPARE(m.stored(QStringLiteral("FG2"), QStringLiteral("colwidth(5)")), QStringLiteral("1200"));
     QVERIFY(!m.fx.settings.contains(QStringLiteral("FG2/colwidth(6)")));
-    QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("startuplft")), QStringLiteral("3000"));
+    QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("startuplft")), QStringLiteral("1500"));
     QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("startuptop")), QStringLiteral("1500"));
-    QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("width")), QStringLiteral("10500"));
+    QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("width")), QStringLiteral("9750"));
     QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("height")), QStringLiteral("6000"));
     QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("subdir")), QStringLiteral("kantoor"));
     QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("poort")), QStringLiteral("2"));
@@ -387,7 +393,8 @@ void TestApp::normalShutdownStoresSettings() {
     for (const QString& key : m.fx.settings.allKeys())
         next.fx.settings.setValue(key, m.fx.settings.value(key));
     StartWindow& again = next.load();
-    QCOMPARE(again.geometry(), QRect(ui::toPixels(3000), ui::toPixels(1500), ui::toPixels(10500), ui::toPixels(6000)));
+    QCOMPARE(again.pos(), QPoint(ui::toPixels(1500), ui::toPixels(1500)));
+    QCOMPARE(again.size(), QSize(ui::toPixels(9750), ui::toPixels(6000)));
     QCOMPARE(again.fg2->colWidth(5), 1200);
 }
 
@@ -399,21 +406,21 @@ void TestApp::helpToggle() {
     QCOMPARE(w.CmdHelp->text(), QStringLiteral("X Help"));
     const QString blanks(18, u' ');
     const QStringList lines = {
-        " In dit scherm kunt U een lezer toevoegen of verwijderen-",
+        QStringLiteral(" In dit scherm kunt U een lezer toevoegen of verwijderen-"),
         QString(58, u'_'),
-        " ",
-        "Kolom 1 [Click] = Programmeersleutel voor deze lezer laden",
-        blanks + "Rood kruis wil zeggen dat de gegevens gewijzigd zijn en de lezer dus opnieuw geprogrammeerd",
-        blanks + "moet worden om met de programmagegevens overeen te stemmen",
-        "Kolom 2 [Click] = Programma gaat naar Sleutel scherm en geeft de naam van deze lezer boven zijn kolom",
-        "Kolom 3 [dbl Click] = wijzigen/ invoeren naam of lokatie van de lezer",
-        "Kolom 4 geeft na het aanmaken van een Programmeersleutel, het aantal sleutels voor deze lezer",
-        "Kolom 5 [dbl Click] = wijzigen/ invoeren Unieke HexCode van de Lezer (6 hexcijfers)",
-        "Kolom 6 [Click] = Led werking (normaal= intern)",
-        "Kolom 7 [Click] = bij 'Tijd' valt het relais na de ingestelde tijd [kolom 8] weer af",
-        blanks + "bij 'Puls' : eerste keer aanbieden sleutel = aan, tweede keer = uit",
-        "Kolom 8 [Click] = wijzigen/ invoeren Relais tijd",
-        "Kolom 9 =Datum "};
+        QStringLiteral(" "),
+        QStringLiteral("Kolom 1 [Click] = Programmeersleutel voor deze lezer laden"),
+        blanks + QStringLiteral("Rood kruis wil zeggen dat de gegevens gewijzigd zijn en de lezer dus opnieuw geprogrammeerd"),
+        blanks + QStringLiteral("moet worden om met de programmagegevens overeen te stemmen"),
+        QStringLiteral("Kolom 2 [Click] = Programma gaat naar Sleutel scherm en geeft de naam van deze lezer boven zijn kolom"),
+        QStringLiteral("Kolom 3 [dbl Click] = wijzigen/ invoeren naam of lokatie van de lezer"),
+        QStringLiteral("Kolom 4 geeft na het aanmaken van een Programmeersleutel, het aantal sleutels voor deze lezer"),
+        QStringLiteral("Kolom 5 [dbl Click] = wijzigen/ invoeren Unieke HexCode van de Lezer (6 hexcijfers)"),
+        QStringLiteral("Kolom 6 [Click] = Led werking (normaal= intern)"),
+        QStringLiteral("Kolom 7 [Click] = bij 'Tijd' valt het relais na de ingestelde tijd [kolom 8] weer af"),
+        blanks + QStringLiteral("bij 'Puls' : eerste keer aanbieden sleutel = aan, tweede keer = uit"),
+        QStringLiteral("Kolom 8 [Click] = wijzigen/ invoeren Relais tijd"),
+        QStringLiteral("Kolom 9 =Datum ")};
     QCOMPARE(w.Helplst->count(), 15);
     for (int i = 0; i < 15; ++i)
         QCOMPARE(w.Helplst->item(i)->text(), lines[i]);
@@ -462,6 +469,30 @@ void TestApp::resizeKeepsGridInside() {
     const QSize before = w.fg2->size();
     w.resize(ui::toPixels(100), ui::toPixels(600));
     QCOMPARE(w.fg2->size(), before);
+}
+
+void TestApp::activationAfterOwnWindowsOnly() {
+    Main m;
+    writeFile(m.data() + QStringLiteral("autonoom.bst"), readers(2));
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.fg2->rows(), 4); // the first activation loaded the list
+    const auto comeBackFrom = [&](QWidget& other) {
+        w.fg2->setTextMatrix(1, 2, QStringLiteral("in view"));
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.close();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    };
+    // A message box is part of the action that showed it: the rows stay as they are.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("m"));
+    comeBackFrom(box);
+    QCOMPARE(w.fg2->textMatrix(1, 2), QStringLiteral("in view"));
+    // Another window of the program may have changed the files: the list is read again.
+    QDialog other;
+    comeBackFrom(other);
+    QCOMPARE(w.fg2->textMatrix(1, 2), QStringLiteral("lezer 1             "));
 }
 
 void TestApp::buttons() {

@@ -420,8 +420,9 @@ void TestReaders::timeListSelection() {
     QCOMPARE(h.List1->item(59)->text(), QStringLiteral("60"));
     const QList<QListWidgetItem*> picked = h.List1->selectedItems();
     QCOMPARE(picked.isEmpty() ? -1 : h.List1->row(picked.first()), selected);
+    // Scrolled so that the entry is the first shown, as far as the list goes.
     if (selected >= 0)
-        QCOMPARE(h.List1->indexAt(QPoint(2, 2)).row(), selected); // scrolled to the top
+        QCOMPARE(h.List1->indexAt(QPoint(2, 2)).row(), std::min(selected, 60 - 3));
     QCOMPARE(h.fg2->cellBackColorAt(1, ReaderGrid::ColNumber), ui::ColorBlue);
     QCOMPARE(h.fg2->col(), int(ReaderGrid::ColTime));
     QCOMPARE(h.List1->height(), ui::toPixels(3 * h.fg2->cellHeight()));
