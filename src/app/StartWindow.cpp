@@ -33,7 +33,9 @@ constexpr int DefaultLeft = 200, DefaultTop = 1000, DefaultHeight = 3500, Defaul
 constexpr int DefaultColWidth = 900, MinNameColWidth = 200, FixedColWidth = 600;
 constexpr int GridMargin = 120;
 
-QString colWidthKey(int col) { return QStringLiteral("colwidth(%1)").arg(col); }
+QString colWidthKey(int col) {
+    return QStringLiteral("colwidth(%1)").arg(col);
+}
 
 QStringList helpLines() {
     const QString indent(18, u' ');
@@ -191,8 +193,8 @@ void StartWindow::Form_Load() {
     Status renamed = Status::ok();
     if (!store::bst_find(app, QStringLiteral("bestanden"), &renamed)) {
         if (!QDir(app).mkdir(QStringLiteral("bestanden")))
-            succeeded(Status::fail(QStringLiteral("De map %1 kan niet worden aangemaakt.")
-                                         .arg(store::fileLabel(m_program.baseDir()))));
+            succeeded(Status::fail(
+                QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(store::fileLabel(m_program.baseDir()))));
         m_program.SubDir.clear();
     }
     succeeded(renamed);
@@ -386,11 +388,17 @@ void StartWindow::Form_Unload() {
 
 // ---- MainWindowLink ----
 
-int StartWindow::currentReaderNumber() { return m_readers->currentReaderNumber(); }
+int StartWindow::currentReaderNumber() {
+    return m_readers->currentReaderNumber();
+}
 
-int StartWindow::readerRowCount() { return fg2->rows(); }
+int StartWindow::readerRowCount() {
+    return fg2->rows();
+}
 
-void StartWindow::setUsable(bool usable) { setEnabled(usable); }
+void StartWindow::setUsable(bool usable) {
+    setEnabled(usable);
+}
 
 void StartWindow::activate() {
     show();
@@ -401,6 +409,10 @@ void StartWindow::activate() {
     Form_Activate();
 }
 
-void StartWindow::reloadReaders() { m_readers->fg2_laden(); }
+void StartWindow::reloadReaders() {
+    m_readers->fg2_laden();
+}
 
-void StartWindow::setLocationLabel(const QString& text) { lblLocatie->setText(text); }
+void StartWindow::setLocationLabel(const QString& text) {
+    lblLocatie->setText(text);
+}

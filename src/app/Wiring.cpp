@@ -5,4 +5,6 @@
 // One line per window library: program.openLocations, program.openAccessMatrix,
 // program.openKeyHolderEditor, program.programReader. An opener left empty makes the main
 // window say that the window is not available yet.
-void wireWindows(Program& program) { (void)program; }
+void wireWindows(Program& program) {
+    (void)program;
+}

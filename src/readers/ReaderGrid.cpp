@@ -53,11 +53,17 @@ ReaderGrid::ReaderGrid(Program& program, ui::FlexGrid& grid, QLineEdit& editor, 
     txtedit.installEventFilter(this);
 }
 
-bool ReaderGrid::isReaderRow(int row) const { return m_editable && row >= 1 && row <= fg2.rows() - 2; }
+bool ReaderGrid::isReaderRow(int row) const {
+    return m_editable && row >= 1 && row <= fg2.rows() - 2;
+}
 
-bool ReaderGrid::isEditRow(int row) const { return m_editable && row >= 1 && row <= fg2.rows() - 1; }
+bool ReaderGrid::isEditRow(int row) const {
+    return m_editable && row >= 1 && row <= fg2.rows() - 1;
+}
 
-int ReaderGrid::currentReaderNumber() const { return int(store::textValue(fg2.textMatrix(fg2.row(), ColNumber))); }
+int ReaderGrid::currentReaderNumber() const {
+    return int(store::textValue(fg2.textMatrix(fg2.row(), ColNumber)));
+}
 
 void ReaderGrid::report(const QString& text) {
     m_program.messages().report(fg2.window(), QStringLiteral("Torvane"), text, ui::MessageService::Icon::Exclamation);

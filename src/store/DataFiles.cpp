@@ -9,7 +9,9 @@
 
 namespace store {
 
-QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd-MM-yy")); }
+QString dateText(const QDate& date) {
+    return date.toString(QStringLiteral("dd-MM-yy"));
+}
 
 AutonoomRecord defaultReader(const QDate& today) {
     AutonoomRecord r;
@@ -50,9 +52,10 @@ Status deleteReader(const QString& dataDir, int k) {
     // holders, so the reader file goes back to what "tmp.bst" kept of it.
     QFile old(dataDir + QStringLiteral("tmp.bst"));
     const bool restored = old.open(QIODevice::ReadOnly) && RecordFile::replaceFile(readers, old.readAll());
-    return Status::fail(s.message() + (restored ? QStringLiteral("\nDe lezer is niet verwijderd.")
-                                                : QStringLiteral("\nOok %1 kan niet worden hersteld uit \"tmp.bst\".")
-                                                      .arg(fileLabel(readers))));
+    return Status::fail(
+        s.message() +
+        (restored ? QStringLiteral("\nDe lezer is niet verwijderd.")
+                  : QStringLiteral("\nOok %1 kan niet worden hersteld uit \"tmp.bst\".").arg(fileLabel(readers))));
 }
 
 } // namespace store

@@ -231,10 +231,14 @@ void TestApp::columnWidths() {
 void TestApp::unreadableGeometryFallsBack_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("left") << "startuplft" << "links";
-    QTest::newRow("top") << "startuptop" << "1e400";
-    QTest::newRow("height") << "height" << "0";
-    QTest::newRow("width") << "width" << "9000x";
+    QTest::newRow("left") << "startuplft"
+                          << "links";
+    QTest::newRow("top") << "startuptop"
+                         << "1e400";
+    QTest::newRow("height") << "height"
+                            << "0";
+    QTest::newRow("width") << "width"
+                           << "9000x";
 }
 
 void TestApp::unreadableGeometryFallsBack() {
@@ -255,11 +259,9 @@ void TestApp::windowOpensOnScreen() {
     StartWindow& w = m.load();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame = w.frameGeometry();
-    QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                    .arg(frame.x())
-                                                    .arg(frame.y())
-                                                    .arg(frame.width())
-                                                    .arg(frame.height())));
+    QVERIFY2(
+        screen.contains(frame),
+        qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
 }
 
 void TestApp::renamedReaderFile() {
@@ -282,9 +284,9 @@ void TestApp::defaultReaderRecord() {
     QCOMPARE(readFile(m.data() + QStringLiteral("autonoom.bst")), expected);
     QCOMPARE(readFile(m.data() + QStringLiteral("asleutel.bst")), QByteArray(512, '\0'));
     w.Form_Activate();
-    const QStringList row = {QStringLiteral(" "),      QStringLiteral("1"),    QStringLiteral("nieuwe lezer        "),
-                             QStringLiteral("0"),      QStringLiteral("000000"), QStringLiteral("Intern"),
-                             QStringLiteral("Tijd"),   QStringLiteral("0"),    store::todayText()};
+    const QStringList row = {QStringLiteral(" "),    QStringLiteral("1"),      QStringLiteral("nieuwe lezer        "),
+                             QStringLiteral("0"),    QStringLiteral("000000"), QStringLiteral("Intern"),
+                             QStringLiteral("Tijd"), QStringLiteral("0"),      store::todayText()};
     for (int c = 0; c < row.size(); ++c)
         QCOMPARE(w.fg2->textMatrix(1, c), row[c]);
 }
@@ -410,9 +412,11 @@ void TestApp::helpToggle() {
         QString(58, u'_'),
         QStringLiteral(" "),
         QStringLiteral("Kolom 1 [Click] = Programmeersleutel voor deze lezer laden"),
-        blanks + QStringLiteral("Rood kruis wil zeggen dat de gegevens gewijzigd zijn en de lezer dus opnieuw geprogrammeerd"),
+        blanks + QStringLiteral(
+                     "Rood kruis wil zeggen dat de gegevens gewijzigd zijn en de lezer dus opnieuw geprogrammeerd"),
         blanks + QStringLiteral("moet worden om met de programmagegevens overeen te stemmen"),
-        QStringLiteral("Kolom 2 [Click] = Programma gaat naar Sleutel scherm en geeft de naam van deze lezer boven zijn kolom"),
+        QStringLiteral(
+            "Kolom 2 [Click] = Programma gaat naar Sleutel scherm en geeft de naam van deze lezer boven zijn kolom"),
         QStringLiteral("Kolom 3 [dbl Click] = wijzigen/ invoeren naam of lokatie van de lezer"),
         QStringLiteral("Kolom 4 geeft na het aanmaken van een Programmeersleutel, het aantal sleutels voor deze lezer"),
         QStringLiteral("Kolom 5 [dbl Click] = wijzigen/ invoeren Unieke HexCode van de Lezer (6 hexcijfers)"),
@@ -463,8 +467,8 @@ void TestApp::resizeKeepsGridInside() {
     Main m;
     StartWindow& w = m.load();
     w.resize(ui::toPixels(12000), ui::toPixels(8000));
-    QCOMPARE(w.fg2->geometry(), QRect(ui::toPixels(120), ui::toPixels(960), ui::toPixels(12000 - 240),
-                                      ui::toPixels(8000 - 960 - 120)));
+    QCOMPARE(w.fg2->geometry(),
+             QRect(ui::toPixels(120), ui::toPixels(960), ui::toPixels(12000 - 240), ui::toPixels(8000 - 960 - 120)));
     // Too small to hold the grid: it keeps the size it had.
     const QSize before = w.fg2->size();
     w.resize(ui::toPixels(100), ui::toPixels(600));
@@ -520,8 +524,7 @@ void TestApp::accessMatrixMissing() {
     QTest::mouseClick(w.persoonbtn, Qt::LeftButton);
     QVERIFY(w.isEnabled());
     QCOMPARE(m.fx.messages.shown().size(), 1);
-    QCOMPARE(m.fx.messages.shown().first().text,
-             QStringLiteral("Het venster Sleutelhouders is nog niet beschikbaar."));
+    QCOMPARE(m.fx.messages.shown().first().text, QStringLiteral("Het venster Sleutelhouders is nog niet beschikbaar."));
 }
 
 void TestApp::endCommitsEdit() {

@@ -95,7 +95,9 @@ struct Host {
     }
 };
 
-QString padded(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
+QString padded(const QString& text, int width) {
+    return text.leftJustified(width, u' ', true);
+}
 
 } // namespace
 
@@ -166,9 +168,9 @@ void TestReaders::threeRecords() {
     QCOMPARE(h.cell(4, ReaderGrid::ColMark), QStringLiteral(" "));
     QCOMPARE(h.cell(4, ReaderGrid::ColNumber), QStringLiteral("4"));
     QCOMPARE(h.cell(4, ReaderGrid::ColName), QString());
-    const QStringList row1 = {QStringLiteral(" "), QStringLiteral("1"), padded(QStringLiteral("Hal"), 20),
-                              QStringLiteral("0"), QStringLiteral("A1F   "), QStringLiteral("Extern Invers"),
-                              QStringLiteral("Houd"), QStringLiteral("7"), QStringLiteral("01-02-03")};
+    const QStringList row1 = {QStringLiteral(" "),    QStringLiteral("1"),      padded(QStringLiteral("Hal"), 20),
+                              QStringLiteral("0"),    QStringLiteral("A1F   "), QStringLiteral("Extern Invers"),
+                              QStringLiteral("Houd"), QStringLiteral("7"),      QStringLiteral("01-02-03")};
     for (int c = 0; c < ReaderGrid::ColumnCount; ++c)
         QCOMPARE(h.cell(1, c), row1[c]);
     QCOMPARE(h.fg2->row(), 1);
@@ -459,9 +461,12 @@ void TestReaders::werkingBytes_data() {
     QTest::addColumn<QString>("led");
     QTest::addColumn<QString>("relais");
     QTest::addColumn<int>("werking");
-    QTest::newRow("Extern Invers, Houd") << "Extern Invers" << "Houd" << 14;
-    QTest::newRow("Intern, Tijd") << "Intern" << "Tijd" << 18;
-    QTest::newRow("Extern, Tijd") << "Extern" << "Tijd" << 26;
+    QTest::newRow("Extern Invers, Houd") << "Extern Invers"
+                                         << "Houd" << 14;
+    QTest::newRow("Intern, Tijd") << "Intern"
+                                  << "Tijd" << 18;
+    QTest::newRow("Extern, Tijd") << "Extern"
+                                  << "Tijd" << 26;
 }
 
 void TestReaders::werkingBytes() {
