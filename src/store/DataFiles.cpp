@@ -9,9 +9,7 @@
 
 namespace store {
 
-QString dateText(const QDate& date) {
-    return date.toString(QStringLiteral("dd-MM-yy"));
-}
+QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd-MM-yy")); }
 
 AutonoomRecord defaultReader(const QDate& today) {
     AutonoomRecord r;
