@@ -94,7 +94,12 @@ QRect onScreen(QRect wanted) {
 StartWindow::StartWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("startfrm"));
     setWindowTitle(QStringLiteral("Torvane Lezers "));
-    setAttribute(Qt::WA_DeleteOnClose, false);
+    // The twips places were laid out for an 8.25-point sans-serif; a larger desktop font would
+    // cut the captions off.
+    QFont small = font();
+    small.setPointSizeF(8.25);
+    small.setStretch(QFont::SemiCondensed);
+    setFont(small);
     createControls();
     setTabOrder();
     m_readers = std::make_unique<ReaderGrid>(program, *fg2, *txtedit, *List1, *wiscmd);
@@ -135,7 +140,6 @@ void StartWindow::createControls() {
     lblLocatie->setObjectName(QStringLiteral("lblLocatie"));
     QFont bold = lblLocatie->font();
     bold.setBold(true);
-    bold.setPointSizeF(8.25);
     lblLocatie->setFont(bold);
     setGeometryTwips(lblLocatie, 5880, 240, 1455, 255);
 
@@ -155,6 +159,7 @@ void StartWindow::createControls() {
 
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // the list is only as wide as its cell
     setGeometryTwips(List1, 5040, 2760, 1215, 225);
     List1->hide();
 
