@@ -179,11 +179,7 @@ void StartWindow::setTabOrder() {
 // ---- start-up ----
 
 void StartWindow::Form_Load() {
-    for (int c = 0; c < 6; ++c) {
-        const int w = twipsSetting(m_program, GridSection, colWidthKey(c), DefaultColWidth, 0);
-        const bool named = c == ReaderGrid::ColName || c == ReaderGrid::ColKeys || c == ReaderGrid::ColCode;
-        fg2->setColWidth(c, named ? std::max(w, MinNameColWidth) : w);
-    }
+    restoreColumnWidths();
     restoreGeometry();
     m_program.SubDir = m_program.setting(Section, QStringLiteral("subdir"), m_program.SubDir).trimmed().toLower();
     fg2->setCols(8);
@@ -193,7 +189,25 @@ void StartWindow::Form_Load() {
     txtedit->clear();
     show();
     keepFrameOnScreen();
+    if (!findBaseFolder()) {
+        openLocations(false);
+        return;
+    }
+    lblLocatie->setText(m_program.SubDir);
+    openDataSet();
+    openPort();
+}
 
+void StartWindow::restoreColumnWidths() {
+    for (int c = 0; c < 6; ++c) {
+        const int w = twipsSetting(m_program, GridSection, colWidthKey(c), DefaultColWidth, 0);
+        const bool named = c == ReaderGrid::ColName || c == ReaderGrid::ColKeys || c == ReaderGrid::ColCode;
+        fg2->setColWidth(c, named ? std::max(w, MinNameColWidth) : w);
+    }
+}
+
+// Makes sure "bestanden" is there; false when no site is selected (a new "bestanden" has none).
+bool StartWindow::findBaseFolder() {
     const QString app = m_program.folders().appDir();
     Status renamed = Status::ok();
     if (!store::bst_find(app, QStringLiteral("bestanden"), &renamed)) {
@@ -209,13 +223,10 @@ void StartWindow::Form_Load() {
         succeeded(Status::fail(name.message() + QStringLiteral("\nKies een locatie.")));
         m_program.SubDir.clear();
     }
-    if (m_program.SubDir.trimmed().isEmpty()) {
-        openLocations(false);
-        return;
-    }
-    lblLocatie->setText(m_program.SubDir);
-    openDataSet();
+    return !m_program.SubDir.trimmed().isEmpty();
+}
 
+void StartWindow::openPort() {
     onewire::SerialChannel& serial = m_program.serial();
     const QString port = m_program.setting(Section, QStringLiteral("poort"), QString());
     if (!port.trimmed().isEmpty())
@@ -372,7 +383,7 @@ void StartWindow::Form_Unload() {
         for (int c = 0; c < 6; ++c)
             m_program.setSetting(GridSection, colWidthKey(c), QString::number(fg2->colWidth(c)));
         const auto store = [this](const char* key, int pixels) {
-            m_program.setSetting(Section, QString::fromLatin1(key), QString::number(double(ui::toTwips(pixels))));
+            m_program.setSetting(Section, QString::fromLatin1(key), QString::number(ui::toTwips(pixels)));
         };
         store("startuplft", pos().x());
         store("startuptop", pos().y());

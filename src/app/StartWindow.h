@@ -77,7 +77,10 @@ protected:
 private:
     void createControls();
     void setTabOrder();
+    void restoreColumnWidths();
     void restoreGeometry();
+    bool findBaseFolder();
+    void openPort();
     void keepFrameOnScreen();
     void openLocations(bool modal);
     bool openDataSet();
