@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPalette>
 #include <QScrollBar>
@@ -110,6 +111,7 @@ private slots:
     void sortGeneric();
     void sortKeepsFixedRowsAndLooksWithRows();
     void addRemoveClear();
+    void shownGridFollowsChangesAtTheFixedRows();
     void rowsAndColsGrowAndShrink();
     void geometryInTwips();
     void pressPositionInTwips();
@@ -224,7 +226,8 @@ void TestUi::pressEventOrder() {
     const QRect cell = g.cellRect(row, col);
     const QPoint at = cell.topLeft() + QPoint(4, 3);
     press(g, at);
-    const int x = ui::toTwips(at.x() - 1), y = ui::toTwips(at.y() - 1); // inside a 1-pixel frame
+    const QPoint origin = g.cellRect(0, 0).topLeft(); // inside the border
+    const int x = ui::toTwips(at.x() - origin.x()), y = ui::toTwips(at.y() - origin.y());
     const QString here = QStringLiteral("%1,%2").arg(row).arg(col);
     const QStringList expected{QStringLiteral("leave 1,2"), QStringLiteral("enter ") + here,
                                QStringLiteral("down %1 at %2,%3").arg(here).arg(x).arg(y),
@@ -516,6 +519,33 @@ void TestUi::addRemoveClear() {
     QCOMPARE(g.row(), 2);
     g.removeItem(17);
     QCOMPARE(g.rows(), 3);
+}
+
+void TestUi::shownGridFollowsChangesAtTheFixedRows() {
+    FlexGrid g;
+    fill(g, 40, 8, 1);
+    showGrid(g, 500, 200);
+    const int h = ui::toPixels(g.rowHeight(0));
+    const QPoint firstScrollable = g.cellRect(0, 0).topLeft() + QPoint(ui::toPixels(960) + 3, h + 3);
+    g.addItem(QStringLiteral("nieuw\tkop"), 0); // becomes the fixed row; the old title row scrolls
+    QCOMPARE(g.cellAt(firstScrollable), QPoint(1, 1));
+    QCOMPARE(g.textMatrix(1, 1), QStringLiteral("0,1"));
+    g.removeItem(0);
+    g.removeItem(0); // the next row moves up into the fixed row
+    QCOMPARE(g.textMatrix(0, 1), QStringLiteral("1,1"));
+    QCOMPARE(g.cellAt(firstScrollable), QPoint(1, 1));
+    QCOMPARE(g.cellRect(1, 1).y(), g.cellRect(0, 1).bottom() + 1);
+    g.setFixedRows(3);
+    g.setFixedCols(3);
+    QCOMPARE(g.cellAt(firstScrollable), QPoint(1, 1)); // now a fixed cell
+    QCOMPARE(g.cellRect(3, 3).topLeft(), g.cellRect(0, 0).topLeft() + QPoint(3 * ui::toPixels(960), 3 * h));
+    g.setTopRow(10);
+    QCOMPARE(g.cellRect(10, 3).y(), g.cellRect(2, 3).bottom() + 1);
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    QCOMPARE(g.topRow(), 10);
+    QCOMPARE(g.cellRect(10, 1).y(), g.cellRect(0, 1).bottom() + 1);
+    QCOMPARE(g.cellRect(10, g.leftCol()).x(), g.cellRect(10, 0).right() + 1);
 }
 
 void TestUi::rowsAndColsGrowAndShrink() {
