@@ -174,6 +174,7 @@ struct FlexGrid::Impl {
     void configure(CellView* v);
     bool quiet();
     void catchUp();
+    void fitView();
     template <typename T> void setDefault(T& field, T value);
     void setFixed(int& field, int value);
     void sync();
@@ -281,6 +282,12 @@ void FlexGrid::Impl::setFixed(int& field, int value) {
     }
 }
 
+// The view fills the grid, also while hidden, when its positions may be asked for.
+void FlexGrid::Impl::fitView() {
+    if (view->geometry() != q->rect())
+        view->setGeometry(q->rect());
+}
+
 void FlexGrid::Impl::catchUp() {
     model->flush();
     if (stale) {
@@ -291,6 +298,7 @@ void FlexGrid::Impl::catchUp() {
 
 // Brings the views up to date with the model, for anything that asks them for positions.
 void FlexGrid::Impl::sync() {
+    fitView();
     catchUp();
     for (CellView* v : views())
         v->layoutNow();
@@ -952,7 +960,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
 
 void FlexGrid::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    d->view->setGeometry(rect());
+    d->fitView();
 }
 
 void FlexGrid::showEvent(QShowEvent* event) {

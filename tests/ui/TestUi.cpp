@@ -93,6 +93,7 @@ private slots:
     void modelPassesTesterThroughEveryChange();
     void hiddenGridLoadsWithOneReset();
     void fixedCellsStayWhenScrolled();
+    void positionsWhileHidden();
     void pressEventOrder_data();
     void pressEventOrder();
     void doubleClickFollowsClick();
@@ -203,6 +204,26 @@ void TestUi::fixedCellsStayWhenScrolled() {
     QCOMPARE(pixel(g, g.cellRect(60, 1).center()), QColor(Qt::blue));
     QCOMPARE(pixel(g, g.cellRect(60, 7).center()), QColor(Qt::green));
     QCOMPARE(pixel(g, header.center() + QPoint(0, 3)), ui::toQColor(ui::SysButtonFace));
+}
+
+void TestUi::positionsWhileHidden() {
+    QWidget window;
+    auto* g = new FlexGrid(&window);
+    g->setGeometry(10, 10, 400, 200);
+    fill(*g, 100, 20, 2);
+    g->setTopRow(50);
+    g->setLeftCol(8);
+    QCOMPARE(g->topRow(), 50);
+    QCOMPARE(g->leftCol(), 8);
+    QCOMPARE(g->cellAt(g->cellRect(52, 9).center()), QPoint(9, 52));
+    QCOMPARE(g->colPos(8), 2 * 960);
+    g->setRow(90);
+    g->setCol(19);
+    const int top = g->cellTop(); // brings the cell into view
+    QVERIFY(top > 0 && top + g->cellHeight() <= ui::toTwips(200));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(g->cellTop(), top);
 }
 
 void TestUi::pressEventOrder_data() {
