@@ -351,15 +351,17 @@ void TestStore::deleteRecord() {
 }
 
 void TestStore::deleteLeavesFileWhenReplaceFails() {
-    if (geteuid() == 0)
-        QSKIP("root ignores folder permissions");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("autonoom.bst"));
     const QByteArray old = QByteArray(128, '1') + QByteArray(128, '2');
     writeFile(path, old);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    // "tmp.bst" can be written, but nothing else can be created in the folder afterwards.
+    writeFile(dir.filePath(QStringLiteral("tmp.bst")), QByteArray());
+    testsupport::FolderLock lock(dir.path());
+    if (!lock.locked())
+        QSKIP("this machine cannot make a folder unwritable");
     const Status s = RecordFile::deleteRecord(path, 128, 1);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    lock.unlock();
     QVERIFY(!s);
     QVERIFY(!s.message().isEmpty());
     QCOMPARE(readFile(path), old);

@@ -25,3 +25,34 @@ QByteArray recordWith(int length, int offset, const QByteArray& text) {
 }
 
 } // namespace testsupport
+
+#include <QProcess>
+#include <QTemporaryFile>
+#include <unistd.h>
+
+namespace testsupport {
+
+FolderLock::FolderLock(const QString& folder) : m_folder(folder) {
+    if (geteuid() == 0) {
+        m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
+    } else {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    QFile probe(folder + QStringLiteral("/.probe"));
+    m_locked = !probe.open(QIODevice::WriteOnly);
+    if (!m_locked) {
+        probe.close();
+        probe.remove();
+        unlock();
+    }
+}
+
+void FolderLock::unlock() {
+    if (m_immutable)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_folder});
+    else
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_immutable = false;
+}
+
+} // namespace testsupport

@@ -14,3 +14,22 @@ QByteArray readFile(const QString& path);
 QByteArray recordWith(int length, int offset, const QByteArray& text);
 
 } // namespace testsupport
+
+namespace testsupport {
+
+// Makes a folder unwritable for the test's lifetime, also for root (through the immutable
+// flag, where the file system has one).
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder);
+    ~FolderLock() { unlock(); }
+    bool locked() const { return m_locked; }
+    void unlock();
+
+private:
+    QString m_folder;
+    bool m_locked = false;
+    bool m_immutable = false;
+};
+
+} // namespace testsupport

@@ -1,0 +1,183 @@
+#include "TestSupport.h"
+#include "store/DataFiles.h"
+#include "store/Records.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace store;
+
+namespace {
+
+struct Run {
+    int code;
+    QString out;
+    QString err;
+};
+
+Run tool(const QStringList& args) {
+    QProcess p;
+    p.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/tools/torvane-tool"), args);
+    p.waitForFinished(20000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+SleutelRecord holder(const QString& name, const QString& code, int reader1 = 0, int reader2 = 0) {
+    SleutelRecord h;
+    h.setGeldig(QStringLiteral("1"));
+    h.setNaam(name);
+    h.setSleutelCode(code);
+    QByteArray set1(16, '\0'), set2(16, '\0');
+    if (reader1)
+        set1[(reader1 - 1) / 8] = char(1 << ((reader1 - 1) % 8));
+    if (reader2)
+        set2[(reader2 - 1) / 8] = char(1 << ((reader2 - 1) % 8));
+    h.setToegang1(set1);
+    h.setToegang2(set2);
+    return h;
+}
+
+AutonoomRecord reader(const QString& name, const QString& code) {
+    AutonoomRecord r = defaultReader(QDate(2026, 12, 18));
+    r.setLezerNaam(name);
+    r.setLezerKode(code);
+    return r;
+}
+
+} // namespace
+
+class TestTool : public QObject {
+    Q_OBJECT
+private slots:
+    void usage_data();
+    void usage();
+    void dumpListsRecordsInOrder();
+    void checkCleanFolder();
+    void checkFindings_data();
+    void checkFindings();
+    void checkManyKeys();
+};
+
+void TestTool::usage_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::newRow("no command") << QStringList() << 2;
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0;
+    QTest::newRow("unknown") << QStringList{QStringLiteral("frobnicate")} << 2;
+    QTest::newRow("dump help") << QStringList{QStringLiteral("dump"), QStringLiteral("--help")} << 0;
+    QTest::newRow("check help") << QStringList{QStringLiteral("check"), QStringLiteral("--help")} << 0;
+    QTest::newRow("dump missing folder") << QStringList{QStringLiteral("dump"), QStringLiteral("/nonexistent/x")} << 2;
+    QTest::newRow("check missing folder") << QStringList{QStringLiteral("check"), QStringLiteral("/nonexistent/x")} << 2;
+    QTest::newRow("check no folder") << QStringList{QStringLiteral("check")} << 2;
+    QTest::newRow("dump two folders") << QStringList{QStringLiteral("dump"), QStringLiteral("/"), QStringLiteral("/")} << 2;
+}
+
+void TestTool::usage() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    const Run r = tool(args);
+    QCOMPARE(r.code, code);
+    if (code == 2 && !args.isEmpty()) {
+        QVERIFY(!r.err.isEmpty());
+        QCOMPARE(r.err.count(u'\n'), 1);
+    }
+}
+
+void TestTool::dumpListsRecordsInOrder() {
+    QTemporaryDir dir;
+    AutonoomRecord r1 = reader(QStringLiteral("Voordeur"), QStringLiteral("12AB"));
+    r1.setGewijzigd(QStringLiteral("X"));
+    r1.setWerking(14);
+    AutonoomRecord r2 = reader(QStringLiteral("Achterdeur"), QStringLiteral("000000"));
+    testsupport::writeFile(dir.filePath(QStringLiteral("autonoom.bst")), r1.bytes() + r2.bytes());
+    testsupport::writeFile(dir.filePath(QStringLiteral("asleutel.bst")),
+                           holder(QStringLiteral("Jansen"), QStringLiteral("23456789AB"), 2, 1).bytes() +
+                               SleutelRecord().bytes());
+    const Run run = tool({QStringLiteral("dump"), dir.path()});
+    QCOMPARE(run.code, 0);
+    const QStringList lines = run.out.split(u'\n');
+    const int voor = int(run.out.indexOf(QStringLiteral("Voordeur")));
+    QVERIFY(voor > 0);
+    QVERIFY(run.out.indexOf(QStringLiteral("Achterdeur")) > voor);
+    QVERIFY(run.out.contains(QStringLiteral("Extern Invers")));
+    QVERIFY(run.out.contains(QStringLiteral("Houd")));
+    QVERIFY(run.out.contains(QStringLiteral("Jansen")));
+    QVERIFY(run.out.contains(QStringLiteral("23456789AB  2  1")));
+}
+
+void TestTool::checkCleanFolder() {
+    QTemporaryDir dir;
+    testsupport::writeFile(dir.filePath(QStringLiteral("autonoom.bst")),
+                           reader(QStringLiteral("a"), QStringLiteral("12AB")).bytes());
+    testsupport::writeFile(dir.filePath(QStringLiteral("asleutel.bst")),
+                           holder(QStringLiteral("a"), QStringLiteral("23456789AB"), 1).bytes() +
+                               holder(QStringLiteral("b"), QString(), 1).bytes() +
+                               holder(QStringLiteral("c"), QString()).bytes() +
+                               holder(QStringLiteral("d"), QStringLiteral("0000000000")).bytes() +
+                               holder(QStringLiteral("e"), QStringLiteral("0000000000")).bytes());
+    const Run run = tool({QStringLiteral("check"), dir.path()});
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.code, 0);
+}
+
+void TestTool::checkFindings_data() {
+    QTest::addColumn<QByteArray>("readers");
+    QTest::addColumn<QByteArray>("holders");
+    QTest::addColumn<QString>("finding");
+    const QByteArray okReader = reader(QStringLiteral("a"), QStringLiteral("12AB")).bytes();
+    const QByteArray okHolder = holder(QStringLiteral("a"), QStringLiteral("23456789AB")).bytes();
+    QTest::newRow("reader file length") << okReader + QByteArray(44, 'x') << okHolder << "lengte 172";
+    QTest::newRow("holder file length") << okReader << okHolder + QByteArray(10, 'x') << "asleutel.bst: lengte 522";
+    QTest::newRow("odd reader code") << reader(QStringLiteral("a"), QStringLiteral("A1F")).bytes() << okHolder
+                                     << "lezer 1: lezerkode";
+    QTest::newRow("non-hex reader code") << reader(QStringLiteral("a"), QStringLiteral("12G4")).bytes() << okHolder
+                                         << "lezer 1: lezerkode";
+    QTest::newRow("zero-byte reader code") << AutonoomRecord().bytes() << okHolder << "lezer 1: lezerkode";
+    QTest::newRow("duplicate key") << okReader << okHolder + holder(QStringLiteral("b"), QStringLiteral("23456789AB")).bytes()
+                                   << "sleutelcode 23456789AB staat bij meer dan één sleutelhouder: 1, 2";
+    QTest::newRow("lower-case key") << okReader << holder(QStringLiteral("b"), QStringLiteral("23456789ab")).bytes()
+                                    << "sleutelhouder 1: sleutelcode";
+    QTest::newRow("short key") << okReader << holder(QStringLiteral("b"), QStringLiteral("2345")).bytes()
+                               << "sleutelhouder 1: sleutelcode";
+    QTest::newRow("zero-byte key") << okReader << SleutelRecord().bytes() << "sleutelhouder 1: sleutelcode";
+    QByteArray many;
+    for (int i = 0; i < 130; ++i)
+        many.append(okReader);
+    QTest::newRow("readers above 128") << many << okHolder << "lezers 129 tot en met 130";
+}
+
+void TestTool::checkFindings() {
+    QFETCH(QByteArray, readers);
+    QFETCH(QByteArray, holders);
+    QFETCH(QString, finding);
+    QTemporaryDir dir;
+    testsupport::writeFile(dir.filePath(QStringLiteral("autonoom.bst")), readers);
+    testsupport::writeFile(dir.filePath(QStringLiteral("asleutel.bst")), holders);
+    const Run run = tool({QStringLiteral("check"), dir.path()});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.out.contains(finding), qPrintable(run.out));
+    QCOMPARE(run.out.count(u'\n'), 1);
+}
+
+void TestTool::checkManyKeys() {
+    QTemporaryDir dir;
+    testsupport::writeFile(dir.filePath(QStringLiteral("autonoom.bst")),
+                           reader(QStringLiteral("a"), QStringLiteral("12AB")).bytes());
+    QByteArray holders;
+    // 126 valid holders in both lists make 252 entries; the codes differ so none is a duplicate.
+    for (int i = 0; i < 126; ++i)
+        holders.append(holder(QString::number(i), QStringLiteral("%1").arg(i, 10, 16, QChar(u'0')).toUpper(), 1, 1)
+                           .bytes());
+    testsupport::writeFile(dir.filePath(QStringLiteral("asleutel.bst")), holders);
+    Run run = tool({QStringLiteral("check"), dir.path()});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.out.contains(QStringLiteral("lezer 1: 252 sleutels")), qPrintable(run.out));
+    holders.chop(512);
+    testsupport::writeFile(dir.filePath(QStringLiteral("asleutel.bst")), holders);
+    run = tool({QStringLiteral("check"), dir.path()});
+    QCOMPARE(run.code, 0);
+}
+
+QTEST_GUILESS_MAIN(TestTool)
+#include "TestTool.moc"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// One subcommand of torvane-tool. Exit codes: 0 fine, 1 something found or refused, 2 usage.
+struct Command {
+    const char* name;
+    const char* usage;   // one line: arguments and options
+    const char* summary; // one line: what it does
+    int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
+};
+
+// Each command file defines its commands; main.cpp lists them.
+const Command& dumpCommand();
+const Command& checkCommand();
+
+// True when args ask for help; prints the command's usage then.
+bool wantsHelp(const Command& command, const QStringList& args, QTextStream& out);
+// Prints "torvane-tool <name>: <message>" on err and returns 2.
+int usageError(const Command& command, const QString& message, QTextStream& err);

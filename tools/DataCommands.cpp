@@ -1,0 +1,238 @@
+#include "Command.h"
+#include "store/AccessBits.h"
+#include "store/DataFiles.h"
+#include "store/Records.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+
+using namespace store;
+
+namespace {
+
+// Every whole record of a file, read in one go; `partial` gets the bytes after the last one.
+template <typename R> QList<R> readAll(const QString& path, int* partial = nullptr) {
+    QFile f(path);
+    QList<R> out;
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray data = f.readAll();
+    const int n = int(data.size() / R::Length);
+    for (int i = 0; i < n; ++i) {
+        R r;
+        r.setBytes(data.mid(qsizetype(i) * R::Length, R::Length));
+        out.append(r);
+    }
+    if (partial)
+        *partial = int(data.size() % R::Length);
+    return out;
+}
+
+// Zero bytes and other control characters made visible in a listing.
+QString shown(const QString& text) {
+    QString out;
+    for (QChar c : text)
+        out += c.unicode() < 0x20 ? QChar(u'·') : c;
+    return out;
+}
+
+QString readerList(const QByteArray& set, int readers) {
+    QStringList numbers;
+    for (int r = 0; r < std::min(readers, MaxAccessReaders); ++r)
+        if (hasBit(set, r))
+            numbers << QString::number(r + 1);
+    return numbers.isEmpty() ? QStringLiteral("-") : numbers.join(u',');
+}
+
+bool takeDataDir(const Command& cmd, const QStringList& args, QTextStream& err, QString* dir, int* code) {
+    const QStringList positional = args.filter(QRegularExpression(QStringLiteral("^[^-]")));
+    if (positional.size() != 1 || positional.size() != args.size()) {
+        *code = usageError(cmd, QStringLiteral("verwacht precies één map (zie --help)"), err);
+        return false;
+    }
+    if (!QFileInfo(positional.first()).isDir()) {
+        *code = usageError(cmd, QStringLiteral("map '%1' bestaat niet").arg(positional.first()), err);
+        return false;
+    }
+    *dir = QDir(positional.first()).absolutePath() + u'/';
+    return true;
+}
+
+int runDump(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const Command& cmd = dumpCommand();
+    if (wantsHelp(cmd, args, out))
+        return 0;
+    QString dir;
+    int code = 0;
+    if (!takeDataDir(cmd, args, err, &dir, &code))
+        return code;
+    const auto readers = readAll<AutonoomRecord>(dir + ReaderFileName);
+    const auto holders = readAll<SleutelRecord>(dir + KeyHolderFileName);
+
+    out << "Lezers (" << readers.size() << ")\n";
+    out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9\n")
+               .arg(QStringLiteral("nr"), 4)
+               .arg(QStringLiteral("naam"), -20)
+               .arg(QStringLiteral("kode"), -6)
+               .arg(QStringLiteral("LED"), -13)
+               .arg(QStringLiteral("relais"), -6)
+               .arg(QStringLiteral("tijd"), 5)
+               .arg(QStringLiteral("sleutels"), 8)
+               .arg(QStringLiteral("datum"), -8)
+               .arg(QStringLiteral("wijz"));
+    for (int i = 0; i < readers.size(); ++i) {
+        const AutonoomRecord& r = readers[i];
+        out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9\n")
+                   .arg(i + 1, 4)
+                   .arg(shown(r.LezerNaam()), -20)
+                   .arg(shown(r.LezerKode()), -6)
+                   .arg(werking::ledText(r.Werking()), -13)
+                   .arg(werking::relaisText(r.Werking()), -6)
+                   .arg(r.RelaisTijd(), 5)
+                   .arg(r.AantalSleutels(), 8)
+                   .arg(shown(r.Datum()), -8)
+                   .arg(r.Gewijzigd() == QStringLiteral("X") ? QStringLiteral("X") : QString());
+    }
+    out << "\nSleutelhouders (" << holders.size() << ")\n";
+    out << QStringLiteral("%1  %2  %3  %4  %5  %6\n")
+               .arg(QStringLiteral("nr"), 5)
+               .arg(QStringLiteral("geldig"), -6)
+               .arg(QStringLiteral("naam"), -30)
+               .arg(QStringLiteral("sleutel"), -10)
+               .arg(QStringLiteral("toegang1"))
+               .arg(QStringLiteral("toegang2"));
+    for (int i = 0; i < holders.size(); ++i) {
+        const SleutelRecord& h = holders[i];
+        out << QStringLiteral("%1  %2  %3  %4  %5  %6\n")
+                   .arg(i + 1, 5)
+                   .arg(h.isValid() ? QStringLiteral("ja") : QStringLiteral("nee"), -6)
+                   .arg(shown(h.Naam()), -30)
+                   .arg(shown(h.SleutelCode()), -10)
+                   .arg(readerList(h.Toegang1(), int(readers.size())))
+                   .arg(readerList(h.Toegang2(), int(readers.size())));
+    }
+    return 0;
+}
+
+bool isHexDigits(const QString& text) {
+    for (QChar c : text)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')))
+            return false;
+    return true;
+}
+
+// A key code that stands for no key: blank, or the ten zeros older records hold.
+bool isNoKey(const QString& code) { return code.trimmed().isEmpty() || code == QStringLiteral("0000000000"); }
+
+void checkLength(const QString& path, int length, QStringList& findings) {
+    const qint64 size = QFileInfo(path).size();
+    if (QFileInfo::exists(path) && size % length != 0)
+        findings << QStringLiteral("%1: lengte %2 is geen veelvoud van %3; de laatste %4 bytes tellen niet mee")
+                        .arg(QFileInfo(path).fileName())
+                        .arg(size)
+                        .arg(length)
+                        .arg(size % length);
+}
+
+void checkReaders(const QList<AutonoomRecord>& readers, QStringList& findings) {
+    if (readers.size() > MaxAccessReaders)
+        findings << QStringLiteral("autonoom.bst: lezers %1 tot en met %2 liggen boven 128 en hebben geen toegangsbits")
+                        .arg(MaxAccessReaders + 1)
+                        .arg(readers.size());
+    for (int i = 0; i < readers.size(); ++i) {
+        QString code = readers[i].LezerKode();
+        if (code.trimmed().isEmpty())
+            continue;
+        const QByteArray bytes = code.toLatin1();
+        for (int p = 0; p < 3; ++p)
+            if (pairValue(bytes[2 * p], bytes[2 * p + 1]) < 0) {
+                findings << QStringLiteral("lezer %1: lezerkode \"%2\" geeft een tekenpaar zonder bytewaarde")
+                                .arg(i + 1)
+                                .arg(shown(code));
+                break;
+            }
+    }
+}
+
+void checkKeyCodes(const QList<SleutelRecord>& holders, QStringList& findings) {
+    QMap<QString, QList<int>> byCode;
+    for (int i = 0; i < holders.size(); ++i) {
+        const QString code = holders[i].SleutelCode();
+        if (isNoKey(code))
+            continue;
+        if (!isHexDigits(code))
+            findings << QStringLiteral("sleutelhouder %1: sleutelcode \"%2\" is geen 10 hexadecimale cijfers")
+                            .arg(i + 1)
+                            .arg(shown(code));
+        byCode[code].append(i + 1);
+    }
+    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {
+        if (it->size() < 2)
+            continue;
+        QStringList numbers;
+        for (int n : *it)
+            numbers << QString::number(n);
+        findings << QStringLiteral("sleutelcode %1 staat bij meer dan één sleutelhouder: %2")
+                        .arg(shown(it.key()), numbers.join(QStringLiteral(", ")));
+    }
+}
+
+// The number of keys a reader's programming image would list (both lists).
+void checkKeyCounts(const QList<AutonoomRecord>& readers, const QList<SleutelRecord>& holders,
+                    QStringList& findings) {
+    const int capacity = HexRecord::KeyListWidth / 4;
+    for (int r = 0; r < std::min<int>(int(readers.size()), MaxAccessReaders); ++r) {
+        int keys = 0;
+        for (const SleutelRecord& h : holders) {
+            if (h.SleutelCode().left(4).trimmed().size() != 4)
+                continue;
+            keys += (h.isValid() && hasBit(h.Toegang1(), r)) + hasBit(h.Toegang2(), r);
+        }
+        if (keys > capacity)
+            findings << QStringLiteral("lezer %1: %2 sleutels, meer dan de %3 die in een programmeersleutel passen")
+                            .arg(r + 1)
+                            .arg(keys)
+                            .arg(capacity);
+    }
+}
+
+int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const Command& cmd = checkCommand();
+    if (wantsHelp(cmd, args, out))
+        return 0;
+    QString dir;
+    int code = 0;
+    if (!takeDataDir(cmd, args, err, &dir, &code))
+        return code;
+    QStringList findings;
+    checkLength(dir + ReaderFileName, AutonoomRecord::Length, findings);
+    checkLength(dir + KeyHolderFileName, SleutelRecord::Length, findings);
+    checkLength(dir + ImageFileName, HexRecord::Length, findings);
+    const auto readers = readAll<AutonoomRecord>(dir + ReaderFileName);
+    const auto holders = readAll<SleutelRecord>(dir + KeyHolderFileName);
+    checkReaders(readers, findings);
+    checkKeyCodes(holders, findings);
+    checkKeyCounts(readers, holders, findings);
+    for (const QString& f : findings)
+        out << f << '\n';
+    return findings.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+const Command& dumpCommand() {
+    static const Command c{"dump", "DATAMAP", "toont de lezers en sleutelhouders van een gegevensmap", runDump};
+    return c;
+}
+
+const Command& checkCommand() {
+    static const Command c{"check", "DATAMAP",
+                           "meldt wat in een gegevensmap opvalt (afwijkende lengte, dubbele of foute sleutelcodes, ...);"
+                           " afsluitcode 0 als er niets is, 1 als er iets is",
+                           runCheck};
+    return c;
+}

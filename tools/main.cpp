@@ -1,0 +1,49 @@
+#include "Command.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+std::vector<const Command*> commands() { return {&dumpCommand(), &checkCommand()}; }
+
+void printHelp(QTextStream& out) {
+    out << "torvane-tool: hulpmiddel bij de gegevens van Torvane\n\n"
+        << "Gebruik: torvane-tool <opdracht> [argumenten]\n\n";
+    for (const Command* c : commands())
+        out << "  " << c->name << ' ' << c->usage << "\n      " << c->summary << '\n';
+    out << "\n'torvane-tool <opdracht> --help' toont de hulp bij een opdracht.\n";
+}
+
+} // namespace
+
+bool wantsHelp(const Command& command, const QStringList& args, QTextStream& out) {
+    if (!args.contains(QStringLiteral("--help")) && !args.contains(QStringLiteral("-h")))
+        return false;
+    out << "Gebruik: torvane-tool " << command.name << ' ' << command.usage << '\n' << command.summary << '\n';
+    return true;
+}
+
+int usageError(const Command& command, const QString& message, QTextStream& err) {
+    err << "torvane-tool " << command.name << ": " << message << '\n';
+    return 2;
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == QStringLiteral("--help") || args.first() == QStringLiteral("-h")) {
+        printHelp(out);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const Command* c : commands())
+        if (name == QLatin1String(c->name))
+            return c->run(args, out, err);
+    err << "torvane-tool: onbekende opdracht '" << name << "' (zie torvane-tool --help)\n";
+    return 2;
+}
