@@ -1,5 +1,7 @@
 #pragma once
 
+#include "onewire/Clock.h"
+#include "onewire/Link.h"
 #include "onewire/PortIo.h"
 #include "onewire/SerialChannel.h"
 
@@ -11,7 +13,9 @@ class QSettings;
 struct Hardware {
     std::unique_ptr<onewire::SerialChannel> serial;
     std::unique_ptr<onewire::PortIo> ports;
+    std::unique_ptr<onewire::Clock> clock;
+    std::unique_ptr<onewire::Link> link;
 };
 
-// The serial channel and port I/O of this build.
+// The serial channel, port I/O and 1-Wire link of this build.
 Hardware createHardware(QSettings& settings);

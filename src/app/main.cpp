@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
 
     QSettings settings(QStringLiteral("Torvane"), QStringLiteral("Torvane"));
     const Hardware hardware = createHardware(settings);
-    Program program(settings, store::Folders(appDir), *hardware.serial, *hardware.ports, nullptr, messages);
+    Program program(settings, store::Folders(appDir), *hardware.serial, *hardware.ports, hardware.link.get(), messages);
     StartWindow window(program);
     wireWindows(program);
     QObject::connect(&window, &StartWindow::unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
