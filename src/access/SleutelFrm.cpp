@@ -172,10 +172,12 @@ void SleutelFrm::Form_Unload() {
 void SleutelFrm::storeSettings() {
     for (int c = 0; c <= FirstReaderCol; ++c)
         m_program.setSetting(GridSection, colWidthKey(c), QString::number(m_fg3->colWidth(c)));
-    m_program.setSetting(FormSection, QStringLiteral("startuplft"), QString::number(ui::toTwips(x())));
-    m_program.setSetting(FormSection, QStringLiteral("startuptop"), QString::number(ui::toTwips(y())));
-    m_program.setSetting(FormSection, QStringLiteral("height"), QString::number(ui::toTwips(height())));
-    m_program.setSetting(FormSection, QStringLiteral("width"), QString::number(ui::toTwips(width())));
+    // The same geometry the opening sets: the window's inside, without the frame.
+    const QRect g = geometry();
+    m_program.setSetting(FormSection, QStringLiteral("startuplft"), QString::number(ui::toTwips(g.x())));
+    m_program.setSetting(FormSection, QStringLiteral("startuptop"), QString::number(ui::toTwips(g.y())));
+    m_program.setSetting(FormSection, QStringLiteral("height"), QString::number(ui::toTwips(g.height())));
+    m_program.setSetting(FormSection, QStringLiteral("width"), QString::number(ui::toTwips(g.width())));
     m_program.setSetting(GridSection, TopRowKey, QString::number(m_fg3->topRow()));
 }
 
@@ -272,8 +274,15 @@ void SleutelFrm::preselectReader() {
     int s = main ? main->currentReaderNumber() : 1;
     if (!main || s > main->readerRowCount() - 2 || s < 1)
         s = 1;
-    if (s + FirstReaderCol - 1 < m_fg3->cols())
-        m_fg3->setCol(s + FirstReaderCol - 1);
+    const int col = s + FirstReaderCol - 1;
+    if (col < m_fg3->cols()) {
+        m_fg3->setCol(col);
+        // A reader far to the right is scrolled into view, or its label would stand outside the grid.
+        if (col < m_fg3->leftCol() || m_fg3->colPos(col) + m_fg3->colWidth(col) > ui::toTwips(m_fg3->width())) {
+            m_fg3->setLeftCol(col);
+            LeftColAtLabel = m_fg3->leftCol();
+        }
+    }
     placeLabel();
 }
 
@@ -416,24 +425,14 @@ void SleutelFrm::openEditor(EditorOpening how) {
 // ---- the files
 
 store::Status SleutelFrm::record_update(int r, int k, int mode, int set) {
-    const QString holdersPath = dataFile(store::KeyHolderFileName);
-    if (holdersPath.isEmpty())
-        return store::Status::fail(QStringLiteral("Er is geen locatie gekozen; de toegang is niet gewijzigd."));
-    store::SleutelRecord& buffer = m_program.SleutelBuffer;
-    store::RecordFile holders(holdersPath, store::SleutelRecord::Length);
-    store::Status status = holders.open();
-    if (status)
-        status = holders.read(k, buffer);
-    if (status) {
-        QByteArray copy = set == 0 ? buffer.Toegang1() : buffer.Toegang2();
+    store::Status status = changeKeyHolder(k, [&](store::SleutelRecord& holder) {
+        QByteArray copy = set == 0 ? holder.Toegang1() : holder.Toegang2();
         store::BitFind(copy, r, mode);
         if (set == 0)
-            buffer.setToegang1(copy);
+            holder.setToegang1(copy);
         else
-            buffer.setToegang2(copy);
-        status = holders.write(k, buffer);
-    }
-    holders.close();
+            holder.setToegang2(copy);
+    });
     if (!status)
         return status;
 
@@ -453,24 +452,29 @@ store::Status SleutelFrm::record_update(int r, int k, int mode, int set) {
 }
 
 store::Status SleutelFrm::record_save() {
-    const int k = currentRecordNumber();
+    const int row = m_fg3->row();
+    return changeKeyHolder(currentRecordNumber(), [&](store::SleutelRecord& holder) {
+        holder.setNaam(m_fg3->textMatrix(row, 1));
+        holder.setAdres(m_fg3->textMatrix(row, 2));
+        holder.setWoonplaats(m_fg3->textMatrix(row, 3));
+        holder.setMatrixTekst(m_fg3->textMatrix(row, 4));
+    });
+}
+
+// Reads key holder k into the shared buffer, changes it and writes it back whole.
+store::Status SleutelFrm::changeKeyHolder(int k, const std::function<void(store::SleutelRecord&)>& change) {
     if (k < 1)
-        return store::Status::fail(
-            QStringLiteral("Deze regel heeft geen geldig volgnummer; de tekst is niet opgeslagen."));
+        return store::Status::fail(QStringLiteral("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen."));
     const QString path = dataFile(store::KeyHolderFileName);
     if (path.isEmpty())
-        return store::Status::fail(QStringLiteral("Er is geen locatie gekozen; de tekst is niet opgeslagen."));
-    const int row = m_fg3->row();
+        return store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is niets opgeslagen."));
     store::SleutelRecord& buffer = m_program.SleutelBuffer;
     store::RecordFile holders(path, store::SleutelRecord::Length);
     store::Status status = holders.open();
     if (status)
         status = holders.read(k, buffer);
     if (status) {
-        buffer.setNaam(m_fg3->textMatrix(row, 1));
-        buffer.setAdres(m_fg3->textMatrix(row, 2));
-        buffer.setWoonplaats(m_fg3->textMatrix(row, 3));
-        buffer.setMatrixTekst(m_fg3->textMatrix(row, 4));
+        change(buffer);
         status = holders.write(k, buffer);
     }
     return status;

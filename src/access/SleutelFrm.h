@@ -4,6 +4,7 @@
 #include "store/Status.h"
 
 #include <QWidget>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -74,6 +75,7 @@ private:
     void commitEdit();
     void openEditor(EditorOpening how);
     void storeSettings();
+    store::Status changeKeyHolder(int k, const std::function<void(store::SleutelRecord&)>& change);
     QString dataFile(const QString& name) const;
     QByteArray readWhole(const QString& name, int recordLength);
     void report(const store::Status& status);
