@@ -36,15 +36,13 @@ QString colWidthKey(int col) { return QStringLiteral("colwidth(%1)").arg(col); }
 // Column 0 of a row: the record number with one leading blank.
 QString numberText(int n) { return u' ' + QString::number(n); }
 
+// A reader cell's colour from the two sets, blue winning. Looked up rather than branched on:
+// the bits of a matrix follow no pattern the processor could predict.
 quint32 accessColour(const QByteArray& toegang1, const QByteArray& toegang2, int j) {
+    static constexpr quint32 colours[4] = {ui::SysWindowBackground, ui::ColorGreen, ui::ColorBlue, ui::ColorBlue};
     if (j >= store::MaxAccessReaders)
         return NoAccessBitColor;
-    quint32 colour = ui::SysWindowBackground;
-    if (store::hasBit(toegang1, j))
-        colour = ui::ColorGreen;
-    if (store::hasBit(toegang2, j))
-        colour = ui::ColorBlue;
-    return colour;
+    return colours[int(store::hasBit(toegang1, j)) | int(store::hasBit(toegang2, j)) << 1];
 }
 
 int twipsX(const QWidget* w) { return ui::toTwips(w->x()); }
@@ -229,19 +227,19 @@ void SleutelFrm::fg3_laden() {
     GridLoading = false;
 }
 
-// One row per key holder, every record read through the shared buffer.
+// One row per key holder, every record read through the shared buffer. The rows are made at
+// once and their texts set from the right, so a row's texts are stored with one allocation.
 void SleutelFrm::loadRows(const QByteArray& holders, int readerCount) {
     store::SleutelRecord& buffer = m_program.SleutelBuffer;
     const int k = int(holders.size() / store::SleutelRecord::Length);
-    for (int i = 1; i <= k; ++i) {
-        buffer.setBytes(holders.mid(qsizetype(i - 1) * store::SleutelRecord::Length, store::SleutelRecord::Length));
-        // The number alone goes through the tab-separated row: a text may hold a tab byte.
-        m_fg3->addItem(numberText(i));
-        const int row = m_fg3->rows() - 1;
-        m_fg3->setTextMatrix(row, 1, buffer.Naam());
-        m_fg3->setTextMatrix(row, 2, buffer.Adres());
-        m_fg3->setTextMatrix(row, 3, buffer.Woonplaats());
+    m_fg3->setRows(k + 1);
+    for (int row = 1; row <= k; ++row) {
+        buffer.setBytes(holders.mid(qsizetype(row - 1) * store::SleutelRecord::Length, store::SleutelRecord::Length));
         m_fg3->setTextMatrix(row, 4, buffer.MatrixTekst());
+        m_fg3->setTextMatrix(row, 3, buffer.Woonplaats());
+        m_fg3->setTextMatrix(row, 2, buffer.Adres());
+        m_fg3->setTextMatrix(row, 1, buffer.Naam());
+        m_fg3->setTextMatrix(row, 0, numberText(row));
         const QByteArray toegang1 = buffer.Toegang1();
         const QByteArray toegang2 = buffer.Toegang2();
         for (int j = 0; j < readerCount; ++j)

@@ -145,10 +145,13 @@ void clickCell(ui::FlexGrid* grid, int row, int col) {
     QTest::mouseClick(target, Qt::LeftButton, {}, at);
 }
 
+// As a user's double click arrives: press, release, the double-click press, release.
 void doubleClickCell(ui::FlexGrid* grid, int row, int col) {
     QPoint at;
     QWidget* target = targetAt(grid, row, col, &at);
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
     QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
 }
 
 QByteArray zeroSet() { return QByteArray(store::SleutelRecord::AccessSetLength, '\0'); }
