@@ -272,22 +272,16 @@ void SleutelFrm::preselectReader() {
     int s = main ? main->currentReaderNumber() : 1;
     if (!main || s > main->readerRowCount() - 2 || s < 1)
         s = 1;
-    const int col = s + FirstReaderCol - 1;
-    if (col < m_fg3->cols()) {
-        m_fg3->setCol(col);
-        // A reader far to the right is scrolled into view, or its label would stand outside the grid.
-        if (col < m_fg3->leftCol() || m_fg3->colPos(col) + m_fg3->colWidth(col) > ui::toTwips(m_fg3->width())) {
-            m_fg3->setLeftCol(col);
-            LeftColAtLabel = m_fg3->leftCol();
-        }
-    }
+    if (s + FirstReaderCol - 1 < m_fg3->cols())
+        m_fg3->setCol(s + FirstReaderCol - 1);
     placeLabel();
 }
 
-// The reader-name label above the current column.
+// The reader-name label above the current column, which is scrolled into view for it.
 void SleutelFrm::placeLabel() {
-    ui::setGeometryTwips(m_Locatietxt, twipsX(m_fg3) + m_fg3->cellLeft(), twipsY(m_fg3) - LabelHeight, LabelWidth,
-                         LabelHeight);
+    const int left = m_fg3->cellLeft();
+    LeftColAtLabel = m_fg3->leftCol();
+    ui::setGeometryTwips(m_Locatietxt, twipsX(m_fg3) + left, twipsY(m_fg3) - LabelHeight, LabelWidth, LabelHeight);
     m_Locatietxt->setText(m_fg3->textMatrix(0, m_fg3->col()));
     m_Locatietxt->show();
     m_Locatietxt->raise();
@@ -352,7 +346,6 @@ void SleutelFrm::fg3_Click() {
     if (PressInHeader && m_fg3->col() >= FirstReaderCol) {
         m_fg3->setRow(0);
         placeLabel();
-        LeftColAtLabel = m_fg3->leftCol();
     }
     if (PressInNumberColumn && !PressInHeader) {
         m_program.setSetting(GridSection, TopRowKey, QString::number(m_fg3->topRow()));
