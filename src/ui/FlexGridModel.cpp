@@ -187,7 +187,7 @@ quint32 FlexGridModel::back(int row, int col) const {
 }
 
 void FlexGridModel::setBack(int row, int col, quint32 color) {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= m_cols)
+    if (row < 0 || size_t(row) >= m_rows.size() || col < 0 || col >= m_cols)
         return;
     quint8 index = 0;
     // The few colours a grid mostly uses are found faster by a short scan than by hashing, and a
