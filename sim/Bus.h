@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace sim {
+
+class Device;
+
+// The ROM code of a key: family, the 48-bit serial number least significant byte first, CRC-8.
+QByteArray romBytes(quint8 family, quint64 serial);
+// "FF:SSSSSSSSSSSS" (family, serial number most significant digit first) into its parts.
+bool parseKeyText(const QString& text, quint8& family, quint64& serial);
+QString keyText(const QByteArray& rom); // the same form back from a ROM code
+
+// A passive 1-Wire adapter and the keys on its bus, character by character. Each character is
+// classified by how long it holds the line low at the bit rate in force: a reset (from 400 µs)
+// answered by a presence, a write-0 slot (from 15 µs) or a write-1/read slot, in which a
+// device sending 0 keeps the line low and clears the echo's low bits.
+class Bus {
+public:
+    Bus();
+    ~Bus();
+
+    // Keys. A memory key (families 0x04 and 0x06 in use) has 16 pages of 32 bytes, all zero
+    // at first; a ROM-only key answers the ROM commands only (family 0x01 also the old 0x0F).
+    int addRomKey(quint8 family, quint64 serial, bool onBus = true);
+    int addMemoryKey(quint8 family, quint64 serial, bool onBus = true);
+    void putOn(int key);
+    void takeOff(int key);
+    bool isOn(int key) const;
+    QList<int> keys() const;
+    bool isMemoryKey(int key) const;
+    QByteArray rom(int key) const;    // 8 bytes
+    QByteArray memory(int key) const; // 512 bytes; empty for a ROM-only key
+    void setMemory(int key, const QByteArray& bytes);
+    QByteArray scratchpad(int key) const;         // 32 bytes
+    quint8 endingStatus(int key) const;           // E/S: AA 0x80, PF 0x20, ending offset
+    void setIgnoresWrites(int key, bool ignores); // fault: takes commands, stores nothing
+
+    // The adapter.
+    void setAdapterConnected(bool connected); // fault: no adapter, no echoes at all
+    bool adapterConnected() const { return m_adapter; }
+    void setPresenceEcho(quint8 echo) { m_presence = echo; } // 0xE0 unless set
+    quint8 presenceEcho() const { return m_presence; }
+    void removeAfter(int key, int characters);   // fault: the key leaves after n more characters
+    void flipEchoBit(int k, quint8 mask = 0x01); // fault: the k-th echo from now has `mask` flipped
+
+    // One character at `bitRate`: its echo, none when no adapter answers.
+    std::optional<quint8> character(quint8 c, int bitRate);
+    qint64 characters() const { return m_characters; }
+
+private:
+    Device* device(int key) const;
+    int add(std::unique_ptr<Device> d, bool onBus);
+
+    QList<std::shared_ptr<Device>> m_devices;
+    bool m_adapter = true;
+    quint8 m_presence = 0xE0;
+    qint64 m_characters = 0;
+    qint64 m_echoes = 0;
+    int m_removeKey = -1;
+    qint64 m_removeAt = -1;
+    qint64 m_flipAt = -1;
+    quint8 m_flipMask = 0;
+};
+
+} // namespace sim

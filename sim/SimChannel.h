@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Bus.h"
+#include "onewire/Clock.h"
+#include "onewire/Link.h"
+#include "onewire/SerialChannel.h"
+#include "onewire/UartPortIo.h"
+
+#include <QList>
+#include <memory>
+
+namespace sim {
+
+// The simulated adapter as the program's serial channel, in-process. Keys are put on and
+// taken off the bus through bus(). Unpaced, every echo is there at once; paced, each echo
+// appears only after its character's wire time (10 bits at the rate in force), measured on
+// the given clock, so a FakeClock makes paced runs instant and exact.
+class SimChannel : public onewire::SerialChannel {
+public:
+    explicit SimChannel(onewire::Clock& clock, int port = 1);
+
+    Bus& bus() { return m_bus; }
+    void setPaced(bool paced) { m_paced = paced; }
+    bool paced() const { return m_paced; }
+    int bitRate() const { return m_rate; }
+    void setOpenFails(bool fails) { m_openFails = fails; } // the port cannot be opened
+
+    // Figures of the characters sent since the last resetCounters.
+    qint64 wireTimeUs() const { return m_wireUs; } // 10 bit times each, at the rate in force
+    qint64 charactersSent() const { return m_charsSent; }
+    QByteArray sentLog() const { return m_log; } // every character sent, in order
+    void resetCounters();
+
+    int portNumber() const override { return m_port; }
+    void setPortNumber(int port) override { m_port = port; }
+    bool open(QString* error = nullptr) override;
+    void close() override;
+    bool isOpen() const override { return m_open; }
+
+    int inBufferCount() override;
+    int outBufferCount() override;
+    void send(const QByteArray& bytes) override;
+    int takeByte() override;
+    void discardInput() override;
+
+    void setBitRate(int bitsPerSecond) override;
+    bool waitForEchoes() override;
+    int actualBitRate() const override { return m_rate; }
+
+private:
+    struct Echo {
+        qint64 dueUs;
+        quint8 value;
+    };
+    void arrive();
+    void sleepUntil(qint64 us);
+
+    onewire::Clock& m_clock;
+    Bus m_bus;
+    int m_port;
+    bool m_open = false;
+    bool m_openFails = false;
+    bool m_paced = false;
+    int m_rate = 115200;
+    qint64 m_lineFreeUs = 0;
+    QList<Echo> m_pending;
+    QByteArray m_in;
+    qint64 m_wireUs = 0;
+    qint64 m_charsSent = 0;
+    QByteArray m_log;
+};
+
+// A whole simulated link ready for use: clock, adapter channel (open), the UART register model
+// with both ranges granted, and the Link on them. Fake clock by default, so nothing sleeps.
+struct SimulatedLink {
+    explicit SimulatedLink(bool realClock = false);
+
+    std::unique_ptr<onewire::Clock> clock;
+    SimChannel channel;
+    onewire::UartPortIo ports;
+    onewire::Link link;
+    Bus& bus() { return channel.bus(); }
+};
+
+} // namespace sim

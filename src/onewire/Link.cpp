@@ -1,0 +1,359 @@
+#include "Link.h"
+
+#include "Commands.h"
+#include "Crc8.h"
+
+#include <QCoreApplication>
+
+namespace onewire {
+
+using namespace cmd;
+
+namespace {
+
+constexpr qint64 ResetWaitUs = 100000;    // 0.1 s for a presence
+constexpr qint64 RetryWindowUs = 1000000; // 1 s per page half
+constexpr qint64 PollPauseUs = 50;
+constexpr quint8 WholePage = 0x1F; // ending offset 31, no flag
+constexpr quint8 CopyDone = 0x80;  // the AA flag of E/S
+constexpr int MemorySize = 512;
+
+bool isPresence(int echo) {
+    return echo > 0x00 && echo < 0xF0;
+}
+
+QByteArray bytes(std::initializer_list<quint8> list) {
+    QByteArray b;
+    for (const quint8 v : list)
+        b += char(v);
+    return b;
+}
+
+// While set, the link is inside a transfer; a poll or a second transfer from the event-loop
+// step of the copy half must not reach the port.
+class BusyGuard {
+public:
+    explicit BusyGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyGuard() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+Link::Link(SerialChannel& serial, PortIo& ports, Clock& clock) : m_serial(serial), m_ports(ports), m_clock(clock) {
+    yieldEvents = [] {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+    };
+}
+
+// ---- speeds -------------------------------------------------------------------------------
+
+void Link::writeRegister(int offset, quint8 value) {
+    quint16 first = 0, last = 0;
+    if (!portRange(m_serial.portNumber(), first, last))
+        return; // no UART behind this port number
+    m_ports.Outport(quint16(PortBase + offset), value);
+}
+
+void Link::DOW_SlowSpeed() {
+    if (SlowMode)
+        return;
+    // Echoes still on their way would arrive after the discard, garbled by the new rate.
+    m_serial.waitForEchoes();
+    m_serial.discardInput();
+    writeRegister(1, 0x00);
+    writeRegister(3, 0x83);
+    writeRegister(1, 0x00);
+    writeRegister(0, 11);
+    writeRegister(3, 0x03);
+    writeRegister(1, 0x0D);
+    SlowMode = true;
+}
+
+void Link::DOW_FastSpeed() {
+    SlowMode = false;
+    m_serial.waitForEchoes();
+    writeRegister(1, 0x00);
+    writeRegister(3, 0x83);
+    writeRegister(0, 1);
+    writeRegister(3, 0x03);
+    writeRegister(1, 0x0D);
+}
+
+QString Link::slowRateProblem() {
+    SlowMode = false;
+    DOW_SlowSpeed();
+    return bitRateProblem(SlowRate, m_serial.actualBitRate());
+}
+
+// ---- bus primitives -----------------------------------------------------------------------
+
+bool Link::DOW_Reset() {
+    DOW_SlowSpeed();
+    const qint64 t0 = m_clock.nowUs();
+    m_serial.discardInput();
+    m_serial.send(bytes({0xF0}));
+    do {
+        if (m_serial.inBufferCount() > 0) {
+            if (isPresence(m_serial.takeByte()))
+                return true;
+        } else {
+            m_clock.pauseUs(PollPauseUs);
+        }
+    } while (m_clock.nowUs() - t0 < ResetWaitUs);
+    return false;
+}
+
+// The slot characters of `data`, least significant bit first, then `readSlots` read slots.
+static QByteArray slotCharacters(const QByteArray& data, int readSlots) {
+    QByteArray out;
+    out.reserve(data.size() * 8 + readSlots);
+    for (const char c : data)
+        for (int mask = 1; mask < 256; mask <<= 1)
+            out += char((quint8(c) & mask) ? 0xFF : 0x00);
+    out += QByteArray(readSlots, char(0xFF));
+    return out;
+}
+
+void Link::DOW_WriteByte(quint8 value) {
+    m_serial.send(slotCharacters(bytes({value}), 0));
+}
+
+quint8 Link::DOW_ReadByte() {
+    quint8 result = 0;
+    for (int mask = 1; mask < 256; mask <<= 1)
+        if (m_serial.inBufferCount() > 0 && m_serial.takeByte() == 0xFF)
+            result |= quint8(mask);
+    return result;
+}
+
+void Link::DOW_Crc8(quint8 b) {
+    CrcValue = Crc8Table()[CrcValue ^ b];
+}
+
+// ---- poll steps ---------------------------------------------------------------------------
+
+bool Link::claimPolling(const void* owner) {
+    if (!m_claimed) {
+        m_claimed = true;
+        m_owner = owner;
+        return true;
+    }
+    return m_owner == owner;
+}
+
+void Link::releasePolling(const void* owner) {
+    if (!pollingOwnedBy(owner))
+        return;
+    m_claimed = false;
+    m_owner = nullptr;
+    // The next owner must not take this owner's reset echo for its own.
+    SlowMode = false;
+}
+
+bool Link::mayUse(const void* owner) const {
+    return !m_busy && (!m_claimed || m_owner == owner);
+}
+
+bool Link::DOW_ReadRom(const void* owner) {
+    return pollStep(nullptr, owner);
+}
+
+bool Link::DOW_ProbeKey(ProbeView& view, const void* owner) {
+    return pollStep(&view, owner);
+}
+
+bool Link::pollStep(ProbeView* view, const void* owner) {
+    if (m_busy || !claimPolling(owner))
+        return false;
+    quint16 first = 0, last = 0;
+    if (portRange(m_serial.portNumber(), first, last))
+        PortBase = first;
+    if (!m_serial.isOpen()) {
+        SlowMode = false;
+        if (view)
+            view->setImgNotConnectedVisible(true);
+        return false;
+    }
+    DOW_SlowSpeed();
+    int waiting = m_serial.inBufferCount();
+    if (waiting > 1) {
+        m_serial.discardInput();
+        waiting = 0;
+    }
+    if (waiting == 1) {
+        const int echo = m_serial.takeByte();
+        if (view && echo == 0xF0)
+            view->setImgNotConnectedToolTip(QStringLiteral("geen sleutel"));
+        if (isPresence(echo)) {
+            quint8 command = ReadRom;
+            if (!view) {
+                command = RomCmdToggle == 1 ? ReadRom : OldReadRom;
+                RomCmdToggle = RomCmdToggle == 1 ? 0 : 1;
+            }
+            return readRom(view, command);
+        }
+    }
+    if (m_serial.outBufferCount() == 0)
+        m_serial.send(bytes({0xF0}));
+    return false;
+}
+
+bool Link::readRom(ProbeView* view, quint8 command) {
+    DOW_FastSpeed();
+    // The command and the 64 read slots go out in one write; the echoes are counted only once
+    // all 72 have had time to come back.
+    m_serial.send(slotCharacters(bytes({command}), 64));
+    m_serial.waitForEchoes();
+    DOW_ReadByte();
+    RomCode.clear();
+    CrcValue = 0;
+    if (m_serial.inBufferCount() != 64)
+        return false;
+    QByteArray rom;
+    while (m_serial.inBufferCount() > 0 && rom.size() < 10) {
+        const quint8 b = DOW_ReadByte();
+        rom += char(b);
+        DOW_Crc8(b);
+    }
+    if (CrcValue != 0)
+        return false;
+    for (int i = 6; i >= 1; --i)
+        RomCode += QStringLiteral("%1").arg(quint8(rom[i]), 2, 16, QChar(u'0')).toUpper();
+    m_rom = rom.left(8);
+    if (view) {
+        const int family = quint8(rom[0]);
+        view->setLabel1Caption(RomCode);
+        view->setImgNotConnectedVisible(false);
+        view->setLabel2Caption(FamilyNames(family));
+        view->setLabel3Caption(QString::number(family, 16).toUpper());
+        view->setLabel3ToolTip(QStringLiteral("Family code"));
+    }
+    return true;
+}
+
+// ---- page transfer ------------------------------------------------------------------------
+
+void Link::pageAddress(int page, quint8& ta1, quint8& ta2) {
+    const int address = (page - 1) * 32;
+    ta1 = quint8(address & 0xFF);
+    ta2 = quint8(address >> 8);
+}
+
+bool Link::withinSecond(qint64 t0) {
+    return m_clock.nowUs() - t0 <= RetryWindowUs;
+}
+
+void Link::giveUp() {
+    if (hideProgress)
+        hideProgress();
+}
+
+// One command sequence at the fast speed, in one write. With `answer`, waits for the echoes
+// and fills it with the `readSlots` / 8 bytes read; false when echoes are missing.
+bool Link::sequence(const QByteArray& command, int readSlots, QByteArray* answer) {
+    DOW_FastSpeed();
+    m_serial.send(slotCharacters(command, readSlots));
+    if (!answer)
+        return true;
+    m_serial.waitForEchoes();
+    if (m_serial.inBufferCount() != command.size() * 8 + readSlots)
+        return false;
+    for (int i = 0; i < command.size(); ++i)
+        DOW_ReadByte();
+    answer->clear();
+    for (int i = 0; i < readSlots / 8; ++i)
+        *answer += char(DOW_ReadByte());
+    return true;
+}
+
+bool Link::writeAndVerify(int page, const QByteArray& pageBuf) {
+    quint8 ta1 = 0, ta2 = 0;
+    pageAddress(page, ta1, ta2);
+    if (!DOW_Reset())
+        return false;
+    sequence(bytes({SkipRom, WriteScratchpad, ta1, ta2}) + pageBuf, 0, nullptr);
+    if (!DOW_Reset())
+        return false;
+    QByteArray back;
+    return sequence(bytes({SkipRom, ReadScratchpad}), (3 + 32) * 8, &back) &&
+           back == bytes({ta1, ta2, WholePage}) + pageBuf;
+}
+
+bool Link::copyAndConfirm(int page) {
+    quint8 ta1 = 0, ta2 = 0;
+    pageAddress(page, ta1, ta2);
+    if (!DOW_Reset())
+        return false;
+    // The authorization is the address and E/S that the verified write read back.
+    sequence(bytes({SkipRom, CopyScratchpad, ta1, ta2, WholePage}), 0, nullptr);
+    if (!DOW_Reset())
+        return false;
+    // Address and E/S only; the next reset cuts the scratchpad data short.
+    QByteArray status;
+    return sequence(bytes({SkipRom, ReadScratchpad}), 3 * 8, &status) &&
+           status == bytes({ta1, ta2, quint8(CopyDone | WholePage)});
+}
+
+static bool validPage(int page, const QByteArray& pageBuf) {
+    return page >= 1 && page <= 16 && pageBuf.size() == 32;
+}
+
+bool Link::DOW_WriteScratchpad(int page, const QByteArray& pageBuf, const void* owner) {
+    if (!mayUse(owner))
+        return false;
+    BusyGuard busy(m_busy);
+    if (validPage(page, pageBuf)) {
+        const qint64 t0 = m_clock.nowUs();
+        do {
+            if (writeAndVerify(page, pageBuf))
+                return true;
+        } while (withinSecond(t0));
+    }
+    giveUp();
+    return false;
+}
+
+bool Link::DOW_CopyScratchpad(int page, const void* owner) {
+    if (!mayUse(owner))
+        return false;
+    BusyGuard busy(m_busy);
+    if (page >= 1 && page <= 16) {
+        const qint64 t0 = m_clock.nowUs();
+        do {
+            if (yieldEvents)
+                yieldEvents();
+            if (copyAndConfirm(page))
+                return true;
+        } while (withinSecond(t0));
+    }
+    giveUp();
+    return false;
+}
+
+bool Link::DOW_WritePage(int page, const QByteArray& pageBuf, const void* owner) {
+    if (!mayUse(owner))
+        return false;
+    // A scratchpad that did not read back right is never copied into the page.
+    return DOW_WriteScratchpad(page, pageBuf, owner) && DOW_CopyScratchpad(page, owner);
+}
+
+bool Link::DOW_ReadMemory(QByteArray& memory, const void* owner) {
+    if (!mayUse(owner))
+        return false;
+    BusyGuard busy(m_busy);
+    const qint64 t0 = m_clock.nowUs();
+    do {
+        QByteArray read;
+        if (DOW_Reset() && sequence(bytes({SkipRom, ReadMemory, 0x00, 0x00}), MemorySize * 8, &read)) {
+            memory = read;
+            return true;
+        }
+    } while (withinSecond(t0));
+    return false;
+}
+
+} // namespace onewire

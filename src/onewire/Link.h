@@ -1,0 +1,125 @@
+#pragma once
+
+#include "onewire/Clock.h"
+#include "onewire/PortIo.h"
+#include "onewire/SerialChannel.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace onewire {
+
+// The programming window's controls that the probe poll step writes, without their widgets.
+class ProbeView {
+public:
+    virtual ~ProbeView() = default;
+
+    virtual void setLabel1Caption(const QString& text) = 0; // the key's serial number
+    virtual void setImgNotConnectedVisible(bool visible) = 0;
+    virtual void setImgNotConnectedToolTip(const QString& text) = 0;
+    virtual void setLabel2Caption(const QString& text) = 0; // the type text
+    virtual void setLabel3Caption(const QString& text) = 0; // the family code in hex
+    virtual void setLabel3ToolTip(const QString& text) = 0;
+};
+
+// The 1-Wire link on the serial channel: speed switching, bus primitives, the poll steps that
+// read a key's ROM code, and the verified transfer of a programming key's pages.
+//
+// Only one owner polls at a time: the first poll step of an owner claims the link, and until
+// that owner releases it, the poll steps and transfers of anyone else return false without
+// touching the port. Nothing is shown to the user from here.
+class Link {
+public:
+    Link(SerialChannel& serial, PortIo& ports, Clock& clock);
+
+    // Module-wide values.
+    quint16 PortBase = 0x3F8; // the UART's I/O base, derived at every poll step
+    bool SlowMode = false;    // the slow speed is programmed and no fast switch came since
+    quint8 CrcValue = 0;      // the running CRC-8
+    QString RomCode;          // serial number of the last key read, 12 hex digits
+    int RomCmdToggle = 0;     // 0: the next DOW_ReadRom sends 0x0F, 1: 0x33
+
+    // Hides the programming window's progress bar when a page write gives up.
+    std::function<void()> hideProgress;
+    // The event-loop step of every copy attempt; by default the application's pending events.
+    std::function<void()> yieldEvents;
+
+    // Speeds.
+    void DOW_SlowSpeed();
+    void DOW_FastSpeed();
+
+    // Bus primitives.
+    bool DOW_Reset(); // true when a presence answered within 0.1 s
+    void DOW_WriteByte(quint8 value);
+    quint8 DOW_ReadByte();   // from echoes already received; never waits, never sends
+    void DOW_Crc8(quint8 b); // CrcValue := T[CrcValue XOR b]
+
+    // Poll steps, one per timer tick; they never wait for the bus.
+    bool DOW_ReadRom(const void* owner);
+    bool DOW_ProbeKey(ProbeView& view, const void* owner);
+    QByteArray romBytes() const { return m_rom; } // the 8 ROM bytes of the last good read
+
+    // The polling claim. claimPolling is true when the link is free or already `owner`'s.
+    bool claimPolling(const void* owner);
+    void releasePolling(const void* owner); // only the owner frees it; SlowMode := false
+    bool pollingClaimed() const { return m_claimed; }
+    bool pollingOwnedBy(const void* owner) const { return m_claimed && m_owner == owner; }
+    bool busy() const { return m_busy; } // inside a transfer (its copy half runs the event loop)
+
+    // Page transfer of a memory key (16 pages of 32 bytes), each page verified.
+    static void pageAddress(int page, quint8& ta1, quint8& ta2);
+    bool DOW_WritePage(int page, const QByteArray& pageBuf, const void* owner = nullptr);
+    bool DOW_WriteScratchpad(int page, const QByteArray& pageBuf, const void* owner = nullptr);
+    bool DOW_CopyScratchpad(int page, const void* owner = nullptr);
+    // The key's whole memory (512 bytes) in one transaction, for the comparison after page 16.
+    bool DOW_ReadMemory(QByteArray& memory, const void* owner = nullptr);
+
+    // Programs the slow speed and reports in Dutch when the channel cannot run it closely
+    // enough to make the reset pulse; empty when it can (or cannot tell).
+    QString slowRateProblem();
+
+    static constexpr int SlowRate = 10473; // 115200 / 11
+    static constexpr int FastRate = 115200;
+
+private:
+    bool pollStep(ProbeView* view, const void* owner);
+    bool readRom(ProbeView* view, quint8 command);
+    bool mayUse(const void* owner) const;
+    void writeRegister(int offset, quint8 value);
+    void sendBytes(const QByteArray& bytes, int readSlots = 0);
+    QByteArray readBytes(int count);
+    bool sequence(const QByteArray& bytes, int readSlots, QByteArray* answer);
+    bool writeAndVerify(int page, const QByteArray& pageBuf);
+    bool copyAndConfirm(int page);
+    bool withinSecond(qint64 t0);
+    void giveUp();
+
+    SerialChannel& m_serial;
+    PortIo& m_ports;
+    Clock& m_clock;
+    QByteArray m_rom;
+    bool m_claimed = false;
+    const void* m_owner = nullptr;
+    bool m_busy = false;
+};
+
+// Holds the polling claim of `owner` for its lifetime (when it could be had).
+class PollingLease {
+public:
+    PollingLease(Link& link, const void* owner) : m_link(link), m_owner(owner), m_held(link.claimPolling(owner)) {}
+    ~PollingLease() {
+        if (m_held)
+            m_link.releasePolling(m_owner);
+    }
+    PollingLease(const PollingLease&) = delete;
+    PollingLease& operator=(const PollingLease&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    Link& m_link;
+    const void* m_owner;
+    bool m_held;
+};
+
+} // namespace onewire
