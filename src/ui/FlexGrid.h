@@ -9,6 +9,10 @@ namespace ui {
 // Colours are 0x00BBGGRR values; the two system colours the windows use have the top bit set.
 constexpr quint32 SysWindowBackground = 0x80000005;
 constexpr quint32 SysButtonFace = 0x8000000F;
+constexpr quint32 SysWindowText = 0x80000008;
+constexpr quint32 SysAppWorkspace = 0x8000000C;
+constexpr quint32 SysHighlight = 0x8000000D;
+constexpr quint32 SysHighlightText = 0x8000000E;
 constexpr quint32 ColorRed = 0x0000FF;
 constexpr quint32 ColorGreen = 0x00FF00;
 constexpr quint32 ColorBlue = 0xFF0000;
@@ -19,8 +23,12 @@ QColor toQColor(quint32 value);
 
 // Twips (1/1440 inch) and pixels, 15 twips a pixel.
 constexpr int TwipsPerPixel = 15;
-constexpr int toPixels(int twips) { return (twips + TwipsPerPixel / 2) / TwipsPerPixel; }
-constexpr int toTwips(int pixels) { return pixels * TwipsPerPixel; }
+constexpr int toPixels(int twips) {
+    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
+}
+constexpr int toTwips(int pixels) {
+    return pixels * TwipsPerPixel;
+}
 // A widget's geometry given in twips, relative to its parent.
 void setGeometryTwips(QWidget* widget, int left, int top, int width, int height);
 
@@ -108,13 +116,13 @@ public:
     void setCellAlignmentAt(int row, int col, Qt::Alignment alignment);
 
     // Grid-wide colours.
-    quint32 backColor() const;      // scrollable cells, default SysWindowBackground
+    quint32 backColor() const; // scrollable cells, default SysWindowBackground
     void setBackColor(quint32 color);
     quint32 backColorFixed() const; // fixed cells, default SysButtonFace
     void setBackColorFixed(quint32 color);
-    quint32 backColorSel() const;   // the current cell, default the highlight colour
+    quint32 backColorSel() const; // the current cell, default the highlight colour
     void setBackColorSel(quint32 color);
-    quint32 backColorBkg() const;   // the area outside the cells
+    quint32 backColorBkg() const; // the area outside the cells
     void setBackColorBkg(quint32 color);
     quint32 foreColor() const;
     void setForeColor(quint32 color);

@@ -1,0 +1,924 @@
+#include "FlexGrid.h"
+
+#include "FlexGridModel.h"
+#include "store/Numbers.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <algorithm>
+#include <functional>
+
+namespace ui {
+
+namespace {
+
+constexpr int DefaultColWidth = 960;
+constexpr int DefaultRowHeight = 240;
+
+// A table view that tells when its scroll ranges and viewport have been laid out again.
+class CellView : public QTableView {
+public:
+    using QTableView::QTableView;
+    std::function<void()> laidOut;
+    // Runs a pending layout now, so that positions and scroll ranges are current.
+    void layoutNow() { executeDelayedItemsLayout(); }
+    void relayout() { updateGeometries(); }
+
+protected:
+    void updateGeometries() override {
+        QTableView::updateGeometries();
+        if (laidOut)
+            laidOut();
+    }
+};
+
+// Draws a cell from the model's storage directly: background, text, and for the current cell
+// a dotted frame while the grid has the focus.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    CellDelegate(const FlexGridModel* model, const QWidget* focusOwner, QObject* parent)
+        : QStyledItemDelegate(parent), m_model(model), m_focusOwner(focusOwner) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int row = index.row(), col = index.column();
+        const FlexGridModel::CellStyle style = m_model->style(row, col);
+        const QRect r = option.rect;
+        p->fillRect(r, toQColor(m_model->drawnBack(row, col)));
+        if (m_model->isFixed(row, col)) {
+            p->setPen(option.palette.color(QPalette::Light));
+            p->drawLine(r.topLeft(), r.topRight());
+            p->drawLine(r.topLeft(), r.bottomLeft());
+        }
+        const QColor fore = toQColor(m_model->drawnFore(row, col));
+        const QString text = m_model->text(row, col);
+        if (!text.isEmpty()) {
+            QFont font = option.font;
+            if (style.fontSize > 0)
+                font.setPointSizeF(style.fontSize);
+            p->setFont(font);
+            p->setPen(fore);
+            p->drawText(r.adjusted(3, 1, -3, -1), int(style.alignment) | Qt::TextSingleLine, text);
+        }
+        const auto& d = m_model->defaults();
+        if (row == d.currentRow && col == d.currentCol && m_focusOwner->hasFocus()) {
+            p->setPen(QPen(fore, 1, Qt::DotLine));
+            p->setBrush(Qt::NoBrush);
+            p->drawRect(r.adjusted(0, 0, -1, -1));
+        }
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {toPixels(DefaultColWidth), toPixels(DefaultRowHeight)};
+    }
+
+private:
+    const FlexGridModel* m_model;
+    const QWidget* m_focusOwner;
+};
+
+// A text that is a number as a whole: blanks around it, a sign, digits with at most one point.
+bool isNumber(const QString& text) {
+    const QString t = text.trimmed();
+    int i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        ++i;
+    bool digits = false, point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i].isDigit())
+            digits = true;
+        else if (t[i] == u'.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+} // namespace
+
+struct FlexGrid::Impl {
+    FlexGrid* q = nullptr;
+    FlexGridModel* model = nullptr;
+    CellView* view = nullptr;   // the scrollable cells; the fixed ones are hidden in it
+    CellView* top = nullptr;    // the fixed rows, over the view's horizontal header
+    CellView* left = nullptr;   // the fixed columns, over its vertical header
+    CellView* corner = nullptr; // where fixed rows and fixed columns meet
+    std::vector<int> colWidth;  // twips
+    int defaultRowHeight = DefaultRowHeight;
+    quint32 bkg = SysAppWorkspace;
+    bool scrollBars = true;
+    bool pressed = false;
+    bool stale = false; // the views miss changes made while the grid was hidden
+    int shownTop = 1, shownLeft = 1;
+    int hiddenRowsEnd = 0, hiddenColsEnd = 0; // rows and columns before these may be hidden in a view
+
+    QList<CellView*> views() const { return {view, top, left, corner}; }
+    FlexGridModel::Defaults& defs() { return model->defaults(); }
+    int rows() const { return model->rowCount(); }
+    int cols() const { return model->columnCount(); }
+    int fixedRows() const { return std::min(model->defaults().fixedRows, rows()); }
+    int fixedCols() const { return std::min(model->defaults().fixedCols, cols()); }
+    int rowPixels(int row) const {
+        const int h = model->rowHeight(row);
+        return toPixels(h ? h : defaultRowHeight);
+    }
+    int fixedWidth() const {
+        int w = 0;
+        for (int c = 0; c < fixedCols(); ++c)
+            w += toPixels(colWidth[c]);
+        return w;
+    }
+    int fixedHeight() const {
+        int h = 0;
+        for (int r = 0; r < fixedRows(); ++r)
+            h += rowPixels(r);
+        return h;
+    }
+    // The top-left corner of the cells, inside the frame.
+    QPoint origin() const { return {view->frameWidth(), view->frameWidth()}; }
+
+    void setUp();
+    CellView* makeOverlay(const char* name);
+    void configure(CellView* v);
+    bool quiet();
+    void catchUp();
+    template <typename T> void setDefault(T& field, T value);
+    void sync();
+    void applyAll();
+    void applyFixed();
+    void applySizes(int firstRow);
+    void placeOverlays();
+    void followScroll();
+    void checkScroll();
+    void repaint();
+    void moveTo(int row, int col);
+    void setCurrent(int row, int col);
+    void ensureVisible(int row, int col);
+    bool navigate(QKeyEvent* e);
+    bool mouse(QWidget* viewport, QEvent* e);
+    int visibleRows() const;
+};
+
+void FlexGrid::Impl::setUp() {
+    model = new FlexGridModel(q);
+    view = new CellView(q);
+    view->setObjectName(QStringLiteral("cells"));
+    configure(view);
+    top = makeOverlay("fixedRows");
+    left = makeOverlay("fixedCols");
+    corner = makeOverlay("fixedCorner");
+    view->horizontalHeader()->setFixedHeight(0);
+    view->verticalHeader()->setFixedWidth(0);
+    view->laidOut = [this] { placeOverlays(); };
+    view->installEventFilter(q);
+    for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+        QObject::connect(bar, &QScrollBar::valueChanged, q, [this] {
+            followScroll();
+            checkScroll();
+        });
+    q->setFocusPolicy(Qt::StrongFocus);
+    q->setFocusProxy(view);
+}
+
+void FlexGrid::Impl::configure(CellView* v) {
+    v->setModel(model);
+    v->setItemDelegate(new CellDelegate(model, view, v));
+    v->setSelectionMode(QAbstractItemView::NoSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setTabKeyNavigation(false);
+    v->setAutoScroll(false);
+    v->setWordWrap(false);
+    v->setCornerButtonEnabled(false);
+    v->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    v->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    for (QHeaderView* h : {v->horizontalHeader(), v->verticalHeader()}) {
+        h->setMinimumSectionSize(0);
+        h->setSectionResizeMode(QHeaderView::Fixed);
+        h->setHighlightSections(false);
+    }
+    v->horizontalHeader()->setDefaultSectionSize(toPixels(DefaultColWidth));
+    v->verticalHeader()->setDefaultSectionSize(toPixels(defaultRowHeight));
+    v->viewport()->installEventFilter(q);
+}
+
+CellView* FlexGrid::Impl::makeOverlay(const char* name) {
+    auto* v = new CellView(view);
+    v->setObjectName(QLatin1String(name));
+    configure(v);
+    v->setFrameShape(QFrame::NoFrame);
+    v->setFocusPolicy(Qt::NoFocus);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->horizontalHeader()->hide();
+    v->verticalHeader()->hide();
+    v->laidOut = [this] { followScroll(); };
+    v->raise();
+    return v;
+}
+
+// Called before every change: while the grid is hidden, changes go to the model silently and
+// the views catch up in one go when it is shown.
+bool FlexGrid::Impl::quiet() {
+    const bool silent = !q->isVisible();
+    if (silent)
+        stale = true;
+    else
+        catchUp();
+    model->setSilent(silent);
+    return silent;
+}
+
+// A grid-wide setting that changes how cells are drawn.
+template <typename T> void FlexGrid::Impl::setDefault(T& field, T value) {
+    const bool silent = quiet();
+    field = value;
+    model->defaultsChanged();
+    if (!silent)
+        applyFixed();
+}
+
+void FlexGrid::Impl::catchUp() {
+    model->flush();
+    if (stale) {
+        stale = false;
+        applyAll();
+    }
+}
+
+// Brings the views up to date with the model, for anything that asks them for positions.
+void FlexGrid::Impl::sync() {
+    catchUp();
+    for (CellView* v : views())
+        v->layoutNow();
+}
+
+void FlexGrid::Impl::applyAll() {
+    for (CellView* v : views()) {
+        QHeaderView* h = v->horizontalHeader();
+        for (int c = 0; c < cols(); ++c)
+            if (h->sectionSize(c) != toPixels(colWidth[c]))
+                h->resizeSection(c, toPixels(colWidth[c]));
+        v->verticalHeader()->setDefaultSectionSize(toPixels(defaultRowHeight));
+    }
+    applySizes(0);
+    applyFixed();
+    repaint();
+}
+
+// Row heights from `firstRow` on, where a view's differ from the grid's.
+void FlexGrid::Impl::applySizes(int firstRow) {
+    for (CellView* v : views()) {
+        QHeaderView* h = v->verticalHeader();
+        for (int r = firstRow; r < rows(); ++r)
+            if (h->sectionSize(r) != rowPixels(r))
+                h->resizeSection(r, rowPixels(r));
+    }
+}
+
+// Hides the fixed rows and columns in the views that scroll past them, and sizes the fixed area.
+void FlexGrid::Impl::applyFixed() {
+    const int fr = fixedRows(), fc = fixedCols();
+    for (int r = 0; r < std::min(rows(), std::max(hiddenRowsEnd, fr)); ++r) {
+        view->setRowHidden(r, r < fr);
+        left->setRowHidden(r, r < fr);
+    }
+    for (int c = 0; c < std::min(cols(), std::max(hiddenColsEnd, fc)); ++c) {
+        view->setColumnHidden(c, c < fc);
+        top->setColumnHidden(c, c < fc);
+    }
+    hiddenRowsEnd = fr;
+    hiddenColsEnd = fc;
+    const int w = fixedWidth(), h = fixedHeight();
+    view->verticalHeader()->setFixedWidth(w);
+    view->verticalHeader()->setVisible(w > 0);
+    view->horizontalHeader()->setFixedHeight(h);
+    view->horizontalHeader()->setVisible(h > 0);
+    view->relayout();
+}
+
+void FlexGrid::Impl::placeOverlays() {
+    const QRect vp = view->viewport()->geometry();
+    const int w = fixedWidth(), h = fixedHeight();
+    corner->setGeometry(vp.x() - w, vp.y() - h, w, h);
+    top->setGeometry(vp.x(), vp.y() - h, vp.width(), h);
+    left->setGeometry(vp.x() - w, vp.y(), w, vp.height());
+    corner->setVisible(w > 0 && h > 0);
+    top->setVisible(h > 0);
+    left->setVisible(w > 0);
+    followScroll();
+}
+
+void FlexGrid::Impl::followScroll() {
+    left->verticalScrollBar()->setValue(view->verticalScrollBar()->value());
+    top->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value());
+}
+
+void FlexGrid::Impl::checkScroll() {
+    if (model->isDirty())
+        return;
+    const int t = q->topRow(), l = q->leftCol();
+    if (t == shownTop && l == shownLeft)
+        return;
+    shownTop = t;
+    shownLeft = l;
+    emit q->Scroll();
+}
+
+void FlexGrid::Impl::repaint() {
+    for (CellView* v : views()) {
+        QPalette p = v->palette();
+        p.setColor(QPalette::Base, toQColor(bkg));
+        v->setPalette(p);
+        v->viewport()->update();
+    }
+}
+
+void FlexGrid::Impl::moveTo(int row, int col) {
+    if (row == defs().currentRow && col == defs().currentCol)
+        return;
+    emit q->LeaveCell();
+    // The handler may have changed the grid; the move goes on inside what is left of it.
+    setCurrent(std::clamp(row, 0, std::max(rows() - 1, 0)), std::clamp(col, 0, std::max(cols() - 1, 0)));
+    emit q->EnterCell();
+}
+
+void FlexGrid::Impl::setCurrent(int row, int col) {
+    quiet();
+    const int oldRow = defs().currentRow, oldCol = defs().currentCol;
+    defs().currentRow = row;
+    defs().currentCol = col;
+    const QList<int> roles{Qt::BackgroundRole, Qt::ForegroundRole};
+    if (oldRow < rows() && oldCol < cols())
+        model->cellChanged(oldRow, oldCol, roles);
+    if (row < rows() && col < cols())
+        model->cellChanged(row, col, roles);
+}
+
+// Scrolls so that the cell's scrollable row and column are in view.
+void FlexGrid::Impl::ensureVisible(int row, int col) {
+    sync();
+    const int r = row < fixedRows() ? q->topRow() : row;
+    const int c = col < fixedCols() ? q->leftCol() : col;
+    if (r >= fixedRows() && r < rows() && c >= fixedCols() && c < cols())
+        view->scrollTo(model->index(r, c));
+}
+
+int FlexGrid::Impl::visibleRows() const {
+    return std::max(1, view->viewport()->height() / std::max(1, toPixels(defaultRowHeight)));
+}
+
+bool FlexGrid::Impl::navigate(QKeyEvent* e) {
+    const int firstRow = fixedRows(), lastRow = rows() - 1, firstCol = fixedCols(), lastCol = cols() - 1;
+    int r = defs().currentRow, c = defs().currentCol;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    switch (e->key()) {
+    case Qt::Key_Up:
+        --r;
+        break;
+    case Qt::Key_Down:
+        ++r;
+        break;
+    case Qt::Key_Left:
+        --c;
+        break;
+    case Qt::Key_Right:
+        ++c;
+        break;
+    case Qt::Key_PageUp:
+        r -= visibleRows();
+        break;
+    case Qt::Key_PageDown:
+        r += visibleRows();
+        break;
+    case Qt::Key_Home:
+        c = firstCol;
+        r = ctrl ? firstRow : r;
+        break;
+    case Qt::Key_End:
+        c = lastCol;
+        r = ctrl ? lastRow : r;
+        break;
+    default:
+        return false;
+    }
+    if (firstRow > lastRow || firstCol > lastCol)
+        return true;
+    r = std::clamp(r, firstRow, lastRow);
+    c = std::clamp(c, firstCol, lastCol);
+    moveTo(r, c);
+    ensureVisible(r, c);
+    return true;
+}
+
+bool FlexGrid::Impl::mouse(QWidget* viewport, QEvent* e) {
+    auto* me = static_cast<QMouseEvent*>(e);
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        view->setFocus(Qt::MouseFocusReason);
+        const QPoint p = viewport->mapTo(q, me->position().toPoint());
+        const QPoint cell = q->cellAt(p);
+        if (cell.x() < 0)
+            return true; // outside the cells: nothing to press
+        moveTo(cell.y(), cell.x());
+        pressed = true;
+        const QPoint o = origin();
+        emit q->MouseDown(me->button(), me->modifiers(), toTwips(p.x() - o.x()), toTwips(p.y() - o.y()));
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (pressed) {
+            pressed = false;
+            emit q->Click();
+        }
+        return true;
+    case QEvent::MouseButtonDblClick: {
+        // The second press of a double click: the press before it made its cell current.
+        pressed = false;
+        const QPoint cell = q->cellAt(viewport->mapTo(q, me->position().toPoint()));
+        if (cell.x() >= 0) {
+            moveTo(cell.y(), cell.x());
+            emit q->DblClick();
+        }
+        return true;
+    }
+    case QEvent::MouseMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
+    d->q = this;
+    d->setUp();
+    const int fitting = toTwips(fontMetrics().height() + 3);
+    d->defaultRowHeight = std::max(DefaultRowHeight, fitting);
+    for (CellView* v : d->views())
+        v->verticalHeader()->setDefaultSectionSize(toPixels(d->defaultRowHeight));
+    setCols(2);
+    setRows(2);
+    d->sync();
+}
+
+FlexGrid::~FlexGrid() {
+    // The views go first, while the state their hooks and filters use still exists.
+    for (CellView* v : d->views()) {
+        v->laidOut = nullptr;
+        v->viewport()->removeEventFilter(this);
+    }
+    d->view->removeEventFilter(this);
+    d->view->verticalScrollBar()->disconnect(this);
+    d->view->horizontalScrollBar()->disconnect(this);
+    delete d->view;
+}
+
+int FlexGrid::rows() const {
+    return d->rows();
+}
+
+void FlexGrid::setRows(int rows) {
+    const bool silent = d->quiet();
+    d->model->setShape(std::max(rows, 0), d->cols());
+    if (d->defs().currentRow >= d->rows())
+        d->defs().currentRow = std::max(d->rows() - 1, 0);
+    if (!silent)
+        d->applyFixed();
+}
+
+int FlexGrid::cols() const {
+    return d->cols();
+}
+
+void FlexGrid::setCols(int cols) {
+    cols = std::max(cols, 0);
+    const bool silent = d->quiet();
+    d->colWidth.resize(cols, DefaultColWidth);
+    d->model->setShape(d->rows(), cols);
+    if (d->defs().currentCol >= cols)
+        d->defs().currentCol = std::max(cols - 1, 0);
+    if (!silent)
+        d->applyFixed();
+}
+
+int FlexGrid::fixedRows() const {
+    return d->defs().fixedRows;
+}
+
+void FlexGrid::setFixedRows(int rows) {
+    d->setDefault(d->defs().fixedRows, std::max(rows, 0));
+}
+
+int FlexGrid::fixedCols() const {
+    return d->defs().fixedCols;
+}
+
+void FlexGrid::setFixedCols(int cols) {
+    d->setDefault(d->defs().fixedCols, std::max(cols, 0));
+}
+
+int FlexGrid::row() const {
+    return d->defs().currentRow;
+}
+
+void FlexGrid::setRow(int row) {
+    if (row >= 0 && row < rows())
+        d->moveTo(row, col());
+}
+
+int FlexGrid::col() const {
+    return d->defs().currentCol;
+}
+
+void FlexGrid::setCol(int col) {
+    if (col >= 0 && col < cols())
+        d->moveTo(row(), col);
+}
+
+int FlexGrid::topRow() const {
+    d->sync();
+    const int r = d->view->rowAt(0);
+    return r < 0 ? d->fixedRows() : r;
+}
+
+void FlexGrid::setTopRow(int row) {
+    d->sync();
+    if (row >= d->fixedRows() && row < rows())
+        d->view->verticalScrollBar()->setValue(row - d->fixedRows());
+}
+
+int FlexGrid::leftCol() const {
+    d->sync();
+    const int c = d->view->columnAt(0);
+    return c < 0 ? d->fixedCols() : c;
+}
+
+void FlexGrid::setLeftCol(int col) {
+    d->sync();
+    if (col >= d->fixedCols() && col < cols())
+        d->view->horizontalScrollBar()->setValue(col - d->fixedCols());
+}
+
+QString FlexGrid::textMatrix(int row, int col) const {
+    return d->model->text(row, col);
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
+    d->quiet();
+    d->model->setText(row, col, text);
+}
+
+QString FlexGrid::text() const {
+    return textMatrix(row(), col());
+}
+
+void FlexGrid::setText(const QString& text) {
+    setTextMatrix(row(), col(), text);
+}
+
+int FlexGrid::colWidth(int col) const {
+    return col >= 0 && col < cols() ? d->colWidth[col] : DefaultColWidth;
+}
+
+void FlexGrid::setColWidth(int col, int twips) {
+    if (col < 0 || col >= cols())
+        return;
+    const bool silent = d->quiet();
+    d->colWidth[col] = std::max(twips, 0);
+    if (silent)
+        return;
+    for (CellView* v : d->views())
+        v->horizontalHeader()->resizeSection(col, toPixels(d->colWidth[col]));
+    if (col < d->fixedCols())
+        d->applyFixed();
+}
+
+int FlexGrid::rowHeight(int row) const {
+    const int h = d->model->rowHeight(row);
+    return h ? h : d->defaultRowHeight;
+}
+
+void FlexGrid::setRowHeight(int row, int twips) {
+    if (row < 0 || row >= rows())
+        return;
+    const bool silent = d->quiet();
+    d->model->setRowHeight(row, twips);
+    if (silent)
+        return;
+    for (CellView* v : d->views())
+        v->verticalHeader()->resizeSection(row, d->rowPixels(row));
+    if (row < d->fixedRows())
+        d->applyFixed();
+}
+
+void FlexGrid::setColAlignment(int col, Qt::Alignment alignment) {
+    d->quiet();
+    d->model->setColAlignment(col, alignment);
+}
+
+Qt::Alignment FlexGrid::colAlignment(int col) const {
+    return d->model->colAlignment(col);
+}
+
+int FlexGrid::colPos(int col) const {
+    const QRect r = cellRect(0, col);
+    return r.isNull() ? 0 : toTwips(r.x() - d->origin().x());
+}
+
+int FlexGrid::rowPos(int row) const {
+    const QRect r = cellRect(row, 0);
+    return r.isNull() ? 0 : toTwips(r.y() - d->origin().y());
+}
+
+quint32 FlexGrid::cellBackColor() const {
+    return cellBackColorAt(row(), col());
+}
+void FlexGrid::setCellBackColor(quint32 color) {
+    setCellBackColorAt(row(), col(), color);
+}
+quint32 FlexGrid::cellForeColor() const {
+    return cellForeColorAt(row(), col());
+}
+void FlexGrid::setCellForeColor(quint32 color) {
+    setCellForeColorAt(row(), col(), color);
+}
+double FlexGrid::cellFontSize() const {
+    return cellFontSizeAt(row(), col());
+}
+void FlexGrid::setCellFontSize(double points) {
+    setCellFontSizeAt(row(), col(), points);
+}
+Qt::Alignment FlexGrid::cellAlignment() const {
+    return cellAlignmentAt(row(), col());
+}
+void FlexGrid::setCellAlignment(Qt::Alignment alignment) {
+    setCellAlignmentAt(row(), col(), alignment);
+}
+
+int FlexGrid::cellLeft() const {
+    d->ensureVisible(row(), col());
+    return colPos(col());
+}
+
+int FlexGrid::cellTop() const {
+    d->ensureVisible(row(), col());
+    return rowPos(row());
+}
+
+int FlexGrid::cellWidth() const {
+    return toTwips(toPixels(colWidth(col())));
+}
+
+int FlexGrid::cellHeight() const {
+    return toTwips(d->rowPixels(row()));
+}
+
+quint32 FlexGrid::cellBackColorAt(int row, int col) const {
+    return d->model->back(row, col);
+}
+
+void FlexGrid::setCellBackColorAt(int row, int col, quint32 color) {
+    d->quiet();
+    d->model->setBack(row, col, color);
+}
+
+quint32 FlexGrid::cellForeColorAt(int row, int col) const {
+    return d->model->style(row, col).fore;
+}
+
+void FlexGrid::setCellForeColorAt(int row, int col, quint32 color) {
+    d->quiet();
+    d->model->setFore(row, col, color);
+}
+
+double FlexGrid::cellFontSizeAt(int row, int col) const {
+    return d->model->style(row, col).fontSize;
+}
+
+void FlexGrid::setCellFontSizeAt(int row, int col, double points) {
+    d->quiet();
+    d->model->setFontSize(row, col, points);
+}
+
+Qt::Alignment FlexGrid::cellAlignmentAt(int row, int col) const {
+    return d->model->cellAlignment(row, col);
+}
+
+void FlexGrid::setCellAlignmentAt(int row, int col, Qt::Alignment alignment) {
+    d->quiet();
+    d->model->setAlignment(row, col, alignment);
+}
+
+quint32 FlexGrid::backColor() const {
+    return d->defs().back;
+}
+
+void FlexGrid::setBackColor(quint32 color) {
+    d->setDefault(d->defs().back, color);
+}
+
+quint32 FlexGrid::backColorFixed() const {
+    return d->defs().backFixed;
+}
+
+void FlexGrid::setBackColorFixed(quint32 color) {
+    d->setDefault(d->defs().backFixed, color);
+}
+
+quint32 FlexGrid::backColorSel() const {
+    return d->defs().backSel;
+}
+
+void FlexGrid::setBackColorSel(quint32 color) {
+    d->setDefault(d->defs().backSel, color);
+}
+
+quint32 FlexGrid::backColorBkg() const {
+    return d->bkg;
+}
+
+void FlexGrid::setBackColorBkg(quint32 color) {
+    d->bkg = color;
+    d->repaint();
+}
+
+quint32 FlexGrid::foreColor() const {
+    return d->defs().fore;
+}
+
+void FlexGrid::setForeColor(quint32 color) {
+    d->setDefault(d->defs().fore, color);
+}
+
+void FlexGrid::addItem(const QString& tabText, int index) {
+    const bool silent = d->quiet();
+    const int at = index < 0 || index > rows() ? rows() : index;
+    d->model->insertRowTexts(at, tabText.split(u'\t'));
+    if (silent || at > d->fixedRows())
+        return;
+    if (at < d->hiddenRowsEnd)
+        ++d->hiddenRowsEnd;
+    d->applyFixed();
+}
+
+void FlexGrid::removeItem(int row) {
+    if (row < 0 || row >= rows())
+        return;
+    const bool silent = d->quiet();
+    d->model->removeRowAt(row);
+    if (d->defs().currentRow >= rows())
+        d->defs().currentRow = std::max(rows() - 1, 0);
+    if (!silent && row < std::max(d->fixedRows(), d->hiddenRowsEnd) + 1)
+        d->applyFixed();
+}
+
+void FlexGrid::clear() {
+    d->quiet();
+    d->model->clearCells();
+}
+
+void FlexGrid::sort(SortMode mode) {
+    const bool silent = d->quiet();
+    const int first = d->fixedRows(), c = col();
+    if (rows() - first < 2)
+        return;
+    struct Key {
+        bool number;
+        double value;
+        QString text;
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows() - first);
+    for (int r = first; r < rows(); ++r) {
+        const QString t = textMatrix(r, c);
+        const bool number = mode == SortMode::Numeric || isNumber(t);
+        keys.push_back({number, number ? store::textValue(t) : 0.0, number ? QString() : t});
+    }
+    std::vector<int> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+        const Key &ka = keys[a], &kb = keys[b];
+        if (ka.number != kb.number)
+            return ka.number;
+        if (ka.number)
+            return ka.value < kb.value;
+        return ka.text.compare(kb.text, Qt::CaseInsensitive) < 0;
+    });
+    for (int& o : order)
+        o += first;
+    d->model->reorderRows(first, order);
+    if (!silent && d->model->hasRowHeights())
+        d->applySizes(first);
+}
+
+void FlexGrid::setScrollBarsEnabled(bool on) {
+    d->scrollBars = on;
+    const auto policy = on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    d->view->setHorizontalScrollBarPolicy(policy);
+    d->view->setVerticalScrollBarPolicy(policy);
+}
+
+bool FlexGrid::scrollBarsEnabled() const {
+    return d->scrollBars;
+}
+
+QRect FlexGrid::cellRect(int row, int col) const {
+    if (row < 0 || row >= rows() || col < 0 || col >= cols())
+        return {};
+    d->sync();
+    const QPoint o = d->origin();
+    const int w = d->fixedWidth(), h = d->fixedHeight();
+    const int x = col < d->fixedCols() ? o.x() + d->corner->columnViewportPosition(col)
+                                       : o.x() + w + d->view->columnViewportPosition(col);
+    const int y = row < d->fixedRows() ? o.y() + d->corner->rowViewportPosition(row)
+                                       : o.y() + h + d->view->rowViewportPosition(row);
+    return {x, y, toPixels(d->colWidth[col]), d->rowPixels(row)};
+}
+
+QPoint FlexGrid::cellAt(const QPoint& pixels) const {
+    d->sync();
+    const QPoint o = d->origin();
+    const QRect vp = d->view->viewport()->geometry();
+    const int x = pixels.x() - o.x(), y = pixels.y() - o.y();
+    const int w = d->fixedWidth(), h = d->fixedHeight();
+    if (x < 0 || y < 0 || pixels.x() > vp.right() || pixels.y() > vp.bottom())
+        return {-1, -1};
+    const int col = x < w ? d->corner->columnAt(x) : d->view->columnAt(x - w);
+    const int row = y < h ? d->corner->rowAt(y) : d->view->rowAt(y - h);
+    if (col < 0 || row < 0)
+        return {-1, -1};
+    return {col, row};
+}
+
+bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == d->view) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            if (d->navigate(ke))
+                return true;
+            if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)
+                return false;
+            QChar key;
+            switch (ke->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                key = u'\r';
+                break;
+            case Qt::Key_Backspace:
+                key = u'\b';
+                break;
+            case Qt::Key_Escape:
+                key = QChar(0x1B);
+                break;
+            default:
+                if (ke->text().size() == 1 && ke->text()[0].isPrint() &&
+                    !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+                    key = ke->text()[0];
+            }
+            if (!key.isNull())
+                emit KeyPress(key);
+            return true;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            d->repaint();
+            return false;
+        default:
+            return false;
+        }
+    }
+    for (CellView* v : d->views()) {
+        if (watched != v->viewport())
+            continue;
+        if (event->type() == QEvent::Wheel) {
+            if (!d->scrollBars)
+                return true;
+            if (v == d->view)
+                return false;
+            QCoreApplication::sendEvent(d->view->viewport(), event);
+            return true;
+        }
+        return d->mouse(v->viewport(), event);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FlexGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    d->view->setGeometry(rect());
+}
+
+void FlexGrid::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    d->sync();
+    d->checkScroll();
+}
+
+} // namespace ui
