@@ -1,0 +1,381 @@
+#include "Locatiefrm.h"
+
+#include "Program.h"
+#include "store/DataFiles.h"
+#include "store/Folders.h"
+#include "store/Numbers.h"
+#include "store/RecordFile.h"
+#include "ui/FlexGrid.h"
+#include "ui/MessageService.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace locations {
+
+namespace {
+
+const QString FormSection = QStringLiteral("locatiefrm");
+const QString GridSection = QStringLiteral("FG1");
+const QString Title = QStringLiteral("Locaties");
+constexpr int Columns = 10;
+constexpr int MapColumn = 9;
+constexpr int MapWidth = 12;
+constexpr int MinColumnWidth = 200;
+
+// Columns 1 to 9 and the record fields they show; the record keeps its fields in another order.
+struct Field {
+    const char* header;
+    QString (store::LocatieRecord::*get)() const;
+    void (store::LocatieRecord::*set)(const QString&);
+};
+using R = store::LocatieRecord;
+const Field Fields[Columns - 1] = {
+    {"Locatie", &R::Locatie, &R::setLocatie},
+    {"Adres", &R::Adres, &R::setAdres},
+    {"Plaats", &R::Plaats, &R::setPlaats},
+    {"Telefoonnr.", &R::Telefoonnr, &R::setTelefoonnr},
+    {"Contactpersoon", &R::Contactpersoon, &R::setContactpersoon},
+    {"Mobielnr.", &R::Mobielnr, &R::setMobielnr},
+    {"Fax nummer", &R::Faxnummer, &R::setFaxnummer},
+    {"Internet", &R::Internet, &R::setInternet},
+    {"Map", &R::Map, &R::setMap},
+};
+
+QString colWidthKey(int col) {
+    return QStringLiteral("colwidth(%1)").arg(col);
+}
+QString numberText(int n) {
+    return QStringLiteral(" %1").arg(n);
+}
+
+// A field as the list shows it: a field of zero bytes reads as empty, and so does whatever
+// follows a zero byte, which would otherwise end up in a folder name.
+QString shown(const QString& field) {
+    const qsizetype nul = field.indexOf(QChar(0));
+    return nul < 0 ? field : field.left(nul);
+}
+
+bool isNormal(const QWidget* w) {
+    return !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+} // namespace
+
+Locatiefrm::Locatiefrm(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
+    setObjectName(QStringLiteral("Locatiefrm"));
+    setWindowTitle(QStringLiteral("Locaties "));
+
+    txtedit = new QLineEdit(this);
+    txtedit->setObjectName(QStringLiteral("txtedit"));
+    txtedit->hide();
+    txtedit->installEventFilter(this);
+
+    wiscmd = new QPushButton(QStringLiteral("Wissen"), this);
+    wiscmd->setObjectName(QStringLiteral("wiscmd"));
+    ui::setGeometryTwips(wiscmd, 120, 3120, 1215, 255);
+    wiscmd->setEnabled(false);
+    connect(wiscmd, &QPushButton::clicked, this, &Locatiefrm::wiscmd_Click);
+
+    fg1 = new ui::FlexGrid(this);
+    fg1->setObjectName(QStringLiteral("fg1"));
+    ui::setGeometryTwips(fg1, 120, 120, 9135, 2895);
+    fg1->setFixedRows(1);
+    fg1->setFixedCols(1);
+    connect(fg1, &ui::FlexGrid::KeyPress, this, &Locatiefrm::FG1_KeyPress);
+    connect(fg1, &ui::FlexGrid::DblClick, this, &Locatiefrm::FG1_DblClick);
+    connect(fg1, &ui::FlexGrid::LeaveCell, this, &Locatiefrm::FG1_LeaveCell);
+    connect(fg1, &ui::FlexGrid::MouseDown, this,
+            [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { FG1_MouseDown(x, y); });
+    connect(fg1, &ui::FlexGrid::Click, this, &Locatiefrm::FG1_Click);
+
+    setTabOrder(txtedit, wiscmd);
+    setTabOrder(wiscmd, fg1);
+    Form_Load();
+}
+
+QString Locatiefrm::locationFile() const {
+    return m_program.baseDir() + store::LocationFileName;
+}
+
+void Locatiefrm::report(const QString& text) {
+    m_program.messages().report(this, Title, text, ui::MessageService::Icon::Exclamation);
+}
+
+void Locatiefrm::Form_Load() {
+    fg1->setCols(Columns);
+    for (int i = 0; i < Columns; ++i) {
+        const int width = m_program.intSetting(GridSection, colWidthKey(i), i < 6 ? 900 : 100);
+        fg1->setColWidth(i, std::max(width, MinColumnWidth));
+    }
+    // A stored size of nothing would leave no window to see: such a size takes its default.
+    const auto size = [this](const QString& key, int fallback) {
+        const int twips = m_program.intSetting(FormSection, key, fallback);
+        return twips > 0 ? twips : fallback;
+    };
+    m_restoredTwips = QRect(m_program.intSetting(FormSection, QStringLiteral("startuplft"), 200),
+                            m_program.intSetting(FormSection, QStringLiteral("startuptop"), 1000),
+                            size(QStringLiteral("width"), 9000), size(QStringLiteral("height"), 3500));
+    ui::setGeometryTwips(this, m_restoredTwips.x(), m_restoredTwips.y(), m_restoredTwips.width(),
+                         m_restoredTwips.height());
+    m_restoredPixels = geometry();
+    txtedit->clear();
+
+    // Found whatever its letter case (and then renamed to lower case), else created holding
+    // the fresh working record: one record of zero bytes.
+    const store::Status status = store::ensureDataFile(m_program.baseDir(), store::LocationFileName, m_record);
+    if (!status)
+        report(status.message());
+}
+
+bool Locatiefrm::event(QEvent* event) {
+    // A message box of this window closing hands the focus back; that is no new activation, and
+    // a reload then would change the rows under the handler that showed the box.
+    if (event->type() == QEvent::WindowActivate && m_busy == 0)
+        Form_Activate();
+    return QWidget::event(event);
+}
+
+void Locatiefrm::Form_Activate() {
+    // An edit still open when the user comes back is committed first, so it lands in its own row.
+    if (txtedit->isVisible())
+        FG1_LeaveCell();
+    FG1_laden();
+}
+
+void Locatiefrm::FG1_laden() {
+    Busy busy(*this);
+    m_loading = true;
+    txtedit->hide();
+    fg1->setRows(2);
+    for (int c = 0; c <= 3; ++c)
+        fg1->setColAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+
+    store::RecordFile file(locationFile(), store::LocatieRecord::Length);
+    store::Status status = file.open();
+    const int n = status ? file.count() : 0;
+    int loaded = 0;
+    for (int i = 1; i <= n && status; ++i) {
+        status = file.read(i, m_record);
+        if (!status)
+            break;
+        // Cells are set one by one: a tab inside a field must not shift the columns.
+        fg1->addItem(numberText(i));
+        const int row = fg1->rows() - 1;
+        for (int c = 1; c < Columns; ++c)
+            fg1->setTextMatrix(row, c, shown((m_record.*Fields[c - 1].get)()));
+        loaded = i;
+    }
+    file.close();
+    fg1->addItem(numberText(loaded + 1));
+    fg1->removeItem(1);
+    for (int c = 1; c < Columns; ++c)
+        fg1->setTextMatrix(0, c, QString::fromLatin1(Fields[c - 1].header));
+    fg1->setRow(0);
+    fg1->setCol(3);
+    m_loading = false;
+    // Closing the message box activates the window again and so reloads; a file that keeps
+    // failing is reported once, not in an endless round of boxes.
+    const QString error = status ? QString() : status.message();
+    if (!error.isEmpty() && error != m_loadError)
+        report(error);
+    m_loadError = error;
+}
+
+bool Locatiefrm::record_save() {
+    Busy busy(*this);
+    const int row = fg1->row();
+    const int n = int(store::textValue(fg1->textMatrix(row, 0)));
+    store::RecordFile file(locationFile(), store::LocatieRecord::Length);
+    store::Status status = file.open();
+    // The record is read first so it keeps its own reserved fields.
+    if (status)
+        status = file.read(n, m_record);
+    if (status) {
+        for (int c = 1; c < Columns; ++c)
+            (m_record.*Fields[c - 1].set)(fg1->textMatrix(row, c));
+        status = file.write(n, m_record);
+    }
+    file.close();
+    if (!status)
+        report(status.message());
+    return bool(status);
+}
+
+bool Locatiefrm::record_wissen(int k) {
+    Busy busy(*this);
+    const store::Status status = store::RecordFile::deleteRecord(locationFile(), store::LocatieRecord::Length, k);
+    if (!status)
+        report(status.message());
+    return bool(status);
+}
+
+void Locatiefrm::FG1_KeyPress(QChar key) {
+    MSHFlexGridEdit(key.unicode());
+}
+
+void Locatiefrm::FG1_DblClick() {
+    MSHFlexGridEdit(32);
+}
+
+void Locatiefrm::MSHFlexGridEdit(int keyCode) {
+    // The number cell is the record number a row is saved under; it is not edited.
+    if (fg1->col() == 0)
+        return;
+    if (keyCode >= 0 && keyCode <= 32) {
+        txtedit->setText(fg1->text());
+        txtedit->setCursorPosition(0);
+    } else {
+        txtedit->setText(QString(QChar(keyCode)));
+        txtedit->setCursorPosition(1);
+    }
+    ui::setGeometryTwips(txtedit, ui::toTwips(fg1->x()) + fg1->cellLeft(), ui::toTwips(fg1->y()) + fg1->cellTop(),
+                         fg1->cellWidth() - 8, fg1->cellHeight() - 8);
+    txtedit->show();
+    txtedit->raise();
+    txtedit->setFocus();
+}
+
+bool Locatiefrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtedit && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            txtEdit_KeyPress(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Locatiefrm::txtEdit_KeyPress(QKeyEvent*) {
+    FG1_LeaveCell();
+}
+
+void Locatiefrm::FG1_LeaveCell() {
+    if (m_loading)
+        return;
+    Busy busy(*this);
+    if (txtedit->isVisible()) {
+        fg1->setText(txtedit->text());
+        txtedit->hide();
+        fg1->setFocus();
+    }
+    const int row = fg1->row();
+    if (row < 1 || !record_save())
+        return;
+    // A stored new-site row gets a new empty row behind it; after a failed save the row stays
+    // the new-site row, so no record number is skipped.
+    if (row == fg1->rows() - 1) {
+        fg1->addItem(numberText(fg1->rows()));
+        fg1->setFocus();
+    }
+}
+
+void Locatiefrm::FG1_MouseDown(int x, int y) {
+    m_numberColumn = x < fg1->colWidth(0);
+    m_header = y < fg1->cellHeight();
+}
+
+void Locatiefrm::FG1_Click() {
+    if (m_numberColumn && !m_header)
+        chooseSite();
+    else
+        enableWissen();
+}
+
+void Locatiefrm::enableWissen() {
+    const int row = fg1->row();
+    wiscmd->setEnabled(fg1->col() == 1 && row >= 1 && row < fg1->rows() - 1);
+}
+
+void Locatiefrm::wiscmd_Click() {
+    Busy busy(*this);
+    const int row = fg1->row();
+    const QString prompt = QStringLiteral("Wissen regel ") + numberText(row);
+    if (m_program.messages().askYesNo(this, QStringLiteral("Locatie gegevens weggooien"), prompt) ==
+        ui::MessageService::Button::Yes) {
+        // The reload that follows rebuilds every row, the removed one included.
+        if (record_wissen(row))
+            FG1_laden();
+    }
+    wiscmd->setEnabled(false);
+}
+
+void Locatiefrm::chooseSite() {
+    Busy busy(*this);
+    FG1_LeaveCell();
+    const int row = fg1->row();
+    if (fg1->textMatrix(row, MapColumn).trimmed().isEmpty()) {
+        fg1->setTextMatrix(row, MapColumn, fg1->textMatrix(row, 1).left(MapWidth));
+        if (!record_save())
+            return;
+    }
+    const QString folder = fg1->textMatrix(row, MapColumn).left(MapWidth);
+    if (folder.trimmed().isEmpty()) {
+        enableWissen();
+        return;
+    }
+    // The folder must lie inside "bestanden" and exist before the data set switches to it.
+    store::Status status = store::checkFolderName(folder);
+    if (status)
+        status = store::ensureSubFolder(m_program.baseDir(), folder);
+    if (!status) {
+        report(status.message() + QStringLiteral("\nDe locatie is niet gekozen."));
+        return;
+    }
+    MainWindowLink* main = m_program.mainWindow;
+    if (main)
+        main->setLocationLabel(fg1->textMatrix(row, 1));
+    m_program.SubDir = folder;
+    if (main)
+        main->setUsable(true);
+    close();
+    if (main) {
+        main->reloadReaders();
+        main->activate();
+    }
+}
+
+void Locatiefrm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A window of its own: putting the main window out of use (while the access matrix is open)
+    // would otherwise disable it along with its parent.
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        setEnabled(true);
+}
+
+void Locatiefrm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int width = std::max(0, ui::toTwips(frameGeometry().width()) - 400);
+    fg1->resize(ui::toPixels(width), fg1->height());
+}
+
+void Locatiefrm::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    QWidget::closeEvent(event);
+}
+
+void Locatiefrm::Form_Unload() {
+    // An edit still open is kept, as leaving the cell would keep it.
+    if (txtedit->isVisible())
+        FG1_LeaveCell();
+    if (isNormal(this)) {
+        for (int i = 0; i < Columns; ++i)
+            m_program.setSetting(GridSection, colWidthKey(i), QString::number(fg1->colWidth(i)));
+        const QRect now = geometry();
+        const QRect g = now == m_restoredPixels ? m_restoredTwips
+                                                : QRect(ui::toTwips(now.x()), ui::toTwips(now.y()),
+                                                        ui::toTwips(now.width()), ui::toTwips(now.height()));
+        m_program.setSetting(FormSection, QStringLiteral("startuplft"), QString::number(g.x()));
+        m_program.setSetting(FormSection, QStringLiteral("startuptop"), QString::number(g.y()));
+        m_program.setSetting(FormSection, QStringLiteral("height"), QString::number(g.height()));
+        m_program.setSetting(FormSection, QStringLiteral("width"), QString::number(g.width()));
+    }
+    m_program.setSetting(QStringLiteral("startfrm"), QStringLiteral("subdir"), m_program.SubDir);
+    if (m_program.mainWindow)
+        m_program.mainWindow->setUsable(true);
+}
+
+} // namespace locations
