@@ -17,6 +17,7 @@ const Command& checkCommand();
 const Command& imageCommand();
 const Command& keyimageCommand();
 const Command& programCommand();
+const Command& decodeCommand();
 
 // True when args ask for help; prints the command's usage then.
 bool wantsHelp(const Command& command, const QStringList& args, QTextStream& out);

@@ -8,7 +8,7 @@
 namespace {
 
 std::vector<const Command*> commands() {
-    return {&dumpCommand(), &checkCommand(), &imageCommand(), &keyimageCommand(), &programCommand()};
+    return {&dumpCommand(), &checkCommand(), &imageCommand(), &keyimageCommand(), &programCommand(), &decodeCommand()};
 }
 
 void printHelp(QTextStream& out) {

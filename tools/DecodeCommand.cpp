@@ -1,0 +1,31 @@
+#include "Command.h"
+#include "programming/ImageDecode.h"
+
+namespace {
+
+int runDecode(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const Command& cmd = decodeCommand();
+    if (wantsHelp(cmd, args, out))
+        return 0;
+    if (args.size() != 1 || args.first().startsWith(u'-'))
+        return usageError(cmd, QStringLiteral("verwacht precies één bestand (zie --help)"), err);
+    programming::DecodedImage image;
+    if (const store::Status s = programming::decodeImageFile(args.first(), image); !s) {
+        err << "torvane-tool " << cmd.name << ": " << s.message() << '\n';
+        return 1;
+    }
+    for (const QString& line : programming::describeImage(image))
+        out << line << '\n';
+    return image.problems.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+const Command& decodeCommand() {
+    static const Command c{"decode", "BESTAND",
+                           "ontleedt een programmeerbeeld: de 512 bytes van een Programmeersleutel (binair, of de 16 "
+                           "regels van 'keyimage') of een autonoom.hex; afsluitcode 1 bij een fout (CRC-8, een "
+                           "tekenpaar zonder bytewaarde, een tweede lijst die na de sleutels begint)",
+                           runDecode};
+    return c;
+}
