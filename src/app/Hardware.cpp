@@ -1,15 +1,30 @@
 #include "Hardware.h"
 
+#include "SimChannel.h"
 #include "onewire/SerialPortChannel.h"
 #include "onewire/UartPortIo.h"
 
 #include <QSettings>
 
-Hardware createHardware(QSettings& settings) {
+Hardware::Hardware() = default;
+Hardware::Hardware(Hardware&&) noexcept = default;
+Hardware::~Hardware() = default;
+
+Hardware createHardware(QSettings& settings, bool simulate) {
     Hardware h;
-    h.serial = std::make_unique<onewire::SerialPortChannel>(settings);
-    h.ports = std::make_unique<onewire::UartPortIo>(*h.serial);
-    h.clock = std::make_unique<onewire::SteadyClock>();
-    h.link = std::make_unique<onewire::Link>(*h.serial, *h.ports, *h.clock);
+    if (simulate) {
+        h.m_simulated = std::make_unique<sim::SimulatedLink>(true);
+        h.serial = &h.m_simulated->channel;
+        h.ports = &h.m_simulated->ports;
+        h.link = &h.m_simulated->link;
+        return h;
+    }
+    h.m_serial = std::make_unique<onewire::SerialPortChannel>(settings);
+    h.m_ports = std::make_unique<onewire::UartPortIo>(*h.m_serial);
+    h.m_clock = std::make_unique<onewire::SteadyClock>();
+    h.m_link = std::make_unique<onewire::Link>(*h.m_serial, *h.m_ports, *h.m_clock);
+    h.serial = h.m_serial.get();
+    h.ports = h.m_ports.get();
+    h.link = h.m_link.get();
     return h;
 }

@@ -3,6 +3,11 @@
 #include "Tty.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace onewire {
 
@@ -12,6 +17,18 @@ qint64 nowUs() {
     if (!timer.isValid())
         timer.start();
     return timer.nsecsElapsed() / 1000;
+}
+
+QString userName() {
+    const passwd* pw = ::getpwuid(::geteuid());
+    return pw && pw->pw_name ? QString::fromLocal8Bit(pw->pw_name) : qEnvironmentVariable("USER");
+}
+
+// The driver reports a device that another program holds as a permission error too; only
+// the rights of the device tell them apart.
+bool lacksRights(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    return ::access(p.constData(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
 }
 } // namespace
 
@@ -38,10 +55,19 @@ bool SerialPortChannel::open(QString* error) {
     const QString path = devicePath(m_settings, m_port);
     m_serial.setPortName(path);
     if (!m_serial.open(QIODevice::ReadWrite)) {
-        if (error)
-            *error = QStringLiteral("Poort COM%1 (%2) kan niet worden geopend: %3")
-                         .arg(m_port)
-                         .arg(path, m_serial.errorString());
+        if (error) {
+            OpenFailure f;
+            f.port = m_port;
+            f.path = path;
+            f.error = m_serial.error();
+            f.detail = m_serial.errorString();
+            if (f.error == QSerialPort::PermissionError && lacksRights(path)) {
+                f.noRights = true;
+                f.group = QFileInfo(path).group();
+                f.user = userName();
+            }
+            *error = openFailureText(f);
+        }
         return false;
     }
     m_serial.setDataBits(QSerialPort::Data8);
@@ -58,6 +84,29 @@ bool SerialPortChannel::open(QString* error) {
     m_rate = 115200;
     m_actualRate = tty::bitRate(int(m_serial.handle()));
     return true;
+}
+
+QString SerialPortChannel::openFailureText(const OpenFailure& f) {
+    const QString head = QStringLiteral("Poort COM%1 (%2) kan niet worden geopend: ").arg(f.port).arg(f.path);
+    const QString user = f.user.isEmpty() ? QStringLiteral("$USER") : f.user;
+    if (f.error == QSerialPort::PermissionError && f.noRights) {
+        const QString group =
+            f.group.isEmpty() || f.group == QStringLiteral("root") ? QStringLiteral("dialout") : f.group;
+        const QString whose = f.group.isEmpty() || f.group == QStringLiteral("root")
+                                  ? QStringLiteral("de groep die eigenaar is van het apparaat (meestal \"dialout\")")
+                                  : QStringLiteral("de groep \"%1\", die eigenaar is van het apparaat").arg(f.group);
+        return head + QStringLiteral("u hebt geen rechten op dit apparaat. Maak gebruiker \"%1\" lid van %2, "
+                                     "bijvoorbeeld met \"sudo usermod -aG %3 %1\", en meld u daarna af en opnieuw "
+                                     "aan.")
+                          .arg(user, whose, group);
+    }
+    if (f.error == QSerialPort::PermissionError)
+        return head + QStringLiteral("het apparaat is in gebruik bij een ander programma. Sluit dat programma en "
+                                     "probeer het opnieuw.");
+    if (f.error == QSerialPort::DeviceNotFoundError)
+        return head + QStringLiteral("het apparaat bestaat niet. Sluit de adapter aan, of kies onder \"I/O poort "
+                                     "instellen\" het apparaat waarop hij zit.");
+    return head + f.detail;
 }
 
 void SerialPortChannel::close() {

@@ -17,6 +17,19 @@ public:
 
     static QString devicePath(QSettings& settings, int port);
 
+    // What is known of a device that did not open.
+    struct OpenFailure {
+        int port = 1;
+        QString path;
+        QSerialPort::SerialPortError error = QSerialPort::UnknownError;
+        QString detail;        // the driver's own words
+        bool noRights = false; // the user may not read and write the device
+        QString group;         // the group that owns the device
+        QString user;
+    };
+    // The Dutch message for it, with the usual remedy where there is one.
+    static QString openFailureText(const OpenFailure& failure);
+
     int portNumber() const override { return m_port; }
     void setPortNumber(int port) override { m_port = port; }
     bool open(QString* error = nullptr) override;

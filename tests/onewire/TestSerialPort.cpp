@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -70,6 +72,34 @@ struct RealLink {
     }
 };
 
+// A pseudo-terminal's slave side, there while the object lives.
+struct Pty {
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QString slave;
+    Pty() {
+        if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0)
+            slave = QString::fromLocal8Bit(::ptsname(master));
+    }
+    ~Pty() {
+        if (master >= 0)
+            ::close(master);
+    }
+};
+
+using Failure = onewire::SerialPortChannel::OpenFailure;
+
+Failure failure(QSerialPort::SerialPortError error, bool noRights, const QString& group) {
+    Failure f;
+    f.port = 2;
+    f.path = QStringLiteral("/dev/ttyUSB0");
+    f.error = error;
+    f.detail = QStringLiteral("driver text");
+    f.noRights = noRights;
+    f.group = group;
+    f.user = QStringLiteral("anna");
+    return f;
+}
+
 } // namespace
 
 class TestSerialPort : public QObject {
@@ -78,6 +108,10 @@ class TestSerialPort : public QObject {
 private slots:
     void devicePaths();
     void openErrors();
+    void openFailureTexts_data();
+    void openFailureTexts();
+    void deviceInUse();
+    void noRightsOnTheDevice();
     void romReadThroughPty();
     void wholeKeyThroughPty();
 };
@@ -107,6 +141,88 @@ void TestSerialPort::openErrors() {
     serial.send(bytesOf({0xF0}));
     QCOMPARE(serial.inBufferCount(), 0);
     QCOMPARE(serial.takeByte(), -1);
+}
+
+void TestSerialPort::openFailureTexts_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("noRights");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("expected");
+    const QString head = QStringLiteral("Poort COM2 (/dev/ttyUSB0) kan niet worden geopend: ");
+    QTest::newRow("no rights, group known")
+        << int(QSerialPort::PermissionError) << true << QStringLiteral("dialout")
+        << head + QStringLiteral("u hebt geen rechten op dit apparaat. Maak gebruiker \"anna\" lid van de groep "
+                                 "\"dialout\", die eigenaar is van het apparaat, bijvoorbeeld met \"sudo usermod -aG "
+                                 "dialout anna\", en meld u daarna af en opnieuw aan.");
+    QTest::newRow("no rights, other group")
+        << int(QSerialPort::PermissionError) << true << QStringLiteral("uucp")
+        << head + QStringLiteral("u hebt geen rechten op dit apparaat. Maak gebruiker \"anna\" lid van de groep "
+                                 "\"uucp\", die eigenaar is van het apparaat, bijvoorbeeld met \"sudo usermod -aG "
+                                 "uucp anna\", en meld u daarna af en opnieuw aan.");
+    QTest::newRow("no rights, group unknown")
+        << int(QSerialPort::PermissionError) << true << QString()
+        << head + QStringLiteral("u hebt geen rechten op dit apparaat. Maak gebruiker \"anna\" lid van de groep die "
+                                 "eigenaar is van het apparaat (meestal \"dialout\"), bijvoorbeeld met \"sudo usermod "
+                                 "-aG dialout anna\", en meld u daarna af en opnieuw aan.");
+    QTest::newRow("held by another program")
+        << int(QSerialPort::PermissionError) << false << QString()
+        << head + QStringLiteral("het apparaat is in gebruik bij een ander programma. Sluit dat programma en probeer "
+                                 "het opnieuw.");
+    QTest::newRow("no such device") << int(QSerialPort::DeviceNotFoundError) << false << QString()
+                                    << head + QStringLiteral("het apparaat bestaat niet. Sluit de adapter aan, of kies "
+                                                             "onder \"I/O poort instellen\" het apparaat waarop hij "
+                                                             "zit.");
+    QTest::newRow("other") << int(QSerialPort::OpenError) << false << QString() << head + QStringLiteral("driver text");
+}
+
+void TestSerialPort::openFailureTexts() {
+    QFETCH(int, error);
+    QFETCH(bool, noRights);
+    QFETCH(QString, group);
+    QFETCH(QString, expected);
+    QCOMPARE(onewire::SerialPortChannel::openFailureText(failure(QSerialPort::SerialPortError(error), noRights, group)),
+             expected);
+}
+
+// The driver calls a device that is already open a permission error too; the user has the rights.
+void TestSerialPort::deviceInUse() {
+    Pty pty;
+    QVERIFY(!pty.slave.isEmpty());
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("t.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("poorten/com1"), pty.slave);
+    onewire::SerialPortChannel first(settings, 1), second(settings, 1);
+    QVERIFY(first.open());
+    QString error;
+    QVERIFY(!second.open(&error));
+    QVERIFY2(error.contains(QStringLiteral("in gebruik bij een ander programma")), qPrintable(error));
+}
+
+// A device the user may not open: the kernel refuses, and the message names the device's group.
+void TestSerialPort::noRightsOnTheDevice() {
+    Pty pty;
+    QVERIFY(!pty.slave.isEmpty());
+    const QString helper = qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/tests/onewire/openport");
+    QProcess p;
+    if (::geteuid() == 0) {
+        // Root may open anything; an unprivileged user without the device's group may not.
+        QVERIFY(QFile::setPermissions(pty.slave, QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup));
+        p.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                            QStringLiteral("--clear-groups"), helper, pty.slave});
+    } else {
+        QVERIFY(QFile::setPermissions(pty.slave, {}));
+        p.start(helper, {pty.slave});
+    }
+    if (!p.waitForFinished(10000) && p.error() == QProcess::FailedToStart)
+        QSKIP("setpriv is not available");
+    QCOMPARE(p.exitCode(), 1);
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    QVERIFY2(out.contains(QStringLiteral("u hebt geen rechten op dit apparaat")), qPrintable(out));
+    const QString group = QFileInfo(pty.slave).group();
+    QVERIFY2(out.contains(
+                 QStringLiteral("\"%1\"").arg(group.isEmpty() || group == u"root" ? QStringLiteral("dialout") : group)),
+             qPrintable(out));
+    QVERIFY(out.contains(QStringLiteral("meld u daarna af en opnieuw aan")));
 }
 
 void TestSerialPort::romReadThroughPty() {

@@ -1,0 +1,39 @@
+#include "AppFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+bool holdsBestanden(const QString& dir) {
+    const QStringList folders = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : folders)
+        if (name.compare(QStringLiteral("bestanden"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool sameFolder(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+QString applicationFolder(const AppFolderPlaces& p) {
+    if (!p.home.isEmpty())
+        return p.home;
+    if (holdsBestanden(p.programDir))
+        return p.programDir;
+    if (!QFileInfo(p.programDir).isWritable() && !p.userData.isEmpty())
+        return p.userData;
+    if (!p.buildOutput.isEmpty() && sameFolder(p.programDir, p.buildOutput))
+        return p.buildHome;
+    return p.programDir;
+}
+
+QString userDataFolder() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return data.isEmpty() ? QString() : data + QStringLiteral("/torvane");
+}
