@@ -18,6 +18,7 @@ const Command& imageCommand();
 const Command& keyimageCommand();
 const Command& programCommand();
 const Command& decodeCommand();
+const Command& demoCommand();
 
 // True when args ask for help; prints the command's usage then.
 bool wantsHelp(const Command& command, const QStringList& args, QTextStream& out);

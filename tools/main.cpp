@@ -8,7 +8,8 @@
 namespace {
 
 std::vector<const Command*> commands() {
-    return {&dumpCommand(), &checkCommand(), &imageCommand(), &keyimageCommand(), &programCommand(), &decodeCommand()};
+    return {&dumpCommand(),    &checkCommand(),  &imageCommand(), &keyimageCommand(),
+            &programCommand(), &decodeCommand(), &demoCommand()};
 }
 
 void printHelp(QTextStream& out) {

@@ -6,12 +6,13 @@
 
 namespace {
 
-bool holdsBestanden(const QString& dir) {
+// The name of `dir`'s "bestanden" in whatever letter case it has; empty when there is none.
+QString bestandenIn(const QString& dir) {
     const QStringList folders = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& name : folders)
         if (name.compare(QStringLiteral("bestanden"), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+            return name;
+    return QString();
 }
 
 bool sameFolder(const QString& a, const QString& b) {
@@ -24,13 +25,22 @@ bool sameFolder(const QString& a, const QString& b) {
 QString applicationFolder(const AppFolderPlaces& p) {
     if (!p.home.isEmpty())
         return p.home;
-    if (holdsBestanden(p.programDir))
+    if (!bestandenIn(p.programDir).isEmpty())
         return p.programDir;
     if (!QFileInfo(p.programDir).isWritable() && !p.userData.isEmpty())
         return p.userData;
     if (!p.buildOutput.isEmpty() && sameFolder(p.programDir, p.buildOutput))
         return p.buildHome;
     return p.programDir;
+}
+
+QString lockFolder(const QString& appDir) {
+    if (QFileInfo(appDir).isWritable())
+        return appDir;
+    const QString base = bestandenIn(appDir);
+    if (!base.isEmpty() && QFileInfo(QDir(appDir).filePath(base)).isWritable())
+        return QDir(appDir).filePath(base);
+    return appDir;
 }
 
 QString userDataFolder() {

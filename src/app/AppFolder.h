@@ -18,5 +18,9 @@ struct AppFolderPlaces {
 };
 QString applicationFolder(const AppFolderPlaces& places);
 
+// Where the single-instance lock goes: the application folder, or its "bestanden" when only
+// that can be written (a shared data set beside an installed program).
+QString lockFolder(const QString& appDir);
+
 // The user's data folder for Torvane: "torvane" in the XDG data home (~/.local/share).
 QString userDataFolder();

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QSettings>
+#include <QTextStream>
 #include <QTimer>
 #include <memory>
 
@@ -42,6 +43,26 @@ Options parseOptions(const QApplication& app) {
     return {parser.value(home), parser.value(settings), parser.isSet(simulate), parser.isSet(quit)};
 }
 
+// Messages of a start that nobody watches (--quit-after-start): on stderr, questions answered No.
+class PrintedMessages : public ui::MessageService {
+public:
+    bool any = false;
+    Button askYesNo(QWidget*, const QString& title, const QString& text) override {
+        print(title, text);
+        return Button::No;
+    }
+    Button report(QWidget*, const QString& title, const QString& text, Icon) override {
+        print(title, text);
+        return Button::Ok;
+    }
+
+private:
+    void print(const QString& title, const QString& text) {
+        any = true;
+        QTextStream(stderr) << title << ": " << text << '\n';
+    }
+};
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -54,9 +75,11 @@ int main(int argc, char* argv[]) {
     const QString appDir =
         applicationFolder({options.home, QCoreApplication::applicationDirPath(), userDataFolder(),
                            QStringLiteral(TORVANE_BUILD_OUTPUT_DIR), QStringLiteral(TORVANE_BUILD_HOME)});
-    ui::WidgetMessageService messages;
+    ui::WidgetMessageService boxes;
+    PrintedMessages printed;
+    ui::MessageService& messages = options.quitAfterStart ? static_cast<ui::MessageService&>(printed) : boxes;
     QDir().mkpath(appDir);
-    InstanceLock lock(appDir);
+    InstanceLock lock(lockFolder(appDir));
     if (const store::Status s = lock.lock(); !s) {
         messages.report(nullptr, QStringLiteral("Torvane"), s.message(), ui::MessageService::Icon::Stop);
         return 1;
@@ -77,7 +100,10 @@ int main(int argc, char* argv[]) {
         simWindow = simwindow::openSimProbeWindow(*hardware.simulated(), &window);
     if (options.quitAfterStart)
         QTimer::singleShot(0, &window, &QWidget::close);
-    const int code = app.exec();
+    int code = app.exec();
     delete simWindow; // it works on the simulated adapter, which goes with `hardware`
+    // An unwatched start that had something to say did not go as it should.
+    if (options.quitAfterStart && printed.any && code == 0)
+        code = 1;
     return code;
 }

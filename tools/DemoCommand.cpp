@@ -1,0 +1,46 @@
+#include "Command.h"
+#include "simwindow/DemoSite.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace {
+
+int runDemo(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const Command& cmd = demoCommand();
+    if (wantsHelp(cmd, args, out))
+        return 0;
+    QStringList positional;
+    QString settingsFile;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--settings") && i + 1 < args.size())
+            settingsFile = args[++i];
+        else if (args[i].startsWith(u'-'))
+            return usageError(cmd, QStringLiteral("onbekende optie '%1'").arg(args[i]), err);
+        else
+            positional << args[i];
+    }
+    if (positional.size() != 1)
+        return usageError(cmd, QStringLiteral("verwacht precies één programmamap (zie --help)"), err);
+    const QString appDir = QDir(positional.first()).absolutePath();
+    if (settingsFile.isEmpty())
+        settingsFile = appDir + QStringLiteral("/torvane.ini");
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    if (const store::Status s = simwindow::createDemoSite(appDir, settings); !s) {
+        err << "torvane-tool " << cmd.name << ": " << s.message() << '\n';
+        return 1;
+    }
+    out << "demo aangemaakt in " << appDir << "; start met: torvane --simulate --home " << appDir << " --settings "
+        << settingsFile << '\n';
+    return 0;
+}
+
+} // namespace
+
+const Command& demoCommand() {
+    static const Command c{"demo", "PROGRAMMAMAP [--settings BESTAND]",
+                           "maakt in een lege programmamap een demo: een locatie met drie lezers en vijf "
+                           "sleutelhouders, gekozen in de instellingen (standaard PROGRAMMAMAP/torvane.ini)",
+                           runDemo};
+    return c;
+}
