@@ -1,4 +1,5 @@
 #include "ProgrammingTests.h"
+#include "TestSupport.h"
 
 #include "store/Records.h"
 
@@ -60,18 +61,10 @@ QByteArray manyHolders(int count, int readerNumber) {
 // Runs every test class; "test_programming TestClass [test functions...]" runs one of them.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const std::pair<const char*, int (*)(int, char**)> classes[] = {{"TestImageBuilder", runTestImageBuilder},
-                                                                    {"TestProgramTool", runTestProgramTool},
-                                                                    {"TestProgrammingWindow", runTestProgrammingWindow},
-                                                                    {"TestPortSettings", runTestPortSettings},
-                                                                    {"TestImageDecode", runTestImageDecode}};
-    for (const auto& [name, run] : classes)
-        if (argc > 1 && qstrcmp(argv[1], name) == 0) {
-            argv[1] = argv[0];
-            return run(argc - 1, argv + 1);
-        }
-    int failed = 0;
-    for (const auto& entry : classes)
-        failed += entry.second(argc, argv) != 0;
-    return failed;
+    return testsupport::runTestClasses(argc, argv,
+                                       {{"TestImageBuilder", runTestImageBuilder},
+                                        {"TestProgramTool", runTestProgramTool},
+                                        {"TestProgrammingWindow", runTestProgrammingWindow},
+                                        {"TestPortSettings", runTestPortSettings},
+                                        {"TestImageDecode", runTestImageDecode}});
 }

@@ -24,6 +24,18 @@ QByteArray recordWith(int length, int offset, const QByteArray& text) {
     return r;
 }
 
+int runTestClasses(int argc, char** argv, std::initializer_list<TestClass> classes) {
+    for (const TestClass& c : classes)
+        if (argc > 1 && qstrcmp(argv[1], c.name) == 0) {
+            argv[1] = argv[0];
+            return c.run(argc - 1, argv + 1);
+        }
+    int failed = 0;
+    for (const TestClass& c : classes)
+        failed += c.run(argc, argv) != 0;
+    return failed;
+}
+
 } // namespace testsupport
 
 #include <QProcess>

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <initializer_list>
 
 namespace testsupport {
 
@@ -12,6 +13,15 @@ QByteArray readFile(const QString& path);
 
 // A record of `length` bytes with `text` at `offset` and zeros elsewhere.
 QByteArray recordWith(int length, int offset, const QByteArray& text);
+
+// One test class of a test program that holds several, and how to run it.
+struct TestClass {
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+// Runs every class, or with "program TestClass [test functions...]" that one class only;
+// returns the number of classes that failed.
+int runTestClasses(int argc, char** argv, std::initializer_list<TestClass> classes);
 
 } // namespace testsupport
 
