@@ -6,6 +6,8 @@
 #include "ProgrammingWindow.h"
 #include "ui/MessageService.h"
 
+#include <QTimer>
+
 namespace programming {
 
 void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
@@ -19,6 +21,10 @@ void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
         program.messages().report(parent, title, build.cutWarning(), ui::MessageService::Icon::Exclamation);
     ProgrammingWindow window(program, parent);
     runModal(window);
+    // The main window takes over again, and with it a successful transfer's Prog_Ok; after the
+    // click that brought us here has been handled, as the window system's activation would come.
+    if (MainWindowLink* main = program.mainWindow)
+        QTimer::singleShot(0, main->widget(), [main] { main->activate(); });
 }
 
 void install(Program& program) {

@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     const std::pair<const char*, int (*)(int, char**)> classes[] = {{"TestImageBuilder", runTestImageBuilder},
                                                                     {"TestProgramTool", runTestProgramTool},
                                                                     {"TestProgrammingWindow", runTestProgrammingWindow},
-                                                                    {"TestPortSettings", runTestPortSettings}};
+                                                                    {"TestPortSettings", runTestPortSettings},
+                                                                    {"TestEndToEnd", runTestEndToEnd}};
     for (const auto& [name, run] : classes)
         if (argc > 1 && qstrcmp(argv[1], name) == 0) {
             argv[1] = argv[0];
