@@ -1,3 +1,4 @@
+#include "GridTest.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "access/SleutelFrm.h"
@@ -14,6 +15,8 @@
 #include <QtTest>
 
 using accessmatrix::SleutelFrm;
+using testsupport::clickCell;
+using testsupport::doubleClickCell;
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -128,31 +131,6 @@ struct Matrix : testsupport::ProgramFixture {
     ui::FlexGrid* grid() const { return window->fg3(); }
     QLineEdit* line(const char* name) const { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
 };
-
-// The widget under a grid cell's centre, and the point there in its coordinates.
-QWidget* targetAt(ui::FlexGrid* grid, int row, int col, QPoint* at) {
-    const QPoint p = grid->cellRect(row, col).center();
-    QWidget* target = grid->childAt(p);
-    if (!target)
-        target = grid;
-    *at = target->mapFrom(grid, p);
-    return target;
-}
-
-void clickCell(ui::FlexGrid* grid, int row, int col) {
-    QPoint at;
-    QWidget* target = targetAt(grid, row, col, &at);
-    QTest::mouseClick(target, Qt::LeftButton, {}, at);
-}
-
-// As a user's double click arrives: press, release, the double-click press, release.
-void doubleClickCell(ui::FlexGrid* grid, int row, int col) {
-    QPoint at;
-    QWidget* target = targetAt(grid, row, col, &at);
-    QTest::mouseClick(target, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
-}
 
 QByteArray zeroSet() {
     return QByteArray(store::SleutelRecord::AccessSetLength, '\0');
