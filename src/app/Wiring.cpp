@@ -1,6 +1,7 @@
 #include "Wiring.h"
 
 #include "Program.h"
+#include "access/SleutelFrm.h"
 #include "locations/Locations.h"
 
 // One line per window library: program.openLocations, program.openAccessMatrix,
@@ -8,4 +9,5 @@
 // window say that the window is not available yet.
 void wireWindows(Program& program) {
     locations::install(program);
+    accessmatrix::install(program);
 }

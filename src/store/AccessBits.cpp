@@ -3,22 +3,20 @@
 namespace store {
 
 void BitFind(QByteArray& set, int r, int& mode) {
-    const int index = r / 8;
-    const bool inside = r >= 0 && index < set.size();
-    const auto mask = quint8(1u << (r % 8));
     if (mode == 1 || mode == 2) {
-        if (inside)
-            set[index] = char(mode == 1 ? quint8(set[index]) | mask : quint8(set[index]) & ~mask);
+        if (r >= 0 && r / 8 < set.size()) {
+            const auto mask = quint8(1u << (r % 8));
+            const auto byte = quint8(set.at(r / 8));
+            set[r / 8] = char(mode == 1 ? byte | mask : byte & ~mask);
+        }
         return;
     }
-    mode = inside && (quint8(set[index]) & mask) ? 3 : 0;
+    mode = hasBit(set, r) ? 3 : 0;
 }
 
+// Without a copy of the set: the access matrix tests 256 bits of every key holder.
 bool hasBit(const QByteArray& set, int r) {
-    QByteArray copy = set;
-    int mode = 0;
-    BitFind(copy, r, mode);
-    return mode == 3;
+    return r >= 0 && r / 8 < set.size() && (quint8(set.at(r / 8)) >> (r % 8)) & 1u;
 }
 
 QByteArray withReaderRemoved(const QByteArray& set, int removed) {

@@ -1,0 +1,575 @@
+#include "SleutelFrm.h"
+
+#include "store/AccessBits.h"
+#include "store/DataFiles.h"
+#include "store/Folders.h"
+#include "store/Numbers.h"
+#include "store/RecordFile.h"
+#include "ui/FlexGrid.h"
+#include "ui/MessageService.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace accessmatrix {
+
+namespace {
+
+QPointer<SleutelFrm> s_current;
+
+const QString FormSection = QStringLiteral("sleutelfrm");
+const QString GridSection = QStringLiteral("fg3");
+const QString TopRowKey = QStringLiteral("toprow");
+
+constexpr int FirstReaderCol = 5;
+constexpr int GridLeft = 240;
+constexpr int GridTop = 600;
+constexpr int LabelHeight = 255;
+constexpr int LabelWidth = 2500;
+
+QString colWidthKey(int col) {
+    return QStringLiteral("colwidth(%1)").arg(col);
+}
+
+// Column 0 of a row: the record number with one leading blank.
+QString numberText(int n) {
+    return u' ' + QString::number(n);
+}
+
+// A reader cell's colour from the two sets, blue winning. Looked up rather than branched on:
+// the bits of a matrix follow no pattern the processor could predict.
+quint32 accessColour(const QByteArray& toegang1, const QByteArray& toegang2, int j) {
+    static constexpr quint32 colours[4] = {ui::SysWindowBackground, ui::ColorGreen, ui::ColorBlue, ui::ColorBlue};
+    if (j >= store::MaxAccessReaders)
+        return NoAccessBitColor;
+    return colours[int(store::hasBit(toegang1, j)) | int(store::hasBit(toegang2, j)) << 1];
+}
+
+int twipsX(const QWidget* w) {
+    return ui::toTwips(w->x());
+}
+int twipsY(const QWidget* w) {
+    return ui::toTwips(w->y());
+}
+
+} // namespace
+
+SleutelFrm::SleutelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
+    setObjectName(QStringLiteral("sleutelfrm"));
+    setWindowTitle(QStringLiteral("sleutelhouders"));
+
+    const auto button = [this](const char* name, const QString& text, int left) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        ui::setGeometryTwips(b, left, 120, 735, 375);
+        return b;
+    };
+    m_cancelcmd = button("cancelcmd", QStringLiteral("Sluiten"), 240);
+    m_zoekcmd = button("zoekcmd", QStringLiteral(" Zoeken"), 1200);
+    m_Nieuwcmd = button("Nieuwcmd", QStringLiteral("Nieuw"), 2160);
+
+    m_fg3 = new ui::FlexGrid(this);
+    m_fg3->setObjectName(QStringLiteral("fg3"));
+    ui::setGeometryTwips(m_fg3, GridLeft, GridTop, 5655, 4995);
+    m_fg3->setCols(FirstReaderCol + 1);
+    m_fg3->setRows(2);
+    m_fg3->setFixedRows(1);
+    m_fg3->setFixedCols(FirstReaderCol);
+    // The current cell is not highlighted: its colour is the access state.
+    m_fg3->setBackColorSel(ui::SysWindowBackground);
+    m_fg3->setBackColorBkg(ui::SysWindowBackground);
+
+    m_Locatietxt = new QLineEdit(this);
+    m_Locatietxt->setObjectName(QStringLiteral("Locatietxt"));
+    m_Locatietxt->setReadOnly(true);
+    m_Locatietxt->setFocusPolicy(Qt::NoFocus);
+    m_Locatietxt->hide();
+
+    m_txtedit = new QLineEdit(this);
+    m_txtedit->setObjectName(QStringLiteral("txtedit"));
+    m_txtedit->hide();
+
+    connect(m_cancelcmd, &QPushButton::clicked, this, &SleutelFrm::cancelcmd_Click);
+    connect(m_zoekcmd, &QPushButton::clicked, this, &SleutelFrm::zoekcmd_Click);
+    connect(m_Nieuwcmd, &QPushButton::clicked, this, &SleutelFrm::Nieuwcmd_Click);
+    connect(m_fg3, &ui::FlexGrid::MouseDown, this, &SleutelFrm::fg3_MouseDown);
+    connect(m_fg3, &ui::FlexGrid::Click, this, &SleutelFrm::fg3_Click);
+    connect(m_fg3, &ui::FlexGrid::DblClick, this, &SleutelFrm::fg3_DblClick);
+    connect(m_fg3, &ui::FlexGrid::LeaveCell, this, &SleutelFrm::fg3_LeaveCell);
+    connect(m_fg3, &ui::FlexGrid::Scroll, this, &SleutelFrm::fg3_Scroll);
+
+    s_current = this;
+}
+
+SleutelFrm::~SleutelFrm() = default;
+
+// ---- opening and closing
+
+void SleutelFrm::Form_Load() {
+    m_fg3->setColWidth(FirstReaderCol, m_program.intSetting(GridSection, colWidthKey(FirstReaderCol), 900));
+    static constexpr int minimum[FirstReaderCol] = {200, 900, 100, 100, 100};
+    for (int c = 0; c < FirstReaderCol; ++c)
+        m_fg3->setColWidth(c, std::max(minimum[c], m_program.intSetting(GridSection, colWidthKey(c), 900)));
+
+    ui::setGeometryTwips(this, m_program.intSetting(FormSection, QStringLiteral("startuplft"), 200),
+                         m_program.intSetting(FormSection, QStringLiteral("startuptop"), 1000),
+                         m_program.intSetting(FormSection, QStringLiteral("width"), 9000),
+                         m_program.intSetting(FormSection, QStringLiteral("height"), 3500));
+    Form_Resize();
+    m_txtedit->clear();
+    openDataSet();
+}
+
+// Finds or creates "bestanden", the site's folder and its key-holder file. Without a site the
+// location window is shown; the matrix then stays empty until a site is chosen and the window
+// is activated again.
+void SleutelFrm::openDataSet() {
+    const QString app = m_program.folders().appDir();
+    store::Status status = store::Status::ok();
+    if (!store::bst_find(app, QStringLiteral("bestanden"), &status)) {
+        if (!QDir(app).mkdir(QStringLiteral("bestanden")))
+            status = store::Status::fail(QStringLiteral("De map %1 kan niet worden aangemaakt.")
+                                             .arg(store::fileLabel(app + QStringLiteral("bestanden"))));
+        m_program.SubDir.clear();
+    }
+    report(status);
+    if (m_program.SubDir.trimmed().isEmpty()) {
+        if (m_program.openLocations)
+            m_program.openLocations(false);
+        return;
+    }
+    status = store::ensureSubFolder(m_program.baseDir(), m_program.SubDir);
+    if (status)
+        status = store::ensureDataFile(m_program.DataDir(), store::KeyHolderFileName, m_program.SleutelBuffer);
+    report(status);
+}
+
+void SleutelFrm::Form_Activate() {
+    fg3_laden();
+    const int top = m_program.intSetting(GridSection, TopRowKey, 1);
+    if (top >= m_fg3->fixedRows() && top < m_fg3->rows() - 1)
+        m_fg3->setTopRow(top);
+    m_stale = false;
+}
+
+void SleutelFrm::Form_Resize() {
+    ui::setGeometryTwips(m_fg3, twipsX(m_fg3), twipsY(m_fg3), std::max(0, ui::toTwips(width()) - 500),
+                         ui::toTwips(m_fg3->height()));
+}
+
+void SleutelFrm::cancelcmd_Click() {
+    close();
+}
+
+void SleutelFrm::Form_Unload() {
+    commitEdit();
+    if (s_current == this)
+        s_current = nullptr;
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        storeSettings();
+    if (MainWindowLink* main = m_program.mainWindow) {
+        main->setUsable(true);
+        main->activate();
+    }
+}
+
+void SleutelFrm::storeSettings() {
+    for (int c = 0; c <= FirstReaderCol; ++c)
+        m_program.setSetting(GridSection, colWidthKey(c), QString::number(m_fg3->colWidth(c)));
+    // The same geometry the opening sets: the window's inside, without the frame.
+    const QRect g = geometry();
+    m_program.setSetting(FormSection, QStringLiteral("startuplft"), QString::number(ui::toTwips(g.x())));
+    m_program.setSetting(FormSection, QStringLiteral("startuptop"), QString::number(ui::toTwips(g.y())));
+    m_program.setSetting(FormSection, QStringLiteral("height"), QString::number(ui::toTwips(g.height())));
+    m_program.setSetting(FormSection, QStringLiteral("width"), QString::number(ui::toTwips(g.width())));
+    m_program.setSetting(GridSection, TopRowKey, QString::number(m_fg3->topRow()));
+}
+
+bool SleutelFrm::event(QEvent* event) {
+    // Not during a load: a message box shown by it gives the window back its activation.
+    if (event->type() == QEvent::WindowActivate && m_stale && !GridLoading)
+        Form_Activate();
+    else if (event->type() == QEvent::WindowDeactivate)
+        m_stale = true;
+    return QWidget::event(event);
+}
+
+void SleutelFrm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void SleutelFrm::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+// ---- building the grid
+
+void SleutelFrm::fg3_laden() {
+    GridLoading = true;
+    commitEdit(); // an edit still open would otherwise land in whatever cell is left next
+    m_fg3->hide();
+    const int readerWidth = m_fg3->colWidth(FirstReaderCol);
+    const QByteArray holders = readWhole(store::KeyHolderFileName, store::SleutelRecord::Length);
+    const QByteArray readers = readWhole(store::ReaderFileName, store::AutonoomRecord::Length);
+    const int m = int(readers.size() / store::AutonoomRecord::Length);
+
+    m_fg3->setRows(1);
+    m_fg3->clear();
+    m_fg3->setCols(std::max(m + FirstReaderCol, FirstReaderCol + 1));
+    m_fg3->setColAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+    m_fg3->setColAlignment(3, Qt::AlignLeft | Qt::AlignVCenter);
+    m_fg3->setTextMatrix(0, 1, QStringLiteral("Naam"));
+    m_fg3->setTextMatrix(0, 2, QStringLiteral("Adres"));
+    m_fg3->setTextMatrix(0, 3, QStringLiteral("Plaats"));
+    loadRows(holders, m);
+    loadReaderTitles(readers, readerWidth);
+    m_fg3->setFixedCols(FirstReaderCol);
+    colourFixedCells();
+    LeftColAtLabel = m_fg3->leftCol();
+    preselectReader();
+    m_fg3->show();
+    m_fg3->setFocus();
+    GridLoading = false;
+}
+
+// One row per key holder, every record read through the shared buffer. The rows are made at
+// once and their texts set from the right, so a row's texts are stored with one allocation.
+void SleutelFrm::loadRows(const QByteArray& holders, int readerCount) {
+    store::SleutelRecord& buffer = m_program.SleutelBuffer;
+    const int k = int(holders.size() / store::SleutelRecord::Length);
+    m_fg3->setRows(k + 1);
+    for (int row = 1; row <= k; ++row) {
+        buffer.setBytes(holders.mid(qsizetype(row - 1) * store::SleutelRecord::Length, store::SleutelRecord::Length));
+        m_fg3->setTextMatrix(row, 4, buffer.MatrixTekst());
+        m_fg3->setTextMatrix(row, 3, buffer.Woonplaats());
+        m_fg3->setTextMatrix(row, 2, buffer.Adres());
+        m_fg3->setTextMatrix(row, 1, buffer.Naam());
+        m_fg3->setTextMatrix(row, 0, numberText(row));
+        const QByteArray toegang1 = buffer.Toegang1();
+        const QByteArray toegang2 = buffer.Toegang2();
+        for (int j = 0; j < readerCount; ++j)
+            m_fg3->setCellBackColorAt(row, j + FirstReaderCol, accessColour(toegang1, toegang2, j));
+    }
+}
+
+void SleutelFrm::loadReaderTitles(const QByteArray& readers, int readerWidth) {
+    store::AutonoomRecord reader;
+    const int m = int(readers.size() / store::AutonoomRecord::Length);
+    for (int n = 1; n <= m; ++n) {
+        reader.setBytes(readers.mid(qsizetype(n - 1) * store::AutonoomRecord::Length, store::AutonoomRecord::Length));
+        m_fg3->setTextMatrix(0, n + FirstReaderCol - 1, reader.LezerNaam());
+    }
+    for (int c = FirstReaderCol; c < m_fg3->cols(); ++c)
+        m_fg3->setColWidth(c, readerWidth);
+}
+
+void SleutelFrm::colourFixedCells() {
+    m_fg3->setBackColorFixed(ui::ColorWhite);
+    for (int c = 0; c < m_fg3->cols(); ++c)
+        m_fg3->setCellBackColorAt(0, c, ui::SysButtonFace);
+    for (int r = 1; r < m_fg3->rows(); ++r)
+        m_fg3->setCellBackColorAt(r, 0, ui::SysButtonFace);
+}
+
+// The reader the user came from in the main window; its empty new-reader row means reader 1.
+void SleutelFrm::preselectReader() {
+    MainWindowLink* main = m_program.mainWindow;
+    int s = main ? main->currentReaderNumber() : 1;
+    if (!main || s > main->readerRowCount() - 2 || s < 1)
+        s = 1;
+    if (s + FirstReaderCol - 1 < m_fg3->cols())
+        m_fg3->setCol(s + FirstReaderCol - 1);
+    placeLabel();
+}
+
+// The reader-name label above the current column, which is scrolled into view for it.
+void SleutelFrm::placeLabel() {
+    const int left = m_fg3->cellLeft();
+    LeftColAtLabel = m_fg3->leftCol();
+    ui::setGeometryTwips(m_Locatietxt, twipsX(m_fg3) + left, twipsY(m_fg3) - LabelHeight, LabelWidth, LabelHeight);
+    m_Locatietxt->setText(m_fg3->textMatrix(0, m_fg3->col()));
+    m_Locatietxt->show();
+    m_Locatietxt->raise();
+}
+
+void SleutelFrm::fg3_Scroll() {
+    if (m_fg3->leftCol() != LeftColAtLabel)
+        m_Locatietxt->hide();
+}
+
+// ---- pressing, clicking, editing
+
+void SleutelFrm::fg3_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+    PressX = qint16(std::clamp(x, -32768, 32767));
+    PressInHeader = false;
+    PressInNumberColumn = false;
+    if (x < m_fg3->colWidth(0))
+        PressInNumberColumn = true;
+    if (y < m_fg3->cellHeight())
+        PressInHeader = true;
+    if (m_fg3->col() >= FirstReaderCol && !PressInHeader && x > m_fg3->colPos(FirstReaderCol))
+        pressReaderCell();
+}
+
+// none -> first set -> second set -> none. Any other colour (a reader without an access bit,
+// a row not loaded from the file) changes nothing.
+void SleutelFrm::pressReaderCell() {
+    struct Update {
+        int mode;
+        int set;
+    };
+    const quint32 colour = m_fg3->cellBackColor();
+    quint32 next;
+    std::vector<Update> updates;
+    if (colour == ui::ColorGreen) {
+        next = ui::ColorBlue;
+        updates = {{1, 1}, {2, 0}};
+    } else if (colour == ui::ColorBlue) {
+        next = ui::SysWindowBackground;
+        updates = {{2, 0}, {2, 1}};
+    } else if (colour == ui::SysWindowBackground) {
+        next = ui::ColorGreen;
+        updates = {{1, 0}};
+    } else {
+        return;
+    }
+    const int r = m_fg3->col() - FirstReaderCol;
+    const int k = currentRecordNumber();
+    if (k < 1)
+        return;
+    for (const Update& u : updates) {
+        const store::Status status = record_update(r, k, u.mode, u.set);
+        if (!status) {
+            report(status);
+            return;
+        }
+    }
+    m_fg3->setCellBackColor(next);
+}
+
+void SleutelFrm::fg3_Click() {
+    if (PressInHeader && m_fg3->col() >= FirstReaderCol) {
+        m_fg3->setRow(0);
+        placeLabel();
+    }
+    if (PressInNumberColumn && !PressInHeader) {
+        m_program.setSetting(GridSection, TopRowKey, QString::number(m_fg3->topRow()));
+        openEditor(EditorOpening::Record);
+    }
+    if (PressInHeader && !PressInNumberColumn) {
+        m_fg3->setCol(1);
+        m_fg3->sort(ui::FlexGrid::SortMode::Generic);
+    }
+    if (PressInHeader && PressInNumberColumn) {
+        m_fg3->setCol(0);
+        m_fg3->sort(ui::FlexGrid::SortMode::Numeric);
+    }
+}
+
+// The in-place editor over the text column under the press; a reader cell edits the number.
+// The title row has no record behind it and is not edited.
+void SleutelFrm::fg3_DblClick() {
+    if (m_fg3->row() < m_fg3->fixedRows())
+        return;
+    int c = 0;
+    for (int i = 1; i < FirstReaderCol; ++i)
+        if (PressX > m_fg3->colPos(i))
+            c = i;
+    if (PressX > m_fg3->colPos(FirstReaderCol))
+        c = 0;
+    m_fg3->setCol(c);
+    ui::setGeometryTwips(m_txtedit, twipsX(m_fg3) + m_fg3->cellLeft(), twipsY(m_fg3) + m_fg3->cellTop(),
+                         m_fg3->cellWidth(), m_fg3->cellHeight() - 8);
+    m_txtedit->setText(m_fg3->text());
+    m_txtedit->setCursorPosition(1);
+    m_txtedit->show();
+    m_txtedit->raise();
+    m_txtedit->setFocus();
+    m_fg3->setScrollBarsEnabled(false);
+}
+
+void SleutelFrm::fg3_LeaveCell() {
+    if (GridLoading)
+        return;
+    commitEdit();
+    if (m_fg3->row() == m_fg3->rows() - 1)
+        m_fg3->addItem(numberText(m_fg3->rows()));
+}
+
+// The editor's text goes into the cell it stands over and the row is saved.
+void SleutelFrm::commitEdit() {
+    if (m_txtedit->isHidden())
+        return;
+    m_fg3->setText(m_txtedit->text());
+    m_txtedit->hide();
+    report(record_save());
+    m_fg3->setScrollBarsEnabled(true);
+}
+
+void SleutelFrm::Nieuwcmd_Click() {
+    openEditor(EditorOpening::New);
+}
+
+void SleutelFrm::zoekcmd_Click() {
+    m_zoekcmd->setEnabled(false);
+    openEditor(EditorOpening::Search);
+}
+
+void SleutelFrm::openEditor(EditorOpening how) {
+    if (m_program.openKeyHolderEditor)
+        m_program.openKeyHolderEditor(how);
+}
+
+// ---- the files
+
+store::Status SleutelFrm::record_update(int r, int k, int mode, int set) {
+    store::Status status = changeKeyHolder(k, [&](store::SleutelRecord& holder) {
+        QByteArray copy = set == 0 ? holder.Toegang1() : holder.Toegang2();
+        store::BitFind(copy, r, mode);
+        if (set == 0)
+            holder.setToegang1(copy);
+        else
+            holder.setToegang2(copy);
+    });
+    if (!status)
+        return status;
+
+    // The reader must be programmed again. A reader record that is no longer there is not made up.
+    store::RecordFile readers(dataFile(store::ReaderFileName), store::AutonoomRecord::Length);
+    status = readers.open();
+    if (!status || r + 1 > readers.count())
+        return status;
+    store::AutonoomRecord reader;
+    status = readers.read(r + 1, reader);
+    if (status) {
+        reader.setGewijzigd(QStringLiteral("X"));
+        reader.setDatum(store::todayText());
+        status = readers.write(r + 1, reader);
+    }
+    return status;
+}
+
+store::Status SleutelFrm::record_save() {
+    const int row = m_fg3->row();
+    return changeKeyHolder(currentRecordNumber(), [&](store::SleutelRecord& holder) {
+        holder.setNaam(m_fg3->textMatrix(row, 1));
+        holder.setAdres(m_fg3->textMatrix(row, 2));
+        holder.setWoonplaats(m_fg3->textMatrix(row, 3));
+        holder.setMatrixTekst(m_fg3->textMatrix(row, 4));
+    });
+}
+
+// Reads key holder k into the shared buffer, changes it and writes it back whole.
+store::Status SleutelFrm::changeKeyHolder(int k, const std::function<void(store::SleutelRecord&)>& change) {
+    if (k < 1)
+        return store::Status::fail(QStringLiteral("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen."));
+    const QString path = dataFile(store::KeyHolderFileName);
+    if (path.isEmpty())
+        return store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is niets opgeslagen."));
+    store::SleutelRecord& buffer = m_program.SleutelBuffer;
+    store::RecordFile holders(path, store::SleutelRecord::Length);
+    store::Status status = holders.open();
+    if (status)
+        status = holders.read(k, buffer);
+    if (status) {
+        change(buffer);
+        status = holders.write(k, buffer);
+    }
+    return status;
+}
+
+// A file of the active data set; empty while no site is chosen.
+QString SleutelFrm::dataFile(const QString& name) const {
+    if (m_program.SubDir.trimmed().isEmpty())
+        return {};
+    const QString dir = m_program.DataDir();
+    return dir.isEmpty() ? QString() : dir + name;
+}
+
+// The whole record file in one read; a missing file holds no records.
+QByteArray SleutelFrm::readWhole(const QString& name, int recordLength) {
+    const QString path = dataFile(name);
+    if (path.isEmpty() || !QFile::exists(path))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        report(store::Status::fail(QStringLiteral("Het bestand %1 kan niet worden gelezen: %2")
+                                       .arg(store::fileLabel(path), file.errorString())));
+        return {};
+    }
+    QByteArray bytes = file.readAll();
+    bytes.truncate(bytes.size() - bytes.size() % recordLength);
+    return bytes;
+}
+
+void SleutelFrm::report(const store::Status& status) {
+    if (!status)
+        m_program.messages().report(this, windowTitle(), status.message(), ui::MessageService::Icon::Exclamation);
+}
+
+// ---- for the key-holder editor
+
+QString SleutelFrm::currentNumberText() const {
+    return m_fg3->textMatrix(m_fg3->row(), 0);
+}
+
+int SleutelFrm::currentRecordNumber() const {
+    if (m_fg3->row() < m_fg3->fixedRows())
+        return 0;
+    return std::max(0, store::textInt(currentNumberText()));
+}
+
+void SleutelFrm::reactivate() {
+    Form_Activate();
+    show();
+    raise();
+    activateWindow();
+}
+
+void SleutelFrm::removeCurrentRow() {
+    if (m_fg3->row() >= m_fg3->fixedRows() && m_fg3->row() < m_fg3->rows())
+        m_fg3->removeItem(m_fg3->row());
+}
+
+void SleutelFrm::setFirstVisibleRow(int row) {
+    if (row >= m_fg3->fixedRows() && row < m_fg3->rows())
+        m_fg3->setTopRow(row);
+}
+
+// ---- the program's way in
+
+SleutelFrm* currentMatrix() {
+    return s_current.data();
+}
+
+SleutelFrm* openAccessMatrix(Program& program) {
+    if (SleutelFrm* open = currentMatrix()) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    if (program.mainWindow)
+        program.mainWindow->setUsable(false);
+    auto* window = new SleutelFrm(program);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->Form_Load();
+    window->show();
+    // Loaded here rather than left to the activation event, which a window manager may withhold.
+    window->Form_Activate();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+void install(Program& program) {
+    program.openAccessMatrix = [&program] { openAccessMatrix(program); };
+}
+
+} // namespace accessmatrix

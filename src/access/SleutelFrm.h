@@ -1,0 +1,107 @@
+#pragma once
+
+#include "Program.h"
+#include "store/Status.h"
+
+#include <QWidget>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+class FlexGrid;
+}
+
+namespace accessmatrix {
+
+// Readers above 128 have no bit in an access set; their cells show this grey and a press on
+// them changes nothing. It is none of the three access colours, so the press cycle skips it.
+constexpr quint32 NoAccessBitColor = 0xC0C0C0;
+
+// The access matrix "sleutelhouders": one row per key holder, one column per reader, the cell
+// colour showing the key holder's access at that reader. Not modal; the main window is out of
+// use while it is open. Every activation rebuilds the grid from the two files.
+class SleutelFrm : public QWidget {
+    Q_OBJECT
+public:
+    explicit SleutelFrm(Program& program, QWidget* parent = nullptr);
+    ~SleutelFrm() override;
+
+    // Opening: settings, the data folders and the key-holder file. Called once, before show().
+    void Form_Load();
+    // What every activation does: rebuild, then restore the first visible row.
+    void Form_Activate();
+    void fg3_laden();
+
+    // What the key-holder editor works with.
+    QPushButton* zoekcmd() const { return m_zoekcmd; }
+    ui::FlexGrid* fg3() const { return m_fg3; }
+    QString currentNumberText() const; // column 0 of the current row, as shown
+    int currentRecordNumber() const;   // its numeric value; 0 on the title row or without a number
+    void reactivate();                 // rebuild as an activation does and bring the window to the front
+    void removeCurrentRow();           // a data row only; the title row stays
+    void setFirstVisibleRow(int row);
+
+    // The grid's and the buttons' handlers, public so tests can drive them step by step.
+    void fg3_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void fg3_Click();
+    void fg3_DblClick();
+    void fg3_LeaveCell();
+    void fg3_Scroll();
+    void Nieuwcmd_Click();
+    void zoekcmd_Click();
+    void cancelcmd_Click();
+
+    // Access and text changes, written at once. Failures come back as a Dutch message.
+    store::Status record_update(int r, int k, int mode, int set);
+    store::Status record_save();
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Resize();
+    void Form_Unload();
+    void openDataSet();
+    void loadRows(const QByteArray& holders, int readerCount);
+    void loadReaderTitles(const QByteArray& readers, int readerWidth);
+    void colourFixedCells();
+    void preselectReader();
+    void placeLabel();
+    void pressReaderCell();
+    void commitEdit();
+    void openEditor(EditorOpening how);
+    void storeSettings();
+    store::Status changeKeyHolder(int k, const std::function<void(store::SleutelRecord&)>& change);
+    QString dataFile(const QString& name) const;
+    QByteArray readWhole(const QString& name, int recordLength);
+    void report(const store::Status& status);
+
+    Program& m_program;
+    QPushButton* m_cancelcmd;
+    QPushButton* m_zoekcmd;
+    QPushButton* m_Nieuwcmd;
+    ui::FlexGrid* m_fg3;
+    QLineEdit* m_Locatietxt;
+    QLineEdit* m_txtedit;
+
+    bool GridLoading = false;
+    int LeftColAtLabel = 0;
+    qint16 PressX = 0;
+    bool PressInHeader = false;
+    bool PressInNumberColumn = false;
+    // Set when another window took over; the next activation rebuilds the grid.
+    bool m_stale = true;
+};
+
+// The open access matrix, or nullptr.
+SleutelFrm* currentMatrix();
+// Brings the open access matrix to the front, or opens it (putting the main window out of use).
+SleutelFrm* openAccessMatrix(Program& program);
+// Wires program.openAccessMatrix to openAccessMatrix.
+void install(Program& program);
+
+} // namespace accessmatrix
