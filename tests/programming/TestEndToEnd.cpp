@@ -3,6 +3,7 @@
 #include "SimChannel.h"
 #include "StartWindow.h"
 #include "TestSupport.h"
+#include "access/SleutelFrm.h"
 #include "programming/ImageBuilder.h"
 #include "programming/ProgrammingWindow.h"
 #include "programming/SleutelLaden.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,23 +40,29 @@ void TestEndToEnd::accessChangeToProgrammedKey() {
     QDir().mkpath(data);
     store::AutonoomRecord hal = store::defaultReader(QDate::currentDate()), poort = hal;
     hal.setLezerNaam(QStringLiteral("hal"));
+    hal.setGewijzigd(QStringLiteral("X")); // marked before, and still to be programmed
     poort.setLezerNaam(QStringLiteral("poort"));
     poort.setLezerKode(QStringLiteral("12AB"));
     writeFile(data + store::ReaderFileName, hal.bytes() + poort.bytes());
     writeFile(data + store::KeyHolderFileName, holder("1", "BEEF123456", {}, {}));
 
+    accessmatrix::install(program);
     programming::install(program);
     StartWindow w(program);
     w.Form_Load();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(w.fg2->textMatrix(2, 0).trimmed(), QString());
+    QCOMPARE(w.fg2->textMatrix(1, 0), QStringLiteral("X"));
 
-    // The access change as the matrix writes it: the key holder's bit, the reader's mark and date.
-    writeFile(data + store::KeyHolderFileName, holder("1", "BEEF123456", {2}, {}));
-    poort.setGewijzigd(QStringLiteral("X"));
-    writeFile(data + store::ReaderFileName, hal.bytes() + poort.bytes());
-    w.Form_Activate();
-    QCOMPARE(w.fg2->textMatrix(2, 0), QStringLiteral("X"));
+    // Key holder 1 gets access to reader 2 (its first access set) in the matrix.
+    QTest::mouseClick(w.persoonbtn, Qt::LeftButton);
+    accessmatrix::SleutelFrm* matrix = accessmatrix::currentMatrix();
+    QVERIFY(matrix);
+    testsupport::clickCell(matrix->fg3(), 1, 6);
+    QCOMPARE(matrix->fg3()->cellBackColorAt(1, 6), ui::ColorGreen);
+    matrix->cancelcmd_Click();
+    QTRY_VERIFY(w.isEnabled());
+    QTRY_COMPARE(w.fg2->textMatrix(2, 0), QStringLiteral("X"));
 
     // The programming key comes once the window asks for it.
     const int key = sim.bus().addMemoryKey(0x06, 0x0000C0FFEE00, false);
@@ -83,6 +91,9 @@ void TestEndToEnd::accessChangeToProgrammedKey() {
     store::AutonoomRecord stored;
     stored.setBytes(readFile(data + store::ReaderFileName).mid(128));
     QCOMPARE(stored.Gewijzigd(), QStringLiteral(" "));
+    // The other reader keeps its mark, whichever row was current when the main window came back.
+    QCOMPARE(w.fg2->textMatrix(1, 0), QStringLiteral("X"));
+    QCOMPARE(readFile(data + store::ReaderFileName).mid(60, 1), QByteArray("X"));
     QCOMPARE(int(stored.AantalSleutels()), 1);
     QCOMPARE(w.fg2->textMatrix(2, ReaderGrid::ColKeys), QStringLiteral("1"));
     QVERIFY(!program.Prog_Ok);
