@@ -3,6 +3,7 @@
 #include "Program.h"
 #include "access/SleutelFrm.h"
 #include "locations/Locations.h"
+#include "programming/SleutelLaden.h"
 
 // One line per window library: program.openLocations, program.openAccessMatrix,
 // program.openKeyHolderEditor, program.programReader. An opener left empty makes the main
@@ -10,4 +11,5 @@
 void wireWindows(Program& program) {
     locations::install(program);
     accessmatrix::install(program);
+    programming::install(program);
 }
