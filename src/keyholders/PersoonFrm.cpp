@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -34,6 +35,7 @@ const QString NewCaption = QStringLiteral("Nieuw");
 const QString NoKey = QStringLiteral("0000000000");
 constexpr int Timer1Interval = 250;
 constexpr int KeyCodeLength = 10;
+constexpr int WakeUp = 1; // the search wait's loop looks at noROMimg again
 
 // A field as the text boxes show it: without surrounding blanks, and with the zero bytes of a
 // record the program never wrote (an empty file's first record) shown as nothing.
@@ -153,6 +155,7 @@ PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
     m_noROMimg->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
     m_noROMimg->setToolTip(QStringLiteral("Sleutel onbekend"));
     m_noROMimg->hide();
+    m_noROMimg->installEventFilter(this);
 
     m_wiscmd = button("wiscmd", QStringLiteral("Wissen"), 120);
     m_Newcmd = button("Newcmd", NewCaption, 1560);
@@ -239,20 +242,30 @@ void PersoonFrm::searchOpening() {
     QTimer::singleShot(0, this, &PersoonFrm::zoeken);
 }
 
-// Waits, with the user interface at work, until the capture has read a key or the search is
-// cancelled or the window closed (each hides noROMimg or ends the window).
+// Waits, with the user interface at work, as long as noROMimg is shown: until the capture has
+// read a key, or the search is cancelled, or the window closed. A local event loop, so that the
+// program's end also ends the wait.
 void PersoonFrm::zoeken() {
     if (m_closed)
         return;
     {
         Nested nested(*this);
-        m_searchWaiting = true;
-        while (!m_noROMimg->isHidden() && !m_closed)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        m_searchWaiting = false;
+        QEventLoop wait;
+        m_wait = &wait;
+        // A tick may hide noROMimg and show it again before the loop returns; the program's end
+        // leaves with another code.
+        while (!m_noROMimg->isHidden() && !m_closed && wait.exec() == WakeUp) {
+        }
+        m_wait = nullptr;
     }
     if (!m_closed)
         afterSearch();
+}
+
+bool PersoonFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_noROMimg && event->type() == QEvent::HideToParent && m_wait)
+        m_wait->exit(WakeUp);
+    return QWidget::eventFilter(watched, event);
 }
 
 void PersoonFrm::afterSearch() {
@@ -514,6 +527,8 @@ void PersoonFrm::closeEvent(QCloseEvent* event) {
 
 void PersoonFrm::Form_Unload() {
     m_closed = true;
+    if (m_wait)
+        m_wait->exit(WakeUp);
     if (s_current == this)
         s_current = nullptr;
     if (searchMode())

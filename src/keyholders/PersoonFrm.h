@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,10 +44,11 @@ public:
     void Timer1_Timer();
 
     int currentRecord() const { return CurrentRecord; }
-    bool waiting() const { return m_nested > 0 && m_searchWaiting; } // inside the search wait
+    bool waiting() const { return m_wait != nullptr; } // inside the search wait
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class Nested;
@@ -107,7 +109,7 @@ private:
     int FoundRecord = 0;
     bool m_closed = false;        // Form_Unload has run
     int m_nested = 0;             // inside the search wait or a message box
-    bool m_searchWaiting = false; // the search wait is running
+    QEventLoop* m_wait = nullptr; // the search wait, while it runs
 };
 
 // The open key-holder editor, or nullptr.

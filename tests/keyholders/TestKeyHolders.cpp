@@ -161,6 +161,7 @@ private slots:
     void opening();
     void recordNumberLabel();
     void okStoresTheSevenFields();
+    void okOnZeroRecord();
     void okKeyCode_data();
     void okKeyCode();
     void okMarksReaders_data();
@@ -334,6 +335,25 @@ void TestKeyHolders::okStoresTheSevenFields() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(guard.isNull());
     QVERIFY(f.messages.shown().isEmpty());
+}
+
+// A record of zero bytes: what the user leaves empty is stored as blanks, the rest stays zero.
+void TestKeyHolders::okOnZeroRecord() {
+    Editor f;
+    writeFile(f.holdersPath(), QByteArray(store::SleutelRecord::Length, '\0'));
+    PersoonFrm* e = f.openRecord(1);
+    box(e, "wptxt")->setText(QStringLiteral("Stad"));
+    e->Applycmd_Click();
+    QVERIFY(f.messages.shown().isEmpty());
+    const store::SleutelRecord r = f.holderInFile(1);
+    QCOMPARE(r.Geldig(), QStringLiteral("0"));
+    QCOMPARE(r.Naam(), QString(30, u' '));
+    QCOMPARE(r.Woonplaats(), QStringLiteral("Stad").leftJustified(21));
+    QCOMPARE(r.Mobiel(), QString(15, u' '));
+    QCOMPARE(r.SleutelCode(), QString(10, u' '));
+    QCOMPARE(r.MatrixTekst(), QString(58, QChar(u'\0')));
+    QCOMPARE(r.Toegang1(), QByteArray(16, '\0'));
+    QCOMPARE(r.Reserve8(), QByteArray(189, '\0'));
 }
 
 void TestKeyHolders::okKeyCode_data() {
