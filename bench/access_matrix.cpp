@@ -10,17 +10,17 @@
 #include "ui/FlexGrid.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
 
 constexpr int Holders = 10000;
 constexpr int Readers = 128;
-constexpr int Runs = 5;
+constexpr int Runs = 15;
 
 void writeDataSet(const QString& dir) {
     QRandomGenerator random(20080407);
@@ -82,15 +82,17 @@ qint64 baseline(const QString& dir) {
     return sum;
 }
 
-template <class F> double bestMs(int runs, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Processor time of this thread, so other work on the machine does not count.
+template <class F> double timeMs(F&& f) {
+    const double start = threadCpuMs();
+    f();
+    return threadCpuMs() - start;
 }
 
 double residentMb() {
@@ -117,8 +119,6 @@ int main(int argc, char** argv) {
     writeDataSet(dir);
 
     qint64 check = 0;
-    const double base = bestMs(Runs, [&] { check += baseline(dir); });
-
     // The window with an empty key-holder file first, so the growth is the grid's data alone.
     const QByteArray holders = readAll(dir + store::KeyHolderFileName);
     testsupport::writeFile(dir + store::KeyHolderFileName, QByteArray());
@@ -129,10 +129,15 @@ int main(int argc, char** argv) {
     window->fg3_laden();
     app.processEvents();
     const double rssAfter = residentMb();
-    const double load = bestMs(Runs, [&] {
-        window->fg3_laden();
-        app.processEvents();
-    });
+    // Baseline and rebuild taken in turns, the best of each, so a busy machine weighs on both alike.
+    double base = 1e300, load = 1e300;
+    for (int i = 0; i < Runs; ++i) {
+        base = std::min(base, timeMs([&] { check += baseline(dir); }));
+        load = std::min(load, timeMs([&] {
+                            window->fg3_laden();
+                            app.processEvents();
+                        }));
+    }
     const double rssAfterRuns = residentMb();
 
     ui::FlexGrid* grid = window->fg3();
@@ -140,16 +145,19 @@ int main(int argc, char** argv) {
     grid->setCol(5 + Readers / 2);
     const quint32 colourBefore = grid->cellBackColor();
     int presses = 0;
-    const double press = bestMs(3, [&] {
-        window->fg3_MouseDown(Qt::LeftButton, {}, grid->colPos(5) + 30, grid->cellHeight() * 3);
-        ++presses;
-    });
+    double press = 1e300;
+    for (int i = 0; i < 3; ++i)
+        press = std::min(press, timeMs([&] {
+                             window->fg3_MouseDown(Qt::LeftButton, {}, grid->colPos(5) + 30, grid->cellHeight() * 3);
+                             ++presses;
+                         }));
     const bool cycled = grid->cellBackColor() == colourBefore && presses == 3;
 
-    std::printf("access matrix, %d key holders x %d readers (best of %d runs)\n", Holders, Readers, Runs);
+    std::printf("access matrix, %d key holders x %d readers (processor time, best of %d runs)\n", Holders, Readers,
+                Runs);
     std::printf("  baseline (read both files, decode texts and access bits): %8.2f ms\n", base);
-    std::printf("  fg3_laden on the window (offscreen):                      %8.2f ms   ratio %.2f (goal <= 3)\n",
-                load, load / base);
+    std::printf("  fg3_laden on the window (offscreen):                      %8.2f ms   ratio %.2f (goal <= 3)\n", load,
+                load / base);
     std::printf("  one press on a reader cell (both files updated):         %8.3f ms   ratio %.3f to the baseline%s\n",
                 press, press / base, cycled ? "" : "  (cycle did not return to its colour!)");
     std::printf("  resident memory: %.1f MB before the load, %.1f MB after it, %.1f MB after %d more\n", rssBefore,

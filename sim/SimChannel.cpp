@@ -5,7 +5,7 @@ namespace sim {
 SimChannel::SimChannel(onewire::Clock& clock, int port) : m_clock(clock), m_port(port) {}
 
 void SimChannel::resetCounters() {
-    m_wireUs = 0;
+    m_wireNs = 0;
     m_charsSent = 0;
     m_log.clear();
 }
@@ -46,28 +46,30 @@ int SimChannel::inBufferCount() {
     return int(m_in.size());
 }
 
+qint64 SimChannel::charNs() const {
+    return 10 * 1000000000LL / m_rate;
+}
+
 int SimChannel::outBufferCount() {
     if (!m_paced)
         return 0;
-    const qint64 left = m_lineFreeUs - m_clock.nowUs();
-    const qint64 charUs = 10 * 1000000LL / m_rate;
-    return left > 0 ? int((left + charUs - 1) / charUs) : 0;
+    const qint64 left = m_lineFreeNs - m_clock.nowUs() * 1000;
+    return left > 0 ? int((left + charNs() - 1) / charNs()) : 0;
 }
 
 void SimChannel::send(const QByteArray& bytes) {
     if (!m_open)
         return;
-    const qint64 charUs = 10 * 1000000LL / m_rate;
     for (const char c : bytes) {
-        const qint64 start = qMax(m_lineFreeUs, m_paced ? m_clock.nowUs() : 0);
-        m_lineFreeUs = start + charUs;
-        m_wireUs += charUs;
+        const qint64 start = qMax(m_lineFreeNs, m_paced ? m_clock.nowUs() * 1000 : 0);
+        m_lineFreeNs = start + charNs();
+        m_wireNs += charNs();
         ++m_charsSent;
         if (m_log.size() > (1 << 20))
             m_log.remove(0, m_log.size() / 2);
         m_log += c;
         if (const std::optional<quint8> echo = m_bus.character(quint8(c), m_rate))
-            m_pending.append({m_lineFreeUs, *echo});
+            m_pending.append({(m_lineFreeNs + 999) / 1000, *echo});
     }
 }
 
@@ -90,7 +92,7 @@ void SimChannel::setBitRate(int bitsPerSecond) {
         return;
     // The new rate applies once the line is done with what was handed over.
     if (m_paced)
-        sleepUntil(m_lineFreeUs);
+        sleepUntil((m_lineFreeNs + 999) / 1000);
     m_rate = bitsPerSecond;
 }
 
@@ -109,6 +111,8 @@ SimulatedLink::SimulatedLink(bool realClock)
     for (int port = 1; port <= 2; ++port)
         if (onewire::portRange(port, first, last))
             ports.EnablePorts(first, last);
+    // Paced, time passes as on a real line, so the time-outs of a failing write come to an end.
+    channel.setPaced(true);
     channel.open();
 }
 

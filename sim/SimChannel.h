@@ -26,7 +26,7 @@ public:
     void setOpenFails(bool fails) { m_openFails = fails; } // the port cannot be opened
 
     // Figures of the characters sent since the last resetCounters.
-    qint64 wireTimeUs() const { return m_wireUs; } // 10 bit times each, at the rate in force
+    qint64 wireTimeUs() const { return m_wireNs / 1000; } // 10 bit times each, at the rate in force
     qint64 charactersSent() const { return m_charsSent; }
     QByteArray sentLog() const { return m_log; } // every character sent, in order
     void resetCounters();
@@ -54,6 +54,7 @@ private:
     };
     void arrive();
     void sleepUntil(qint64 us);
+    qint64 charNs() const; // one character's wire time at the rate in force
 
     onewire::Clock& m_clock;
     Bus m_bus;
@@ -62,16 +63,17 @@ private:
     bool m_openFails = false;
     bool m_paced = false;
     int m_rate = 115200;
-    qint64 m_lineFreeUs = 0;
+    qint64 m_lineFreeNs = 0; // when the line is done with what was handed over
     QList<Echo> m_pending;
     QByteArray m_in;
-    qint64 m_wireUs = 0;
+    qint64 m_wireNs = 0;
     qint64 m_charsSent = 0;
     QByteArray m_log;
 };
 
 // A whole simulated link ready for use: clock, adapter channel (open), the UART register model
-// with both ranges granted, and the Link on them. Fake clock by default, so nothing sleeps.
+// with both ranges granted, and the Link on them. Paced on a fake clock by default, so time
+// passes as on the wire and nothing sleeps.
 struct SimulatedLink {
     explicit SimulatedLink(bool realClock = false);
 
@@ -80,6 +82,7 @@ struct SimulatedLink {
     onewire::UartPortIo ports;
     onewire::Link link;
     Bus& bus() { return channel.bus(); }
+    void wait(qint64 us) { clock->pauseUs(us); } // lets time pass, e.g. between timer ticks
 };
 
 } // namespace sim

@@ -31,24 +31,30 @@ constexpr int GridTop = 600;
 constexpr int LabelHeight = 255;
 constexpr int LabelWidth = 2500;
 
-QString colWidthKey(int col) { return QStringLiteral("colwidth(%1)").arg(col); }
-
-// Column 0 of a row: the record number with one leading blank.
-QString numberText(int n) { return u' ' + QString::number(n); }
-
-quint32 accessColour(const QByteArray& toegang1, const QByteArray& toegang2, int j) {
-    if (j >= store::MaxAccessReaders)
-        return NoAccessBitColor;
-    quint32 colour = ui::SysWindowBackground;
-    if (store::hasBit(toegang1, j))
-        colour = ui::ColorGreen;
-    if (store::hasBit(toegang2, j))
-        colour = ui::ColorBlue;
-    return colour;
+QString colWidthKey(int col) {
+    return QStringLiteral("colwidth(%1)").arg(col);
 }
 
-int twipsX(const QWidget* w) { return ui::toTwips(w->x()); }
-int twipsY(const QWidget* w) { return ui::toTwips(w->y()); }
+// Column 0 of a row: the record number with one leading blank.
+QString numberText(int n) {
+    return u' ' + QString::number(n);
+}
+
+// A reader cell's colour from the two sets, blue winning. Looked up rather than branched on:
+// the bits of a matrix follow no pattern the processor could predict.
+quint32 accessColour(const QByteArray& toegang1, const QByteArray& toegang2, int j) {
+    static constexpr quint32 colours[4] = {ui::SysWindowBackground, ui::ColorGreen, ui::ColorBlue, ui::ColorBlue};
+    if (j >= store::MaxAccessReaders)
+        return NoAccessBitColor;
+    return colours[int(store::hasBit(toegang1, j)) | int(store::hasBit(toegang2, j)) << 1];
+}
+
+int twipsX(const QWidget* w) {
+    return ui::toTwips(w->x());
+}
+int twipsY(const QWidget* w) {
+    return ui::toTwips(w->y());
+}
 
 } // namespace
 
@@ -155,7 +161,9 @@ void SleutelFrm::Form_Resize() {
                          ui::toTwips(m_fg3->height()));
 }
 
-void SleutelFrm::cancelcmd_Click() { close(); }
+void SleutelFrm::cancelcmd_Click() {
+    close();
+}
 
 void SleutelFrm::Form_Unload() {
     commitEdit();
@@ -182,7 +190,8 @@ void SleutelFrm::storeSettings() {
 }
 
 bool SleutelFrm::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && m_stale)
+    // Not during a load: a message box shown by it gives the window back its activation.
+    if (event->type() == QEvent::WindowActivate && m_stale && !GridLoading)
         Form_Activate();
     else if (event->type() == QEvent::WindowDeactivate)
         m_stale = true;
@@ -229,19 +238,19 @@ void SleutelFrm::fg3_laden() {
     GridLoading = false;
 }
 
-// One row per key holder, every record read through the shared buffer.
+// One row per key holder, every record read through the shared buffer. The rows are made at
+// once and their texts set from the right, so a row's texts are stored with one allocation.
 void SleutelFrm::loadRows(const QByteArray& holders, int readerCount) {
     store::SleutelRecord& buffer = m_program.SleutelBuffer;
     const int k = int(holders.size() / store::SleutelRecord::Length);
-    for (int i = 1; i <= k; ++i) {
-        buffer.setBytes(holders.mid(qsizetype(i - 1) * store::SleutelRecord::Length, store::SleutelRecord::Length));
-        // The number alone goes through the tab-separated row: a text may hold a tab byte.
-        m_fg3->addItem(numberText(i));
-        const int row = m_fg3->rows() - 1;
-        m_fg3->setTextMatrix(row, 1, buffer.Naam());
-        m_fg3->setTextMatrix(row, 2, buffer.Adres());
-        m_fg3->setTextMatrix(row, 3, buffer.Woonplaats());
+    m_fg3->setRows(k + 1);
+    for (int row = 1; row <= k; ++row) {
+        buffer.setBytes(holders.mid(qsizetype(row - 1) * store::SleutelRecord::Length, store::SleutelRecord::Length));
         m_fg3->setTextMatrix(row, 4, buffer.MatrixTekst());
+        m_fg3->setTextMatrix(row, 3, buffer.Woonplaats());
+        m_fg3->setTextMatrix(row, 2, buffer.Adres());
+        m_fg3->setTextMatrix(row, 1, buffer.Naam());
+        m_fg3->setTextMatrix(row, 0, numberText(row));
         const QByteArray toegang1 = buffer.Toegang1();
         const QByteArray toegang2 = buffer.Toegang2();
         for (int j = 0; j < readerCount; ++j)
@@ -274,22 +283,16 @@ void SleutelFrm::preselectReader() {
     int s = main ? main->currentReaderNumber() : 1;
     if (!main || s > main->readerRowCount() - 2 || s < 1)
         s = 1;
-    const int col = s + FirstReaderCol - 1;
-    if (col < m_fg3->cols()) {
-        m_fg3->setCol(col);
-        // A reader far to the right is scrolled into view, or its label would stand outside the grid.
-        if (col < m_fg3->leftCol() || m_fg3->colPos(col) + m_fg3->colWidth(col) > ui::toTwips(m_fg3->width())) {
-            m_fg3->setLeftCol(col);
-            LeftColAtLabel = m_fg3->leftCol();
-        }
-    }
+    if (s + FirstReaderCol - 1 < m_fg3->cols())
+        m_fg3->setCol(s + FirstReaderCol - 1);
     placeLabel();
 }
 
-// The reader-name label above the current column.
+// The reader-name label above the current column, which is scrolled into view for it.
 void SleutelFrm::placeLabel() {
-    ui::setGeometryTwips(m_Locatietxt, twipsX(m_fg3) + m_fg3->cellLeft(), twipsY(m_fg3) - LabelHeight, LabelWidth,
-                         LabelHeight);
+    const int left = m_fg3->cellLeft();
+    LeftColAtLabel = m_fg3->leftCol();
+    ui::setGeometryTwips(m_Locatietxt, twipsX(m_fg3) + left, twipsY(m_fg3) - LabelHeight, LabelWidth, LabelHeight);
     m_Locatietxt->setText(m_fg3->textMatrix(0, m_fg3->col()));
     m_Locatietxt->show();
     m_Locatietxt->raise();
@@ -354,7 +357,6 @@ void SleutelFrm::fg3_Click() {
     if (PressInHeader && m_fg3->col() >= FirstReaderCol) {
         m_fg3->setRow(0);
         placeLabel();
-        LeftColAtLabel = m_fg3->leftCol();
     }
     if (PressInNumberColumn && !PressInHeader) {
         m_program.setSetting(GridSection, TopRowKey, QString::number(m_fg3->topRow()));
@@ -410,7 +412,9 @@ void SleutelFrm::commitEdit() {
     m_fg3->setScrollBarsEnabled(true);
 }
 
-void SleutelFrm::Nieuwcmd_Click() { openEditor(EditorOpening::New); }
+void SleutelFrm::Nieuwcmd_Click() {
+    openEditor(EditorOpening::New);
+}
 
 void SleutelFrm::zoekcmd_Click() {
     m_zoekcmd->setEnabled(false);
@@ -484,8 +488,8 @@ QByteArray SleutelFrm::readWhole(const QString& name, int recordLength) {
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        report(store::Status::fail(
-            QStringLiteral("Het bestand %1 kan niet worden gelezen: %2").arg(store::fileLabel(path), file.errorString())));
+        report(store::Status::fail(QStringLiteral("Het bestand %1 kan niet worden gelezen: %2")
+                                       .arg(store::fileLabel(path), file.errorString())));
         return {};
     }
     QByteArray bytes = file.readAll();
@@ -500,7 +504,9 @@ void SleutelFrm::report(const store::Status& status) {
 
 // ---- for the key-holder editor
 
-QString SleutelFrm::currentNumberText() const { return m_fg3->textMatrix(m_fg3->row(), 0); }
+QString SleutelFrm::currentNumberText() const {
+    return m_fg3->textMatrix(m_fg3->row(), 0);
+}
 
 int SleutelFrm::currentRecordNumber() const {
     if (m_fg3->row() < m_fg3->fixedRows())
@@ -527,7 +533,9 @@ void SleutelFrm::setFirstVisibleRow(int row) {
 
 // ---- the program's way in
 
-SleutelFrm* currentMatrix() { return s_current.data(); }
+SleutelFrm* currentMatrix() {
+    return s_current.data();
+}
 
 SleutelFrm* openAccessMatrix(Program& program) {
     if (SleutelFrm* open = currentMatrix()) {

@@ -33,7 +33,8 @@ public:
     bool waitForEchoes() override;
     int actualBitRate() const override { return m_actualRate; }
 
-    int bitRate() const { return m_rate; } // the rate last asked for
+    int bitRate() const { return m_rate; }                                       // the rate last asked for
+    QString rateProblem() const { return bitRateProblem(m_rate, m_actualRate); } // empty when it runs it
     void setLatencyUs(qint64 us) { m_latencyUs = us; }
 
 private:

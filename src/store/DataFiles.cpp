@@ -4,6 +4,7 @@
 #include "Folders.h"
 #include "RecordFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace store {
@@ -32,16 +33,27 @@ Status ensureDataFile(const QString& dataDir, const QString& lowerName, const Re
 }
 
 Status deleteReader(const QString& dataDir, int k) {
-    Status s = RecordFile::deleteRecord(dataDir + ReaderFileName, AutonoomRecord::Length, k);
+    const QString readers = dataDir + ReaderFileName;
+    Status s = RecordFile::deleteRecord(readers, AutonoomRecord::Length, k);
     if (!s || !QFileInfo::exists(dataDir + KeyHolderFileName))
         return s;
-    return RecordFile::rewriteRecords(dataDir + KeyHolderFileName, SleutelRecord::Length, [k](Record& record) {
+    s = RecordFile::rewriteRecords(dataDir + KeyHolderFileName, SleutelRecord::Length, [k](Record& record) {
         SleutelRecord holder;
         holder.setBytes(record.bytes());
         holder.setToegang1(withReaderRemoved(holder.Toegang1(), k - 1));
         holder.setToegang2(withReaderRemoved(holder.Toegang2(), k - 1));
         record.setBytes(holder.bytes());
     });
+    if (s)
+        return s;
+    // Without the moved access bits every reader behind k would open for its neighbour's key
+    // holders, so the reader file goes back to what "tmp.bst" kept of it.
+    QFile old(dataDir + QStringLiteral("tmp.bst"));
+    const bool restored = old.open(QIODevice::ReadOnly) && RecordFile::replaceFile(readers, old.readAll());
+    return Status::fail(
+        s.message() +
+        (restored ? QStringLiteral("\nDe lezer is niet verwijderd.")
+                  : QStringLiteral("\nOok %1 kan niet worden hersteld uit \"tmp.bst\".").arg(fileLabel(readers))));
 }
 
 Status markReadersChanged(const QString& dataDir, const QList<int>& readers) {

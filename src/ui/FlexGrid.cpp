@@ -33,8 +33,34 @@ public:
 protected:
     void updateGeometries() override {
         QTableView::updateGeometries();
+        if (alignToItems())
+            viewport()->update();
         if (laidOut)
             laidOut();
+    }
+
+    void scrollContentsBy(int dx, int dy) override {
+        QTableView::scrollContentsBy(dx, dy);
+        if (alignToItems())
+            viewport()->update();
+    }
+
+private:
+    // Scrolled to the end, Qt lines the last row up with the bottom edge, leaving the first row
+    // partly visible. Keep the first visible row and column whole instead, as at any other
+    // position; the space after the last one stays empty.
+    bool alignToItems() {
+        bool moved = false;
+        const std::pair<QScrollBar*, QHeaderView*> axes[] = {{verticalScrollBar(), verticalHeader()},
+                                                             {horizontalScrollBar(), horizontalHeader()}};
+        for (const auto& [bar, header] : axes) {
+            if (bar->maximum() <= 0 || bar->value() != bar->maximum())
+                continue;
+            const int before = header->offset();
+            header->setOffsetToSectionPosition(bar->value()); // counts the shown sections only
+            moved = moved || header->offset() != before;
+        }
+        return moved;
     }
 };
 
@@ -148,7 +174,9 @@ struct FlexGrid::Impl {
     void configure(CellView* v);
     bool quiet();
     void catchUp();
+    void fitView();
     template <typename T> void setDefault(T& field, T value);
+    void setFixed(int& field, int value);
     void sync();
     void applyAll();
     void applyFixed();
@@ -243,6 +271,23 @@ template <typename T> void FlexGrid::Impl::setDefault(T& field, T value) {
         applyFixed();
 }
 
+// A new count of fixed rows or columns; the first visible scrollable cell stays where it can.
+void FlexGrid::Impl::setFixed(int& field, int value) {
+    const bool shown = q->isVisible();
+    const int firstRow = shown ? q->topRow() : 0, firstCol = shown ? q->leftCol() : 0;
+    setDefault(field, std::max(value, 0));
+    if (shown) {
+        q->setTopRow(std::max(firstRow, fixedRows()));
+        q->setLeftCol(std::max(firstCol, fixedCols()));
+    }
+}
+
+// The view fills the grid, also while hidden, when its positions may be asked for.
+void FlexGrid::Impl::fitView() {
+    if (view->geometry() != q->rect())
+        view->setGeometry(q->rect());
+}
+
 void FlexGrid::Impl::catchUp() {
     model->flush();
     if (stale) {
@@ -253,6 +298,7 @@ void FlexGrid::Impl::catchUp() {
 
 // Brings the views up to date with the model, for anything that asks them for positions.
 void FlexGrid::Impl::sync() {
+    fitView();
     catchUp();
     for (CellView* v : views())
         v->layoutNow();
@@ -417,8 +463,12 @@ bool FlexGrid::Impl::navigate(QKeyEvent* e) {
 }
 
 bool FlexGrid::Impl::mouse(QWidget* viewport, QEvent* e) {
+    const auto type = e->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseMove)
+        return false;
     auto* me = static_cast<QMouseEvent*>(e);
-    switch (e->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress: {
         view->setFocus(Qt::MouseFocusReason);
         const QPoint p = viewport->mapTo(q, me->position().toPoint());
@@ -511,7 +561,7 @@ int FlexGrid::fixedRows() const {
 }
 
 void FlexGrid::setFixedRows(int rows) {
-    d->setDefault(d->defs().fixedRows, std::max(rows, 0));
+    d->setFixed(d->defs().fixedRows, rows);
 }
 
 int FlexGrid::fixedCols() const {
@@ -519,7 +569,7 @@ int FlexGrid::fixedCols() const {
 }
 
 void FlexGrid::setFixedCols(int cols) {
-    d->setDefault(d->defs().fixedCols, std::max(cols, 0));
+    d->setFixed(d->defs().fixedCols, cols);
 }
 
 int FlexGrid::row() const {
@@ -542,8 +592,7 @@ void FlexGrid::setCol(int col) {
 
 int FlexGrid::topRow() const {
     d->sync();
-    const int r = d->view->rowAt(0);
-    return r < 0 ? d->fixedRows() : r;
+    return d->fixedRows() + d->view->verticalScrollBar()->value();
 }
 
 void FlexGrid::setTopRow(int row) {
@@ -554,8 +603,7 @@ void FlexGrid::setTopRow(int row) {
 
 int FlexGrid::leftCol() const {
     d->sync();
-    const int c = d->view->columnAt(0);
-    return c < 0 ? d->fixedCols() : c;
+    return d->fixedCols() + d->view->horizontalScrollBar()->value();
 }
 
 void FlexGrid::setLeftCol(int col) {
@@ -912,7 +960,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
 
 void FlexGrid::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    d->view->setGeometry(rect());
+    d->fitView();
 }
 
 void FlexGrid::showEvent(QShowEvent* event) {

@@ -44,6 +44,13 @@ class FlexGridModel;
 // a double click then DblClick. Setting row() or col() from code also emits LeaveCell first,
 // as a user's move does. Keys typed while the grid has the focus arrive as KeyPress; arrow
 // keys move the current cell among the scrollable cells.
+//
+// Twips positions (MouseDown, colPos, rowPos, cellLeft, cellTop) count from the top-left corner
+// of the cells, inside the grid's border, so a press in the title row always has
+// y < rowHeight(0) and a press left of column 1 has x < colWidth(0).
+//
+// While the grid is hidden, changes are stored without telling the views; showing it (or asking
+// for a position) brings them up to date at once. Hide the grid around a bulk load.
 class FlexGrid : public QWidget {
     Q_OBJECT
 public:
@@ -100,6 +107,8 @@ public:
     void setCellFontSize(double points);
     Qt::Alignment cellAlignment() const;
     void setCellAlignment(Qt::Alignment alignment);
+    // Reading the place of the current cell scrolls it into view first, as an editor or a label
+    // placed there must be visible.
     int cellLeft() const; // twips from the grid's left edge
     int cellTop() const;
     int cellWidth() const;
@@ -120,7 +129,7 @@ public:
     void setBackColor(quint32 color);
     quint32 backColorFixed() const; // fixed cells, default SysButtonFace
     void setBackColorFixed(quint32 color);
-    quint32 backColorSel() const; // the current cell, default the highlight colour
+    quint32 backColorSel() const; // the current cell without a colour of its own; default highlight
     void setBackColorSel(quint32 color);
     quint32 backColorBkg() const; // the area outside the cells
     void setBackColorBkg(quint32 color);
@@ -146,7 +155,8 @@ public:
 
     // The pixel rectangle of a cell inside the grid, as drawn now (for tests and overlays).
     QRect cellRect(int row, int col) const;
-    // The cell under a point given in pixels relative to the grid; (-1, -1) outside the cells.
+    // The cell under a point given in pixels relative to the grid, as (column, row); (-1, -1)
+    // outside the cells.
     QPoint cellAt(const QPoint& pixels) const;
 
 signals:

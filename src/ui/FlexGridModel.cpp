@@ -10,6 +10,9 @@ namespace ui {
 
 namespace {
 constexpr quint8 OverflowIndex = 255; // the back colour is in the cell's Look
+// The role lists of the two changes a load makes by the million, made once.
+const QList<int> TextRoles{Qt::DisplayRole};
+const QList<int> BackRoles{Qt::BackgroundRole, Qt::ForegroundRole};
 } // namespace
 
 FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -151,7 +154,7 @@ void FlexGridModel::setText(int row, int col, const QString& text) {
     texts[col] = text;
     while (!texts.isEmpty() && texts.constLast().isEmpty())
         texts.removeLast();
-    cellChanged(row, col, {Qt::DisplayRole});
+    cellChanged(row, col, TextRoles);
 }
 
 FlexGridModel::CellStyle FlexGridModel::style(int row, int col) const {
@@ -184,10 +187,18 @@ quint32 FlexGridModel::back(int row, int col) const {
 }
 
 void FlexGridModel::setBack(int row, int col, quint32 color) {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= m_cols)
+    if (row < 0 || size_t(row) >= m_rows.size() || col < 0 || col >= m_cols)
         return;
     quint8 index = 0;
-    if (color != 0) {
+    // The few colours a grid mostly uses are found faster by a short scan than by hashing, and a
+    // scan without an early exit costs the same whichever colour comes (a load's colours are random).
+    const int nearCount = int(std::min<size_t>(m_palette.size(), 8));
+    int near = 0;
+    for (int i = 1; i < nearCount; ++i)
+        near |= i & -int(m_palette[i] == color);
+    if (near != 0) {
+        index = quint8(near);
+    } else if (color != 0) {
         const auto found = m_paletteIndex.constFind(color);
         if (found != m_paletteIndex.constEnd()) {
             index = *found;
@@ -209,7 +220,7 @@ void FlexGridModel::setBack(int row, int col, quint32 color) {
         std::fill(b.begin() + old, b.end(), '\0');
     }
     b[col] = char(index);
-    cellChanged(row, col, {Qt::BackgroundRole, Qt::ForegroundRole});
+    cellChanged(row, col, BackRoles);
 }
 
 void FlexGridModel::setFore(int row, int col, quint32 color) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPalette>
 #include <QScrollBar>
@@ -92,6 +93,7 @@ private slots:
     void modelPassesTesterThroughEveryChange();
     void hiddenGridLoadsWithOneReset();
     void fixedCellsStayWhenScrolled();
+    void positionsWhileHidden();
     void pressEventOrder_data();
     void pressEventOrder();
     void doubleClickFollowsClick();
@@ -110,6 +112,7 @@ private slots:
     void sortGeneric();
     void sortKeepsFixedRowsAndLooksWithRows();
     void addRemoveClear();
+    void shownGridFollowsChangesAtTheFixedRows();
     void rowsAndColsGrowAndShrink();
     void geometryInTwips();
     void pressPositionInTwips();
@@ -203,6 +206,26 @@ void TestUi::fixedCellsStayWhenScrolled() {
     QCOMPARE(pixel(g, header.center() + QPoint(0, 3)), ui::toQColor(ui::SysButtonFace));
 }
 
+void TestUi::positionsWhileHidden() {
+    QWidget window;
+    auto* g = new FlexGrid(&window);
+    g->setGeometry(10, 10, 400, 200);
+    fill(*g, 100, 20, 2);
+    g->setTopRow(50);
+    g->setLeftCol(8);
+    QCOMPARE(g->topRow(), 50);
+    QCOMPARE(g->leftCol(), 8);
+    QCOMPARE(g->cellAt(g->cellRect(52, 9).center()), QPoint(9, 52));
+    QCOMPARE(g->colPos(8), 2 * 960);
+    g->setRow(90);
+    g->setCol(19);
+    const int top = g->cellTop(); // brings the cell into view
+    QVERIFY(top > 0 && top + g->cellHeight() <= ui::toTwips(200));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(g->cellTop(), top);
+}
+
 void TestUi::pressEventOrder_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("col");
@@ -224,7 +247,8 @@ void TestUi::pressEventOrder() {
     const QRect cell = g.cellRect(row, col);
     const QPoint at = cell.topLeft() + QPoint(4, 3);
     press(g, at);
-    const int x = ui::toTwips(at.x() - 1), y = ui::toTwips(at.y() - 1); // inside a 1-pixel frame
+    const QPoint origin = g.cellRect(0, 0).topLeft(); // inside the border
+    const int x = ui::toTwips(at.x() - origin.x()), y = ui::toTwips(at.y() - origin.y());
     const QString here = QStringLiteral("%1,%2").arg(row).arg(col);
     const QStringList expected{QStringLiteral("leave 1,2"), QStringLiteral("enter ") + here,
                                QStringLiteral("down %1 at %2,%3").arg(here).arg(x).arg(y),
@@ -516,6 +540,33 @@ void TestUi::addRemoveClear() {
     QCOMPARE(g.row(), 2);
     g.removeItem(17);
     QCOMPARE(g.rows(), 3);
+}
+
+void TestUi::shownGridFollowsChangesAtTheFixedRows() {
+    FlexGrid g;
+    fill(g, 40, 8, 1);
+    showGrid(g, 500, 200);
+    const int h = ui::toPixels(g.rowHeight(0));
+    const QPoint firstScrollable = g.cellRect(0, 0).topLeft() + QPoint(ui::toPixels(960) + 3, h + 3);
+    g.addItem(QStringLiteral("nieuw\tkop"), 0); // becomes the fixed row; the old title row scrolls
+    QCOMPARE(g.cellAt(firstScrollable), QPoint(1, 1));
+    QCOMPARE(g.textMatrix(1, 1), QStringLiteral("0,1"));
+    g.removeItem(0);
+    g.removeItem(0); // the next row moves up into the fixed row
+    QCOMPARE(g.textMatrix(0, 1), QStringLiteral("1,1"));
+    QCOMPARE(g.cellAt(firstScrollable), QPoint(1, 1));
+    QCOMPARE(g.cellRect(1, 1).y(), g.cellRect(0, 1).bottom() + 1);
+    g.setFixedRows(3);
+    g.setFixedCols(3);
+    QCOMPARE(g.cellAt(firstScrollable), QPoint(1, 1)); // now a fixed cell
+    QCOMPARE(g.cellRect(3, 3).topLeft(), g.cellRect(0, 0).topLeft() + QPoint(3 * ui::toPixels(960), 3 * h));
+    g.setTopRow(10);
+    QCOMPARE(g.cellRect(10, 3).y(), g.cellRect(2, 3).bottom() + 1);
+    g.setFixedRows(1);
+    g.setFixedCols(1);
+    QCOMPARE(g.topRow(), 10);
+    QCOMPARE(g.cellRect(10, 1).y(), g.cellRect(0, 1).bottom() + 1);
+    QCOMPARE(g.cellRect(10, g.leftCol()).x(), g.cellRect(10, 0).right() + 1);
 }
 
 void TestUi::rowsAndColsGrowAndShrink() {

@@ -1,7 +1,15 @@
 #include "Program.h"
 
+#include "ui/MessageService.h"
+
 int Program::intSetting(const QString& section, const QString& key, int fallback) const {
     bool ok = false;
     const double v = setting(section, key, QString::number(fallback)).trimmed().toDouble(&ok);
     return ok && v > -1e9 && v < 1e9 ? int(v) : fallback;
+}
+
+void Program::reportMissingWindow(const QString& name) {
+    m_messages.report(mainWindow ? mainWindow->widget() : nullptr, QStringLiteral("Torvane"),
+                      QStringLiteral("Het venster %1 is nog niet beschikbaar.").arg(name),
+                      ui::MessageService::Icon::Information);
 }

@@ -82,6 +82,9 @@ public:
     std::function<void(EditorOpening how)> openKeyHolderEditor;
     std::function<void(int readerNumber)> programReader;   // build the image, then the programming window
 
+    // Tells the user that the window `name` is not part of this build (its opener was never wired).
+    void reportMissingWindow(const QString& name);
+
 private:
     QSettings& m_settings;
     store::Folders m_folders;

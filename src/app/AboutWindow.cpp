@@ -1,0 +1,34 @@
+#include "AboutWindow.h"
+
+#include "ui/FlexGrid.h"
+
+#include <QLabel>
+
+AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("aboutfrm"));
+    setWindowTitle(QStringLiteral("About"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(ui::toPixels(3075), ui::toPixels(1305));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    const auto label = [this](const char* name, const QString& text, int l, int t, int w, int h) {
+        auto* lbl = new QLabel(text, this);
+        lbl->setObjectName(QString::fromLatin1(name));
+        QPalette grey = lbl->palette();
+        grey.setColor(QPalette::Window, QColor(192, 192, 192));
+        lbl->setPalette(grey);
+        lbl->setAutoFillBackground(true);
+        ui::setGeometryTwips(lbl, l, t, w, h);
+        return lbl;
+    };
+    label1 = label("label1", releaseText(TORVANE_VERSION_MAJOR, TORVANE_VERSION_MINOR), 1800, 960, 1215, 255);
+    Label2 = label("Label2", QStringLiteral("Programmer:\nhet Torvane-team"), 240, 120, 1335, 495);
+    Label3 = label("Label3", QStringLiteral("Date: 1-06-2005"), 240, 960, 1455, 255);
+}
+
+QString AboutWindow::releaseText(int major, int minor) {
+    return QStringLiteral("Release %1.%2").arg(major).arg(minor);
+}

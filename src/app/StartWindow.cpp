@@ -1,0 +1,434 @@
+#include "StartWindow.h"
+
+#include "AboutWindow.h"
+#include "onewire/PortIo.h"
+#include "onewire/SerialChannel.h"
+#include "store/DataFiles.h"
+#include "store/RecordFile.h"
+#include "ui/FlexGrid.h"
+#include "ui/MessageService.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+using store::Status;
+using ui::setGeometryTwips;
+
+namespace {
+
+const QString Section = QStringLiteral("startfrm");
+const QString GridSection = QStringLiteral("FG2");
+const QString HelpCaption = QStringLiteral("Help");
+const QString HelpCloseCaption = QStringLiteral("X Help");
+
+constexpr int DefaultLeft = 200, DefaultTop = 1000, DefaultHeight = 3500, DefaultWidth = 9000;
+constexpr int DefaultColWidth = 900, MinNameColWidth = 200, FixedColWidth = 600;
+constexpr int GridMargin = 120;
+
+QString colWidthKey(int col) {
+    return QStringLiteral("colwidth(%1)").arg(col);
+}
+
+QStringList helpLines() {
+    const QString indent(18, u' ');
+    return {QStringLiteral(" In dit scherm kunt U een lezer toevoegen of verwijderen-"),
+            QString(58, u'_'),
+            QStringLiteral(" "),
+            QStringLiteral("Kolom 1 [Click] = Programmeersleutel voor deze lezer laden"),
+            indent + QStringLiteral("Rood kruis wil zeggen dat de gegevens gewijzigd zijn en de lezer dus opnieuw "
+                                    "geprogrammeerd"),
+            indent + QStringLiteral("moet worden om met de programmagegevens overeen te stemmen"),
+            QStringLiteral("Kolom 2 [Click] = Programma gaat naar Sleutel scherm en geeft de naam van deze lezer "
+                           "boven zijn kolom"),
+            QStringLiteral("Kolom 3 [dbl Click] = wijzigen/ invoeren naam of lokatie van de lezer"),
+            QStringLiteral("Kolom 4 geeft na het aanmaken van een Programmeersleutel, het aantal sleutels voor deze "
+                           "lezer"),
+            QStringLiteral("Kolom 5 [dbl Click] = wijzigen/ invoeren Unieke HexCode van de Lezer (6 hexcijfers)"),
+            QStringLiteral("Kolom 6 [Click] = Led werking (normaal= intern)"),
+            QStringLiteral("Kolom 7 [Click] = bij 'Tijd' valt het relais na de ingestelde tijd [kolom 8] weer af"),
+            indent + QStringLiteral("bij 'Puls' : eerste keer aanbieden sleutel = aan, tweede keer = uit"),
+            QStringLiteral("Kolom 8 [Click] = wijzigen/ invoeren Relais tijd"),
+            QStringLiteral("Kolom 9 =Datum ")};
+}
+
+// A number setting that also has to be a sensible size in twips.
+int twipsSetting(const Program& program, const QString& section, const QString& key, int fallback, int least) {
+    const int v = program.intSetting(section, key, fallback);
+    return v < least || v > 1000000 ? fallback : v;
+}
+
+// The screen area a window rectangle should open on: its own screen if it has one, else the primary.
+QRect screenArea(const QRect& wanted) {
+    QScreen* best = QGuiApplication::primaryScreen();
+    qint64 bestArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry().intersected(wanted);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best ? best->availableGeometry() : wanted;
+}
+
+// The rectangle moved and, when it must, shrunk so it lies wholly on one screen.
+QRect onScreen(QRect wanted) {
+    const QRect area = screenArea(wanted);
+    wanted.setSize(wanted.size().boundedTo(area.size()));
+    wanted.moveLeft(std::clamp(wanted.left(), area.left(), area.right() - wanted.width() + 1));
+    wanted.moveTop(std::clamp(wanted.top(), area.top(), area.bottom() - wanted.height() + 1));
+    return wanted;
+}
+
+} // namespace
+
+StartWindow::StartWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
+    setObjectName(QStringLiteral("startfrm"));
+    setWindowTitle(QStringLiteral("Torvane Lezers "));
+    // The twips places were laid out for an 8.25-point sans-serif; a larger desktop font would
+    // cut the captions off.
+    QFont small = font();
+    small.setPointSizeF(8.25);
+    small.setStretch(QFont::SemiCondensed);
+    setFont(small);
+    createControls();
+    setTabOrder();
+    m_readers = std::make_unique<ReaderGrid>(program, *fg2, *txtedit, *List1, *wiscmd);
+    connect(wiscmd, &QPushButton::clicked, m_readers.get(), &ReaderGrid::wiscmd_Click);
+    connect(locatiebtn, &QPushButton::clicked, this, &StartWindow::locatiebtn_Click);
+    connect(persoonbtn, &QPushButton::clicked, this, &StartWindow::persoonbtn_Click);
+    connect(optiebtn, &QPushButton::clicked, this, &StartWindow::optiebtn_Click);
+    connect(CmdHelp, &QPushButton::clicked, this, &StartWindow::CmdHelp_Click);
+    connect(cancelbtn, &QPushButton::clicked, this, &StartWindow::cancelbtn_Click);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &StartWindow::onFocusWindowChanged);
+    showModal = [](QDialog& dialog) { dialog.exec(); };
+    m_program.mainWindow = this;
+}
+
+StartWindow::~StartWindow() {
+    if (m_program.mainWindow == this)
+        m_program.mainWindow = nullptr;
+}
+
+void StartWindow::createControls() {
+    const auto button = [this](const char* name, const QString& caption, int l, int t, int w, int h) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        setGeometryTwips(b, l, t, w, h);
+        return b;
+    };
+    setGeometryTwips(this, 0, 0, 11175, 7905);
+    locatiebtn = button("locatiebtn", QStringLiteral("Locaties"), 120, 120, 975, 375);
+    persoonbtn = button("persoonbtn", QStringLiteral("Sleutelhouders"), 1200, 120, 1215, 375);
+    optiebtn = button("optiebtn", QStringLiteral("Versie"), 2520, 120, 975, 375);
+    CmdHelp = button("CmdHelp", HelpCaption, 3840, 120, 735, 375);
+    cancelbtn = button("cancelbtn", QStringLiteral("Einde"), 4800, 120, 975, 375);
+    wiscmd = button("wiscmd", QStringLiteral("Verwijderen"), 9840, 240, 1035, 255);
+    wiscmd->setEnabled(false);
+
+    lblLocatie = new QLabel(this);
+    lblLocatie->setObjectName(QStringLiteral("lblLocatie"));
+    QFont bold = lblLocatie->font();
+    bold.setBold(true);
+    lblLocatie->setFont(bold);
+    setGeometryTwips(lblLocatie, 5880, 240, 1455, 255);
+
+    fg2 = new ui::FlexGrid(this);
+    fg2->setObjectName(QStringLiteral("fg2"));
+    setGeometryTwips(fg2, 120, 960, 7215, 6855);
+    fg2->setCols(ReaderGrid::ColumnCount);
+    fg2->setRows(2);
+    fg2->setFixedRows(1);
+    fg2->setFixedCols(2);
+
+    txtedit = new QLineEdit(this);
+    txtedit->setObjectName(QStringLiteral("txtedit"));
+    txtedit->setMaxLength(20);
+    setGeometryTwips(txtedit, 4800, 1440, 1215, 285);
+    txtedit->hide();
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // the list is only as wide as its cell
+    setGeometryTwips(List1, 5040, 2760, 1215, 225);
+    List1->hide();
+
+    Helplst = new QListWidget(this);
+    Helplst->setObjectName(QStringLiteral("Helplst"));
+    setGeometryTwips(Helplst, 240, 1560, 10575, 3375);
+    Helplst->hide();
+}
+
+void StartWindow::setTabOrder() {
+    const QList<QWidget*> order = {locatiebtn, persoonbtn, optiebtn, cancelbtn, txtedit,
+                                   wiscmd,     List1,      fg2,      CmdHelp,   Helplst};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+// ---- start-up ----
+
+void StartWindow::Form_Load() {
+    restoreColumnWidths();
+    restoreGeometry();
+    m_program.SubDir = m_program.setting(Section, QStringLiteral("subdir"), m_program.SubDir).trimmed().toLower();
+    fg2->setCols(8);
+    fg2->setColWidth(ReaderGrid::ColRelais, FixedColWidth);
+    fg2->setColWidth(ReaderGrid::ColTime, FixedColWidth);
+    fg2->setColAlignment(ReaderGrid::ColMark, Qt::AlignCenter);
+    txtedit->clear();
+    show();
+    keepFrameOnScreen();
+    if (!findBaseFolder()) {
+        openLocations(false);
+        return;
+    }
+    lblLocatie->setText(m_program.SubDir);
+    openDataSet();
+    openPort();
+}
+
+void StartWindow::restoreColumnWidths() {
+    for (int c = 0; c < 6; ++c) {
+        const int w = twipsSetting(m_program, GridSection, colWidthKey(c), DefaultColWidth, 0);
+        const bool named = c == ReaderGrid::ColName || c == ReaderGrid::ColKeys || c == ReaderGrid::ColCode;
+        fg2->setColWidth(c, named ? std::max(w, MinNameColWidth) : w);
+    }
+}
+
+// Makes sure "bestanden" is there; false when no site is selected (a new "bestanden" has none).
+bool StartWindow::findBaseFolder() {
+    const QString app = m_program.folders().appDir();
+    Status renamed = Status::ok();
+    if (!store::bst_find(app, QStringLiteral("bestanden"), &renamed)) {
+        if (!QDir(app).mkdir(QStringLiteral("bestanden")))
+            succeeded(Status::fail(
+                QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(store::fileLabel(m_program.baseDir()))));
+        m_program.SubDir.clear();
+    }
+    succeeded(renamed);
+    // A stored name that points outside "bestanden" is no site at all.
+    const Status name = store::checkFolderName(m_program.SubDir);
+    if (!name) {
+        succeeded(Status::fail(name.message() + QStringLiteral("\nKies een locatie.")));
+        m_program.SubDir.clear();
+    }
+    return !m_program.SubDir.trimmed().isEmpty();
+}
+
+void StartWindow::openPort() {
+    onewire::SerialChannel& serial = m_program.serial();
+    const QString port = m_program.setting(Section, QStringLiteral("poort"), QString());
+    if (!port.trimmed().isEmpty())
+        serial.setPortNumber(m_program.intSetting(Section, QStringLiteral("poort"), serial.portNumber()));
+    quint16 first = 0, last = 0;
+    if (m_program.ports().IsWinNT() && onewire::portRange(serial.portNumber(), first, last))
+        m_program.ports().EnablePorts(first, last);
+    // A port that does not open is no error here: the 1-Wire link finds it closed.
+    serial.open();
+}
+
+// The data sub-folder and its two files; false (after saying what failed) when one is missing.
+bool StartWindow::openDataSet() {
+    if (!succeeded(store::ensureSubFolder(m_program.baseDir(), m_program.SubDir)))
+        return false;
+    const QString dir = m_program.DataDir();
+    return succeeded(store::ensureDataFile(dir, store::ReaderFileName, store::defaultReader(QDate::currentDate()))) &&
+           succeeded(store::ensureDataFile(dir, store::KeyHolderFileName, store::SleutelRecord()));
+}
+
+bool StartWindow::succeeded(const Status& status) {
+    if (!status)
+        m_program.messages().report(this, QStringLiteral("Torvane"), status.message(),
+                                    ui::MessageService::Icon::Exclamation);
+    return status.isOk();
+}
+
+void StartWindow::restoreGeometry() {
+    const int left = m_program.intSetting(Section, QStringLiteral("startuplft"), DefaultLeft);
+    const int top = m_program.intSetting(Section, QStringLiteral("startuptop"), DefaultTop);
+    const int height = twipsSetting(m_program, Section, QStringLiteral("height"), DefaultHeight, 1);
+    const int width = twipsSetting(m_program, Section, QStringLiteral("width"), DefaultWidth, 1);
+    const QRect wanted(ui::toPixels(left), ui::toPixels(top), ui::toPixels(width), ui::toPixels(height));
+    const QRect shown = onScreen(wanted);
+    move(shown.topLeft());
+    resize(shown.size());
+}
+
+// Once shown, the window's frame is known: it too has to fit on the screen.
+void StartWindow::keepFrameOnScreen() {
+    const QRect frame = frameGeometry();
+    const QRect fitted = onScreen(frame);
+    if (fitted == frame)
+        return;
+    resize(fitted.size() - (frame.size() - size()));
+    move(fitted.topLeft());
+}
+
+void StartWindow::openLocations(bool modal) {
+    if (m_program.openLocations)
+        m_program.openLocations(modal);
+    else
+        m_program.reportMissingWindow(QStringLiteral("Locaties"));
+}
+
+// ---- activation, resizing ----
+
+void StartWindow::Form_Activate() {
+    if (m_program.Prog_Ok) {
+        m_program.Prog_Ok = false;
+        m_readers->clearProgrammedMark();
+    }
+    if (!m_program.SubDir.isEmpty())
+        m_readers->fg2_laden();
+}
+
+void StartWindow::onFocusWindowChanged(QWindow* window) {
+    if (!window)
+        return;
+    if (window == windowHandle()) {
+        m_focus = Focus::This;
+        return;
+    }
+    m_focus = Focus::Other;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == window && qobject_cast<QMessageBox*>(w))
+            m_focus = Focus::MessageBox;
+}
+
+bool StartWindow::event(QEvent* event) {
+    // Coming back from a message box or from another program reloads nothing, so a half-done
+    // edit and the rows in view stay where they are.
+    if (event->type() == QEvent::WindowActivate && (m_focus == Focus::None || m_focus == Focus::Other)) {
+        m_focus = Focus::This;
+        Form_Activate();
+    }
+    return QWidget::event(event);
+}
+
+void StartWindow::Form_Resize() {
+    const int width = ui::toTwips(this->width()) - ui::toTwips(fg2->x()) - GridMargin;
+    const int height = ui::toTwips(this->height()) - ui::toTwips(fg2->y()) - GridMargin;
+    const int left = ui::toTwips(fg2->x()), top = ui::toTwips(fg2->y());
+    setGeometryTwips(fg2, left, top, width > 0 ? width : ui::toTwips(fg2->width()),
+                     height > 0 ? height : ui::toTwips(fg2->height()));
+}
+
+void StartWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+// ---- buttons ----
+
+void StartWindow::locatiebtn_Click() {
+    // The edit belongs to the data set in view; the location window may switch to another.
+    m_readers->Fg2_LeaveCell();
+    openLocations(true);
+}
+
+void StartWindow::persoonbtn_Click() {
+    m_readers->Fg2_LeaveCell();
+    if (fg2->rows() > 1)
+        fg2->setRow(1);
+    m_readers->openAccessMatrix();
+}
+
+void StartWindow::optiebtn_Click() {
+    AboutWindow about(this);
+    showModal(about);
+}
+
+void StartWindow::CmdHelp_Click() {
+    if (CmdHelp->text() != HelpCloseCaption) {
+        Helplst->clear();
+        Helplst->addItems(helpLines());
+        Helplst->show();
+        Helplst->raise();
+        CmdHelp->setText(HelpCloseCaption);
+    } else {
+        Helplst->clear();
+        Helplst->hide();
+        CmdHelp->setText(HelpCaption);
+    }
+}
+
+void StartWindow::cancelbtn_Click() {
+    m_readers->Fg2_LeaveCell();
+    close();
+}
+
+// ---- shut-down ----
+
+void StartWindow::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+void StartWindow::Form_Unload() {
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        for (int c = 0; c < 6; ++c)
+            m_program.setSetting(GridSection, colWidthKey(c), QString::number(fg2->colWidth(c)));
+        const auto store = [this](const char* key, int pixels) {
+            m_program.setSetting(Section, QString::fromLatin1(key), QString::number(ui::toTwips(pixels)));
+        };
+        store("startuplft", pos().x());
+        store("startuptop", pos().y());
+        store("height", height());
+        store("width", width());
+        m_program.setSetting(Section, QStringLiteral("subdir"), m_program.SubDir);
+        m_program.setSetting(Section, QStringLiteral("poort"), QString::number(m_program.serial().portNumber()));
+    }
+    if (m_program.ports().IsWinNT()) {
+        m_program.ports().DisablePorts(0x3F8, 0x3FF);
+        m_program.ports().DisablePorts(0x2F8, 0x2FF);
+    }
+    if (m_program.serial().isOpen())
+        m_program.serial().close();
+    m_program.settings().sync();
+    emit unloaded();
+}
+
+// ---- MainWindowLink ----
+
+int StartWindow::currentReaderNumber() {
+    return m_readers->currentReaderNumber();
+}
+
+int StartWindow::readerRowCount() {
+    return fg2->rows();
+}
+
+void StartWindow::setUsable(bool usable) {
+    setEnabled(usable);
+}
+
+void StartWindow::activate() {
+    show();
+    raise();
+    activateWindow();
+    // The activation runs now; the window system's own report of it, when it comes, is not a second one.
+    m_focus = Focus::This;
+    Form_Activate();
+}
+
+void StartWindow::reloadReaders() {
+    m_readers->fg2_laden();
+}
+
+void StartWindow::setLocationLabel(const QString& text) {
+    lblLocatie->setText(text);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class Program;
+
+// Connects the program's window openers to the windows that exist. Runs once, after the main
+// window has set program.mainWindow and before its Form_Load.
+void wireWindows(Program& program);

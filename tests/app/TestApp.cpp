@@ -1,0 +1,621 @@
+#include "AboutWindow.h"
+#include "InstanceLock.h"
+#include "ProgramFixture.h"
+#include "StartWindow.h"
+#include "TestSupport.h"
+#include "store/DataFiles.h"
+#include "store/Records.h"
+#include "ui/FlexGrid.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSysInfo>
+#include <QtTest>
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+// A main window on a fresh program, with the openers recorded instead of windows.
+struct Main {
+    testsupport::ProgramFixture fx;
+    QList<bool> locationOpenings;
+    int accessOpenings = 0;
+    std::unique_ptr<StartWindow> window;
+
+    explicit Main(bool wire = true) {
+        if (wire) {
+            fx.program.openLocations = [this](bool modal) { locationOpenings << modal; };
+            fx.program.openAccessMatrix = [this] { ++accessOpenings; };
+        }
+    }
+    void set(const QString& section, const QString& key, const QString& value) {
+        fx.settings.setValue(section + u'/' + key, value);
+    }
+    // The window after its start-up, the active data set being `subdir` (created with its files).
+    StartWindow& load(const QString& subdir = QString()) {
+        if (!subdir.isNull()) {
+            set(QStringLiteral("startfrm"), QStringLiteral("subdir"), subdir);
+            QDir().mkpath(fx.base()); // a first start (no "bestanden") forgets the sub-folder
+        }
+        window = std::make_unique<StartWindow>(fx.program);
+        window->Form_Load();
+        return *window;
+    }
+    QString data(const QString& sub = QStringLiteral("kantoor")) const { return fx.base() + sub + u'/'; }
+    QString stored(const QString& section, const QString& key) const {
+        return fx.settings.value(section + u'/' + key).toString();
+    }
+};
+
+QByteArray readers(int count) {
+    QByteArray bytes;
+    for (int i = 1; i <= count; ++i) {
+        store::AutonoomRecord r;
+        r.setLezerNaam(QStringLiteral("lezer %1").arg(i));
+        r.setGewijzigd(QStringLiteral("X"));
+        bytes += r.bytes();
+    }
+    return bytes;
+}
+
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsAtTheirPlaces_data();
+    void controlsAtTheirPlaces();
+    void tabOrder();
+    void firstStart();
+    void firstStartWithoutLocationWindow();
+    void storedSubFolderTrimmedAndLowered();
+    void columnWidths_data();
+    void columnWidths();
+    void unreadableGeometryFallsBack_data();
+    void unreadableGeometryFallsBack();
+    void windowOpensOnScreen();
+    void renamedReaderFile();
+    void defaultReaderRecord();
+    void portSettings_data();
+    void portSettings();
+    void refusedSubFolder();
+    void baseFolderCannotBeMade();
+    void dataFolderCannotBeMade();
+    void maximisedShutdownStoresNothing();
+    void normalShutdownStoresSettings();
+    void helpToggle();
+    void progOkClearsMark();
+    void progOkOnNewReaderRowWritesNothing();
+    void resizeKeepsGridInside();
+    void activationAfterOwnWindowsOnly();
+    void buttons();
+    void accessMatrixMissing();
+    void endCommitsEdit();
+    void linkForOtherWindows();
+    void aboutBox();
+    void releaseText();
+    void instanceLock();
+    void staleInstanceLockTakenOver();
+};
+
+void TestApp::controlsAtTheirPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("locatiebtn") << "locatiebtn" << QRect(120, 120, 975, 375) << "Locaties";
+    QTest::newRow("persoonbtn") << "persoonbtn" << QRect(1200, 120, 1215, 375) << "Sleutelhouders";
+    QTest::newRow("optiebtn") << "optiebtn" << QRect(2520, 120, 975, 375) << "Versie";
+    QTest::newRow("CmdHelp") << "CmdHelp" << QRect(3840, 120, 735, 375) << "Help";
+    QTest::newRow("cancelbtn") << "cancelbtn" << QRect(4800, 120, 975, 375) << "Einde";
+    QTest::newRow("lblLocatie") << "lblLocatie" << QRect(5880, 240, 1455, 255) << "";
+    QTest::newRow("wiscmd") << "wiscmd" << QRect(9840, 240, 1035, 255) << "Verwijderen";
+    QTest::newRow("txtedit") << "txtedit" << QRect(4800, 1440, 1215, 285) << "";
+    QTest::newRow("List1") << "List1" << QRect(5040, 2760, 1215, 225) << "";
+    QTest::newRow("Helplst") << "Helplst" << QRect(240, 1560, 10575, 3375) << "";
+}
+
+void TestApp::controlsAtTheirPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(QString, caption);
+    testsupport::ProgramFixture fx;
+    StartWindow w(fx.program);
+    QCOMPARE(w.objectName(), QStringLiteral("startfrm"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Torvane Lezers "));
+    auto* control = w.findChild<QWidget*>(name);
+    QVERIFY(control);
+    const QRect px(ui::toPixels(twips.x()), ui::toPixels(twips.y()), ui::toPixels(twips.width()),
+                   ui::toPixels(twips.height()));
+    QCOMPARE(control->geometry(), px);
+    if (auto* b = qobject_cast<QPushButton*>(control))
+        QCOMPARE(b->text(), caption);
+    const bool hiddenAtStart = name == u"txtedit" || name == u"List1" || name == u"Helplst";
+    QCOMPARE(control->isHidden(), hiddenAtStart);
+    QCOMPARE(control->isEnabled(), name != u"wiscmd");
+    QVERIFY(w.findChild<ui::FlexGrid*>(QStringLiteral("fg2")));
+}
+
+void TestApp::tabOrder() {
+    testsupport::ProgramFixture fx;
+    StartWindow w(fx.program);
+    const QStringList expected = {QStringLiteral("locatiebtn"), QStringLiteral("persoonbtn"),
+                                  QStringLiteral("optiebtn"),   QStringLiteral("cancelbtn"),
+                                  QStringLiteral("txtedit"),    QStringLiteral("wiscmd"),
+                                  QStringLiteral("List1"),      QStringLiteral("fg2"),
+                                  QStringLiteral("CmdHelp"),    QStringLiteral("Helplst")};
+    QStringList chain;
+    QWidget* next = w.locatiebtn;
+    while (chain.size() < expected.size() && next) {
+        if (expected.contains(next->objectName()) && !chain.contains(next->objectName()))
+            chain << next->objectName();
+        next = next->nextInFocusChain();
+        if (next == w.locatiebtn)
+            break;
+    }
+    QCOMPARE(chain, expected);
+}
+
+void TestApp::firstStart() {
+    Main m;
+    StartWindow& w = m.load();
+    QCOMPARE(w.pos(), QPoint(ui::toPixels(200), ui::toPixels(1000)));
+    QCOMPARE(w.size(), QSize(ui::toPixels(9000), ui::toPixels(3500)));
+    for (int c = 0; c < 6; ++c)
+        QCOMPARE(w.fg2->colWidth(c), 900);
+    QCOMPARE(w.fg2->colWidth(6), 600);
+    QCOMPARE(w.fg2->colWidth(7), 600);
+    QVERIFY(QFileInfo(m.fx.base()).isDir());
+    QCOMPARE(m.locationOpenings, QList<bool>{false});
+    QCOMPARE(m.fx.serial.openCount, 0);
+    QVERIFY(m.fx.ports.calls.isEmpty());
+    QVERIFY(m.fx.messages.shown().isEmpty());
+    QVERIFY(w.isVisible());
+    QVERIFY(m.fx.program.SubDir.isEmpty());
+}
+
+void TestApp::firstStartWithoutLocationWindow() {
+    Main m(false);
+    m.load();
+    QCOMPARE(m.fx.messages.shown().size(), 1);
+    QCOMPARE(m.fx.messages.shown().first().text, QStringLiteral("Het venster Locaties is nog niet beschikbaar."));
+}
+
+void TestApp::storedSubFolderTrimmedAndLowered() {
+    Main m;
+    QVERIFY(QDir().mkpath(m.fx.base() + QStringLiteral("KANTOOR")));
+    writeFile(m.fx.base() + QStringLiteral("KANTOOR/autonoom.bst"), readers(2));
+    StartWindow& w = m.load(QStringLiteral("  Kantoor "));
+    QCOMPARE(m.fx.program.SubDir, QStringLiteral("kantoor"));
+    QCOMPARE(QDir(m.fx.base()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("kantoor")});
+    QCOMPARE(readFile(m.data() + QStringLiteral("autonoom.bst")), readers(2));
+    QCOMPARE(w.lblLocatie->text(), QStringLiteral("kantoor"));
+    QVERIFY(m.locationOpenings.isEmpty());
+    QCOMPARE(m.fx.serial.openCount, 1);
+    QCOMPARE(m.fx.ports.calls, QStringList{QStringLiteral("Enable 3F8-3FF")});
+    w.Form_Activate();
+    QCOMPARE(w.fg2->rows(), 4);
+}
+
+void TestApp::columnWidths_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("col0");
+    QTest::addColumn<int>("col2");
+    QTest::newRow("150") << "150" << 150 << 200;
+    QTest::newRow("1200") << "1200" << 1200 << 1200;
+    QTest::newRow("not a number") << "breed" << 900 << 900;
+    QTest::newRow("negative") << "-5" << 900 << 900;
+    QTest::newRow("empty") << "" << 900 << 900;
+}
+
+void TestApp::columnWidths() {
+    QFETCH(QString, stored);
+    QFETCH(int, col0);
+    QFETCH(int, col2);
+    Main m;
+    m.set(QStringLiteral("FG2"), QStringLiteral("colwidth(0)"), stored);
+    m.set(QStringLiteral("FG2"), QStringLiteral("colwidth(2)"), stored);
+    StartWindow& w = m.load();
+    QCOMPARE(w.fg2->colWidth(0), col0);
+    QCOMPARE(w.fg2->colWidth(2), col2);
+    QCOMPARE(w.fg2->colWidth(1), 900);
+}
+
+void TestApp::unreadableGeometryFallsBack_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("left") << "startuplft"
+                          << "links";
+    QTest::newRow("top") << "startuptop"
+                         << "1e400";
+    QTest::newRow("height") << "height"
+                            << "0";
+    QTest::newRow("width") << "width"
+                           << "9000x";
+}
+
+void TestApp::unreadableGeometryFallsBack() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    Main m;
+    m.set(QStringLiteral("startfrm"), key, value);
+    StartWindow& w = m.load();
+    QCOMPARE(w.pos(), QPoint(ui::toPixels(200), ui::toPixels(1000)));
+    QCOMPARE(w.size(), QSize(ui::toPixels(9000), ui::toPixels(3500)));
+}
+
+void TestApp::windowOpensOnScreen() {
+    Main m;
+    m.set(QStringLiteral("startfrm"), QStringLiteral("startuplft"), QStringLiteral("900000"));
+    m.set(QStringLiteral("startfrm"), QStringLiteral("startuptop"), QStringLiteral("-60000"));
+    m.set(QStringLiteral("startfrm"), QStringLiteral("width"), QStringLiteral("500000"));
+    StartWindow& w = m.load();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = w.frameGeometry();
+    QVERIFY2(
+        screen.contains(frame),
+        qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+}
+
+void TestApp::renamedReaderFile() {
+    Main m;
+    writeFile(m.data() + QStringLiteral("AUTONOOM.BST"), readers(3));
+    m.load(QStringLiteral("kantoor"));
+    QCOMPARE(QDir(m.data()).entryList({QStringLiteral("*.bst"), QStringLiteral("*.BST")}, QDir::Files),
+             (QStringList{QStringLiteral("asleutel.bst"), QStringLiteral("autonoom.bst")}));
+    QCOMPARE(readFile(m.data() + QStringLiteral("autonoom.bst")), readers(3));
+}
+
+void TestApp::defaultReaderRecord() {
+    Main m;
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    QByteArray expected(128, '\0');
+    expected.replace(0, 6, "000000");
+    expected.replace(14, 8, store::todayText().toLatin1());
+    expected.replace(34, 20, QByteArray("nieuwe lezer        "));
+    expected[60] = ' ';
+    QCOMPARE(readFile(m.data() + QStringLiteral("autonoom.bst")), expected);
+    QCOMPARE(readFile(m.data() + QStringLiteral("asleutel.bst")), QByteArray(512, '\0'));
+    w.Form_Activate();
+    const QStringList row = {QStringLiteral(" "),    QStringLiteral("1"),      QStringLiteral("nieuwe lezer        "),
+                             QStringLiteral("0"),    QStringLiteral("000000"), QStringLiteral("Intern"),
+                             QStringLiteral("Tijd"), QStringLiteral("0"),      store::todayText()};
+    for (int c = 0; c < row.size(); ++c)
+        QCOMPARE(w.fg2->textMatrix(1, c), row[c]);
+}
+
+void TestApp::portSettings_data() {
+    QTest::addColumn<QString>("poort");
+    QTest::addColumn<int>("winNT");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("2") << "2" << 1 << 2 << QStringList{QStringLiteral("Enable 2F8-2FF")} << true;
+    QTest::newRow("empty keeps 1") << "" << 1 << 1 << QStringList{QStringLiteral("Enable 3F8-3FF")} << true;
+    QTest::newRow("not a number keeps 1") << "twee" << 1 << 1 << QStringList{QStringLiteral("Enable 3F8-3FF")} << true;
+    QTest::newRow("7 has no range") << "7" << 1 << 7 << QStringList{} << false;
+    QTest::newRow("no grants needed") << "2" << 0 << 2 << QStringList{} << true;
+}
+
+void TestApp::portSettings() {
+    QFETCH(QString, poort);
+    QFETCH(int, winNT);
+    QFETCH(int, port);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, open);
+    Main m;
+    m.fx.ports.winNT = winNT;
+    m.set(QStringLiteral("startfrm"), QStringLiteral("poort"), poort);
+    m.load(QStringLiteral("kantoor"));
+    QCOMPARE(m.fx.serial.port, port);
+    QCOMPARE(m.fx.ports.calls, calls);
+    QCOMPARE(m.fx.serial.openCount, 1);
+    QCOMPARE(m.fx.serial.opened, open);
+    QVERIFY(m.fx.messages.shown().isEmpty()); // a port that does not open is no error at start-up
+}
+
+void TestApp::refusedSubFolder() {
+    Main m;
+    m.load(QStringLiteral("../elders"));
+    QVERIFY(m.fx.program.SubDir.isEmpty());
+    QCOMPARE(m.locationOpenings, QList<bool>{false});
+    QCOMPARE(m.fx.messages.shown().size(), 1);
+    QVERIFY(m.fx.messages.shown().first().text.contains(QStringLiteral("../elders")));
+    QVERIFY(!QFileInfo::exists(m.fx.app() + QStringLiteral("elders")));
+    QCOMPARE(m.fx.serial.openCount, 0);
+}
+
+void TestApp::baseFolderCannotBeMade() {
+    Main m;
+    writeFile(m.fx.app() + QStringLiteral("bestanden"), "not a folder");
+    m.load(QStringLiteral("kantoor"));
+    QCOMPARE(m.fx.messages.shown().size(), 1);
+    QVERIFY(m.fx.messages.shown().first().text.contains(QStringLiteral("bestanden")));
+    QVERIFY(m.fx.program.SubDir.isEmpty());
+    QCOMPARE(m.locationOpenings, QList<bool>{false});
+}
+
+void TestApp::dataFolderCannotBeMade() {
+    Main m;
+    writeFile(m.fx.base() + QStringLiteral("kantoor"), "not a folder");
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    QCOMPARE(m.fx.messages.shown().size(), 1);
+    QVERIFY(m.fx.messages.shown().first().text.contains(QStringLiteral("kantoor")));
+    // The program keeps running; the port is still opened.
+    QCOMPARE(m.fx.serial.openCount, 1);
+    w.Form_Activate();
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.readers().editable());
+    QCOMPARE(m.fx.messages.shown().size(), 2);
+}
+
+void TestApp::maximisedShutdownStoresNothing() {
+    Main m;
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    w.showMaximized();
+    QVERIFY(w.isMaximized());
+    QSignalSpy ended(&w, &StartWindow::unloaded);
+    w.close();
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(m.fx.settings.allKeys(), QStringList{QStringLiteral("startfrm/subdir")}); // only what the test set
+    QCOMPARE(m.fx.ports.calls.mid(1),
+             (QStringList{QStringLiteral("Disable 3F8-3FF"), QStringLiteral("Disable 2F8-2FF")}));
+    QVERIFY(!m.fx.serial.opened);
+}
+
+void TestApp::normalShutdownStoresSettings() {
+    Main m;
+    m.set(QStringLiteral("FG2"), QStringLiteral("colwidth(3)"), QStringLiteral("1500"));
+    m.set(QStringLiteral("startfrm"), QStringLiteral("poort"), QStringLiteral("2"));
+    StartWindow& w = m.load(QStringLiteral(" Kantoor"));
+    w.move(ui::toPixels(1500), ui::toPixels(1500));
+    w.resize(ui::toPixels(9750), ui::toPixels(6000));
+    w.fg2->setColWidth(5, 1200);
+    w.close();
+    QCOMPARE(m.stored(QStringLiteral("FG2"), QStringLiteral("colwidth(0)")), QStringLiteral("900"));
+    QCOMPARE(m.stored(QStringLiteral("FG2"), QStringLiteral("colwidth(3)")), QStringLiteral("1500"));
+    QCOMPARE(m.stored(QStringLiteral("FG2"), QStringLiteral("colwidth(5)")), QStringLiteral("1200"));
+    QVERIFY(!m.fx.settings.contains(QStringLiteral("FG2/colwidth(6)")));
+    QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("startuplft")), QStringLiteral("1500"));
+    QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("startuptop")), QStringLiteral("1500"));
+    QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("width")), QStringLiteral("9750"));
+    QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("height")), QStringLiteral("6000"));
+    QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("subdir")), QStringLiteral("kantoor"));
+    QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("poort")), QStringLiteral("2"));
+
+    // The next start comes back where this one ended.
+    Main next;
+    for (const QString& key : m.fx.settings.allKeys())
+        next.fx.settings.setValue(key, m.fx.settings.value(key));
+    StartWindow& again = next.load();
+    QCOMPARE(again.pos(), QPoint(ui::toPixels(1500), ui::toPixels(1500)));
+    QCOMPARE(again.size(), QSize(ui::toPixels(9750), ui::toPixels(6000)));
+    QCOMPARE(again.fg2->colWidth(5), 1200);
+}
+
+void TestApp::helpToggle() {
+    Main m;
+    StartWindow& w = m.load();
+    QTest::mouseClick(w.CmdHelp, Qt::LeftButton);
+    QVERIFY(w.Helplst->isVisible());
+    QCOMPARE(w.CmdHelp->text(), QStringLiteral("X Help"));
+    const QString blanks(18, u' ');
+    const QStringList lines = {
+        QStringLiteral(" In dit scherm kunt U een lezer toevoegen of verwijderen-"),
+        QString(58, u'_'),
+        QStringLiteral(" "),
+        QStringLiteral("Kolom 1 [Click] = Programmeersleutel voor deze lezer laden"),
+        blanks + QStringLiteral(
+                     "Rood kruis wil zeggen dat de gegevens gewijzigd zijn en de lezer dus opnieuw geprogrammeerd"),
+        blanks + QStringLiteral("moet worden om met de programmagegevens overeen te stemmen"),
+        QStringLiteral(
+            "Kolom 2 [Click] = Programma gaat naar Sleutel scherm en geeft de naam van deze lezer boven zijn kolom"),
+        QStringLiteral("Kolom 3 [dbl Click] = wijzigen/ invoeren naam of lokatie van de lezer"),
+        QStringLiteral("Kolom 4 geeft na het aanmaken van een Programmeersleutel, het aantal sleutels voor deze lezer"),
+        QStringLiteral("Kolom 5 [dbl Click] = wijzigen/ invoeren Unieke HexCode van de Lezer (6 hexcijfers)"),
+        QStringLiteral("Kolom 6 [Click] = Led werking (normaal= intern)"),
+        QStringLiteral("Kolom 7 [Click] = bij 'Tijd' valt het relais na de ingestelde tijd [kolom 8] weer af"),
+        blanks + QStringLiteral("bij 'Puls' : eerste keer aanbieden sleutel = aan, tweede keer = uit"),
+        QStringLiteral("Kolom 8 [Click] = wijzigen/ invoeren Relais tijd"),
+        QStringLiteral("Kolom 9 =Datum ")};
+    QCOMPARE(w.Helplst->count(), 15);
+    for (int i = 0; i < 15; ++i)
+        QCOMPARE(w.Helplst->item(i)->text(), lines[i]);
+    QTest::mouseClick(w.CmdHelp, Qt::LeftButton);
+    QVERIFY(w.Helplst->isHidden());
+    QCOMPARE(w.Helplst->count(), 0);
+    QCOMPARE(w.CmdHelp->text(), QStringLiteral("Help"));
+}
+
+void TestApp::progOkClearsMark() {
+    Main m;
+    writeFile(m.data() + QStringLiteral("autonoom.bst"), readers(3));
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    w.Form_Activate();
+    QCOMPARE(w.fg2->textMatrix(2, 0), QStringLiteral("X"));
+    w.fg2->setRow(2);
+    m.fx.program.Prog_Ok = true;
+    w.Form_Activate();
+    QVERIFY(!m.fx.program.Prog_Ok);
+    QCOMPARE(w.fg2->textMatrix(2, 0), QStringLiteral(" "));
+    QCOMPARE(w.fg2->textMatrix(1, 0), QStringLiteral("X"));
+    QCOMPARE(w.fg2->textMatrix(3, 0), QStringLiteral("X"));
+    QByteArray expected = readers(3);
+    expected[128 + 60] = ' ';
+    QCOMPARE(readFile(m.data() + QStringLiteral("autonoom.bst")), expected);
+}
+
+void TestApp::progOkOnNewReaderRowWritesNothing() {
+    Main m;
+    writeFile(m.data() + QStringLiteral("autonoom.bst"), readers(2));
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    w.Form_Activate();
+    w.fg2->setRow(3);
+    m.fx.program.Prog_Ok = true;
+    w.Form_Activate();
+    QCOMPARE(readFile(m.data() + QStringLiteral("autonoom.bst")), readers(2));
+}
+
+void TestApp::resizeKeepsGridInside() {
+    Main m;
+    StartWindow& w = m.load();
+    w.resize(ui::toPixels(12000), ui::toPixels(8000));
+    QCOMPARE(w.fg2->geometry(),
+             QRect(ui::toPixels(120), ui::toPixels(960), ui::toPixels(12000 - 240), ui::toPixels(8000 - 960 - 120)));
+    // Too small to hold the grid: it keeps the size it had.
+    const QSize before = w.fg2->size();
+    w.resize(ui::toPixels(100), ui::toPixels(600));
+    QCOMPARE(w.fg2->size(), before);
+}
+
+void TestApp::activationAfterOwnWindowsOnly() {
+    Main m;
+    writeFile(m.data() + QStringLiteral("autonoom.bst"), readers(2));
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.fg2->rows(), 4); // the first activation loaded the list
+    const auto comeBackFrom = [&](QWidget& other) {
+        w.fg2->setTextMatrix(1, 2, QStringLiteral("in view"));
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        other.close();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    };
+    // A message box is part of the action that showed it: the rows stay as they are.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("t"), QStringLiteral("m"));
+    comeBackFrom(box);
+    QCOMPARE(w.fg2->textMatrix(1, 2), QStringLiteral("in view"));
+    // Another window of the program may have changed the files: the list is read again.
+    QDialog other;
+    comeBackFrom(other);
+    QCOMPARE(w.fg2->textMatrix(1, 2), QStringLiteral("lezer 1             "));
+}
+
+void TestApp::buttons() {
+    Main m;
+    writeFile(m.data() + QStringLiteral("autonoom.bst"), readers(3));
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    w.Form_Activate();
+    QTest::mouseClick(w.locatiebtn, Qt::LeftButton);
+    QCOMPARE(m.locationOpenings, QList<bool>{true});
+    w.fg2->setRow(3);
+    QTest::mouseClick(w.persoonbtn, Qt::LeftButton);
+    QCOMPARE(m.accessOpenings, 1);
+    QCOMPARE(w.fg2->row(), 1);
+    QVERIFY(!w.isEnabled());
+    // The access matrix gives the window back when it closes.
+    w.setUsable(true);
+    w.activate();
+    QVERIFY(w.isEnabled());
+}
+
+void TestApp::accessMatrixMissing() {
+    Main m(false);
+    m.fx.program.openLocations = [](bool) {};
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    QTest::mouseClick(w.persoonbtn, Qt::LeftButton);
+    QVERIFY(w.isEnabled());
+    QCOMPARE(m.fx.messages.shown().size(), 1);
+    QCOMPARE(m.fx.messages.shown().first().text, QStringLiteral("Het venster Sleutelhouders is nog niet beschikbaar."));
+}
+
+void TestApp::endCommitsEdit() {
+    Main m;
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    w.Form_Activate();
+    w.fg2->setCol(2);
+    w.readers().Fg2_DblClick();
+    QVERIFY(!w.txtedit->isHidden());
+    w.txtedit->setText(QStringLiteral("Voordeur"));
+    QSignalSpy ended(&w, &StartWindow::unloaded);
+    QTest::mouseClick(w.cancelbtn, Qt::LeftButton);
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(readFile(m.data() + QStringLiteral("autonoom.bst")).mid(34, 20), QByteArray("Voordeur            "));
+}
+
+void TestApp::linkForOtherWindows() {
+    Main m;
+    writeFile(m.data() + QStringLiteral("autonoom.bst"), readers(4));
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    MainWindowLink* link = m.fx.program.mainWindow;
+    QCOMPARE(link, static_cast<MainWindowLink*>(&w));
+    link->reloadReaders();
+    QCOMPARE(link->readerRowCount(), 6);
+    w.fg2->setRow(4);
+    QCOMPARE(link->currentReaderNumber(), 4);
+    link->setLocationLabel(QStringLiteral("Magazijn"));
+    QCOMPARE(w.lblLocatie->text(), QStringLiteral("Magazijn"));
+    link->setUsable(false);
+    QVERIFY(!w.isEnabled());
+    m.window.reset();
+    QVERIFY(!m.fx.program.mainWindow);
+}
+
+void TestApp::aboutBox() {
+    Main m;
+    StartWindow& w = m.load();
+    QString shownText, title, objectName;
+    QSize size;
+    bool fixed = false;
+    w.showModal = [&](QDialog& d) {
+        objectName = d.objectName();
+        title = d.windowTitle();
+        shownText = d.findChild<QLabel*>(QStringLiteral("label1"))->text();
+        size = d.size();
+        fixed = d.minimumSize() == d.maximumSize();
+        QVERIFY(d.findChild<QLabel*>(QStringLiteral("Label2"))->text().startsWith(QStringLiteral("Programmer")));
+        QCOMPARE(d.findChild<QLabel*>(QStringLiteral("Label3"))->text(), QStringLiteral("Date: 1-06-2005"));
+    };
+    QTest::mouseClick(w.optiebtn, Qt::LeftButton);
+    QCOMPARE(objectName, QStringLiteral("aboutfrm"));
+    QCOMPARE(title, QStringLiteral("About"));
+    QCOMPARE(shownText, QStringLiteral("Release %1.%2").arg(TORVANE_VERSION_MAJOR).arg(TORVANE_VERSION_MINOR));
+    QCOMPARE(shownText, QStringLiteral("Release 4.1"));
+    QCOMPARE(size, QSize(205, 87));
+    QVERIFY(fixed);
+}
+
+void TestApp::releaseText() {
+    QCOMPARE(AboutWindow::releaseText(4, 1), QStringLiteral("Release 4.1"));
+    QCOMPARE(AboutWindow::releaseText(10, 0), QStringLiteral("Release 10.0"));
+}
+
+void TestApp::instanceLock() {
+    QTemporaryDir dir;
+    auto first = std::make_unique<InstanceLock>(dir.path());
+    QVERIFY(first->lock());
+    InstanceLock second(dir.path());
+    const store::Status refused = second.lock();
+    QVERIFY(!refused);
+    QVERIFY(refused.message().contains(QStringLiteral("draait al")));
+    QVERIFY(refused.message().contains(QDir::toNativeSeparators(dir.path())));
+    first.reset();
+    InstanceLock third(dir.path());
+    QVERIFY(third.lock());
+}
+
+void TestApp::staleInstanceLockTakenOver() {
+    QTemporaryDir dir;
+    // A lock whose owner has ended without releasing it, as after a crash.
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    QVERIFY(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    writeFile(dir.filePath(QStringLiteral("torvane.lock")),
+              QByteArray::number(pid) + "\ntorvane\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    InstanceLock lock(dir.path());
+    QVERIFY(lock.lock());
+}
+
+QTEST_MAIN(TestApp)
+#include "TestApp.moc"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/FlexGrid.h"
+
+#include <QTest>
+#include <QWidget>
+
+namespace testsupport {
+
+// The widget of the grid that a press on the cell reaches, and the point in it.
+inline QWidget* cellTarget(ui::FlexGrid* grid, int row, int col, QPoint* at) {
+    const QPoint p = grid->cellRect(row, col).center();
+    QWidget* w = grid->childAt(p);
+    if (!w)
+        w = grid;
+    *at = w->mapFrom(grid, p);
+    return w;
+}
+
+// A user's click on a cell: press and release with the mouse, as the grid sees it.
+inline void clickCell(ui::FlexGrid* grid, int row, int col) {
+    QPoint at;
+    QWidget* w = cellTarget(grid, row, col, &at);
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+}
+
+inline void doubleClickCell(ui::FlexGrid* grid, int row, int col) {
+    QPoint at;
+    QWidget* w = cellTarget(grid, row, col, &at);
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+}
+
+} // namespace testsupport
