@@ -58,6 +58,8 @@ quint64 serialOf(const QString& code, quint8 sixth = 0xCD) {
     return serial;
 }
 
+constexpr qint64 TickUs = 250000;
+
 struct Editor : testsupport::ProgramFixture {
     sim::SimulatedLink sim;
     QPointer<SleutelFrm> matrix;
@@ -119,10 +121,27 @@ struct Editor : testsupport::ProgramFixture {
     PersoonFrm* editor() const { return keyholders::currentEditor(); }
 
     int addKey(const QString& code, bool onBus = true) { return sim.bus().addRomKey(0x01, serialOf(code), onBus); }
-    // Poll steps as the timer runs them: one sends the reset, the next reads a key.
+    // Poll steps as the timer runs them, a timer interval apart on the simulated line's clock:
+    // one sends the reset, the next reads a key.
     void ticks(PersoonFrm* e, int n = 2) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            sim.wait(TickUs);
             e->Timer1_Timer();
+        }
+    }
+    // " Zoeken" in the matrix. The editor's timer then runs for real; each of its ticks lets the
+    // line's time move on by one interval.
+    PersoonFrm* search(SleutelFrm* m) {
+        m->zoekcmd_Click();
+        PersoonFrm* e = editor();
+        QObject::connect(e->findChild<QTimer*>(QStringLiteral("Timer1")), &QTimer::timeout, e,
+                         [this] { sim.wait(TickUs); });
+        // Should the key never be read, the test fails instead of waiting for ever.
+        QTimer::singleShot(20000, e, [e] {
+            if (e->waiting())
+                e->Newcmd_Click();
+        });
+        return e;
     }
 };
 
@@ -650,7 +669,7 @@ void TestKeyHolders::ticksWithoutKey() {
     PersoonFrm* e = f.openRecord(1);
     f.sim.channel.resetCounters();
     for (int i = 0; i < 5; ++i) {
-        e->Timer1_Timer();
+        f.ticks(e, 1);
         QVERIFY(capturing(e));
     }
     // Each step finds the last reset's echo without a presence and sends the next reset.
@@ -699,8 +718,7 @@ void TestKeyHolders::searchFindsRecord() {
     const QByteArray old = readFile(f.holdersPath());
     f.addKey(QStringLiteral("23456789AB"));
     SleutelFrm* m = f.openMatrix(1);
-    m->zoekcmd_Click();
-    PersoonFrm* e = f.editor();
+    PersoonFrm* e = f.search(m);
     QVERIFY(e);
     // The search state, before the wait has begun.
     QCOMPARE(button(e, "Newcmd")->text(), QStringLiteral("Cancel"));
@@ -731,8 +749,7 @@ void TestKeyHolders::searchWithoutResult() {
     const QByteArray old = readFile(f.holdersPath());
     f.addKey(QStringLiteral("23456789AB"));
     SleutelFrm* m = f.openMatrix(2);
-    m->zoekcmd_Click();
-    PersoonFrm* e = f.editor();
+    PersoonFrm* e = f.search(m);
     QTRY_COMPARE_WITH_TIMEOUT(label(e, "vlgnrlbl"), QStringLiteral("Niet in het Systeem"), 10000);
     QCOMPARE(e->currentRecord(), 0);
     QCOMPARE(box(e, "Romtxt")->text(), QStringLiteral("23456789AB"));
@@ -754,8 +771,7 @@ void TestKeyHolders::cancelDuringSearch() {
     f.plainHolders(3);
     const QByteArray old = readFile(f.holdersPath());
     SleutelFrm* m = f.openMatrix(2);
-    m->zoekcmd_Click();
-    PersoonFrm* e = f.editor();
+    PersoonFrm* e = f.search(m);
     bool waitedThen = false;
     QTimer::singleShot(600, e, [&] {
         waitedThen = e->waiting();
@@ -782,8 +798,7 @@ void TestKeyHolders::closingDuringSearch() {
     Editor f;
     f.plainHolders(3);
     SleutelFrm* m = f.openMatrix(2);
-    m->zoekcmd_Click();
-    QPointer<PersoonFrm> e = f.editor();
+    QPointer<PersoonFrm> e = f.search(m);
     bool waitedThen = false;
     QTimer::singleShot(600, e, [&] {
         waitedThen = e->waiting();
@@ -837,6 +852,7 @@ void TestKeyHolders::pollingIsExclusive() {
     QVERIFY(f.sim.link.pollingOwnedBy(e));
     // Now the other owner's polls are refused until the capture ends.
     f.sim.channel.resetCounters();
+    f.sim.wait(TickUs);
     QVERIFY(!f.sim.link.DOW_ReadRom(&programming));
     QCOMPARE(f.sim.channel.charactersSent(), 0);
     f.ticks(e, 1);
@@ -864,6 +880,7 @@ void TestKeyHolders::pollingStepsAsideForModalWindow() {
     // The modal window polls without interleaving with the editor.
     f.addKey(QStringLiteral("23456789AB"));
     QVERIFY(!f.sim.link.DOW_ReadRom(&programming));
+    f.sim.wait(TickUs);
     QVERIFY(f.sim.link.DOW_ReadRom(&programming));
     f.ticks(e, 2);
     QCOMPARE(box(e, "Romtxt")->text(), QString());
