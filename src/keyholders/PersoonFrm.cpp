@@ -390,12 +390,14 @@ void PersoonFrm::wiscmd_Click() {
         const QList<int> holding = readersHolding(SleutelBuffer);
         if (status)
             status = store::RecordFile::deleteRecord(path, store::SleutelRecord::Length, CurrentRecord);
+        if (!status) {
+            report(status); // nothing deleted; the window stays
+            return;
+        }
         // The deletion reads every record; the buffer ends with the old file's last one.
-        if (status && CurrentRecord < count)
-            status = readHolder(count - 1);
-        if (status)
-            status = store::markReadersChanged(m_program.DataDir(), holding);
-        report(status);
+        if (CurrentRecord < count)
+            report(readHolder(count - 1));
+        report(store::markReadersChanged(m_program.DataDir(), holding));
         if (m_closed)
             return;
     }

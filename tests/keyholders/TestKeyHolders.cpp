@@ -188,6 +188,7 @@ private slots:
     void nieuwCarriesOverBuffer();
     void wissen_data();
     void wissen();
+    void wissenFailureKeepsWindow();
     void wissenMarksReaders_data();
     void wissenMarksReaders();
     void captureOutcomes_data();
@@ -545,6 +546,25 @@ void TestKeyHolders::wissen() {
     // The matrix shows the four that are left.
     QCOMPARE(f.matrix->fg3()->rows(), 5);
     QCOMPARE(f.matrix->fg3()->textMatrix(3, 1), QStringLiteral("persoon 4").leftJustified(30));
+}
+
+void TestKeyHolders::wissenFailureKeepsWindow() {
+    Editor f;
+    f.plainHolders(3);
+    const QByteArray old = readFile(f.holdersPath());
+    PersoonFrm* e = f.openRecord(2);
+    const int rows = f.matrix->fg3()->rows();
+    testsupport::FolderLock lock(f.data());
+    if (!lock.locked())
+        QSKIP("the data folder cannot be made unwritable here");
+    f.messages.setNextAnswer(Button::Yes);
+    e->wiscmd_Click();
+    lock.unlock();
+    QCOMPARE(readFile(f.holdersPath()), old);
+    QCOMPARE(f.messages.shown().size(), 2);
+    QCOMPARE(f.messages.shown()[1].icon, Icon::Exclamation);
+    QCOMPARE(f.editor(), e);
+    QCOMPARE(f.matrix->fg3()->rows(), rows);
 }
 
 void TestKeyHolders::wissenMarksReaders_data() {
