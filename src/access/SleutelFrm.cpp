@@ -441,18 +441,7 @@ store::Status SleutelFrm::record_update(int r, int k, int mode, int set) {
         return status;
 
     // The reader must be programmed again. A reader record that is no longer there is not made up.
-    store::RecordFile readers(dataFile(store::ReaderFileName), store::AutonoomRecord::Length);
-    status = readers.open();
-    if (!status || r + 1 > readers.count())
-        return status;
-    store::AutonoomRecord reader;
-    status = readers.read(r + 1, reader);
-    if (status) {
-        reader.setGewijzigd(QStringLiteral("X"));
-        reader.setDatum(store::todayText());
-        status = readers.write(r + 1, reader);
-    }
-    return status;
+    return store::markReadersChanged(m_program.DataDir(), {r + 1});
 }
 
 store::Status SleutelFrm::record_save() {

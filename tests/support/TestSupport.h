@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -12,6 +13,16 @@ QByteArray readFile(const QString& path);
 
 // A record of `length` bytes with `text` at `offset` and zeros elsewhere.
 QByteArray recordWith(int length, int offset, const QByteArray& text);
+
+// A 16-byte access set with the bits of the readers (record numbers from 1) set.
+QByteArray accessSet(const QList<int>& readers);
+
+// Record n (from 1) of the record file at `path`, as a record layout R; zeros past the end.
+template <class R> R recordInFile(const QString& path, int n) {
+    R r;
+    r.setBytes(readFile(path).mid(qsizetype(n - 1) * r.length(), r.length()));
+    return r;
+}
 
 } // namespace testsupport
 
