@@ -2,6 +2,7 @@
 
 #include "Program.h"
 #include "access/SleutelFrm.h"
+#include "keyholders/PersoonFrm.h"
 #include "locations/Locations.h"
 #include "programming/SleutelLaden.h"
 
@@ -12,4 +13,5 @@ void wireWindows(Program& program) {
     locations::install(program);
     accessmatrix::install(program);
     programming::install(program);
+    keyholders::install(program);
 }
