@@ -153,10 +153,11 @@ int main(int argc, char** argv) {
                          }));
     const bool cycled = grid->cellBackColor() == colourBefore && presses == 3;
 
-    std::printf("access matrix, %d key holders x %d readers (processor time, best of %d runs)\n", Holders, Readers, Runs);
+    std::printf("access matrix, %d key holders x %d readers (processor time, best of %d runs)\n", Holders, Readers,
+                Runs);
     std::printf("  baseline (read both files, decode texts and access bits): %8.2f ms\n", base);
-    std::printf("  fg3_laden on the window (offscreen):                      %8.2f ms   ratio %.2f (goal <= 3)\n",
-                load, load / base);
+    std::printf("  fg3_laden on the window (offscreen):                      %8.2f ms   ratio %.2f (goal <= 3)\n", load,
+                load / base);
     std::printf("  one press on a reader cell (both files updated):         %8.3f ms   ratio %.3f to the baseline%s\n",
                 press, press / base, cycled ? "" : "  (cycle did not return to its colour!)");
     std::printf("  resident memory: %.1f MB before the load, %.1f MB after it, %.1f MB after %d more\n", rssBefore,

@@ -31,10 +31,14 @@ constexpr int GridTop = 600;
 constexpr int LabelHeight = 255;
 constexpr int LabelWidth = 2500;
 
-QString colWidthKey(int col) { return QStringLiteral("colwidth(%1)").arg(col); }
+QString colWidthKey(int col) {
+    return QStringLiteral("colwidth(%1)").arg(col);
+}
 
 // Column 0 of a row: the record number with one leading blank.
-QString numberText(int n) { return u' ' + QString::number(n); }
+QString numberText(int n) {
+    return u' ' + QString::number(n);
+}
 
 // A reader cell's colour from the two sets, blue winning. Looked up rather than branched on:
 // the bits of a matrix follow no pattern the processor could predict.
@@ -45,8 +49,12 @@ quint32 accessColour(const QByteArray& toegang1, const QByteArray& toegang2, int
     return colours[int(store::hasBit(toegang1, j)) | int(store::hasBit(toegang2, j)) << 1];
 }
 
-int twipsX(const QWidget* w) { return ui::toTwips(w->x()); }
-int twipsY(const QWidget* w) { return ui::toTwips(w->y()); }
+int twipsX(const QWidget* w) {
+    return ui::toTwips(w->x());
+}
+int twipsY(const QWidget* w) {
+    return ui::toTwips(w->y());
+}
 
 } // namespace
 
@@ -153,7 +161,9 @@ void SleutelFrm::Form_Resize() {
                          ui::toTwips(m_fg3->height()));
 }
 
-void SleutelFrm::cancelcmd_Click() { close(); }
+void SleutelFrm::cancelcmd_Click() {
+    close();
+}
 
 void SleutelFrm::Form_Unload() {
     commitEdit();
@@ -180,7 +190,8 @@ void SleutelFrm::storeSettings() {
 }
 
 bool SleutelFrm::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && m_stale)
+    // Not during a load: a message box shown by it gives the window back its activation.
+    if (event->type() == QEvent::WindowActivate && m_stale && !GridLoading)
         Form_Activate();
     else if (event->type() == QEvent::WindowDeactivate)
         m_stale = true;
@@ -401,7 +412,9 @@ void SleutelFrm::commitEdit() {
     m_fg3->setScrollBarsEnabled(true);
 }
 
-void SleutelFrm::Nieuwcmd_Click() { openEditor(EditorOpening::New); }
+void SleutelFrm::Nieuwcmd_Click() {
+    openEditor(EditorOpening::New);
+}
 
 void SleutelFrm::zoekcmd_Click() {
     m_zoekcmd->setEnabled(false);
@@ -428,18 +441,7 @@ store::Status SleutelFrm::record_update(int r, int k, int mode, int set) {
         return status;
 
     // The reader must be programmed again. A reader record that is no longer there is not made up.
-    store::RecordFile readers(dataFile(store::ReaderFileName), store::AutonoomRecord::Length);
-    status = readers.open();
-    if (!status || r + 1 > readers.count())
-        return status;
-    store::AutonoomRecord reader;
-    status = readers.read(r + 1, reader);
-    if (status) {
-        reader.setGewijzigd(QStringLiteral("X"));
-        reader.setDatum(store::todayText());
-        status = readers.write(r + 1, reader);
-    }
-    return status;
+    return store::markReadersChanged(m_program.DataDir(), {r + 1});
 }
 
 store::Status SleutelFrm::record_save() {
@@ -486,8 +488,8 @@ QByteArray SleutelFrm::readWhole(const QString& name, int recordLength) {
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        report(store::Status::fail(
-            QStringLiteral("Het bestand %1 kan niet worden gelezen: %2").arg(store::fileLabel(path), file.errorString())));
+        report(store::Status::fail(QStringLiteral("Het bestand %1 kan niet worden gelezen: %2")
+                                       .arg(store::fileLabel(path), file.errorString())));
         return {};
     }
     QByteArray bytes = file.readAll();
@@ -502,7 +504,9 @@ void SleutelFrm::report(const store::Status& status) {
 
 // ---- for the key-holder editor
 
-QString SleutelFrm::currentNumberText() const { return m_fg3->textMatrix(m_fg3->row(), 0); }
+QString SleutelFrm::currentNumberText() const {
+    return m_fg3->textMatrix(m_fg3->row(), 0);
+}
 
 int SleutelFrm::currentRecordNumber() const {
     if (m_fg3->row() < m_fg3->fixedRows())
@@ -529,7 +533,9 @@ void SleutelFrm::setFirstVisibleRow(int row) {
 
 // ---- the program's way in
 
-SleutelFrm* currentMatrix() { return s_current.data(); }
+SleutelFrm* currentMatrix() {
+    return s_current.data();
+}
 
 SleutelFrm* openAccessMatrix(Program& program) {
     if (SleutelFrm* open = currentMatrix()) {

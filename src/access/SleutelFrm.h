@@ -37,10 +37,10 @@ public:
     // What the key-holder editor works with.
     QPushButton* zoekcmd() const { return m_zoekcmd; }
     ui::FlexGrid* fg3() const { return m_fg3; }
-    QString currentNumberText() const;  // column 0 of the current row, as shown
-    int currentRecordNumber() const;    // its numeric value; 0 on the title row or without a number
-    void reactivate();                  // rebuild as an activation does and bring the window to the front
-    void removeCurrentRow();            // a data row only; the title row stays
+    QString currentNumberText() const; // column 0 of the current row, as shown
+    int currentRecordNumber() const;   // its numeric value; 0 on the title row or without a number
+    void reactivate();                 // rebuild as an activation does and bring the window to the front
+    void removeCurrentRow();           // a data row only; the title row stays
     void setFirstVisibleRow(int row);
 
     // The grid's and the buttons' handlers, public so tests can drive them step by step.

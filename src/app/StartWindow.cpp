@@ -425,7 +425,11 @@ void StartWindow::activate() {
     Form_Activate();
 }
 
+// After a site has been chosen: the new data set gets its files as at start-up, so its list
+// shows the same "nieuwe lezer" now as after the next start.
 void StartWindow::reloadReaders() {
+    if (!m_program.SubDir.trimmed().isEmpty())
+        openDataSet();
     m_readers->fg2_laden();
 }
 

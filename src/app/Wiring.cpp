@@ -1,11 +1,17 @@
 #include "Wiring.h"
 
 #include "Program.h"
+#include "access/SleutelFrm.h"
+#include "keyholders/PersoonFrm.h"
 #include "locations/Locations.h"
+#include "programming/SleutelLaden.h"
 
 // One line per window library: program.openLocations, program.openAccessMatrix,
 // program.openKeyHolderEditor, program.programReader. An opener left empty makes the main
 // window say that the window is not available yet.
 void wireWindows(Program& program) {
     locations::install(program);
+    accessmatrix::install(program);
+    programming::install(program);
+    keyholders::install(program);
 }

@@ -42,10 +42,10 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
     setWindowTitle(QStringLiteral("Poort instelling"));
     setFixedSize(ui::toPixels(4680), ui::toPixels(3390));
 
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    ui::setGeometryTwips(SSTab1, 120, 360, 4365, 2895);
-    SSTab1->addTab(new QWidget, QStringLiteral("properties"));
+    propertiesTab = new QTabWidget(this);
+    propertiesTab->setObjectName(QStringLiteral("propertiesTab"));
+    ui::setGeometryTwips(propertiesTab, 120, 360, 4365, 2895);
+    propertiesTab->addTab(new QWidget, QStringLiteral("properties"));
     // The controls lie over the tab's page, placed in the dialog's coordinates.
     QWidget* page = this;
 
@@ -69,7 +69,7 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
     ui::setGeometryTwips(cmdOK, 2880, 2400, 1215, 495);
     connect(cmdOK, &QPushButton::clicked, this, &PortSettingsDialog::cmdOK_Click);
 
-    setTabOrder(SSTab1, Cboport);
+    setTabOrder(propertiesTab, Cboport);
     setTabOrder(Cboport, cboCom1);
     setTabOrder(cboCom1, cboCom2);
     setTabOrder(cboCom2, cmdOK);

@@ -25,7 +25,7 @@ private:
     void warnAboutBitRate();
 
     Program& m_program;
-    QTabWidget* SSTab1;
+    QTabWidget* propertiesTab;
     QComboBox* Cboport;
     QLabel* Label1;
     QComboBox* cboCom1;

@@ -6,6 +6,8 @@
 #include "ProgrammingWindow.h"
 #include "ui/MessageService.h"
 
+#include <QTimer>
+
 namespace programming {
 
 void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
@@ -19,6 +21,17 @@ void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
         program.messages().report(parent, title, build.cutWarning(), ui::MessageService::Icon::Exclamation);
     ProgrammingWindow window(program, parent);
     runModal(window);
+    // The mark of the reader just programmed, whichever row the reader grid has current by now
+    // (an activation that came in while the window was open has reloaded it).
+    if (program.Prog_Ok) {
+        program.Prog_Ok = false;
+        if (const store::Status s = clearReaderMark(program.DataDir(), readerNumber); !s)
+            program.messages().report(parent, title, s.message(), ui::MessageService::Icon::Exclamation);
+    }
+    // The main window takes over again, after the click that brought us here has been handled,
+    // as the window system's activation would come.
+    if (MainWindowLink* main = program.mainWindow)
+        QTimer::singleShot(0, main->widget(), [main] { main->activate(); });
 }
 
 void install(Program& program) {

@@ -29,4 +29,12 @@ QByteArray withReaderRemoved(const QByteArray& set, int removed) {
     return out;
 }
 
+QList<int> readersWithBit(const QByteArray& set) {
+    QList<int> readers;
+    for (int r = 0; r < int(set.size()) * 8; ++r)
+        if (hasBit(set, r))
+            readers.append(r + 1);
+    return readers;
+}
+
 } // namespace store

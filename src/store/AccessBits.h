@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 namespace store {
 
@@ -17,5 +18,7 @@ bool hasBit(const QByteArray& set, int r);
 // The set with the bits of readers above index `removed` moved down by one place and the
 // last bit cleared, for when reader `removed` leaves the reader file.
 QByteArray withReaderRemoved(const QByteArray& set, int removed);
+// The record numbers (from 1, ascending) of the readers whose bit is set.
+QList<int> readersWithBit(const QByteArray& set);
 
 } // namespace store

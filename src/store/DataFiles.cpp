@@ -56,4 +56,25 @@ Status deleteReader(const QString& dataDir, int k) {
                   : QStringLiteral("\nOok %1 kan niet worden hersteld uit \"tmp.bst\".").arg(fileLabel(readers))));
 }
 
+Status markReadersChanged(const QString& dataDir, const QList<int>& readers) {
+    if (readers.isEmpty() || !QFileInfo::exists(dataDir + ReaderFileName))
+        return Status::ok();
+    RecordFile file(dataDir + ReaderFileName, AutonoomRecord::Length);
+    Status s = file.open();
+    AutonoomRecord reader;
+    for (const int n : readers) {
+        if (!s)
+            break;
+        if (n < 1 || n > file.count())
+            continue;
+        s = file.read(n, reader);
+        if (s) {
+            reader.setGewijzigd(QStringLiteral("X"));
+            reader.setDatum(todayText());
+            s = file.write(n, reader);
+        }
+    }
+    return s;
+}
+
 } // namespace store

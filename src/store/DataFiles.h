@@ -4,6 +4,7 @@
 #include "Status.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 namespace store {
@@ -27,5 +28,8 @@ Status ensureDataFile(const QString& dataDir, const QString& lowerName, const Re
 // Removes reader record k from "autonoom.bst" and moves every key holder's access bits of the
 // readers behind it down by one, so each reader keeps its own key holders.
 Status deleteReader(const QString& dataDir, int k);
+// Gives each of the readers (record numbers) the change mark "X" and today's date, so the main
+// window shows that they must be programmed again. Numbers without a reader record are skipped.
+Status markReadersChanged(const QString& dataDir, const QList<int>& readers);
 
 } // namespace store

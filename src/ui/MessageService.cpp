@@ -26,11 +26,15 @@ MessageService::Button WidgetMessageService::report(QWidget* parent, const QStri
 
 MessageService::Button ScriptedMessageService::askYesNo(QWidget*, const QString& title, const QString& text) {
     m_shown.append({title, text, Icon::Stop, true});
+    if (whileShown)
+        whileShown(m_shown.last());
     return m_answers.isEmpty() ? Button::No : m_answers.takeFirst();
 }
 
 MessageService::Button ScriptedMessageService::report(QWidget*, const QString& title, const QString& text, Icon icon) {
     m_shown.append({title, text, icon, false});
+    if (whileShown)
+        whileShown(m_shown.last());
     return Button::Ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -41,6 +42,8 @@ public:
     void setNextAnswer(Button answer) { m_answers.append(answer); }
     const QList<Shown>& shown() const { return m_shown; }
     void clearShown() { m_shown.clear(); }
+    // Called while a box is "open", for tests that look at the state behind it.
+    std::function<void(const Shown&)> whileShown;
 
     // With no scripted answer left, a question is answered No (the default button).
     Button askYesNo(QWidget* parent, const QString& title, const QString& text) override;

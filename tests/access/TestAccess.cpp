@@ -1,3 +1,4 @@
+#include "GridTest.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "access/SleutelFrm.h"
@@ -14,6 +15,8 @@
 #include <QtTest>
 
 using accessmatrix::SleutelFrm;
+using testsupport::clickCell;
+using testsupport::doubleClickCell;
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -129,32 +132,9 @@ struct Matrix : testsupport::ProgramFixture {
     QLineEdit* line(const char* name) const { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
 };
 
-// The widget under a grid cell's centre, and the point there in its coordinates.
-QWidget* targetAt(ui::FlexGrid* grid, int row, int col, QPoint* at) {
-    const QPoint p = grid->cellRect(row, col).center();
-    QWidget* target = grid->childAt(p);
-    if (!target)
-        target = grid;
-    *at = target->mapFrom(grid, p);
-    return target;
+QByteArray zeroSet() {
+    return QByteArray(store::SleutelRecord::AccessSetLength, '\0');
 }
-
-void clickCell(ui::FlexGrid* grid, int row, int col) {
-    QPoint at;
-    QWidget* target = targetAt(grid, row, col, &at);
-    QTest::mouseClick(target, Qt::LeftButton, {}, at);
-}
-
-// As a user's double click arrives: press, release, the double-click press, release.
-void doubleClickCell(ui::FlexGrid* grid, int row, int col) {
-    QPoint at;
-    QWidget* target = targetAt(grid, row, col, &at);
-    QTest::mouseClick(target, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
-}
-
-QByteArray zeroSet() { return QByteArray(store::SleutelRecord::AccessSetLength, '\0'); }
 
 } // namespace
 
@@ -172,6 +152,7 @@ private slots:
     void topRow_data();
     void topRow();
     void pressCycle();
+    void failedWriteIsReported();
     void pressOutsideReaderCells_data();
     void pressOutsideReaderCells();
     void pressAfterSortingUsesColumnZero();
@@ -210,7 +191,8 @@ void TestAccess::columnMinimums() {
     Matrix m;
     for (int c = 0; c < 6; ++c)
         if (stored[c] >= 0)
-            m.program.setSetting(QStringLiteral("fg3"), QStringLiteral("colwidth(%1)").arg(c), QString::number(stored[c]));
+            m.program.setSetting(QStringLiteral("fg3"), QStringLiteral("colwidth(%1)").arg(c),
+                                 QString::number(stored[c]));
     m.readers(3);
     m.plainHolders(1);
     m.open();
@@ -275,9 +257,8 @@ void TestAccess::layout() {
 void TestAccess::accessColours() {
     Matrix m;
     m.readers(3);
-    m.holders({{QStringLiteral("een"), {}, {}},
-               {QStringLiteral("twee"), {3}, {1}},
-               {QStringLiteral("drie"), {2}, {2}}});
+    m.holders(
+        {{QStringLiteral("een"), {}, {}}, {QStringLiteral("twee"), {3}, {1}}, {QStringLiteral("drie"), {2}, {2}}});
     m.open();
     ui::FlexGrid* g = m.grid();
     QCOMPARE(g->cellBackColorAt(1, 5), ui::SysWindowBackground);
@@ -413,6 +394,23 @@ void TestAccess::pressCycle() {
     expected.setGewijzigd(QStringLiteral("X"));
     expected.setDatum(store::todayText());
     QCOMPARE(m.readerInFile(2).bytes(), expected.bytes());
+}
+
+void TestAccess::failedWriteIsReported() {
+    Matrix m;
+    m.readers(2);
+    m.plainHolders(2);
+    m.open();
+    // The key-holder file can no longer be opened: the press says so and shows no change.
+    QVERIFY(QFile::remove(m.holdersPath()));
+    QVERIFY(QDir().mkdir(m.holdersPath()));
+    const QByteArray readers = readFile(m.readersPath());
+    clickCell(m.grid(), 2, 6);
+    QCOMPARE(m.grid()->cellBackColorAt(2, 6), ui::SysWindowBackground);
+    QCOMPARE(m.messages.shown().size(), 1);
+    QCOMPARE(m.messages.shown().first().icon, ui::MessageService::Icon::Exclamation);
+    QVERIFY(m.messages.shown().first().text.contains(QStringLiteral("asleutel.bst")));
+    QCOMPARE(readFile(m.readersPath()), readers); // no reader marked for a change not made
 }
 
 void TestAccess::pressOutsideReaderCells_data() {

@@ -11,6 +11,7 @@ int runTestImageBuilder(int argc, char** argv);
 int runTestProgramTool(int argc, char** argv);
 int runTestProgrammingWindow(int argc, char** argv);
 int runTestPortSettings(int argc, char** argv);
+int runTestEndToEnd(int argc, char** argv);
 int runTestImageDecode(int argc, char** argv);
 
 // One run of the built torvane-tool.

@@ -84,7 +84,7 @@ void TestPortSettings::opening() {
     PortSettingsDialog d(f.program);
     QCOMPARE(d.objectName(), QStringLiteral("properties"));
     QCOMPARE(d.windowTitle(), QStringLiteral("Poort instelling"));
-    QCOMPARE(child<QTabWidget>(d, "SSTab1")->tabText(0), QStringLiteral("properties"));
+    QCOMPARE(child<QTabWidget>(d, "propertiesTab")->tabText(0), QStringLiteral("properties"));
     auto* box = child<QComboBox>(d, "Cboport");
     QCOMPARE(box->count(), 2);
     QCOMPARE(box->itemText(0), QStringLiteral("Com1"));

@@ -460,11 +460,26 @@ void TestProgrammingWindow::installWiresProgramReader() {
         w.Timer3_Timer();
         return d.result();
     });
+    const auto marks = [&] {
+        const QByteArray file = testsupport::readFile(p.path(store::ReaderFileName));
+        return QByteArray() + file[60] + file[128 + 60];
+    };
     p.program.programReader(2);
-    QVERIFY(p.program.Prog_Ok);
     store::HexRecord h;
     h.setBytes(testsupport::readFile(p.path(store::ImageFileName)));
     QCOMPARE(h.ReaderCode(), QStringLiteral("02    "));
+    // The programmed reader's mark is cleared at once, the other reader's stays.
+    QVERIFY(!p.program.Prog_Ok);
+    QCOMPARE(marks(), QByteArray("X "));
+
+    // Closed before a key came: no mark changes.
+    programming::setModalRunner([&](QDialog& d) {
+        d.close();
+        return d.result();
+    });
+    p.program.programReader(1);
+    QVERIFY(!p.program.Prog_Ok);
+    QCOMPARE(marks(), QByteArray("X "));
 }
 
 int runTestProgrammingWindow(int argc, char** argv) {

@@ -66,5 +66,6 @@ int main(int argc, char** argv) {
                                         {"TestProgramTool", runTestProgramTool},
                                         {"TestProgrammingWindow", runTestProgrammingWindow},
                                         {"TestPortSettings", runTestPortSettings},
+                                        {"TestEndToEnd", runTestEndToEnd},
                                         {"TestImageDecode", runTestImageDecode}});
 }

@@ -36,6 +36,14 @@ int runTestClasses(int argc, char** argv, std::initializer_list<TestClass> class
     return failed;
 }
 
+QByteArray accessSet(const QList<int>& readers) {
+    QByteArray set(16, '\0');
+    for (const int n : readers)
+        if (n >= 1 && n <= 128)
+            set[(n - 1) / 8] = char(quint8(set[(n - 1) / 8]) | (1u << ((n - 1) % 8)));
+    return set;
+}
+
 } // namespace testsupport
 
 #include <QProcess>

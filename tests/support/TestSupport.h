@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <initializer_list>
@@ -22,6 +23,16 @@ struct TestClass {
 // Runs every class, or with "program TestClass [test functions...]" that one class only;
 // returns the number of classes that failed.
 int runTestClasses(int argc, char** argv, std::initializer_list<TestClass> classes);
+
+// A 16-byte access set with the bits of the readers (record numbers from 1) set.
+QByteArray accessSet(const QList<int>& readers);
+
+// Record n (from 1) of the record file at `path`, as a record layout R; zeros past the end.
+template <class R> R recordInFile(const QString& path, int n) {
+    R r;
+    r.setBytes(readFile(path).mid(qsizetype(n - 1) * r.length(), r.length()));
+    return r;
+}
 
 } // namespace testsupport
 

@@ -69,6 +69,7 @@ public:
     onewire::SerialChannel& serial() { return m_serial; } // the program's one serial channel
     onewire::PortIo& ports() { return m_ports; }
     onewire::Link& link() { return *m_link; } // the 1-Wire link on serial()
+    bool hasLink() const { return m_link != nullptr; }
     void setLink(onewire::Link* link) { m_link = link; }
     ui::MessageService& messages() { return m_messages; }
 

@@ -1,0 +1,653 @@
+#include "PersoonFrm.h"
+
+#include "access/SleutelFrm.h"
+#include "onewire/Link.h"
+#include "store/AccessBits.h"
+#include "store/DataFiles.h"
+#include "store/RecordFile.h"
+#include "ui/FlexGrid.h"
+#include "ui/MessageService.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTimer>
+
+namespace keyholders {
+
+namespace {
+
+QPointer<PersoonFrm> s_current;
+
+const QString FormSection = QStringLiteral("persoonfrm");
+const QString MatrixGridSection = QStringLiteral("fg3");
+const QString TopRowKey = QStringLiteral("toprow");
+const QString WarningTitle = QStringLiteral("Waarschuwing");
+const QString CancelCaption = QStringLiteral("Cancel");
+const QString NewCaption = QStringLiteral("Nieuw");
+const QString NoKey = QStringLiteral("0000000000");
+constexpr int Timer1Interval = 250;
+constexpr int KeyCodeLength = 10;
+constexpr int WakeUp = 1; // the search wait's loop looks at noROMimg again
+
+// A field as the text boxes show it: without surrounding blanks, and with the zero bytes of a
+// record the program never wrote (an empty file's first record) shown as nothing.
+QString shown(const QString& field) {
+    QString text = field;
+    text.replace(QChar(u'\0'), u' ');
+    return text.trimmed();
+}
+
+// A record number after a label that ends in blanks: one more blank, then the number.
+QString withBlank(int n) {
+    return u' ' + QString::number(n);
+}
+
+// The key code: the last 10 digits of RomCode, their five two-digit groups in reverse order,
+// which gives the serial-number bytes 1 to 5 in the order the bus delivered them.
+QString keyCodeOf(const QString& romDigits) {
+    QString code;
+    for (int i = int(romDigits.size()) - 2; i >= 0; i -= 2)
+        code += romDigits.mid(i, 2);
+    return code;
+}
+
+bool isKeyCode(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^[0-9A-F]{10}$"));
+    return form.match(text).hasMatch();
+}
+
+QList<int> united(QList<int> a, const QList<int>& b) {
+    a += b;
+    std::sort(a.begin(), a.end());
+    a.erase(std::unique(a.begin(), a.end()), a.end());
+    return a;
+}
+
+// The readers whose key lists hold the key holder: the first list when it is valid, the second
+// whatever its validity.
+QList<int> readersHolding(const store::SleutelRecord& holder) {
+    return united(holder.isValid() ? store::readersWithBit(holder.Toegang1()) : QList<int>(),
+                  store::readersWithBit(holder.Toegang2()));
+}
+
+// The readers whose key lists an edit changes: the first-list readers when the validity
+// changed, every reader of either set when the key's entry (the first four characters of the
+// key code, all that a reader gets of it) changed.
+QList<int> readersChangedBy(const store::SleutelRecord& before, const store::SleutelRecord& after) {
+    QList<int> readers;
+    if (before.isValid() != after.isValid())
+        readers = store::readersWithBit(after.Toegang1());
+    if (before.SleutelCode().left(4) != after.SleutelCode().left(4))
+        readers =
+            united(readers, united(store::readersWithBit(after.Toegang1()), store::readersWithBit(after.Toegang2())));
+    return readers;
+}
+
+} // namespace
+
+// Marks a stretch in which the event loop runs inside one of this window's handlers (the search
+// wait, a message box). A close meanwhile defers the deletion to the end of the stretch, so the
+// handler never returns into a deleted window.
+class PersoonFrm::Nested {
+public:
+    explicit Nested(PersoonFrm& window) : m_window(window) { ++m_window.m_nested; }
+    ~Nested() {
+        if (--m_window.m_nested == 0 && m_window.m_closed)
+            m_window.deleteLater();
+    }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+
+private:
+    PersoonFrm& m_window;
+};
+
+PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_program(program), SleutelBuffer(program.SleutelBuffer) {
+    setObjectName(QStringLiteral("persoonfrm"));
+    setWindowTitle(QStringLiteral("Personalia "));
+
+    const auto label = [this](const char* name, const QString& text, int left, int top, int width, int height) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        ui::setGeometryTwips(l, left, top, width, height);
+        return l;
+    };
+    const auto textBox = [this](const char* name, int left, int top, int width) {
+        auto* t = new QLineEdit(this);
+        t->setObjectName(QString::fromLatin1(name));
+        ui::setGeometryTwips(t, left, top, width, 285);
+        return t;
+    };
+    const auto button = [this](const char* name, const QString& text, int left) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        ui::setGeometryTwips(b, left, 3000, 1215, 495);
+        return b;
+    };
+
+    m_naamlbl = label("naamlbl", QStringLiteral("Naam"), 120, 120, 1575, 285);
+    m_naamtxt = textBox("naamtxt", 1800, 120, 3135);
+    m_adreslbl = label("adreslbl", QStringLiteral("Adres"), 120, 600, 1575, 285);
+    m_adrestxt = textBox("adrestxt", 1800, 600, 3135);
+    m_wplbl = label("wplbl", QStringLiteral("Woonplaats"), 120, 1080, 1575, 285);
+    m_wptxt = textBox("wptxt", 1800, 1080, 3135);
+    m_tellbl = label("tellbl", QStringLiteral("Telefoon nummer"), 120, 1560, 1575, 285);
+    m_teltxt = textBox("teltxt", 1800, 1560, 3135);
+    m_moblbl = label("moblbl", QStringLiteral("Mobiel nummer"), 120, 2040, 1575, 285);
+    m_mobtxt = textBox("mobtxt", 1800, 2040, 3135);
+
+    m_geldigchk = new QCheckBox(QStringLiteral("Geldig"), this);
+    m_geldigchk->setObjectName(QStringLiteral("geldigchk"));
+    ui::setGeometryTwips(m_geldigchk, 120, 2520, 1815, 375);
+
+    m_vlgnrlbl = label("vlgnrlbl", QString(), 3240, 2520, 1695, 255);
+
+    m_noROMimg = label("noROMimg", QString(), 2640, 2520, 240, 240);
+    m_noROMimg->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    m_noROMimg->setToolTip(QStringLiteral("Sleutel onbekend"));
+    m_noROMimg->hide();
+    m_noROMimg->installEventFilter(this);
+
+    m_wiscmd = button("wiscmd", QStringLiteral("Wissen"), 120);
+    m_Newcmd = button("Newcmd", NewCaption, 1560);
+    m_Applycmd = button("Applycmd", QStringLiteral("O.K."), 3000);
+    m_romcmd = button("romcmd", QStringLiteral("Vervang Sleutel"), 4440);
+    m_Romtxt = textBox("Romtxt", 120, 3720, 1455);
+
+    m_Timer1 = new QTimer(this);
+    m_Timer1->setObjectName(QStringLiteral("Timer1"));
+    m_Timer1->setInterval(Timer1Interval);
+
+    connect(m_wiscmd, &QPushButton::clicked, this, &PersoonFrm::wiscmd_Click);
+    connect(m_Newcmd, &QPushButton::clicked, this, &PersoonFrm::Newcmd_Click);
+    connect(m_Applycmd, &QPushButton::clicked, this, &PersoonFrm::Applycmd_Click);
+    connect(m_romcmd, &QPushButton::clicked, this, &PersoonFrm::romcmd_Click);
+    connect(m_Timer1, &QTimer::timeout, this, &PersoonFrm::Timer1_Timer);
+
+    s_current = this;
+}
+
+// Deleted without being closed (the program ending): the link is free for the next owner.
+PersoonFrm::~PersoonFrm() {
+    if (!m_closed)
+        stopCapture();
+}
+
+// ---- opening
+
+void PersoonFrm::Form_Load() {
+    restoreGeometry();
+    if (searchMode()) {
+        searchOpening();
+        return;
+    }
+    accessmatrix::SleutelFrm* sleutelfrm = matrix();
+    m_vlgnrlbl->setText(QStringLiteral("Volgnummer  ") + sleutelfrm->currentNumberText());
+    CurrentRecord = sleutelfrm->currentRecordNumber();
+    if (CurrentRecord != 0)
+        loadRecord();
+}
+
+void PersoonFrm::loadRecord() {
+    report(readHolder(CurrentRecord));
+    if (shown(SleutelBuffer.SleutelCode()).isEmpty())
+        m_noROMimg->show();
+    m_naamtxt->setText(shown(SleutelBuffer.Naam()));
+    m_adrestxt->setText(shown(SleutelBuffer.Adres()));
+    m_wptxt->setText(shown(SleutelBuffer.Woonplaats()));
+    m_teltxt->setText(shown(SleutelBuffer.Telefoon()));
+    m_mobtxt->setText(shown(SleutelBuffer.Mobiel()));
+    showStoredKey(false);
+}
+
+// The key code of the record in the buffer, what follows from it for the capture, and the
+// validity. "0000000000" counts as no key and is cleared in the buffer.
+void PersoonFrm::showStoredKey(bool goOnWithSpeed) {
+    m_Romtxt->setText(shown(SleutelBuffer.SleutelCode()));
+    if (m_Romtxt->text() == NoKey) {
+        m_Romtxt->clear();
+        SleutelBuffer.setSleutelCode(QString());
+    }
+    if (SleutelBuffer.SleutelCode().trimmed().size() == KeyCodeLength) {
+        m_noROMimg->hide();
+    } else {
+        startCapture();
+        if (goOnWithSpeed)
+            restartSpeed();
+    }
+    if (SleutelBuffer.Geldig() == QStringLiteral("1"))
+        m_geldigchk->setChecked(true);
+}
+
+// The search's start; its wait follows from the event loop.
+void PersoonFrm::searchOpening() {
+    m_noROMimg->show();
+    show();
+    CurrentRecord = 0;
+    m_wiscmd->hide();
+    m_Applycmd->hide();
+    m_romcmd->hide();
+    startCapture();
+    m_Newcmd->setText(CancelCaption);
+    restartSpeed();
+    QTimer::singleShot(0, this, &PersoonFrm::zoeken);
+}
+
+// Waits, with the user interface at work, as long as noROMimg is shown: until the capture has
+// read a key, or the search is cancelled, or the window closed. A local event loop, so that the
+// program's end also ends the wait.
+void PersoonFrm::zoeken() {
+    if (m_closed)
+        return;
+    {
+        Nested nested(*this);
+        QEventLoop wait;
+        m_wait = &wait;
+        // A tick may hide noROMimg and show it again before the loop returns; the program's end
+        // leaves with another code.
+        while (!m_noROMimg->isHidden() && !m_closed && wait.exec() == WakeUp) {
+        }
+        m_wait = nullptr;
+    }
+    if (!m_closed)
+        afterSearch();
+}
+
+bool PersoonFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_noROMimg && event->type() == QEvent::HideToParent && m_wait)
+        m_wait->exit(WakeUp);
+    return QWidget::eventFilter(watched, event);
+}
+
+void PersoonFrm::afterSearch() {
+    if (!searchMode())
+        return; // cancelled
+    if (CurrentRecord <= 0) {
+        m_vlgnrlbl->setText(QStringLiteral("Niet in het Systeem"));
+        m_Applycmd->show();
+        return;
+    }
+    m_vlgnrlbl->setText(QStringLiteral("Gevonden nr ") + withBlank(CurrentRecord));
+    m_wiscmd->show();
+    m_Applycmd->show();
+    m_romcmd->show();
+    stopCapture();
+    m_Newcmd->setText(NewCaption);
+    enableZoek();
+    loadRecord();
+}
+
+// ---- buttons
+
+void PersoonFrm::Applycmd_Click() {
+    restartSpeed();
+    if (CurrentRecord > 0) {
+        store::Status status = readHolder(CurrentRecord);
+        if (!status) {
+            report(status);
+            return;
+        }
+        const store::SleutelRecord before = SleutelBuffer;
+        QString code;
+        bool codeChanged = false;
+        if (!keyCodeAccepted(before, &code, &codeChanged))
+            return;
+        SleutelBuffer.setNaam(m_naamtxt->text());
+        SleutelBuffer.setAdres(m_adrestxt->text());
+        SleutelBuffer.setWoonplaats(m_wptxt->text());
+        SleutelBuffer.setTelefoon(m_teltxt->text());
+        SleutelBuffer.setMobiel(m_mobtxt->text());
+        if (codeChanged)
+            SleutelBuffer.setSleutelCode(code);
+        SleutelBuffer.setGeldig(m_geldigchk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        status = writeHolder(CurrentRecord);
+        if (!status) {
+            report(status); // the window stays open with what was typed
+            return;
+        }
+        m_program.setSetting(MatrixGridSection, TopRowKey, QString::number(CurrentRecord));
+        report(store::markReadersChanged(m_program.DataDir(), readersChangedBy(before, SleutelBuffer)));
+        if (m_closed)
+            return;
+    }
+    enableZoek();
+    if (accessmatrix::SleutelFrm* open = accessmatrix::currentMatrix())
+        open->reactivate();
+    else
+        accessmatrix::openAccessMatrix(m_program);
+    close();
+}
+
+// Whether "O.K." may store the text of Romtxt as the key code. The code as the file holds it
+// passes unchecked, so an old record stays editable; a code the user changed must be empty or
+// 10 hexadecimal digits, since anything else can never match a key. `code` gets the text to
+// store, in upper case, and `changed` says whether it differs from the stored one.
+bool PersoonFrm::keyCodeAccepted(const store::SleutelRecord& stored, QString* code, bool* changed) {
+    const QString text = m_Romtxt->text();
+    *changed = text != stored.SleutelCode().trimmed();
+    if (!*changed)
+        return true;
+    *code = text.trimmed().toUpper();
+    if (code->isEmpty() || isKeyCode(*code))
+        return true;
+    message(WarningTitle,
+            QStringLiteral("De sleutelcode \"%1\" is niet geldig: een sleutelcode bestaat uit 10 hexadecimale tekens "
+                           "(0 tot 9 en A tot F). Verbeter de code of maak het vak leeg; er is nog niets opgeslagen.")
+                .arg(text),
+            ui::MessageService::Icon::Exclamation);
+    if (!m_closed)
+        m_Romtxt->setFocus();
+    return false;
+}
+
+void PersoonFrm::Newcmd_Click() {
+    restartSpeed();
+    if (m_Newcmd->text() == CancelCaption) {
+        stopCapture();
+        m_noROMimg->hide();
+        enableZoek();
+        m_Newcmd->setText(NewCaption);
+        m_Applycmd->show();
+        return;
+    }
+    const QString path = holderPath();
+    if (path.isEmpty()) {
+        report(store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is geen sleutelhouder gemaakt.")));
+        return;
+    }
+    CurrentRecord = store::RecordFile::count(path, store::SleutelRecord::Length) + 1;
+    m_noROMimg->show();
+    m_geldigchk->setChecked(true);
+    for (QLineEdit* box : {m_naamtxt, m_adrestxt, m_wptxt, m_teltxt, m_mobtxt, m_Romtxt})
+        box->clear();
+    startCapture();
+    m_vlgnrlbl->setText(QStringLiteral("Volgnummer  ") + withBlank(CurrentRecord));
+    // Every other field is carried over from whatever the buffer last held.
+    SleutelBuffer.setNaam(QString());
+    SleutelBuffer.setSleutelCode(QString());
+    SleutelBuffer.setGeldig(QStringLiteral("1"));
+    report(writeHolder(CurrentRecord));
+}
+
+void PersoonFrm::wiscmd_Click() {
+    if (ask(QStringLiteral("Sleutel gegevens weggooien"), QStringLiteral("Wissen regel ") + withBlank(CurrentRecord)) !=
+            ui::MessageService::Button::Yes ||
+        m_closed)
+        return;
+    const QString path = holderPath();
+    const int count = path.isEmpty() ? 0 : store::RecordFile::count(path, store::SleutelRecord::Length);
+    if (CurrentRecord >= 1 && CurrentRecord <= count) {
+        store::Status status = readHolder(CurrentRecord);
+        const QList<int> holding = readersHolding(SleutelBuffer);
+        if (status)
+            status = store::RecordFile::deleteRecord(path, store::SleutelRecord::Length, CurrentRecord);
+        if (!status) {
+            report(status); // nothing deleted; the window stays
+            return;
+        }
+        // The deletion reads every record; the buffer ends with the old file's last one.
+        if (CurrentRecord < count)
+            report(readHolder(count - 1));
+        report(store::markReadersChanged(m_program.DataDir(), holding));
+        if (m_closed)
+            return;
+    }
+    accessmatrix::SleutelFrm* sleutelfrm = accessmatrix::currentMatrix();
+    if (sleutelfrm) {
+        sleutelfrm->removeCurrentRow();
+        sleutelfrm->reactivate();
+    } else {
+        sleutelfrm = accessmatrix::openAccessMatrix(m_program);
+    }
+    if (CurrentRecord < sleutelfrm->fg3()->rows())
+        sleutelfrm->setFirstVisibleRow(CurrentRecord);
+    close();
+}
+
+void PersoonFrm::romcmd_Click() {
+    startCapture();
+    m_noROMimg->show();
+    restartSpeed();
+}
+
+// ---- key capture
+
+void PersoonFrm::Timer1_Timer() {
+    m_Timer1->stop();
+    if (m_closed)
+        return;
+    if (!m_program.hasLink() || otherWindowModal()) {
+        // The programming window and its dialogs are modal: while one is open it has the port.
+        if (m_program.hasLink())
+            m_program.link().releasePolling(this);
+        m_Timer1->start();
+        return;
+    }
+    onewire::Link& link = m_program.link();
+    if (!link.DOW_ReadRom(this)) {
+        m_Timer1->start();
+        return;
+    }
+    FoundRecord = 0;
+    link.RomCode = link.RomCode.right(KeyCodeLength);
+    m_Romtxt->setText(keyCodeOf(link.RomCode));
+    m_noROMimg->hide();
+    Verifieren();
+    if (FoundRecord > 0) {
+        if (!searchMode()) {
+            m_noROMimg->show();
+            message(WarningTitle,
+                    FoundRecord == CurrentRecord
+                        ? QStringLiteral("Dezelfde sleutel")
+                        : QStringLiteral("In gebruik bij record: ") + QString::number(FoundRecord),
+                    ui::MessageService::Icon::Stop);
+            if (m_closed)
+                return;
+        }
+        if (CurrentRecord >= 1) {
+            showStoredKey(true);
+        } else {
+            // No record is being edited: nothing to show but no key, and the capture goes on.
+            m_Romtxt->clear();
+            startCapture();
+            restartSpeed();
+        }
+    }
+    if (!m_Timer1->isActive())
+        link.releasePolling(this);
+}
+
+// Looks the key code in Romtxt up among all key holders. In a search the key holder found
+// becomes the current one.
+void PersoonFrm::Verifieren() {
+    const QString path = holderPath();
+    if (path.isEmpty())
+        return;
+    store::RecordFile file(path, store::SleutelRecord::Length);
+    store::Status status = file.open();
+    const int k = status ? file.count() : 0;
+    int found = 0;
+    for (int i = 1; i <= k && status && found == 0; ++i) {
+        status = file.read(i, SleutelBuffer);
+        if (status && SleutelBuffer.SleutelCode().trimmed() == m_Romtxt->text())
+            found = i;
+    }
+    if (found > 0) {
+        FoundRecord = found;
+        if (searchMode())
+            CurrentRecord = found;
+        if (CurrentRecord >= 1)
+            status = file.read(CurrentRecord, SleutelBuffer);
+    }
+    file.close();
+    report(status);
+}
+
+void PersoonFrm::startCapture() {
+    m_Timer1->start();
+}
+
+void PersoonFrm::stopCapture() {
+    m_Timer1->stop();
+    if (m_program.hasLink())
+        m_program.link().releasePolling(this);
+}
+
+bool PersoonFrm::otherWindowModal() const {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != this && !isAncestorOf(modal);
+}
+
+// The next poll sets the adapter's reset speed afresh. Left alone while another window has the
+// link, whose poll relies on the speed it set.
+void PersoonFrm::restartSpeed() {
+    if (!m_program.hasLink())
+        return;
+    onewire::Link& link = m_program.link();
+    if (!link.pollingClaimed() || link.pollingOwnedBy(this))
+        link.SlowMode = false;
+}
+
+// ---- closing
+
+void PersoonFrm::closeEvent(QCloseEvent* event) {
+    if (!m_closed)
+        Form_Unload();
+    event->accept();
+    if (m_nested == 0)
+        deleteLater();
+}
+
+void PersoonFrm::Form_Unload() {
+    m_closed = true;
+    if (m_wait)
+        m_wait->exit(WakeUp);
+    if (s_current == this)
+        s_current = nullptr;
+    if (searchMode())
+        endSearch();
+    stopCapture();
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        storeGeometry();
+}
+
+void PersoonFrm::endSearch() {
+    stopCapture();
+    enableZoek();
+}
+
+// ---- the access matrix
+
+// Search mode: the matrix's " Zoeken" is disabled. Without a matrix there is no search: a
+// matrix opened anew has the button enabled.
+bool PersoonFrm::searchMode() const {
+    const accessmatrix::SleutelFrm* open = accessmatrix::currentMatrix();
+    return open && !open->zoekcmd()->isEnabled();
+}
+
+void PersoonFrm::enableZoek() {
+    if (accessmatrix::SleutelFrm* open = accessmatrix::currentMatrix())
+        open->zoekcmd()->setEnabled(true);
+}
+
+// The open matrix, or the matrix opened anew when it was closed after it opened this window.
+accessmatrix::SleutelFrm* PersoonFrm::matrix() {
+    if (accessmatrix::SleutelFrm* open = accessmatrix::currentMatrix())
+        return open;
+    return accessmatrix::openAccessMatrix(m_program);
+}
+
+// ---- the file and the settings
+
+QString PersoonFrm::holderPath() const {
+    if (m_program.SubDir.trimmed().isEmpty() || m_program.DataDir().isEmpty())
+        return {};
+    return m_program.DataDir() + store::KeyHolderFileName;
+}
+
+store::Status PersoonFrm::readHolder(int n) {
+    return transferHolder(n, false);
+}
+
+store::Status PersoonFrm::writeHolder(int n) {
+    return transferHolder(n, true);
+}
+
+// Record n of the key-holder file read into, or written from, the shared buffer.
+store::Status PersoonFrm::transferHolder(int n, bool write) {
+    const QString path = holderPath();
+    if (path.isEmpty())
+        return store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is niets gelezen of opgeslagen."));
+    store::RecordFile file(path, store::SleutelRecord::Length);
+    store::Status status = file.open();
+    if (status)
+        status = write ? file.write(n, SleutelBuffer) : file.read(n, SleutelBuffer);
+    return status;
+}
+
+void PersoonFrm::restoreGeometry() {
+    ui::setGeometryTwips(this, m_program.intSetting(FormSection, QStringLiteral("startuplft"), 200),
+                         m_program.intSetting(FormSection, QStringLiteral("startuptop"), 1000),
+                         m_program.intSetting(FormSection, QStringLiteral("width"), 9000),
+                         m_program.intSetting(FormSection, QStringLiteral("height"), 3500));
+}
+
+void PersoonFrm::storeGeometry() {
+    const QRect g = geometry();
+    m_program.setSetting(FormSection, QStringLiteral("startuplft"), QString::number(ui::toTwips(g.x())));
+    m_program.setSetting(FormSection, QStringLiteral("startuptop"), QString::number(ui::toTwips(g.y())));
+    m_program.setSetting(FormSection, QStringLiteral("height"), QString::number(ui::toTwips(g.height())));
+    m_program.setSetting(FormSection, QStringLiteral("width"), QString::number(ui::toTwips(g.width())));
+}
+
+// ---- message boxes; the event loop runs while one is open
+
+ui::MessageService::Button PersoonFrm::ask(const QString& title, const QString& text) {
+    Nested nested(*this);
+    return m_program.messages().askYesNo(this, title, text);
+}
+
+void PersoonFrm::message(const QString& title, const QString& text, ui::MessageService::Icon icon) {
+    Nested nested(*this);
+    m_program.messages().report(this, title, text, icon);
+}
+
+void PersoonFrm::report(const store::Status& status) {
+    if (!status)
+        message(windowTitle().trimmed(), status.message(), ui::MessageService::Icon::Exclamation);
+}
+
+// ---- the program's way in
+
+PersoonFrm* currentEditor() {
+    return s_current.data();
+}
+
+PersoonFrm* openKeyHolderEditor(Program& program, EditorOpening how) {
+    PersoonFrm* editor = currentEditor();
+    if (!editor) {
+        editor = new PersoonFrm(program);
+        editor->Form_Load();
+    }
+    editor->show();
+    editor->raise();
+    editor->activateWindow();
+    if (how == EditorOpening::New)
+        editor->Newcmd_Click();
+    return editor;
+}
+
+void install(Program& program) {
+    program.openKeyHolderEditor = [&program](EditorOpening how) { openKeyHolderEditor(program, how); };
+}
+
+} // namespace keyholders

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "Program.h"
+#include "store/Records.h"
+#include "store/Status.h"
+#include "ui/MessageService.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QEventLoop;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace accessmatrix {
+class SleutelFrm;
+}
+
+namespace keyholders {
+
+// The key-holder editor "Personalia ": one key holder's person data, validity and key code,
+// with a new key holder, deletion, and capturing a key from the adapter. Not modal; opened
+// from the access matrix, it hands back to it, and reopens it when it was closed meanwhile.
+//
+// A search by key (opened while the matrix's " Zoeken" is disabled) waits for the key with the
+// event loop running. The window is deleted only once that wait has ended.
+class PersoonFrm : public QWidget {
+    Q_OBJECT
+public:
+    explicit PersoonFrm(Program& program, QWidget* parent = nullptr);
+    ~PersoonFrm() override;
+
+    // Opening. In a search the window shows itself and the wait starts from the event loop,
+    // so the matrix's button handler that opened it has returned before anything waits.
+    void Form_Load();
+
+    // The buttons' and the timer's handlers, public so tests can drive them step by step.
+    void Applycmd_Click();
+    void Newcmd_Click();
+    void wiscmd_Click();
+    void romcmd_Click();
+    void Timer1_Timer();
+
+    int currentRecord() const { return CurrentRecord; }
+    bool waiting() const { return m_wait != nullptr; } // inside the search wait
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Nested;
+
+    void searchOpening();
+    void zoeken();
+    void afterSearch();
+    void loadRecord();
+    void showStoredKey(bool goOnWithSpeed);
+    void Verifieren();
+    void Form_Unload();
+    void endSearch();
+
+    void startCapture();
+    void stopCapture();
+    bool otherWindowModal() const;
+    void restartSpeed();
+
+    bool searchMode() const;
+    void enableZoek();
+    accessmatrix::SleutelFrm* matrix();
+
+    store::Status readHolder(int n);
+    store::Status writeHolder(int n);
+    store::Status transferHolder(int n, bool write);
+    QString holderPath() const;
+    bool keyCodeAccepted(const store::SleutelRecord& stored, QString* code, bool* changed);
+    ui::MessageService::Button ask(const QString& title, const QString& text);
+    void message(const QString& title, const QString& text, ui::MessageService::Icon icon);
+    void report(const store::Status& status);
+    void restoreGeometry();
+    void storeGeometry();
+
+    Program& m_program;
+    store::SleutelRecord& SleutelBuffer;
+
+    QLabel* m_naamlbl;
+    QLineEdit* m_naamtxt;
+    QLabel* m_adreslbl;
+    QLineEdit* m_adrestxt;
+    QLabel* m_wplbl;
+    QLineEdit* m_wptxt;
+    QLabel* m_tellbl;
+    QLineEdit* m_teltxt;
+    QLabel* m_moblbl;
+    QLineEdit* m_mobtxt;
+    QCheckBox* m_geldigchk;
+    QLabel* m_vlgnrlbl;
+    QLabel* m_noROMimg;
+    QPushButton* m_wiscmd;
+    QPushButton* m_Newcmd;
+    QPushButton* m_Applycmd;
+    QPushButton* m_romcmd;
+    QLineEdit* m_Romtxt;
+    QTimer* m_Timer1;
+
+    int CurrentRecord = 0;
+    int FoundRecord = 0;
+    bool m_closed = false;        // Form_Unload has run
+    int m_nested = 0;             // inside the search wait or a message box
+    QEventLoop* m_wait = nullptr; // the search wait, while it runs
+};
+
+// The open key-holder editor, or nullptr.
+PersoonFrm* currentEditor();
+// Opens the editor as the access matrix asks for it; an editor already open is brought to the
+// front (and, for "Nieuw", has its "Nieuw" button pressed) without loading again.
+PersoonFrm* openKeyHolderEditor(Program& program, EditorOpening how);
+// Wires program.openKeyHolderEditor to openKeyHolderEditor.
+void install(Program& program);
+
+} // namespace keyholders
