@@ -42,6 +42,8 @@ store::SleutelRecord holder(const QString& name, const QString& street, const QS
     h.setAdres(street);
     h.setWoonplaats(town);
     h.setTelefoon(QStringLiteral("030-1234567"));
+    h.setMobiel(QString());
+    h.setMatrixTekst(QString());
     h.setSleutelCode(code);
     h.setToegang1(accessSet(first));
     h.setToegang2(accessSet(second));
@@ -85,6 +87,20 @@ QByteArray site() {
     return l.bytes();
 }
 
+// Windows and columns wide enough for the demo's names, in twips.
+void demoLayout(QSettings& settings) {
+    const auto widths = [&](const QString& grid, const QList<int>& twips) {
+        for (int c = 0; c < twips.size(); ++c)
+            settings.setValue(QStringLiteral("%1/colwidth(%2)").arg(grid).arg(c), twips[c]);
+    };
+    settings.setValue(QStringLiteral("startfrm/width"), 11400);
+    settings.setValue(QStringLiteral("startfrm/height"), 4200);
+    widths(QStringLiteral("FG2"), {500, 450, 1900, 1500, 1100, 1500});
+    settings.setValue(QStringLiteral("sleutelfrm/width"), 10500);
+    settings.setValue(QStringLiteral("sleutelfrm/height"), 4200);
+    widths(QStringLiteral("fg3"), {450, 1700, 1600, 1100, 300, 1300});
+}
+
 } // namespace
 
 Status createDemoSite(const QString& appDir, QSettings& settings) {
@@ -102,6 +118,7 @@ Status createDemoSite(const QString& appDir, QSettings& settings) {
     if (!s)
         return s;
     settings.setValue(QStringLiteral("startfrm/subdir"), DemoFolder);
+    demoLayout(settings);
     settings.sync();
     if (settings.status() != QSettings::NoError)
         return Status::fail(

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -115,6 +116,7 @@ private slots:
     void memoryShownOnceTransferred();
     void memoryOfTheKeyLastHeld();
     void usableDuringModalWindow();
+    void demoSite();
     void wholeRoad();
 };
 
@@ -278,6 +280,46 @@ void TestSimulate::usableDuringModalWindow() {
     probe->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(probe.isNull());
+}
+
+// The demo knows the virtual keys, selects its site, and never lands on existing data.
+void TestSimulate::demoSite() {
+    QTemporaryDir app;
+    const QString ini = app.filePath(QStringLiteral("demo.ini"));
+    QProcess tool;
+    const QString path = qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/tools/torvane-tool");
+    tool.start(path, {QStringLiteral("demo"), app.path(), QStringLiteral("--settings"), ini});
+    QVERIFY(tool.waitForFinished(10000));
+    QCOMPARE(tool.exitCode(), 0);
+
+    const QString data = app.filePath(QStringLiteral("bestanden/demo/"));
+    const QString readers = data + store::ReaderFileName, holders = data + store::KeyHolderFileName;
+    QCOMPARE(QFileInfo(readers).size(), 3 * store::AutonoomRecord::Length);
+    QCOMPARE(QFileInfo(holders).size(), 5 * store::SleutelRecord::Length);
+    const auto location = testsupport::recordInFile<store::LocatieRecord>(
+        app.filePath(QStringLiteral("bestanden/")) + store::LocationFileName, 1);
+    QCOMPARE(location.Map().trimmed(), QStringLiteral("demo"));
+    QCOMPARE(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("startfrm/subdir")).toString(),
+             QStringLiteral("demo"));
+    const QList<simwindow::VirtualKey>& keys = simwindow::standardKeys();
+    QCOMPARE(testsupport::recordInFile<store::SleutelRecord>(holders, 1).SleutelCode(),
+             simwindow::keyCode(keys[KeyA].serial));
+    QCOMPARE(testsupport::recordInFile<store::SleutelRecord>(holders, 2).SleutelCode(),
+             simwindow::keyCode(keys[1].serial));
+    QCOMPARE(testsupport::recordInFile<store::SleutelRecord>(holders, 4).SleutelCode().trimmed(), QString());
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY(programming::buildImage(data, n).status.isOk()); // every reader can be programmed
+
+    // A second time it leaves what is there alone.
+    const QByteArray before = testsupport::readFile(holders);
+    tool.start(path, {QStringLiteral("demo"), app.path(), QStringLiteral("--settings"), ini});
+    QVERIFY(tool.waitForFinished(10000));
+    QCOMPARE(tool.exitCode(), 1);
+    QVERIFY(tool.readAllStandardError().contains("bestaat al"));
+    QCOMPARE(testsupport::readFile(holders), before);
+    tool.start(path, {QStringLiteral("demo")});
+    QVERIFY(tool.waitForFinished(10000));
+    QCOMPARE(tool.exitCode(), 2);
 }
 
 // The road a newcomer takes in --simulate mode, through the real windows and timers on the
