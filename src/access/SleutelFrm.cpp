@@ -21,7 +21,6 @@ namespace {
 
 QPointer<SleutelFrm> s_current;
 
-const QString FormSection = QStringLiteral("sleutelfrm");
 const QString GridSection = QStringLiteral("fg3");
 const QString TopRowKey = QStringLiteral("toprow");
 
@@ -115,10 +114,7 @@ void SleutelFrm::Form_Load() {
     for (int c = 0; c < FirstReaderCol; ++c)
         m_fg3->setColWidth(c, std::max(minimum[c], m_program.intSetting(GridSection, colWidthKey(c), 900)));
 
-    ui::setGeometryTwips(this, m_program.intSetting(FormSection, QStringLiteral("startuplft"), 200),
-                         m_program.intSetting(FormSection, QStringLiteral("startuptop"), 1000),
-                         m_program.intSetting(FormSection, QStringLiteral("width"), 9000),
-                         m_program.intSetting(FormSection, QStringLiteral("height"), 3500));
+    m_placement.restore(this);
     Form_Resize();
     m_txtedit->clear();
     openDataSet();
@@ -169,7 +165,7 @@ void SleutelFrm::Form_Unload() {
     commitEdit();
     if (s_current == this)
         s_current = nullptr;
-    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (WindowPlacement::isNormal(this))
         storeSettings();
     if (MainWindowLink* main = m_program.mainWindow) {
         main->setUsable(true);
@@ -180,12 +176,7 @@ void SleutelFrm::Form_Unload() {
 void SleutelFrm::storeSettings() {
     for (int c = 0; c <= FirstReaderCol; ++c)
         m_program.setSetting(GridSection, colWidthKey(c), QString::number(m_fg3->colWidth(c)));
-    // The same geometry the opening sets: the window's inside, without the frame.
-    const QRect g = geometry();
-    m_program.setSetting(FormSection, QStringLiteral("startuplft"), QString::number(ui::toTwips(g.x())));
-    m_program.setSetting(FormSection, QStringLiteral("startuptop"), QString::number(ui::toTwips(g.y())));
-    m_program.setSetting(FormSection, QStringLiteral("height"), QString::number(ui::toTwips(g.height())));
-    m_program.setSetting(FormSection, QStringLiteral("width"), QString::number(ui::toTwips(g.width())));
+    m_placement.store(this);
     m_program.setSetting(GridSection, TopRowKey, QString::number(m_fg3->topRow()));
 }
 

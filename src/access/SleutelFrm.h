@@ -3,6 +3,8 @@
 #include "Program.h"
 #include "store/Status.h"
 
+#include "WindowPlacement.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -81,6 +83,7 @@ private:
     void report(const store::Status& status);
 
     Program& m_program;
+    WindowPlacement m_placement{m_program, QStringLiteral("sleutelfrm")};
     QPushButton* m_cancelcmd;
     QPushButton* m_zoekcmd;
     QPushButton* m_Nieuwcmd;

@@ -26,7 +26,6 @@ namespace {
 
 QPointer<PersoonFrm> s_current;
 
-const QString FormSection = QStringLiteral("persoonfrm");
 const QString MatrixGridSection = QStringLiteral("fg3");
 const QString TopRowKey = QStringLiteral("toprow");
 const QString WarningTitle = QStringLiteral("Waarschuwing");
@@ -185,7 +184,7 @@ PersoonFrm::~PersoonFrm() {
 // ---- opening
 
 void PersoonFrm::Form_Load() {
-    restoreGeometry();
+    m_placement.restore(this);
     if (searchMode()) {
         searchOpening();
         return;
@@ -536,8 +535,7 @@ void PersoonFrm::Form_Unload() {
     if (searchMode())
         endSearch();
     stopCapture();
-    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-        storeGeometry();
+    m_placement.store(this);
 }
 
 void PersoonFrm::endSearch() {
@@ -592,21 +590,6 @@ store::Status PersoonFrm::transferHolder(int n, bool write) {
     if (status)
         status = write ? file.write(n, SleutelBuffer) : file.read(n, SleutelBuffer);
     return status;
-}
-
-void PersoonFrm::restoreGeometry() {
-    ui::setGeometryTwips(this, m_program.intSetting(FormSection, QStringLiteral("startuplft"), 200),
-                         m_program.intSetting(FormSection, QStringLiteral("startuptop"), 1000),
-                         m_program.intSetting(FormSection, QStringLiteral("width"), 9000),
-                         m_program.intSetting(FormSection, QStringLiteral("height"), 3500));
-}
-
-void PersoonFrm::storeGeometry() {
-    const QRect g = geometry();
-    m_program.setSetting(FormSection, QStringLiteral("startuplft"), QString::number(ui::toTwips(g.x())));
-    m_program.setSetting(FormSection, QStringLiteral("startuptop"), QString::number(ui::toTwips(g.y())));
-    m_program.setSetting(FormSection, QStringLiteral("height"), QString::number(ui::toTwips(g.height())));
-    m_program.setSetting(FormSection, QStringLiteral("width"), QString::number(ui::toTwips(g.width())));
 }
 
 // ---- message boxes; the event loop runs while one is open

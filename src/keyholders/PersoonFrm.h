@@ -5,6 +5,8 @@
 #include "store/Status.h"
 #include "ui/MessageService.h"
 
+#include "WindowPlacement.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -79,10 +81,9 @@ private:
     ui::MessageService::Button ask(const QString& title, const QString& text);
     void message(const QString& title, const QString& text, ui::MessageService::Icon icon);
     void report(const store::Status& status);
-    void restoreGeometry();
-    void storeGeometry();
 
     Program& m_program;
+    WindowPlacement m_placement{m_program, QStringLiteral("persoonfrm")};
     store::SleutelRecord& SleutelBuffer;
 
     QLabel* m_naamlbl;

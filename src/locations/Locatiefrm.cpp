@@ -17,7 +17,6 @@ namespace locations {
 
 namespace {
 
-const QString FormSection = QStringLiteral("locatiefrm");
 const QString GridSection = QStringLiteral("FG1");
 const QString Title = QStringLiteral("Locaties");
 constexpr int Columns = 10;
@@ -56,10 +55,6 @@ QString numberText(int n) {
 QString shown(const QString& field) {
     const qsizetype nul = field.indexOf(QChar(0));
     return nul < 0 ? field : field.left(nul);
-}
-
-bool isNormal(const QWidget* w) {
-    return !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 } // namespace
@@ -110,17 +105,7 @@ void Locatiefrm::Form_Load() {
         const int width = m_program.intSetting(GridSection, colWidthKey(i), i < 6 ? 900 : 100);
         fg1->setColWidth(i, std::max(width, MinColumnWidth));
     }
-    // A stored size of nothing would leave no window to see: such a size takes its default.
-    const auto size = [this](const QString& key, int fallback) {
-        const int twips = m_program.intSetting(FormSection, key, fallback);
-        return twips > 0 ? twips : fallback;
-    };
-    m_restoredTwips = QRect(m_program.intSetting(FormSection, QStringLiteral("startuplft"), 200),
-                            m_program.intSetting(FormSection, QStringLiteral("startuptop"), 1000),
-                            size(QStringLiteral("width"), 9000), size(QStringLiteral("height"), 3500));
-    ui::setGeometryTwips(this, m_restoredTwips.x(), m_restoredTwips.y(), m_restoredTwips.width(),
-                         m_restoredTwips.height());
-    m_restoredPixels = geometry();
+    m_placement.restore(this);
     txtedit->clear();
 
     // Found whatever its letter case (and then renamed to lower case), else created holding
@@ -361,18 +346,9 @@ void Locatiefrm::Form_Unload() {
     // An edit still open is kept, as leaving the cell would keep it.
     if (txtedit->isVisible())
         FG1_LeaveCell();
-    if (isNormal(this)) {
+    if (m_placement.store(this))
         for (int i = 0; i < Columns; ++i)
             m_program.setSetting(GridSection, colWidthKey(i), QString::number(fg1->colWidth(i)));
-        const QRect now = geometry();
-        const QRect g = now == m_restoredPixels ? m_restoredTwips
-                                                : QRect(ui::toTwips(now.x()), ui::toTwips(now.y()),
-                                                        ui::toTwips(now.width()), ui::toTwips(now.height()));
-        m_program.setSetting(FormSection, QStringLiteral("startuplft"), QString::number(g.x()));
-        m_program.setSetting(FormSection, QStringLiteral("startuptop"), QString::number(g.y()));
-        m_program.setSetting(FormSection, QStringLiteral("height"), QString::number(g.height()));
-        m_program.setSetting(FormSection, QStringLiteral("width"), QString::number(g.width()));
-    }
     m_program.setSetting(QStringLiteral("startfrm"), QStringLiteral("subdir"), m_program.SubDir);
     if (m_program.mainWindow)
         m_program.mainWindow->setUsable(true);

@@ -2,6 +2,8 @@
 
 #include "store/Records.h"
 
+#include "WindowPlacement.h"
+
 #include <QWidget>
 
 class Program;
@@ -72,8 +74,7 @@ private:
     int m_busy = 0;
     QString m_loadError; // of the last load, reported once
     // The geometry as restored, so a window that was not moved stores the twips it was given.
-    QRect m_restoredPixels;
-    QRect m_restoredTwips;
+    WindowPlacement m_placement{m_program, QStringLiteral("locatiefrm")};
 };
 
 } // namespace locations
