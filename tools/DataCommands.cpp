@@ -1,4 +1,5 @@
 #include "Command.h"
+#include "programming/ImageBuilder.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
@@ -14,23 +15,26 @@ using namespace store;
 
 namespace {
 
-// Every whole record of a file, read in one go; `partial` gets the bytes after the last one.
-template <typename R> QList<R> readAll(const QString& path, int* partial = nullptr) {
-    QFile f(path);
+// Every whole record of a file's content.
+template <typename R> QList<R> records(const QByteArray& data) {
     QList<R> out;
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    const QByteArray data = f.readAll();
     const int n = int(data.size() / R::Length);
     for (int i = 0; i < n; ++i) {
         R r;
         r.setBytes(data.mid(qsizetype(i) * R::Length, R::Length));
         out.append(r);
     }
-    if (partial)
-        *partial = int(data.size() % R::Length);
     return out;
 }
+
+QByteArray fileContent(const QString& path) {
+    QByteArray data;
+    (void)programming::readWholeFile(path, data, true);
+    return data;
+}
+
+// Every whole record of a file, read in one go.
+template <typename R> QList<R> readAll(const QString& path) { return records<R>(fileContent(path)); }
 
 // Zero bytes and other control characters made visible in a listing.
 QString shown(const QString& text) {
@@ -183,21 +187,15 @@ void checkKeyCodes(const QList<SleutelRecord>& holders, QStringList& findings) {
     }
 }
 
-// The number of keys a reader's programming image would list (both lists).
-void checkKeyCounts(const QList<AutonoomRecord>& readers, const QList<SleutelRecord>& holders, QStringList& findings) {
-    const int capacity = HexRecord::KeyListWidth / 4;
-    for (int r = 0; r < std::min<int>(int(readers.size()), MaxAccessReaders); ++r) {
-        int keys = 0;
-        for (const SleutelRecord& h : holders) {
-            if (h.SleutelCode().left(4).trimmed().size() != 4)
-                continue;
-            keys += (h.isValid() && hasBit(h.Toegang1(), r)) + hasBit(h.Toegang2(), r);
-        }
-        if (keys > capacity)
+// Readers whose programming image would list more keys than it can hold.
+void checkKeyCounts(int readers, const QByteArray& holders, QStringList& findings) {
+    for (int r = 0; r < std::min(readers, MaxAccessReaders); ++r) {
+        const int keys = programming::keyCount(holders, r);
+        if (keys > programming::MaxImageKeys)
             findings << QStringLiteral("lezer %1: %2 sleutels, meer dan de %3 die in een programmeersleutel passen")
                             .arg(r + 1)
                             .arg(keys)
-                            .arg(capacity);
+                            .arg(programming::MaxImageKeys);
     }
 }
 
@@ -214,10 +212,11 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
     checkLength(dir + KeyHolderFileName, SleutelRecord::Length, findings);
     checkLength(dir + ImageFileName, HexRecord::Length, findings);
     const auto readers = readAll<AutonoomRecord>(dir + ReaderFileName);
-    const auto holders = readAll<SleutelRecord>(dir + KeyHolderFileName);
+    const QByteArray holderBytes = fileContent(dir + KeyHolderFileName);
+    const auto holders = records<SleutelRecord>(holderBytes);
     checkReaders(readers, findings);
     checkKeyCodes(holders, findings);
-    checkKeyCounts(readers, holders, findings);
+    checkKeyCounts(int(readers.size()), holderBytes, findings);
     for (const QString& f : findings)
         out << f << '\n';
     return findings.isEmpty() ? 0 : 1;

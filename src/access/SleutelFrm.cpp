@@ -30,10 +30,6 @@ constexpr int GridTop = 600;
 constexpr int LabelHeight = 255;
 constexpr int LabelWidth = 2500;
 
-QString colWidthKey(int col) {
-    return QStringLiteral("colwidth(%1)").arg(col);
-}
-
 // Column 0 of a row: the record number with one leading blank.
 QString numberText(int n) {
     return u' ' + QString::number(n);

@@ -1,3 +1,4 @@
+#include "WindowPlacement.h"
 #include "StartWindow.h"
 
 #include "AboutWindow.h"
@@ -32,10 +33,6 @@ const QString HelpCloseCaption = QStringLiteral("X Help");
 constexpr int DefaultLeft = 200, DefaultTop = 1000, DefaultHeight = 3500, DefaultWidth = 9000;
 constexpr int DefaultColWidth = 900, MinNameColWidth = 200, FixedColWidth = 600;
 constexpr int GridMargin = 120;
-
-QString colWidthKey(int col) {
-    return QStringLiteral("colwidth(%1)").arg(col);
-}
 
 QStringList helpLines() {
     const QString indent(18, u' ');

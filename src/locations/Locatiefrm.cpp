@@ -43,9 +43,6 @@ const Field Fields[Columns - 1] = {
     {"Map", &R::Map, &R::setMap},
 };
 
-QString colWidthKey(int col) {
-    return QStringLiteral("colwidth(%1)").arg(col);
-}
 QString numberText(int n) {
     return QStringLiteral(" %1").arg(n);
 }

@@ -116,6 +116,12 @@ Status writeReader(const QString& dataDir, int n, const store::AutonoomRecord& r
 
 } // namespace
 
+int keyCount(const QByteArray& holders, int r) {
+    KeyLists lists;
+    (void)collectKeys(holders, r, lists);
+    return lists.firstCount + lists.secondCount;
+}
+
 QString ImageBuild::cutWarning() const {
     return QStringLiteral("Lezer %1 heeft %2 sleutels, maar een Programmeersleutel bevat er ten hoogste %3. "
                           "De sleutels na de %3e komen niet in de lezer.")

@@ -39,6 +39,10 @@ store::Status loadKeyImage(const QString& dataDir, QByteArray& bytes);
 // Clears reader n's mark (Gewijzigd a blank), as after a complete transfer; nothing else changes.
 store::Status clearReaderMark(const QString& dataDir, int n);
 
+// The number of entries reader index `r`'s two key lists take from the key-holder file's
+// content (counted up to the first key entry that has no byte value, which refuses the build).
+int keyCount(const QByteArray& holders, int r);
+
 // Whole-file read; a missing file reads as empty when `missingIsEmpty`.
 store::Status readWholeFile(const QString& path, QByteArray& content, bool missingIsEmpty);
 

@@ -6,6 +6,9 @@
 class Program;
 class QWidget;
 
+// The settings key of a grid column's width: "colwidth(0)", "colwidth(1)", ...
+inline QString colWidthKey(int col) { return QStringLiteral("colwidth(%1)").arg(col); }
+
 // A window's place and size, kept in twips under its settings section ("startuplft",
 // "startuptop", "height", "width"). A window closed where it was put stores the very twips it
 // was given, so whole pixels never make the stored values drift from one run to the next.
