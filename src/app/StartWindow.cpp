@@ -1,7 +1,7 @@
-#include "WindowPlacement.h"
 #include "StartWindow.h"
 
 #include "AboutWindow.h"
+#include "WindowPlacement.h"
 #include "onewire/PortIo.h"
 #include "onewire/SerialChannel.h"
 #include "store/DataFiles.h"
