@@ -56,6 +56,7 @@ int twipsY(const QWidget* w) {
 SleutelFrm::SleutelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
     setObjectName(QStringLiteral("sleutelfrm"));
     setWindowTitle(QStringLiteral("sleutelhouders"));
+    ui::useDesignFont(this);
 
     const auto button = [this](const char* name, const QString& text, int left) {
         auto* b = new QPushButton(text, this);

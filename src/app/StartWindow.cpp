@@ -91,12 +91,7 @@ QRect onScreen(QRect wanted) {
 StartWindow::StartWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("startfrm"));
     setWindowTitle(QStringLiteral("Torvane Lezers "));
-    // The twips places were laid out for an 8.25-point sans-serif; a larger desktop font would
-    // cut the captions off.
-    QFont small = font();
-    small.setPointSizeF(8.25);
-    small.setStretch(QFont::SemiCondensed);
-    setFont(small);
+    ui::useDesignFont(this);
     createControls();
     setTabOrder();
     m_readers = std::make_unique<ReaderGrid>(program, *fg2, *txtedit, *List1, *wiscmd);

@@ -113,6 +113,7 @@ PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
     : QWidget(parent, Qt::Window), m_program(program), SleutelBuffer(program.SleutelBuffer) {
     setObjectName(QStringLiteral("persoonfrm"));
     setWindowTitle(QStringLiteral("Personalia "));
+    ui::useDesignFont(this);
 
     const auto label = [this](const char* name, const QString& text, int left, int top, int width, int height) {
         auto* l = new QLabel(text, this);

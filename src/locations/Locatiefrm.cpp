@@ -59,6 +59,7 @@ QString shown(const QString& field) {
 Locatiefrm::Locatiefrm(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
     setObjectName(QStringLiteral("Locatiefrm"));
     setWindowTitle(QStringLiteral("Locaties "));
+    ui::useDesignFont(this);
 
     txtedit = new QLineEdit(this);
     txtedit->setObjectName(QStringLiteral("txtedit"));

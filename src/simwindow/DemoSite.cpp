@@ -99,6 +99,9 @@ void demoLayout(QSettings& settings) {
     settings.setValue(QStringLiteral("sleutelfrm/width"), 10500);
     settings.setValue(QStringLiteral("sleutelfrm/height"), 4200);
     widths(QStringLiteral("fg3"), {450, 1700, 1600, 1100, 300, 1300});
+    // Tall enough to show the key code below the buttons.
+    settings.setValue(QStringLiteral("persoonfrm/width"), 6000);
+    settings.setValue(QStringLiteral("persoonfrm/height"), 4200);
 }
 
 } // namespace

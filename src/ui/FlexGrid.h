@@ -31,6 +31,9 @@ constexpr int toTwips(int pixels) {
 }
 // A widget's geometry given in twips, relative to its parent.
 void setGeometryTwips(QWidget* widget, int left, int top, int width, int height);
+// The windows' controls were placed in twips for an 8.25-point sans-serif; a larger desktop
+// font would cut their captions off, so a window takes that size for itself and its children.
+void useDesignFont(QWidget* window);
 
 class FlexGridModel;
 

@@ -1,6 +1,7 @@
 #include "FlexGrid.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QPalette>
 
 namespace ui {
@@ -23,6 +24,13 @@ QColor toQColor(quint32 value) {
 
 void setGeometryTwips(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(toPixels(left), toPixels(top), std::max(toPixels(width), 0), std::max(toPixels(height), 0));
+}
+
+void useDesignFont(QWidget* window) {
+    QFont small = window->font();
+    small.setPointSizeF(8.25);
+    small.setStretch(QFont::SemiCondensed);
+    window->setFont(small);
 }
 
 } // namespace ui
