@@ -52,7 +52,13 @@ QString readerList(const QByteArray& set, int readers) {
     return numbers.isEmpty() ? QStringLiteral("-") : numbers.join(u',');
 }
 
-bool takeDataDir(const Command& cmd, const QStringList& args, QTextStream& err, QString* dir, int* code) {
+// The one data folder a command takes; false with the exit code set for --help or a usage error.
+bool takeDataDir(const Command& cmd, const QStringList& args, QTextStream& out, QTextStream& err, QString* dir,
+                 int* code) {
+    if (wantsHelp(cmd, args, out)) {
+        *code = 0;
+        return false;
+    }
     const QStringList positional = args.filter(QRegularExpression(QStringLiteral("^[^-]")));
     if (positional.size() != 1 || positional.size() != args.size()) {
         *code = usageError(cmd, QStringLiteral("verwacht precies één map (zie --help)"), err);
@@ -67,12 +73,9 @@ bool takeDataDir(const Command& cmd, const QStringList& args, QTextStream& err, 
 }
 
 int runDump(const QStringList& args, QTextStream& out, QTextStream& err) {
-    const Command& cmd = dumpCommand();
-    if (wantsHelp(cmd, args, out))
-        return 0;
     QString dir;
     int code = 0;
-    if (!takeDataDir(cmd, args, err, &dir, &code))
+    if (!takeDataDir(dumpCommand(), args, out, err, &dir, &code))
         return code;
     const auto readers = readAll<AutonoomRecord>(dir + ReaderFileName);
     const auto holders = readAll<SleutelRecord>(dir + KeyHolderFileName);
@@ -200,12 +203,9 @@ void checkKeyCounts(int readers, const QByteArray& holders, QStringList& finding
 }
 
 int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
-    const Command& cmd = checkCommand();
-    if (wantsHelp(cmd, args, out))
-        return 0;
     QString dir;
     int code = 0;
-    if (!takeDataDir(cmd, args, err, &dir, &code))
+    if (!takeDataDir(checkCommand(), args, out, err, &dir, &code))
         return code;
     QStringList findings;
     checkLength(dir + ReaderFileName, AutonoomRecord::Length, findings);
