@@ -1,7 +1,7 @@
 // Loads an access matrix sized grid the way its window does (hidden, row by row, every reader
 // cell coloured) and prints time and memory, each with its ratio to a 1,000-row load.
 
-#include "ui/FlexGrid.h"
+#include "ui/Grid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,7 +27,7 @@ struct Figures {
     long rssKiB;
 };
 
-Figures load(ui::FlexGrid& grid, int keyHolders, int readers, bool hidden = true) {
+Figures load(ui::Grid& grid, int keyHolders, int readers, bool hidden = true) {
     const long before = rssKiB();
     QElapsedTimer timer;
     timer.start();
@@ -67,18 +67,18 @@ Figures load(ui::FlexGrid& grid, int keyHolders, int readers, bool hidden = true
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::FlexGrid small, big;
+    ui::Grid small, big;
     small.resize(800, 500);
     big.resize(800, 500);
     const Figures base = load(small, 1000, 128);
     const Figures full = load(big, 10000, 128);
-    ui::FlexGrid shown;
+    ui::Grid shown;
     shown.resize(800, 500);
     const Figures live = load(shown, 10000, 128, false);
     QElapsedTimer timer;
     timer.start();
     big.setCol(1);
-    big.sort(ui::FlexGrid::SortMode::Generic);
+    big.sort(ui::Grid::SortMode::Generic);
     const double sortMs = timer.nsecsElapsed() / 1e6;
     std::printf("grid of %d rows x %d columns, every reader cell coloured\n", big.rows(), big.cols());
     std::printf("load (hidden)    %8.1f ms   ratio to 1,000 rows %.1f\n", full.loadMs, full.loadMs / base.loadMs);

@@ -7,7 +7,7 @@
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
-#include "ui/FlexGrid.h"
+#include "ui/Grid.h"
 
 #include <QApplication>
 #include <QFile>
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     }
     const double rssAfterRuns = residentMb();
 
-    ui::FlexGrid* grid = window->fg3();
+    ui::Grid* grid = window->fg3();
     grid->setRow(Holders / 2);
     grid->setCol(5 + Readers / 2);
     const quint32 colourBefore = grid->cellBackColor();

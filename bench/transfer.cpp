@@ -104,15 +104,7 @@ void pollSteps(const QString& what, bool memoryKey, bool probe, int tickUs) {
         sim::SimulatedLink s;
         const int key = memoryKey ? s.bus().addMemoryKey(0x06, 0x665544332211, false)
                                   : s.bus().addRomKey(0x01, 0xCDAB89674523, false);
-        struct NoView : onewire::ProbeView {
-            void setLabel1Caption(const QString&) override {}
-            void setImgNotConnectedVisible(bool) override {}
-            void setImgNotConnectedToolTip(const QString&) override {}
-            void setLabel2Caption(const QString&) override {}
-            void setLabel3Caption(const QString&) override {}
-            void setLabel3ToolTip(const QString&) override {}
-        } view;
-        const auto step = [&] { return probe ? s.link.DOW_ProbeKey(view, &s) : s.link.DOW_ReadRom(&s); };
+        const auto step = [&] { return probe ? s.link.DOW_ProbeKey(&s).found() : s.link.DOW_ReadRom(&s); };
         for (int i = 0; i < 3; ++i) {
             step();
             s.wait(tickUs);

@@ -1,5 +1,5 @@
 #include "Command.h"
-#include "programming/ImageBuilder.h"
+#include "image/ImageBuilder.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
@@ -29,7 +29,7 @@ template <typename R> QList<R> records(const QByteArray& data) {
 
 QByteArray fileContent(const QString& path) {
     QByteArray data;
-    (void)programming::readWholeFile(path, data, true);
+    (void)image::readWholeFile(path, data, true);
     return data;
 }
 
@@ -193,12 +193,12 @@ void checkKeyCodes(const QList<SleutelRecord>& holders, QStringList& findings) {
 // Readers whose programming image would list more keys than it can hold.
 void checkKeyCounts(int readers, const QByteArray& holders, QStringList& findings) {
     for (int r = 0; r < std::min(readers, MaxAccessReaders); ++r) {
-        const int keys = programming::keyCount(holders, r);
-        if (keys > programming::MaxImageKeys)
+        const int keys = image::keyCount(holders, r);
+        if (keys > image::MaxImageKeys)
             findings << QStringLiteral("lezer %1: %2 sleutels, meer dan de %3 die in een programmeersleutel passen")
                             .arg(r + 1)
                             .arg(keys)
-                            .arg(programming::MaxImageKeys);
+                            .arg(image::MaxImageKeys);
     }
 }
 

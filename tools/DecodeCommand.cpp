@@ -1,5 +1,5 @@
 #include "Command.h"
-#include "programming/ImageDecode.h"
+#include "image/ImageDecode.h"
 
 namespace {
 
@@ -9,12 +9,12 @@ int runDecode(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 0;
     if (args.size() != 1 || args.first().startsWith(u'-'))
         return usageError(cmd, QStringLiteral("verwacht precies één bestand (zie --help)"), err);
-    programming::DecodedImage image;
-    if (const store::Status s = programming::decodeImageFile(args.first(), image); !s) {
+    image::DecodedImage image;
+    if (const store::Status s = image::decodeImageFile(args.first(), image); !s) {
         err << "torvane-tool " << cmd.name << ": " << s.message() << '\n';
         return 1;
     }
-    for (const QString& line : programming::describeImage(image))
+    for (const QString& line : image::describeImage(image))
         out << line << '\n';
     return image.problems.isEmpty() ? 0 : 1;
 }

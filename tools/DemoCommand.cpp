@@ -1,5 +1,5 @@
 #include "Command.h"
-#include "simwindow/DemoSite.h"
+#include "demo/DemoSite.h"
 
 #include <QDir>
 #include <QSettings>
@@ -26,7 +26,7 @@ int runDemo(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (settingsFile.isEmpty())
         settingsFile = appDir + QStringLiteral("/torvane.ini");
     QSettings settings(settingsFile, QSettings::IniFormat);
-    if (const store::Status s = simwindow::createDemoSite(appDir, settings); !s) {
+    if (const store::Status s = demo::createDemoSite(appDir, settings); !s) {
         err << "torvane-tool " << cmd.name << ": " << s.message() << '\n';
         return 1;
     }

@@ -4,8 +4,8 @@
 #include "onewire/Link.h"
 #include "onewire/SerialPortChannel.h"
 #include "onewire/UartPortIo.h"
-#include "programming/ImageBuilder.h"
-#include "programming/KeyTransfer.h"
+#include "image/ImageBuilder.h"
+#include "image/KeyTransfer.h"
 #include "store/Records.h"
 
 #include <QDir>
@@ -104,8 +104,8 @@ int refused(const Command& cmd, const QString& message, QTextStream& err) {
 }
 
 // Builds the image of reader a.reader as the column-0 click does; false after the refusal.
-bool built(const Command& cmd, const Arguments& a, programming::ImageBuild& build, QTextStream& err) {
-    build = programming::buildImage(a.dataDir, a.reader);
+bool built(const Command& cmd, const Arguments& a, image::ImageBuild& build, QTextStream& err) {
+    build = image::buildImage(a.dataDir, a.reader);
     if (!build.status) {
         refused(cmd, build.status.message(), err);
         return false;
@@ -120,7 +120,7 @@ int runImage(const QStringList& args, QTextStream& out, QTextStream& err) {
     Arguments a;
     if (const int code = parse(cmd, args, true, {}, a, out, err); code >= 0)
         return code;
-    programming::ImageBuild build;
+    image::ImageBuild build;
     if (!built(cmd, a, build, err))
         return 1;
     out << "lezer: " << build.readerNumber << '\n'
@@ -137,7 +137,7 @@ int runKeyImage(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (const int code = parse(cmd, args, false, {}, a, out, err); code >= 0)
         return code;
     QByteArray bytes;
-    if (const store::Status s = programming::loadKeyImage(a.dataDir, bytes); !s)
+    if (const store::Status s = image::loadKeyImage(a.dataDir, bytes); !s)
         return refused(cmd, s.message(), err);
     for (int page = 0; page < 16; ++page)
         out << bytes.mid(page * 32, 32).toHex().toUpper() << '\n';
@@ -145,17 +145,6 @@ int runKeyImage(const QStringList& args, QTextStream& out, QTextStream& err) {
 }
 
 // The poll step's report, kept to tell the key found.
-class KeyReport : public onewire::ProbeView {
-public:
-    QString type, family;
-    void setLabel1Caption(const QString&) override {}
-    void setImgNotConnectedVisible(bool) override {}
-    void setImgNotConnectedToolTip(const QString&) override {}
-    void setLabel2Caption(const QString& text) override { type = text; }
-    void setLabel3Caption(const QString& text) override { family = text; }
-    void setLabel3ToolTip(const QString&) override {}
-};
-
 // The adapter at one device path, as port 1 of a link of its own.
 struct Adapter {
     QTemporaryDir dir;
@@ -177,19 +166,18 @@ bool waitForProgrammingKey(onewire::Link& link, const void* owner, int seconds, 
     const Command& cmd = programCommand();
     QElapsedTimer elapsed;
     elapsed.start();
-    KeyReport report;
     QString lastOther;
     while (elapsed.elapsed() < qint64(seconds) * 1000) {
-        if (link.DOW_ProbeKey(report, owner)) {
-            if (programming::isProgrammingKey(quint8(link.romBytes().at(0)))) {
-                say(cmd, err) << "Programmeersleutel " << link.RomCode << " (" << report.type << ") gevonden\n";
+        if (const onewire::ProbeResult report = link.DOW_ProbeKey(owner); report.found()) {
+            if (image::isProgrammingKey(quint8(link.romBytes().at(0)))) {
+                say(cmd, err) << "Programmeersleutel " << link.RomCode << " (" << report.typeText << ") gevonden\n";
                 err.flush();
                 return true;
             }
             if (link.RomCode != lastOther) {
                 lastOther = link.RomCode;
-                say(cmd, err) << "sleutel " << link.RomCode << " is een " << report.type << " (familie "
-                              << report.family << "), geen Programmeersleutel; wacht verder\n";
+                say(cmd, err) << "sleutel " << link.RomCode << " is een " << report.typeText << " (familie "
+                              << report.familyText << "), geen Programmeersleutel; wacht verder\n";
                 err.flush();
             }
         }
@@ -204,11 +192,11 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (const int code = parse(cmd, args, true, {QStringLiteral("--port"), QStringLiteral("--timeout")}, a, out, err);
         code >= 0)
         return code;
-    programming::ImageBuild build;
+    image::ImageBuild build;
     if (!built(cmd, a, build, err))
         return 1;
     QByteArray image;
-    if (const store::Status s = programming::loadKeyImage(a.dataDir, image); !s)
+    if (const store::Status s = image::loadKeyImage(a.dataDir, image); !s)
         return refused(cmd, s.message(), err);
 
     Adapter adapter(a.port);
@@ -225,17 +213,17 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
 
     QString why;
-    const bool ok = programming::writeKey(
+    const bool ok = image::writeKey(
         adapter.link, image, &adapter,
         [&](int page, bool written) {
-            say(cmd, err) << "pagina " << page << " van " << programming::KeyPages
+            say(cmd, err) << "pagina " << page << " van " << image::KeyPages
                           << (written ? " geschreven en gecontroleerd\n" : " niet geschreven\n");
             err.flush();
         },
         &why);
     if (!ok)
         return refused(cmd, why, err);
-    if (const store::Status s = programming::clearReaderMark(a.dataDir, a.reader); !s)
+    if (const store::Status s = image::clearReaderMark(a.dataDir, a.reader); !s)
         return refused(cmd, s.message(), err);
     say(cmd, err) << "alle " << store::HexRecord::ImageSize << " bytes teruggelezen en gelijk; lezer " << a.reader
                   << " is geprogrammeerd\n";

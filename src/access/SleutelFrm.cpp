@@ -5,7 +5,7 @@
 #include "store/Folders.h"
 #include "store/Numbers.h"
 #include "store/RecordFile.h"
-#include "ui/FlexGrid.h"
+#include "ui/Grid.h"
 #include "ui/MessageService.h"
 
 #include <QCloseEvent>
@@ -68,7 +68,7 @@ SleutelFrm::SleutelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::
     m_zoekcmd = button("zoekcmd", QStringLiteral(" Zoeken"), 1200);
     m_Nieuwcmd = button("Nieuwcmd", QStringLiteral("Nieuw"), 2160);
 
-    m_fg3 = new ui::FlexGrid(this);
+    m_fg3 = new ui::Grid(this);
     m_fg3->setObjectName(QStringLiteral("fg3"));
     ui::setGeometryTwips(m_fg3, GridLeft, GridTop, 5655, 4995);
     m_fg3->setCols(FirstReaderCol + 1);
@@ -92,11 +92,11 @@ SleutelFrm::SleutelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::
     connect(m_cancelcmd, &QPushButton::clicked, this, &SleutelFrm::cancelcmd_Click);
     connect(m_zoekcmd, &QPushButton::clicked, this, &SleutelFrm::zoekcmd_Click);
     connect(m_Nieuwcmd, &QPushButton::clicked, this, &SleutelFrm::Nieuwcmd_Click);
-    connect(m_fg3, &ui::FlexGrid::MouseDown, this, &SleutelFrm::fg3_MouseDown);
-    connect(m_fg3, &ui::FlexGrid::Click, this, &SleutelFrm::fg3_Click);
-    connect(m_fg3, &ui::FlexGrid::DblClick, this, &SleutelFrm::fg3_DblClick);
-    connect(m_fg3, &ui::FlexGrid::LeaveCell, this, &SleutelFrm::fg3_LeaveCell);
-    connect(m_fg3, &ui::FlexGrid::Scroll, this, &SleutelFrm::fg3_Scroll);
+    connect(m_fg3, &ui::Grid::MouseDown, this, &SleutelFrm::fg3_MouseDown);
+    connect(m_fg3, &ui::Grid::Click, this, &SleutelFrm::fg3_Click);
+    connect(m_fg3, &ui::Grid::DblClick, this, &SleutelFrm::fg3_DblClick);
+    connect(m_fg3, &ui::Grid::LeaveCell, this, &SleutelFrm::fg3_LeaveCell);
+    connect(m_fg3, &ui::Grid::Scroll, this, &SleutelFrm::fg3_Scroll);
 
     s_current = this;
 }
@@ -352,11 +352,11 @@ void SleutelFrm::fg3_Click() {
     }
     if (PressInHeader && !PressInNumberColumn) {
         m_fg3->setCol(1);
-        m_fg3->sort(ui::FlexGrid::SortMode::Generic);
+        m_fg3->sort(ui::Grid::SortMode::Generic);
     }
     if (PressInHeader && PressInNumberColumn) {
         m_fg3->setCol(0);
-        m_fg3->sort(ui::FlexGrid::SortMode::Numeric);
+        m_fg3->sort(ui::Grid::SortMode::Numeric);
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Program.h"
+#include "program/Program.h"
 #include "store/Status.h"
 
-#include "WindowPlacement.h"
+#include "program/WindowPlacement.h"
 
 #include <QWidget>
 #include <functional>
@@ -12,7 +12,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace ui {
-class FlexGrid;
+class Grid;
 }
 
 namespace accessmatrix {
@@ -38,7 +38,7 @@ public:
 
     // What the key-holder editor works with.
     QPushButton* zoekcmd() const { return m_zoekcmd; }
-    ui::FlexGrid* fg3() const { return m_fg3; }
+    ui::Grid* fg3() const { return m_fg3; }
     QString currentNumberText() const; // column 0 of the current row, as shown
     int currentRecordNumber() const;   // its numeric value; 0 on the title row or without a number
     void reactivate();                 // rebuild as an activation does and bring the window to the front
@@ -87,7 +87,7 @@ private:
     QPushButton* m_cancelcmd;
     QPushButton* m_zoekcmd;
     QPushButton* m_Nieuwcmd;
-    ui::FlexGrid* m_fg3;
+    ui::Grid* m_fg3;
     QLineEdit* m_Locatietxt;
     QLineEdit* m_txtedit;
 

@@ -1,6 +1,6 @@
 #include "AboutWindow.h"
 
-#include "ui/FlexGrid.h"
+#include "ui/Grid.h"
 
 #include <QLabel>
 

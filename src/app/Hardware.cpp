@@ -1,6 +1,6 @@
 #include "Hardware.h"
 
-#include "SimChannel.h"
+#include "sim/SimChannel.h"
 #include "onewire/SerialPortChannel.h"
 #include "onewire/UartPortIo.h"
 

@@ -1,12 +1,12 @@
 #include "StartWindow.h"
 
 #include "AboutWindow.h"
-#include "WindowPlacement.h"
+#include "program/WindowPlacement.h"
 #include "onewire/PortIo.h"
 #include "onewire/SerialChannel.h"
 #include "store/DataFiles.h"
 #include "store/RecordFile.h"
-#include "ui/FlexGrid.h"
+#include "ui/Grid.h"
 #include "ui/MessageService.h"
 
 #include <QApplication>
@@ -135,7 +135,7 @@ void StartWindow::createControls() {
     lblLocatie->setFont(bold);
     setGeometryTwips(lblLocatie, 5880, 240, 1455, 255);
 
-    fg2 = new ui::FlexGrid(this);
+    fg2 = new ui::Grid(this);
     fg2->setObjectName(QStringLiteral("fg2"));
     setGeometryTwips(fg2, 120, 960, 7215, 6855);
     fg2->setCols(ReaderGrid::ColumnCount);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Program.h"
+#include "program/Program.h"
 #include "readers/ReaderGrid.h"
 
 #include <QWidget>
@@ -14,7 +14,7 @@ class QListWidget;
 class QPushButton;
 
 namespace ui {
-class FlexGrid;
+class Grid;
 }
 
 // The main window `startfrm`: the reader list of the active data set, the buttons to the other
@@ -32,7 +32,7 @@ public:
     QPushButton* cancelbtn;
     QLabel* lblLocatie;
     QPushButton* wiscmd;
-    ui::FlexGrid* fg2;
+    ui::Grid* fg2;
     QLineEdit* txtedit;
     QListWidget* List1;
     QListWidget* Helplst;

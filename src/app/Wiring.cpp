@@ -1,6 +1,6 @@
 #include "Wiring.h"
 
-#include "Program.h"
+#include "program/Program.h"
 #include "access/SleutelFrm.h"
 #include "keyholders/PersoonFrm.h"
 #include "locations/Locations.h"

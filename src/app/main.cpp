@@ -1,7 +1,7 @@
 #include "AppFolder.h"
 #include "Hardware.h"
 #include "InstanceLock.h"
-#include "Program.h"
+#include "program/Program.h"
 #include "StartWindow.h"
 #include "Wiring.h"
 #include "simwindow/SimProbeWindow.h"

@@ -5,7 +5,7 @@
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/RecordFile.h"
-#include "ui/FlexGrid.h"
+#include "ui/Grid.h"
 #include "ui/MessageService.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Program.h"
+#include "program/Program.h"
 #include "store/Records.h"
 #include "store/Status.h"
 #include "ui/MessageService.h"
 
-#include "WindowPlacement.h"
+#include "program/WindowPlacement.h"
 
 #include <QWidget>
 

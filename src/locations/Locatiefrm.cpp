@@ -1,11 +1,11 @@
 #include "Locatiefrm.h"
 
-#include "Program.h"
+#include "program/Program.h"
 #include "store/DataFiles.h"
 #include "store/Folders.h"
 #include "store/Numbers.h"
 #include "store/RecordFile.h"
-#include "ui/FlexGrid.h"
+#include "ui/Grid.h"
 #include "ui/MessageService.h"
 
 #include <QCloseEvent>
@@ -72,17 +72,17 @@ Locatiefrm::Locatiefrm(Program& program, QWidget* parent) : QWidget(parent, Qt::
     wiscmd->setEnabled(false);
     connect(wiscmd, &QPushButton::clicked, this, &Locatiefrm::wiscmd_Click);
 
-    fg1 = new ui::FlexGrid(this);
+    fg1 = new ui::Grid(this);
     fg1->setObjectName(QStringLiteral("fg1"));
     ui::setGeometryTwips(fg1, 120, 120, 9135, 2895);
     fg1->setFixedRows(1);
     fg1->setFixedCols(1);
-    connect(fg1, &ui::FlexGrid::KeyPress, this, &Locatiefrm::FG1_KeyPress);
-    connect(fg1, &ui::FlexGrid::DblClick, this, &Locatiefrm::FG1_DblClick);
-    connect(fg1, &ui::FlexGrid::LeaveCell, this, &Locatiefrm::FG1_LeaveCell);
-    connect(fg1, &ui::FlexGrid::MouseDown, this,
+    connect(fg1, &ui::Grid::KeyPress, this, &Locatiefrm::FG1_KeyPress);
+    connect(fg1, &ui::Grid::DblClick, this, &Locatiefrm::FG1_DblClick);
+    connect(fg1, &ui::Grid::LeaveCell, this, &Locatiefrm::FG1_LeaveCell);
+    connect(fg1, &ui::Grid::MouseDown, this,
             [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { FG1_MouseDown(x, y); });
-    connect(fg1, &ui::FlexGrid::Click, this, &Locatiefrm::FG1_Click);
+    connect(fg1, &ui::Grid::Click, this, &Locatiefrm::FG1_Click);
 
     setTabOrder(txtedit, wiscmd);
     setTabOrder(wiscmd, fg1);
@@ -196,14 +196,14 @@ bool Locatiefrm::record_wissen(int k) {
 }
 
 void Locatiefrm::FG1_KeyPress(QChar key) {
-    MSHFlexGridEdit(key.unicode());
+    MSHGridEdit(key.unicode());
 }
 
 void Locatiefrm::FG1_DblClick() {
-    MSHFlexGridEdit(32);
+    MSHGridEdit(32);
 }
 
-void Locatiefrm::MSHFlexGridEdit(int keyCode) {
+void Locatiefrm::MSHGridEdit(int keyCode) {
     // The number cell is the record number a row is saved under; it is not edited.
     if (fg1->col() == 0)
         return;

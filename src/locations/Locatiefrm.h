@@ -2,7 +2,7 @@
 
 #include "store/Records.h"
 
-#include "WindowPlacement.h"
+#include "program/WindowPlacement.h"
 
 #include <QWidget>
 
@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace ui {
-class FlexGrid;
+class Grid;
 }
 
 namespace locations {
@@ -31,7 +31,7 @@ public:
     void FG1_laden();
     bool record_save();
     bool record_wissen(int k);
-    void MSHFlexGridEdit(int keyCode);
+    void MSHGridEdit(int keyCode);
     void FG1_LeaveCell();
 
 protected:
@@ -63,7 +63,7 @@ private:
     };
 
     Program& m_program;
-    ui::FlexGrid* fg1 = nullptr;
+    ui::Grid* fg1 = nullptr;
     QLineEdit* txtedit = nullptr;
     QPushButton* wiscmd = nullptr;
 

@@ -1,7 +1,7 @@
 #include "Locations.h"
 
 #include "Locatiefrm.h"
-#include "Program.h"
+#include "program/Program.h"
 
 #include <QApplication>
 

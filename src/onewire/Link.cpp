@@ -162,11 +162,14 @@ bool Link::DOW_ReadRom(const void* owner) {
     return pollStep(nullptr, owner);
 }
 
-bool Link::DOW_ProbeKey(ProbeView& view, const void* owner) {
-    return pollStep(&view, owner);
+ProbeResult Link::DOW_ProbeKey(const void* owner) {
+    ProbeResult probe;
+    pollStep(&probe, owner);
+    return probe;
 }
 
-bool Link::pollStep(ProbeView* view, const void* owner) {
+// `probe`, when given, receives what a probe step shows; a probe step reads with 0x33 only.
+bool Link::pollStep(ProbeResult* probe, const void* owner) {
     if (m_busy || !claimPolling(owner))
         return false;
     quint16 first = 0, last = 0;
@@ -174,8 +177,8 @@ bool Link::pollStep(ProbeView* view, const void* owner) {
         PortBase = first;
     if (!m_serial.isOpen()) {
         SlowMode = false;
-        if (view)
-            view->setImgNotConnectedVisible(true);
+        if (probe)
+            probe->outcome = ProbeResult::Outcome::NotConnected;
         return false;
     }
     DOW_SlowSpeed();
@@ -186,15 +189,15 @@ bool Link::pollStep(ProbeView* view, const void* owner) {
     }
     if (waiting == 1) {
         const int echo = m_serial.takeByte();
-        if (view && echo == 0xF0)
-            view->setImgNotConnectedToolTip(QStringLiteral("geen sleutel"));
+        if (probe && echo == 0xF0)
+            probe->outcome = ProbeResult::Outcome::NoKey;
         if (isPresence(echo)) {
             quint8 command = ReadRom;
-            if (!view) {
+            if (!probe) {
                 command = RomCmdToggle == 1 ? ReadRom : OldReadRom;
                 RomCmdToggle = RomCmdToggle == 1 ? 0 : 1;
             }
-            return readRom(view, command);
+            return readRom(probe, command);
         }
     }
     if (m_serial.outBufferCount() == 0)
@@ -202,7 +205,7 @@ bool Link::pollStep(ProbeView* view, const void* owner) {
     return false;
 }
 
-bool Link::readRom(ProbeView* view, quint8 command) {
+bool Link::readRom(ProbeResult* probe, quint8 command) {
     DOW_FastSpeed();
     // The command and the 64 read slots go out in one write; the echoes are counted only once
     // all 72 have had time to come back.
@@ -224,13 +227,12 @@ bool Link::readRom(ProbeView* view, quint8 command) {
     for (int i = 6; i >= 1; --i)
         RomCode += QStringLiteral("%1").arg(quint8(rom[i]), 2, 16, QChar(u'0')).toUpper();
     m_rom = rom.left(8);
-    if (view) {
+    if (probe) {
         const int family = quint8(rom[0]);
-        view->setLabel1Caption(RomCode);
-        view->setImgNotConnectedVisible(false);
-        view->setLabel2Caption(FamilyNames(family));
-        view->setLabel3Caption(QString::number(family, 16).toUpper());
-        view->setLabel3ToolTip(QStringLiteral("Family code"));
+        probe->outcome = ProbeResult::Outcome::Key;
+        probe->serial = RomCode;
+        probe->typeText = FamilyNames(family);
+        probe->familyText = QString::number(family, 16).toUpper();
     }
     return true;
 }

@@ -10,17 +10,20 @@
 
 namespace onewire {
 
-// The programming window's controls that the probe poll step writes, without their widgets.
-class ProbeView {
-public:
-    virtual ~ProbeView() = default;
+// What one probe poll step found.
+struct ProbeResult {
+    enum class Outcome {
+        Nothing,      // no answer yet: nothing changes
+        NotConnected, // the port is not open
+        NoKey,        // the reset came back untouched: no key on the adapter
+        Key,          // a ROM code was read
+    };
+    Outcome outcome = Outcome::Nothing;
+    QString serial;     // with Key: the serial number, 12 hexadecimal digits (RomCode)
+    QString typeText;   // with Key: the family's type text
+    QString familyText; // with Key: the family code in hexadecimal without a leading zero ("6")
 
-    virtual void setLabel1Caption(const QString& text) = 0; // the key's serial number
-    virtual void setImgNotConnectedVisible(bool visible) = 0;
-    virtual void setImgNotConnectedToolTip(const QString& text) = 0;
-    virtual void setLabel2Caption(const QString& text) = 0; // the type text
-    virtual void setLabel3Caption(const QString& text) = 0; // the family code in hex
-    virtual void setLabel3ToolTip(const QString& text) = 0;
+    bool found() const { return outcome == Outcome::Key; }
 };
 
 // The 1-Wire link on the serial channel: speed switching, bus primitives, the poll steps that
@@ -57,7 +60,7 @@ public:
 
     // Poll steps, one per timer tick; they never wait for the bus.
     bool DOW_ReadRom(const void* owner);
-    bool DOW_ProbeKey(ProbeView& view, const void* owner);
+    ProbeResult DOW_ProbeKey(const void* owner);
     QByteArray romBytes() const { return m_rom; } // the 8 ROM bytes of the last good read
 
     // The polling claim. claimPolling is true when the link is free or already `owner`'s.
@@ -83,8 +86,8 @@ public:
     static constexpr int FastRate = 115200;
 
 private:
-    bool pollStep(ProbeView* view, const void* owner);
-    bool readRom(ProbeView* view, quint8 command);
+    bool pollStep(ProbeResult* probe, const void* owner);
+    bool readRom(ProbeResult* probe, quint8 command);
     bool mayUse(const void* owner) const;
     void writeRegister(int offset, quint8 value);
     void sendBytes(const QByteArray& bytes, int readSlots = 0);

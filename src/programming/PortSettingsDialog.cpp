@@ -1,11 +1,11 @@
 #include "PortSettingsDialog.h"
 
-#include "Program.h"
+#include "program/Program.h"
 #include "onewire/Link.h"
 #include "onewire/PortIo.h"
 #include "onewire/SerialChannel.h"
 #include "onewire/SerialPortChannel.h"
-#include "ui/FlexGrid.h"
+#include "ui/Grid.h"
 #include "ui/MessageService.h"
 
 #include <QComboBox>

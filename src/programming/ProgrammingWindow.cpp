@@ -1,11 +1,11 @@
 #include "ProgrammingWindow.h"
 
-#include "ImageBuilder.h"
-#include "KeyTransfer.h"
+#include "image/ImageBuilder.h"
+#include "image/KeyTransfer.h"
 #include "Modal.h"
 #include "PortSettingsDialog.h"
-#include "Program.h"
-#include "ui/FlexGrid.h"
+#include "program/Program.h"
+#include "ui/Grid.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -85,7 +85,7 @@ ProgrammingWindow::ProgrammingWindow(Program& program, QWidget* parent) : QDialo
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, programming::KeyPages);
+    ProgressBar1->setRange(0, image::KeyPages);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
     ui::setGeometryTwips(ProgressBar1, 480, 1560, 2895, 255);
@@ -160,7 +160,9 @@ void ProgrammingWindow::Timer2_Timer() {
     }
     if (Label4->text() == ProbeInUse)
         Label4->clear();
-    if (!link.DOW_ProbeKey(*this, this))
+    const onewire::ProbeResult probe = link.DOW_ProbeKey(this);
+    showProbe(probe);
+    if (!probe.found())
         return;
     const QString family = Label3->text();
     if (family == QStringLiteral("6") || family == QStringLiteral("4")) {
@@ -187,12 +189,12 @@ void ProgrammingWindow::transfer() {
     QByteArray image;
     QString why;
     bool ok = false;
-    if (const store::Status s = programming::loadKeyImage(m_program.DataDir(), image); !s) {
+    if (const store::Status s = image::loadKeyImage(m_program.DataDir(), image); !s) {
         why = s.message();
     } else {
         onewire::Link& link = m_program.link();
         link.hideProgress = [this] { ProgressBar1->hide(); };
-        ok = programming::writeKey(
+        ok = image::writeKey(
             link, image, this,
             [this](int page, bool written) {
                 if (!written) {
@@ -263,21 +265,23 @@ void ProgrammingWindow::setLabel4Colour(quint32 colour) {
     Label4->setPalette(p);
 }
 
-void ProgrammingWindow::setLabel1Caption(const QString& text) {
-    Label1->setText(text);
-}
-void ProgrammingWindow::setImgNotConnectedVisible(bool visible) {
-    imgNotConnected->setVisible(visible);
-}
-void ProgrammingWindow::setImgNotConnectedToolTip(const QString& text) {
-    imgNotConnected->setToolTip(text);
-}
-void ProgrammingWindow::setLabel2Caption(const QString& text) {
-    Label2->setText(text);
-}
-void ProgrammingWindow::setLabel3Caption(const QString& text) {
-    Label3->setText(text);
-}
-void ProgrammingWindow::setLabel3ToolTip(const QString& text) {
-    Label3->setToolTip(text);
+void ProgrammingWindow::showProbe(const onewire::ProbeResult& probe) {
+    using Outcome = onewire::ProbeResult::Outcome;
+    switch (probe.outcome) {
+    case Outcome::Nothing:
+        break;
+    case Outcome::NotConnected:
+        imgNotConnected->setVisible(true);
+        break;
+    case Outcome::NoKey:
+        imgNotConnected->setToolTip(QStringLiteral("geen sleutel"));
+        break;
+    case Outcome::Key:
+        Label1->setText(probe.serial);
+        imgNotConnected->setVisible(false);
+        Label2->setText(probe.typeText);
+        Label3->setText(probe.familyText);
+        Label3->setToolTip(QStringLiteral("Family code"));
+        break;
+    }
 }

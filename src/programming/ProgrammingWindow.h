@@ -16,7 +16,7 @@ class QTimer;
 // A transfer runs inside one Timer2 tick; its copy halves let the event loop run. Meanwhile
 // "Opnieuw" and the port settings button are disabled and refused, and closing the window waits
 // until the transfer has ended: the window then closes as the user asked, without Prog_Ok.
-class ProgrammingWindow : public QDialog, private onewire::ProbeView {
+class ProgrammingWindow : public QDialog {
     Q_OBJECT
 public:
     enum class State { Waiting, Refused, Transferring, Done, Failed };
@@ -43,13 +43,7 @@ private:
     void showFailed(const QString& why);
     void setLabel4Colour(quint32 colour);
 
-    // ProbeView: what DOW_ProbeKey reports.
-    void setLabel1Caption(const QString& text) override;
-    void setImgNotConnectedVisible(bool visible) override;
-    void setImgNotConnectedToolTip(const QString& text) override;
-    void setLabel2Caption(const QString& text) override;
-    void setLabel3Caption(const QString& text) override;
-    void setLabel3ToolTip(const QString& text) override;
+    void showProbe(const onewire::ProbeResult& probe); // what a DOW_ProbeKey step found
 
     Program& m_program;
     State m_state = State::Waiting;

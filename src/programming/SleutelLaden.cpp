@@ -1,8 +1,8 @@
 #include "SleutelLaden.h"
 
-#include "ImageBuilder.h"
+#include "image/ImageBuilder.h"
 #include "Modal.h"
-#include "Program.h"
+#include "program/Program.h"
 #include "ProgrammingWindow.h"
 #include "ui/MessageService.h"
 
@@ -11,7 +11,7 @@
 namespace programming {
 
 void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
-    const ImageBuild build = buildImage(program.DataDir(), readerNumber);
+    const image::ImageBuild build = image::buildImage(program.DataDir(), readerNumber);
     const QString title = QStringLiteral("Torvane");
     if (!build.status) {
         program.messages().report(parent, title, build.status.message(), ui::MessageService::Icon::Exclamation);
@@ -25,7 +25,7 @@ void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
     // (an activation that came in while the window was open has reloaded it).
     if (program.Prog_Ok) {
         program.Prog_Ok = false;
-        if (const store::Status s = clearReaderMark(program.DataDir(), readerNumber); !s)
+        if (const store::Status s = image::clearReaderMark(program.DataDir(), readerNumber); !s)
             program.messages().report(parent, title, s.message(), ui::MessageService::Icon::Exclamation);
     }
     // The main window takes over again, after the click that brought us here has been handled,

@@ -1,10 +1,10 @@
 #include "ReaderGrid.h"
 
-#include "Program.h"
+#include "program/Program.h"
 #include "store/DataFiles.h"
 #include "store/Numbers.h"
 #include "store/RecordFile.h"
-#include "ui/FlexGrid.h"
+#include "ui/Grid.h"
 #include "ui/MessageService.h"
 
 #include <QKeyEvent>
@@ -40,13 +40,13 @@ QString codeText(const QString& text) {
 
 } // namespace
 
-ReaderGrid::ReaderGrid(Program& program, ui::FlexGrid& grid, QLineEdit& editor, QListWidget& list, QPushButton& wis)
+ReaderGrid::ReaderGrid(Program& program, ui::Grid& grid, QLineEdit& editor, QListWidget& list, QPushButton& wis)
     : m_program(program), fg2(grid), txtedit(editor), List1(list), wiscmd(wis) {
-    connect(&fg2, &ui::FlexGrid::MouseDown, this, &ReaderGrid::fg2_MouseDown);
-    connect(&fg2, &ui::FlexGrid::Click, this, &ReaderGrid::fg2_Click);
-    connect(&fg2, &ui::FlexGrid::DblClick, this, &ReaderGrid::Fg2_DblClick);
-    connect(&fg2, &ui::FlexGrid::LeaveCell, this, &ReaderGrid::Fg2_LeaveCell);
-    connect(&fg2, &ui::FlexGrid::Scroll, this, &ReaderGrid::fg2_Scroll);
+    connect(&fg2, &ui::Grid::MouseDown, this, &ReaderGrid::fg2_MouseDown);
+    connect(&fg2, &ui::Grid::Click, this, &ReaderGrid::fg2_Click);
+    connect(&fg2, &ui::Grid::DblClick, this, &ReaderGrid::Fg2_DblClick);
+    connect(&fg2, &ui::Grid::LeaveCell, this, &ReaderGrid::Fg2_LeaveCell);
+    connect(&fg2, &ui::Grid::Scroll, this, &ReaderGrid::fg2_Scroll);
     // A pick with the mouse or a move with the keyboard both take the entry.
     connect(&List1, &QListWidget::itemSelectionChanged, this, &ReaderGrid::List1_Click);
     connect(&List1, &QListWidget::itemClicked, this, &ReaderGrid::List1_Click);
@@ -205,9 +205,9 @@ void ReaderGrid::sortRows() {
     fg2.removeItem(last);
     if (Col1Hit) {
         fg2.setCol(ColNumber);
-        fg2.sort(ui::FlexGrid::SortMode::Numeric);
+        fg2.sort(ui::Grid::SortMode::Numeric);
     } else {
-        fg2.sort(ui::FlexGrid::SortMode::Generic);
+        fg2.sort(ui::Grid::SortMode::Generic);
     }
     fg2.addItem(newRow.join(u'\t'));
 }

@@ -13,7 +13,7 @@ class QListWidget;
 class QPushButton;
 
 namespace ui {
-class FlexGrid;
+class Grid;
 }
 
 // The reader list of the main window: the grid `fg2` filled from "autonoom.bst", its in-place
@@ -24,7 +24,7 @@ class ReaderGrid : public QObject {
 public:
     enum Column { ColMark, ColNumber, ColName, ColKeys, ColCode, ColLed, ColRelais, ColTime, ColDate, ColumnCount };
 
-    ReaderGrid(Program& program, ui::FlexGrid& fg2, QLineEdit& txtedit, QListWidget& List1, QPushButton& wiscmd);
+    ReaderGrid(Program& program, ui::Grid& fg2, QLineEdit& txtedit, QListWidget& List1, QPushButton& wiscmd);
 
     // Set while fg2_laden runs; the leave-cell handler then does nothing.
     bool Loading = false;
@@ -76,7 +76,7 @@ private:
     void report(const QString& text);
 
     Program& m_program;
-    ui::FlexGrid& fg2;
+    ui::Grid& fg2;
     QLineEdit& txtedit;
     QListWidget& List1;
     QPushButton& wiscmd;

@@ -1,9 +1,9 @@
 #include "SimProbeWindow.h"
 
-#include "SimChannel.h"
-#include "VirtualKeys.h"
+#include "sim/SimChannel.h"
+#include "demo/VirtualKeys.h"
 #include "onewire/Crc8.h"
-#include "programming/ImageDecode.h"
+#include "image/ImageDecode.h"
 #include "programming/Modal.h"
 
 #include <QDialog>
@@ -72,7 +72,7 @@ SimProbeWindow::SimProbeWindow(sim::SimulatedLink& sim, QWidget* parent)
     layout->addWidget(geheugentxt, 3);
     resize(460, 520);
 
-    for (const VirtualKey& k : standardKeys())
+    for (const demo::VirtualKey& k : demo::standardKeys())
         addKey(k.name, k.family, k.serial);
     sleutellst->setCurrentRow(0);
 
@@ -139,9 +139,9 @@ QString SimProbeWindow::itemText(int row) const {
     const quint64 serial = serialOf(rom);
     QString text = QStringLiteral("%1%2 - %3 %4")
                        .arg(bus.isOn(key) ? QStringLiteral("\u25CF ") : QStringLiteral("   "), m_names[row],
-                            onewire::FamilyNames(quint8(rom[0])), romCode(serial));
+                            onewire::FamilyNames(quint8(rom[0])), demo::romCode(serial));
     if (!bus.isMemoryKey(key))
-        text += QStringLiteral(" (sleutelcode %1)").arg(keyCode(serial));
+        text += QStringLiteral(" (sleutelcode %1)").arg(demo::keyCode(serial));
     return text;
 }
 
@@ -171,10 +171,10 @@ void SimProbeWindow::showMemory() {
         return;
     geheugenlbl->setText(title);
     m_shownMemory = memory;
-    const programming::DecodedImage image =
-        programming::decodeImage(memory, programming::DecodedImage::Source::KeyMemory);
+    const image::DecodedImage image =
+        image::decodeImage(memory, image::DecodedImage::Source::KeyMemory);
     geheugentxt->setPlainText(image.blank() ? QStringLiteral("Nog niet beschreven.")
-                                            : programming::describeImage(image).join(u'\n'));
+                                            : image::describeImage(image).join(u'\n'));
 }
 
 SimProbeWindow* openSimProbeWindow(sim::SimulatedLink& sim, QWidget* mainWindow) {

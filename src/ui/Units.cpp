@@ -1,4 +1,4 @@
-#include "FlexGrid.h"
+#include "Grid.h"
 
 #include <QApplication>
 #include <QFont>

@@ -6,7 +6,7 @@
 #include "store/DataFiles.h"
 #include "store/RecordFile.h"
 #include "store/Records.h"
-#include "ui/FlexGrid.h"
+#include "ui/Grid.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -128,7 +128,7 @@ struct Matrix : testsupport::ProgramFixture {
         window = accessmatrix::openAccessMatrix(program);
         return window;
     }
-    ui::FlexGrid* grid() const { return window->fg3(); }
+    ui::Grid* grid() const { return window->fg3(); }
     QLineEdit* line(const char* name) const { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
 };
 
@@ -217,7 +217,7 @@ void TestAccess::layout() {
     m.readers(readerCount);
     m.plainHolders(2);
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     QCOMPARE(g->cols(), cols);
     QCOMPARE(g->rows(), 3);
     QCOMPARE(g->fixedRows(), 1);
@@ -260,7 +260,7 @@ void TestAccess::accessColours() {
     m.holders(
         {{QStringLiteral("een"), {}, {}}, {QStringLiteral("twee"), {3}, {1}}, {QStringLiteral("drie"), {2}, {2}}});
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     QCOMPARE(g->cellBackColorAt(1, 5), ui::SysWindowBackground);
     QCOMPARE(g->cellBackColorAt(1, 7), ui::SysWindowBackground);
     QCOMPARE(g->cellBackColorAt(2, 7), ui::ColorGreen);
@@ -280,7 +280,7 @@ void TestAccess::readersAbove128AreGreyAndInert() {
     }();
     m.holders({{QStringLiteral("alles"), all, {}}});
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     QCOMPARE(g->cols(), 135);
     QCOMPARE(g->cellBackColorAt(1, 4 + 128), ui::ColorGreen);
     QCOMPARE(g->cellBackColorAt(1, 4 + 129), accessmatrix::NoAccessBitColor);
@@ -319,7 +319,7 @@ void TestAccess::preselectedReader() {
     m.readers(5);
     m.plainHolders(3);
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     QCOMPARE(g->col(), expectedCol);
     QLineEdit* label = m.line("Locatietxt");
     QVERIFY(label->isVisible());
@@ -357,7 +357,7 @@ void TestAccess::pressCycle() {
     m.readers(3);
     m.plainHolders(4);
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     const store::SleutelRecord before = m.holderInFile(3);
     const QByteArray otherHolders = readFile(m.holdersPath()).left(2 * 512) + readFile(m.holdersPath()).mid(3 * 512);
     const QByteArray reader1 = m.readerInFile(1).bytes();
@@ -444,7 +444,7 @@ void TestAccess::pressAfterSortingUsesColumnZero() {
     m.readers(2);
     m.holders({{QStringLiteral("Cees"), {}, {}}, {QStringLiteral("Anna"), {}, {}}, {QStringLiteral("Bert"), {}, {}}});
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     clickCell(g, 0, 1); // sort by name
     QCOMPARE(g->textMatrix(1, 0), QStringLiteral(" 2"));
     QCOMPARE(g->textMatrix(3, 0), QStringLiteral(" 1"));
@@ -460,7 +460,7 @@ void TestAccess::titleClicks() {
     m.readers(3);
     m.holders({{QStringLiteral("Cees"), {}, {}}, {QStringLiteral("Anna"), {}, {}}, {QStringLiteral("Bert"), {2}, {}}});
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     QLineEdit* label = m.line("Locatietxt");
     const auto numbers = [g] {
         QStringList l;
@@ -495,7 +495,7 @@ void TestAccess::doubleClickEditsColumnUnderPress() {
     m.readers(2);
     m.plainHolders(3);
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     QLineEdit* edit = m.line("txtedit");
     const store::SleutelRecord before = m.holderInFile(2);
 
@@ -526,7 +526,7 @@ void TestAccess::doubleClickOnReaderCellEditsNumber() {
     m.readers(2);
     m.plainHolders(3);
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     QLineEdit* edit = m.line("txtedit");
 
     doubleClickCell(g, 2, 6);
@@ -550,7 +550,7 @@ void TestAccess::leavingLastRowAppends() {
     m.readers(2);
     m.plainHolders(12);
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     g->setTopRow(10);
     clickCell(g, 12, 1);
     QCOMPARE(g->rows(), 13);
@@ -572,7 +572,7 @@ void TestAccess::savingBeyondLastRecord() {
     m.readers(2);
     m.plainHolders(2);
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     clickCell(g, 2, 1);
     clickCell(g, 1, 1);
     QCOMPARE(g->rows(), 4);
@@ -596,7 +596,7 @@ void TestAccess::rowWithoutNumberIsNotSaved() {
     m.readers(1);
     m.plainHolders(2);
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     const QByteArray before = readFile(m.holdersPath());
     doubleClickCell(g, 1, 0); // edits the number
     m.line("txtedit")->setText(QStringLiteral("geen"));
@@ -614,7 +614,7 @@ void TestAccess::emptyKeyHolderFile() {
     m.readers(3);
     writeFile(m.holdersPath(), QByteArray());
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     QCOMPARE(g->rows(), 1);
     QCOMPARE(g->cols(), 8);
     QCOMPARE(g->textMatrix(0, 1), QStringLiteral("Naam"));
@@ -681,7 +681,7 @@ void TestAccess::buttonsHandOverToEditor() {
     m.readers(2);
     m.plainHolders(30);
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     auto* zoek = m.window->findChild<QPushButton*>(QStringLiteral("zoekcmd"));
     auto* nieuw = m.window->findChild<QPushButton*>(QStringLiteral("Nieuwcmd"));
     QCOMPARE(zoek->text(), QStringLiteral(" Zoeken"));
@@ -711,7 +711,7 @@ void TestAccess::scrollHidesLabel() {
     m.readers(40);
     m.plainHolders(60);
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     QLineEdit* label = m.line("Locatietxt");
     QVERIFY(label->isVisible());
     g->setTopRow(20);
@@ -734,7 +734,7 @@ void TestAccess::activationRebuilds() {
     m.readers(2);
     m.plainHolders(2);
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     // Another window changes the file meanwhile.
     m.holders({{QStringLiteral("een"), {}, {}}, {QStringLiteral("twee"), {2}, {}}, {QStringLiteral("drie"), {}, {1}}});
     QEvent deactivate(QEvent::WindowDeactivate);
@@ -780,7 +780,7 @@ void TestAccess::close() {
     m.readers(2);
     m.plainHolders(60);
     m.open();
-    ui::FlexGrid* g = m.grid();
+    ui::Grid* g = m.grid();
     g->setColWidth(5, 1200);
     g->setColWidth(1, 1500);
     g->setTopRow(9);
@@ -831,8 +831,8 @@ void TestAccess::editorAccessors() {
     m.plainHolders(40);
     m.open();
     SleutelFrm* w = m.window;
-    ui::FlexGrid* g = m.grid();
-    QCOMPARE(w->fg3(), w->findChild<ui::FlexGrid*>(QStringLiteral("fg3")));
+    ui::Grid* g = m.grid();
+    QCOMPARE(w->fg3(), w->findChild<ui::Grid*>(QStringLiteral("fg3")));
     QCOMPARE(w->zoekcmd(), w->findChild<QPushButton*>(QStringLiteral("zoekcmd")));
     g->setRow(5);
     QCOMPARE(w->currentNumberText(), QStringLiteral(" 5"));

@@ -1,11 +1,11 @@
-#include "AboutWindow.h"
-#include "InstanceLock.h"
+#include "app/AboutWindow.h"
+#include "app/InstanceLock.h"
 #include "ProgramFixture.h"
-#include "StartWindow.h"
+#include "app/StartWindow.h"
 #include "TestSupport.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
-#include "ui/FlexGrid.h"
+#include "ui/Grid.h"
 
 #include <QDir>
 #include <QLabel>
@@ -140,7 +140,7 @@ void TestApp::controlsAtTheirPlaces() {
     const bool hiddenAtStart = name == u"txtedit" || name == u"List1" || name == u"Helplst";
     QCOMPARE(control->isHidden(), hiddenAtStart);
     QCOMPARE(control->isEnabled(), name != u"wiscmd");
-    QVERIFY(w.findChild<ui::FlexGrid*>(QStringLiteral("fg2")));
+    QVERIFY(w.findChild<ui::Grid*>(QStringLiteral("fg2")));
 }
 
 void TestApp::tabOrder() {

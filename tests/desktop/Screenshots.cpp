@@ -1,13 +1,13 @@
 // Takes the README's screenshots of the demo in --simulate mode, offscreen: the road from the
 // demo site to a programmed virtual key, one picture per step. Run: screenshots DOCSFOLDER.
 #include "GridTest.h"
-#include "SimChannel.h"
-#include "StartWindow.h"
-#include "Wiring.h"
+#include "sim/SimChannel.h"
+#include "app/StartWindow.h"
+#include "app/Wiring.h"
 #include "access/SleutelFrm.h"
 #include "keyholders/PersoonFrm.h"
 #include "programming/ProgrammingWindow.h"
-#include "simwindow/DemoSite.h"
+#include "demo/DemoSite.h"
 #include "simwindow/SimProbeWindow.h"
 #include "ui/MessageService.h"
 
@@ -46,7 +46,7 @@ bool save(QWidget* w, const QString& name) {
     return ok;
 }
 
-int rowOf(ui::FlexGrid* grid, int col, const QString& text) {
+int rowOf(ui::Grid* grid, int col, const QString& text) {
     for (int r = 1; r < grid->rows(); ++r)
         if (grid->textMatrix(r, col).trimmed() == text)
             return r;
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir appDir;
     QSettings settings(appDir.filePath(QStringLiteral("torvane.ini")), QSettings::IniFormat);
-    if (const store::Status s = simwindow::createDemoSite(appDir.path(), settings); !s)
+    if (const store::Status s = demo::createDemoSite(appDir.path(), settings); !s)
         return fail(s.message());
     sim::SimulatedLink sim(true);
     ui::ScriptedMessageService messages;

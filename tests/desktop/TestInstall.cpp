@@ -1,4 +1,4 @@
-#include "AppFolder.h"
+#include "app/AppFolder.h"
 #include "DesktopTests.h"
 #include "TestSupport.h"
 

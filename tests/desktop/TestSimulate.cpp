@@ -1,19 +1,19 @@
 #include "DesktopTests.h"
 #include "GridTest.h"
-#include "Hardware.h"
-#include "SimChannel.h"
-#include "StartWindow.h"
+#include "app/Hardware.h"
+#include "sim/SimChannel.h"
+#include "app/StartWindow.h"
 #include "TestSupport.h"
-#include "Wiring.h"
+#include "app/Wiring.h"
 #include "access/SleutelFrm.h"
 #include "keyholders/PersoonFrm.h"
 #include "onewire/SerialPortChannel.h"
-#include "programming/ImageBuilder.h"
-#include "programming/KeyTransfer.h"
+#include "image/ImageBuilder.h"
+#include "image/KeyTransfer.h"
 #include "programming/Modal.h"
 #include "programming/ProgrammingWindow.h"
 #include "simwindow/SimProbeWindow.h"
-#include "simwindow/VirtualKeys.h"
+#include "demo/VirtualKeys.h"
 #include "store/DataFiles.h"
 #include "ui/MessageService.h"
 
@@ -73,8 +73,8 @@ QByteArray keyImage() {
     testsupport::writeFile(data + store::ReaderFileName, r.bytes());
     testsupport::writeFile(data + store::KeyHolderFileName, h.bytes());
     QByteArray image;
-    if (programming::buildImage(data, 1).status)
-        (void)programming::loadKeyImage(data, image);
+    if (image::buildImage(data, 1).status)
+        (void)image::loadKeyImage(data, image);
     return image;
 }
 
@@ -172,7 +172,7 @@ void TestSimulate::oneKeyOnTheAdapter() {
     QCOMPARE(keysOn(sim.bus()), QList<int>{probe.keyAt(KeyA)});
     QVERIFY(probe.sleutellst->item(KeyA)->text().startsWith(QStringLiteral("\u25CF Sleutel A")));
     QCOMPARE(probe.probelbl->text(), QStringLiteral("Op de Probe: Sleutel A"));
-    QCOMPARE(readKey(sim, this), simwindow::romCode(simwindow::standardKeys()[KeyA].serial));
+    QCOMPARE(readKey(sim, this), demo::romCode(demo::standardKeys()[KeyA].serial));
 
     // Another key held against it takes the place of the first.
     QListWidgetItem* item = probe.sleutellst->item(ProgrammingKey);
@@ -225,7 +225,7 @@ void TestSimulate::memoryShownOnceTransferred() {
         during << probe.geheugentxt->toPlainText();
     };
     QString why;
-    QVERIFY2(programming::writeKey(sim.link, image, this, {}, &why), qPrintable(why));
+    QVERIFY2(image::writeKey(sim.link, image, this, {}, &why), qPrintable(why));
     QCOMPARE(during.size(), 16);
     QCOMPARE(during.filter(QStringLiteral("Nog niet beschreven.")).size(), 16);
 
@@ -301,14 +301,14 @@ void TestSimulate::demoSite() {
     QCOMPARE(location.Map().trimmed(), QStringLiteral("demo"));
     QCOMPARE(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("startfrm/subdir")).toString(),
              QStringLiteral("demo"));
-    const QList<simwindow::VirtualKey>& keys = simwindow::standardKeys();
+    const QList<demo::VirtualKey>& keys = demo::standardKeys();
     QCOMPARE(testsupport::recordInFile<store::SleutelRecord>(holders, 1).SleutelCode(),
-             simwindow::keyCode(keys[KeyA].serial));
+             demo::keyCode(keys[KeyA].serial));
     QCOMPARE(testsupport::recordInFile<store::SleutelRecord>(holders, 2).SleutelCode(),
-             simwindow::keyCode(keys[1].serial));
+             demo::keyCode(keys[1].serial));
     QCOMPARE(testsupport::recordInFile<store::SleutelRecord>(holders, 4).SleutelCode().trimmed(), QString());
     for (int n = 1; n <= 3; ++n)
-        QVERIFY(programming::buildImage(data, n).status.isOk()); // every reader can be programmed
+        QVERIFY(image::buildImage(data, n).status.isOk()); // every reader can be programmed
 
     // A second time it leaves what is there alone.
     const QByteArray before = testsupport::readFile(holders);
@@ -341,7 +341,7 @@ void TestSimulate::wholeRoad() {
     // The site, chosen in the location window that the first start opens.
     QWidget* locations = topLevel(QStringLiteral("Locatiefrm"));
     QVERIFY(locations);
-    auto* fg1 = control<ui::FlexGrid>(locations, "fg1");
+    auto* fg1 = control<ui::Grid>(locations, "fg1");
     locations->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(locations));
     testsupport::clickCell(fg1, 1, 1);
@@ -378,7 +378,7 @@ void TestSimulate::wholeRoad() {
     // Access to reader 1 for that key holder; the reader gets its mark.
     matrix = accessmatrix::currentMatrix();
     QVERIFY(matrix);
-    ui::FlexGrid* fg3 = matrix->fg3();
+    ui::Grid* fg3 = matrix->fg3();
     int row = -1;
     QTRY_VERIFY((row = [&] {
                     for (int r = 1; r < fg3->rows(); ++r)

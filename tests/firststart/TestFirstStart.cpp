@@ -1,9 +1,9 @@
 #include "GridTest.h"
 #include "ProgramFixture.h"
-#include "StartWindow.h"
+#include "app/StartWindow.h"
 #include "TestSupport.h"
-#include "Wiring.h"
-#include "ui/FlexGrid.h"
+#include "app/Wiring.h"
+#include "ui/Grid.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,7 +48,7 @@ void TestFirstStart::emptyFolderToChosenSiteAndRestart() {
         QVERIFY(locations);
 
         // Type the site's name into the new-site row and choose it by its number.
-        auto* fg1 = locations->findChild<ui::FlexGrid*>(QStringLiteral("fg1"));
+        auto* fg1 = locations->findChild<ui::Grid*>(QStringLiteral("fg1"));
         QVERIFY(fg1);
         locations->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(locations));
@@ -66,7 +66,7 @@ void TestFirstStart::emptyFolderToChosenSiteAndRestart() {
         const QString data = fx.base() + QStringLiteral("kantoor/");
         QCOMPARE(QFileInfo(data + QStringLiteral("autonoom.bst")).size(), 128);
         QCOMPARE(QFileInfo(data + QStringLiteral("asleutel.bst")).size(), 512);
-        auto* fg2 = main.findChild<ui::FlexGrid*>(QStringLiteral("fg2"));
+        auto* fg2 = main.findChild<ui::Grid*>(QStringLiteral("fg2"));
         QCOMPARE(fg2->rows(), 3);
         QCOMPARE(fg2->textMatrix(1, 2).trimmed(), QStringLiteral("nieuwe lezer"));
         QCOMPARE(fg2->textMatrix(2, 1), QStringLiteral("2"));
@@ -82,7 +82,7 @@ void TestFirstStart::emptyFolderToChosenSiteAndRestart() {
     QVERIFY(!topLevel(QStringLiteral("Locatiefrm")));
     QCOMPARE(fx.program.SubDir, QStringLiteral("kantoor"));
     QCOMPARE(again.findChild<QLabel*>(QStringLiteral("lblLocatie"))->text(), QStringLiteral("kantoor"));
-    auto* fg2 = again.findChild<ui::FlexGrid*>(QStringLiteral("fg2"));
+    auto* fg2 = again.findChild<ui::Grid*>(QStringLiteral("fg2"));
     QCOMPARE(fg2->textMatrix(1, 2).trimmed(), QStringLiteral("nieuwe lezer"));
     QVERIFY(fx.serial.isOpen());
     QVERIFY(fx.ports.calls.contains(QStringLiteral("Enable 3F8-3FF")));

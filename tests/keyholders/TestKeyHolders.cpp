@@ -1,11 +1,11 @@
 #include "ProgramFixture.h"
-#include "SimChannel.h"
+#include "sim/SimChannel.h"
 #include "TestSupport.h"
 #include "access/SleutelFrm.h"
 #include "keyholders/PersoonFrm.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
-#include "ui/FlexGrid.h"
+#include "ui/Grid.h"
 
 #include <QCheckBox>
 #include <QDialog>

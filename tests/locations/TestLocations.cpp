@@ -3,7 +3,7 @@
 #include "locations/Locatiefrm.h"
 #include "locations/Locations.h"
 #include "store/Records.h"
-#include "ui/FlexGrid.h"
+#include "ui/Grid.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -48,7 +48,7 @@ QByteArray site(const QString& name, const QString& map = QString()) {
 }
 
 // Sends a real press and release to the cell, through whichever inner widget draws it.
-void clickCell(ui::FlexGrid* grid, int row, int col, bool doubleClick = false) {
+void clickCell(ui::Grid* grid, int row, int col, bool doubleClick = false) {
     const QPoint at = grid->cellRect(row, col).center();
     QWidget* target = grid->childAt(at);
     if (!target)
@@ -61,7 +61,7 @@ void clickCell(ui::FlexGrid* grid, int row, int col, bool doubleClick = false) {
 }
 
 // Types into the grid; the first key opens the editor, which takes the rest.
-void typeIn(ui::FlexGrid* grid, const QString& keys) {
+void typeIn(ui::Grid* grid, const QString& keys) {
     grid->setFocus();
     for (QChar c : keys)
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, c.toLatin1());
@@ -145,7 +145,7 @@ private:
         w->FG1_laden();
         return w.get();
     }
-    ui::FlexGrid* grid() const { return w->findChild<ui::FlexGrid*>(QStringLiteral("fg1")); }
+    ui::Grid* grid() const { return w->findChild<ui::Grid*>(QStringLiteral("fg1")); }
     QLineEdit* editor() const { return w->findChild<QLineEdit*>(QStringLiteral("txtedit")); }
     QPushButton* wissen() const { return w->findChild<QPushButton*>(QStringLiteral("wiscmd")); }
     QByteArray record(int n) const { return readFile(file()).mid((n - 1) * L, L); }
@@ -366,7 +366,7 @@ void TestLocations::numberColumnNotEdited() {
     open();
     grid()->setRow(2);
     grid()->setCol(0);
-    w->MSHFlexGridEdit('1');
+    w->MSHGridEdit('1');
     QVERIFY(editor()->isHidden());
     QCOMPARE(grid()->textMatrix(2, 0), QStringLiteral(" 2"));
 }
@@ -715,7 +715,7 @@ void TestLocations::installOpensOverMainWindow() {
     // The main window put out of use leaves this window usable.
     main->window.setEnabled(false);
     QVERIFY(window->isEnabled());
-    QVERIFY(window->findChild<ui::FlexGrid*>()->isEnabled());
+    QVERIFY(window->findChild<ui::Grid*>()->isEnabled());
     window->close();
 }
 

@@ -298,7 +298,7 @@ void TestOneWire::pollNoAdapter() {
     Scripted s;
     RecordingProbeView view;
     for (int step = 1; step <= 3; ++step) {
-        QVERIFY(!s.link.DOW_ProbeKey(view, this));
+        QVERIFY(!view.probe(s.link, this));
         QCOMPARE(s.serial.sent, QByteArray(step, char(0xF0)));
     }
     QCOMPARE(view.imgTip, QStringLiteral("Geen Probe"));
@@ -313,7 +313,7 @@ void TestOneWire::pollPortClosed() {
     view.imgVisible = false;
     s.serial.opened = false;
     s.link.SlowMode = true;
-    QVERIFY(!s.link.DOW_ProbeKey(view, this));
+    QVERIFY(!view.probe(s.link, this));
     QVERIFY(view.imgVisible);
     QVERIFY(!s.link.SlowMode);
     QVERIFY(s.ports.calls.isEmpty());
@@ -324,9 +324,9 @@ void TestOneWire::pollAdapterWithoutKey() {
     Scripted s;
     RecordingProbeView view;
     s.serial.replies = {bytesOf({0xF0}), bytesOf({0xF0})};
-    QVERIFY(!s.link.DOW_ProbeKey(view, this));
+    QVERIFY(!view.probe(s.link, this));
     QCOMPARE(view.imgTip, QStringLiteral("Geen Probe"));
-    QVERIFY(!s.link.DOW_ProbeKey(view, this));
+    QVERIFY(!view.probe(s.link, this));
     QCOMPARE(view.imgTip, QStringLiteral("geen sleutel"));
     QCOMPARE(s.serial.sent, bytesOf({0xF0, 0xF0}));
 }
@@ -357,8 +357,8 @@ void TestOneWire::probeReadsRom() {
     Scripted s;
     RecordingProbeView view;
     s.serial.replies = {bytesOf({0xE0}), romReply(0x33, rom)};
-    QVERIFY(!s.link.DOW_ProbeKey(view, this));
-    QVERIFY(s.link.DOW_ProbeKey(view, this));
+    QVERIFY(!view.probe(s.link, this));
+    QVERIFY(view.probe(s.link, this));
     QCOMPARE(s.link.RomCode, romCode);
     QCOMPARE(view.label1, romCode);
     QVERIFY(!view.imgVisible);
@@ -379,8 +379,8 @@ void TestOneWire::wrongCrc() {
     rom[7] = char(rom[7] ^ 0x01);
     s.link.RomCode = QStringLiteral("OUD");
     s.serial.replies = {bytesOf({0xE0}), romReply(0x33, rom)};
-    s.link.DOW_ProbeKey(view, this);
-    QVERIFY(!s.link.DOW_ProbeKey(view, this));
+    view.probe(s.link, this);
+    QVERIFY(!view.probe(s.link, this));
     QVERIFY(s.link.RomCode.isEmpty());
     QVERIFY(view.calls.isEmpty());
 }
@@ -389,8 +389,8 @@ void TestOneWire::missingEcho() {
     Scripted s;
     RecordingProbeView view;
     s.serial.replies = {bytesOf({0xE0}), romReply(0x33, rom06).chopped(1)};
-    s.link.DOW_ProbeKey(view, this);
-    QVERIFY(!s.link.DOW_ProbeKey(view, this));
+    view.probe(s.link, this);
+    QVERIFY(!view.probe(s.link, this));
     QCOMPARE(s.serial.input.size(), 63);
     QVERIFY(view.calls.isEmpty());
 }
@@ -466,7 +466,7 @@ void TestOneWire::otherOwnerRefused() {
     const QStringList writes = s.ports.calls;
     s.serial.input = bytesOf({0xE0});
     s.serial.replies = {romReply(0x33, rom06)};
-    QVERIFY(!s.link.DOW_ProbeKey(view, &window));
+    QVERIFY(!view.probe(s.link, &window));
     QVERIFY(!s.link.claimPolling(&window));
     QVERIFY(!s.link.DOW_WritePage(1, QByteArray(32, '\0'), &window));
     QCOMPARE(s.serial.sent, sent);
@@ -488,10 +488,10 @@ void TestOneWire::releaseFreesForNext() {
     s.wait(100000);
     // The new owner does not take the old owner's echo: it starts with a fresh reset.
     s.channel.resetCounters();
-    QVERIFY(!s.link.DOW_ProbeKey(view, &window));
+    QVERIFY(!view.probe(s.link, &window));
     QCOMPARE(s.channel.sentLog(), bytesOf({0xF0}));
     s.wait(100000);
-    QVERIFY(s.link.DOW_ProbeKey(view, &window));
+    QVERIFY(view.probe(s.link, &window));
     QCOMPARE(view.label2, QStringLiteral("DS1990A"));
 }
 
@@ -518,7 +518,7 @@ void TestOneWire::noPollDuringTransfer() {
     s.link.yieldEvents = [&] {
         sentBefore = s.channel.charactersSent();
         RecordingProbeView view;
-        results << s.link.DOW_ReadRom(&editor) << s.link.DOW_ProbeKey(view, &window)
+        results << s.link.DOW_ReadRom(&editor) << view.probe(s.link, &window)
                 << s.link.DOW_WritePage(2, QByteArray(32, 'x'), &window);
         sentAfter = s.channel.charactersSent();
     };

@@ -62,9 +62,9 @@ struct RealLink {
         serial.setLatencyUs(5000);
     }
     // Poll steps 100 ms apart, as the programming window makes them, until one reads a key.
-    bool probe(onewire::ProbeView& view, int steps) {
+    bool probe(testsupport::RecordingProbeView& view, int steps) {
         for (int i = 0; i < steps; ++i) {
-            if (link.DOW_ProbeKey(view, this))
+            if (view.probe(link, this))
                 return true;
             QTest::qWait(20);
         }

@@ -1,10 +1,10 @@
 #include "GridTest.h"
 #include "ProgrammingTests.h"
-#include "SimChannel.h"
-#include "StartWindow.h"
+#include "sim/SimChannel.h"
+#include "app/StartWindow.h"
 #include "TestSupport.h"
 #include "access/SleutelFrm.h"
-#include "programming/ImageBuilder.h"
+#include "image/ImageBuilder.h"
 #include "programming/ProgrammingWindow.h"
 #include "programming/SleutelLaden.h"
 #include "store/DataFiles.h"
@@ -81,7 +81,7 @@ void TestEndToEnd::accessChangeToProgrammedKey() {
     QVERIFY(window.isNull()); // closed by Timer3 and gone with Sleutel_Laden
     QVERIFY(messages.shown().isEmpty());
     QByteArray image;
-    QVERIFY(programming::loadKeyImage(data, image).isOk());
+    QVERIFY(image::loadKeyImage(data, image).isOk());
     QCOMPARE(sim.bus().memory(key), image);
     QCOMPARE(image.left(10), QByteArray::fromHex("12AB00000102"
                                                  "0000BEEF"));

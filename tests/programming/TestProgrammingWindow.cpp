@@ -1,15 +1,15 @@
 #include "ProgrammingTests.h"
-#include "SimChannel.h"
+#include "sim/SimChannel.h"
 #include "TestSupport.h"
 #include "onewire/Crc8.h"
-#include "programming/ImageBuilder.h"
+#include "image/ImageBuilder.h"
 #include "programming/Modal.h"
 #include "programming/ProgrammingWindow.h"
 #include "programming/SleutelLaden.h"
 #include "store/DataFiles.h"
 #include "ui/MessageService.h"
 
-#include "Program.h"
+#include "program/Program.h"
 
 #include <QDir>
 #include <QLabel>
@@ -52,11 +52,11 @@ struct SimProgram {
                   reader(QStringLiteral("A1B2C3"), 18, 300) + reader(QStringLiteral("02")));
         writeFile(path(store::KeyHolderFileName),
                   holder("1", "1234000000", {1}, {}) + holder("0", "ABCD000000", {}, {1}));
-        QVERIFY(programming::buildImage(program.DataDir(), 1).status.isOk());
+        QVERIFY(image::buildImage(program.DataDir(), 1).status.isOk());
     }
     QByteArray keyImage() const {
         QByteArray bytes;
-        (void)programming::loadKeyImage(program.DataDir(), bytes);
+        (void)image::loadKeyImage(program.DataDir(), bytes);
         return bytes;
     }
 };
@@ -266,7 +266,7 @@ void TestProgrammingWindow::readBackMismatchFails() {
 void TestProgrammingWindow::emptyKeyList() {
     SimProgram p;
     writeFile(p.path(store::ReaderFileName), reader(QStringLiteral("0A")));
-    QVERIFY(programming::buildImage(p.program.DataDir(), 1).status.isOk());
+    QVERIFY(image::buildImage(p.program.DataDir(), 1).status.isOk());
     const int key = p.bus().addMemoryKey(0x06, Serial);
     p.bus().setMemory(key, QByteArray(512, char(0xFF)));
     ProgrammingWindow w(p.program);

@@ -38,7 +38,7 @@ AutonoomRecord reader(const QString& name, const QString& code = QStringLiteral(
 struct Host {
     testsupport::ProgramFixture fx;
     QWidget form;
-    ui::FlexGrid* fg2 = new ui::FlexGrid(&form);
+    ui::Grid* fg2 = new ui::Grid(&form);
     QLineEdit* txtedit = new QLineEdit(&form);
     QListWidget* List1 = new QListWidget(&form);
     QPushButton* wiscmd = new QPushButton(QStringLiteral("Verwijderen"), &form);

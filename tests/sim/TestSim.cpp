@@ -1,4 +1,4 @@
-#include "../onewire/LinkHelpers.h"
+#include "LinkHelpers.h"
 #include "onewire/Crc8.h"
 #include "sim/Bus.h"
 #include "sim/SimChannel.h"

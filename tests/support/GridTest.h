@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/FlexGrid.h"
+#include "ui/Grid.h"
 
 #include <QTest>
 #include <QWidget>
@@ -8,7 +8,7 @@
 namespace testsupport {
 
 // The widget of the grid that a press on the cell reaches, and the point in it.
-inline QWidget* cellTarget(ui::FlexGrid* grid, int row, int col, QPoint* at) {
+inline QWidget* cellTarget(ui::Grid* grid, int row, int col, QPoint* at) {
     const QPoint p = grid->cellRect(row, col).center();
     QWidget* w = grid->childAt(p);
     if (!w)
@@ -18,13 +18,13 @@ inline QWidget* cellTarget(ui::FlexGrid* grid, int row, int col, QPoint* at) {
 }
 
 // A user's click on a cell: press and release with the mouse, as the grid sees it.
-inline void clickCell(ui::FlexGrid* grid, int row, int col) {
+inline void clickCell(ui::Grid* grid, int row, int col) {
     QPoint at;
     QWidget* w = cellTarget(grid, row, col, &at);
     QTest::mouseClick(w, Qt::LeftButton, {}, at);
 }
 
-inline void doubleClickCell(ui::FlexGrid* grid, int row, int col) {
+inline void doubleClickCell(ui::Grid* grid, int row, int col) {
     QPoint at;
     QWidget* w = cellTarget(grid, row, col, &at);
     QTest::mouseClick(w, Qt::LeftButton, {}, at);

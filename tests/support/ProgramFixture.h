@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeSerial.h"
-#include "Program.h"
+#include "program/Program.h"
 #include "ui/MessageService.h"
 
 #include <QSettings>

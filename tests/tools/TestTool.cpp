@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ToolTests.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
 
@@ -179,5 +180,9 @@ void TestTool::checkManyKeys() {
     QCOMPARE(run.code, 0);
 }
 
-QTEST_GUILESS_MAIN(TestTool)
+int runTestTool(int argc, char** argv) {
+    TestTool t;
+    return QTest::qExec(&t, argc, argv);
+}
+
 #include "TestTool.moc"

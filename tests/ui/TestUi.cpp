@@ -1,5 +1,5 @@
-#include "ui/FlexGrid.h"
-#include "ui/FlexGridModel.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
 #include "ui/MessageService.h"
 
 #include <QAbstractItemModelTester>
@@ -12,28 +12,28 @@
 #include <QTableView>
 #include <QtTest>
 
-using ui::FlexGrid;
+using ui::Grid;
 
 namespace {
 
 // Records the grid's events with the current cell at the moment each arrives.
 struct EventLog {
     QStringList events;
-    explicit EventLog(FlexGrid& g) {
+    explicit EventLog(Grid& g) {
         auto cell = [&g] { return QStringLiteral("%1,%2").arg(g.row()).arg(g.col()); };
-        QObject::connect(&g, &FlexGrid::LeaveCell, &g, [this, cell] { events << QStringLiteral("leave ") + cell(); });
-        QObject::connect(&g, &FlexGrid::EnterCell, &g, [this, cell] { events << QStringLiteral("enter ") + cell(); });
-        QObject::connect(&g, &FlexGrid::MouseDown, &g,
+        QObject::connect(&g, &Grid::LeaveCell, &g, [this, cell] { events << QStringLiteral("leave ") + cell(); });
+        QObject::connect(&g, &Grid::EnterCell, &g, [this, cell] { events << QStringLiteral("enter ") + cell(); });
+        QObject::connect(&g, &Grid::MouseDown, &g,
                          [this, cell](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
                              events << QStringLiteral("down %1 at %2,%3").arg(cell()).arg(x).arg(y);
                          });
-        QObject::connect(&g, &FlexGrid::Click, &g, [this, cell] { events << QStringLiteral("click ") + cell(); });
-        QObject::connect(&g, &FlexGrid::DblClick, &g, [this, cell] { events << QStringLiteral("dbl ") + cell(); });
+        QObject::connect(&g, &Grid::Click, &g, [this, cell] { events << QStringLiteral("click ") + cell(); });
+        QObject::connect(&g, &Grid::DblClick, &g, [this, cell] { events << QStringLiteral("dbl ") + cell(); });
     }
 };
 
 // A shown grid of `rows` x `cols` with one fixed row and `fixedCols` fixed columns, texts "r,c".
-void fill(FlexGrid& g, int rows, int cols, int fixedCols = 1) {
+void fill(Grid& g, int rows, int cols, int fixedCols = 1) {
     g.setCols(cols);
     g.setRows(rows);
     g.setFixedRows(1);
@@ -43,20 +43,20 @@ void fill(FlexGrid& g, int rows, int cols, int fixedCols = 1) {
             g.setTextMatrix(r, c, QStringLiteral("%1,%2").arg(r).arg(c));
 }
 
-void showGrid(FlexGrid& g, int width = 400, int height = 250) {
+void showGrid(Grid& g, int width = 400, int height = 250) {
     g.resize(width, height);
     g.show();
     QVERIFY(QTest::qWaitForWindowExposed(&g));
 }
 
 // The widget that receives a press at `p` (grid coordinates), and the point in its coordinates.
-QWidget* target(FlexGrid& g, QPoint p, QPoint* local) {
+QWidget* target(Grid& g, QPoint p, QPoint* local) {
     QWidget* w = g.childAt(p);
     *local = w->mapFrom(&g, p);
     return w;
 }
 
-void press(FlexGrid& g, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+void press(Grid& g, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
     QPoint local;
     QWidget* w = target(g, p, &local);
     QTest::mousePress(w, button, {}, local);
@@ -64,7 +64,7 @@ void press(FlexGrid& g, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
 }
 
 // As a window system delivers it: press, release, the second press as a double click, release.
-void doubleClick(FlexGrid& g, QPoint p) {
+void doubleClick(Grid& g, QPoint p) {
     QPoint local;
     QWidget* w = target(g, p, &local);
     QTest::mousePress(w, Qt::LeftButton, {}, local);
@@ -74,11 +74,11 @@ void doubleClick(FlexGrid& g, QPoint p) {
     QTest::mouseRelease(w, Qt::LeftButton, {}, local);
 }
 
-QColor pixel(FlexGrid& g, QPoint p) {
+QColor pixel(Grid& g, QPoint p) {
     return g.grab().toImage().pixelColor(p);
 }
 
-QStringList column(const FlexGrid& g, int col) {
+QStringList column(const Grid& g, int col) {
     QStringList texts;
     for (int r = g.fixedRows(); r < g.rows(); ++r)
         texts << g.textMatrix(r, col);
@@ -121,7 +121,7 @@ private slots:
 };
 
 void TestUi::modelPassesTesterThroughEveryChange() {
-    FlexGrid g;
+    Grid g;
     auto* model = g.findChild<QTableView*>(QStringLiteral("cells"))->model();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     auto exercise = [&g] {
@@ -130,7 +130,7 @@ void TestUi::modelPassesTesterThroughEveryChange() {
         g.addItem(QStringLiteral("0\ta"), 1);
         g.setCellBackColorAt(3, 3, ui::ColorGreen);
         g.setCol(2);
-        g.sort(FlexGrid::SortMode::Generic);
+        g.sort(Grid::SortMode::Generic);
         g.removeItem(2);
         g.setRows(12);
         g.setCols(3);
@@ -148,7 +148,7 @@ void TestUi::modelPassesTesterThroughEveryChange() {
 void TestUi::hiddenGridLoadsWithOneReset() {
     QWidget window;
     window.resize(400, 300);
-    auto* g = new FlexGrid(&window);
+    auto* g = new Grid(&window);
     g->setGeometry(0, 0, 400, 300);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -176,7 +176,7 @@ void TestUi::hiddenGridLoadsWithOneReset() {
 }
 
 void TestUi::fixedCellsStayWhenScrolled() {
-    FlexGrid g;
+    Grid g;
     fill(g, 100, 20, 2);
     g.setCellBackColorAt(0, 5, ui::ColorRed);   // in the fixed row
     g.setCellBackColorAt(60, 1, ui::ColorBlue); // in a fixed column
@@ -208,7 +208,7 @@ void TestUi::fixedCellsStayWhenScrolled() {
 
 void TestUi::positionsWhileHidden() {
     QWidget window;
-    auto* g = new FlexGrid(&window);
+    auto* g = new Grid(&window);
     g->setGeometry(10, 10, 400, 200);
     fill(*g, 100, 20, 2);
     g->setTopRow(50);
@@ -238,7 +238,7 @@ void TestUi::pressEventOrder_data() {
 void TestUi::pressEventOrder() {
     QFETCH(int, row);
     QFETCH(int, col);
-    FlexGrid g;
+    Grid g;
     fill(g, 8, 8, 2);
     showGrid(g, 700, 300);
     g.setRow(1);
@@ -262,7 +262,7 @@ void TestUi::pressEventOrder() {
 }
 
 void TestUi::doubleClickFollowsClick() {
-    FlexGrid g;
+    Grid g;
     fill(g, 8, 8, 2);
     showGrid(g, 700, 300);
     EventLog log(g);
@@ -274,7 +274,7 @@ void TestUi::doubleClickFollowsClick() {
 }
 
 void TestUi::pressOutsideCellsChangesNothing() {
-    FlexGrid g;
+    Grid g;
     fill(g, 3, 3, 1);
     showGrid(g, 500, 300);
     EventLog log(g);
@@ -284,7 +284,7 @@ void TestUi::pressOutsideCellsChangesNothing() {
 }
 
 void TestUi::codeMovesEmitLeaveCell() {
-    FlexGrid g;
+    Grid g;
     fill(g, 5, 5, 1);
     EventLog log(g);
     g.setRow(3);
@@ -317,12 +317,12 @@ void TestUi::typedKeysArriveAsKeyPress() {
     QFETCH(int, key);
     QFETCH(QString, text);
     QFETCH(QChar, expected);
-    FlexGrid g;
+    Grid g;
     fill(g, 4, 4, 1);
     showGrid(g);
     g.setFocus();
-    QSignalSpy keys(&g, &FlexGrid::KeyPress);
-    QSignalSpy leave(&g, &FlexGrid::LeaveCell);
+    QSignalSpy keys(&g, &Grid::KeyPress);
+    QSignalSpy leave(&g, &Grid::LeaveCell);
     QTest::sendKeyEvent(QTest::KeyAction::Click, QApplication::focusWidget(), Qt::Key(key), text, {});
     QCOMPARE(keys.count(), 1);
     QCOMPARE(keys.first().first().value<QChar>(), expected);
@@ -334,7 +334,7 @@ void TestUi::typedKeysArriveAsKeyPress() {
 }
 
 void TestUi::arrowsMoveAmongScrollableCells() {
-    FlexGrid g;
+    Grid g;
     fill(g, 40, 6, 2);
     showGrid(g, 400, 150);
     g.setFocus();
@@ -362,10 +362,10 @@ void TestUi::arrowsMoveAmongScrollableCells() {
 }
 
 void TestUi::scrollEmittedWhenFirstVisibleChanges() {
-    FlexGrid g;
+    Grid g;
     fill(g, 60, 30, 1);
     showGrid(g, 300, 200);
-    QSignalSpy scroll(&g, &FlexGrid::Scroll);
+    QSignalSpy scroll(&g, &Grid::Scroll);
     g.setTopRow(10);
     QCOMPARE(scroll.count(), 1);
     g.setTopRow(10);
@@ -392,7 +392,7 @@ void TestUi::coloursRoundTripExactly_data() {
 
 void TestUi::coloursRoundTripExactly() {
     QFETCH(quint32, color);
-    FlexGrid g;
+    Grid g;
     fill(g, 4, 6, 1);
     QCOMPARE(g.cellBackColorAt(2, 3), 0u);
     QCOMPARE(g.cellForeColorAt(2, 3), 0u);
@@ -409,7 +409,7 @@ void TestUi::coloursRoundTripExactly() {
 }
 
 void TestUi::manyDistinctColoursRoundTrip() {
-    FlexGrid g;
+    Grid g;
     g.setCols(40);
     g.setRows(20);
     for (int r = 0; r < 20; ++r)
@@ -427,13 +427,13 @@ void TestUi::systemColoursFollowPalette() {
     QCOMPARE(ui::toQColor(ui::ColorRed), QColor(255, 0, 0));
     QCOMPARE(ui::toQColor(ui::ColorBlue), QColor(0, 0, 255));
     QCOMPARE(ui::toQColor(0x00336699), QColor(0x99, 0x66, 0x33));
-    FlexGrid g;
+    Grid g;
     QCOMPARE(g.backColor(), ui::SysWindowBackground);
     QCOMPARE(g.backColorFixed(), ui::SysButtonFace);
 }
 
 void TestUi::cellLooksDrawn() {
-    FlexGrid g;
+    Grid g;
     fill(g, 5, 5, 1);
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c)
@@ -462,27 +462,27 @@ void TestUi::cellLooksDrawn() {
 }
 
 void TestUi::sortNumeric() {
-    FlexGrid g;
+    Grid g;
     g.setCols(3);
     g.setRows(1);
     for (const char* n : {"10", "2", "1", " 3", "x", "-4"})
         g.addItem(QStringLiteral("\t%1\tr%1").arg(QLatin1String(n)));
     g.setCol(1);
-    g.sort(FlexGrid::SortMode::Numeric);
+    g.sort(Grid::SortMode::Numeric);
     QCOMPARE(column(g, 1), (QStringList{QStringLiteral("-4"), QStringLiteral("x"), QStringLiteral("1"),
                                         QStringLiteral("2"), QStringLiteral(" 3"), QStringLiteral("10")}));
     QCOMPARE(column(g, 2).first(), QStringLiteral("r-4")); // whole rows moved
 }
 
 void TestUi::sortGeneric() {
-    FlexGrid g;
+    Grid g;
     g.setCols(2);
     g.setRows(1);
     int i = 0;
     for (const char* t : {"b", "10", "A", "2", " 7", "", "a", "B1"})
         g.addItem(QStringLiteral("%1\t%2").arg(QLatin1String(t)).arg(i++));
     g.setCol(0);
-    g.sort(FlexGrid::SortMode::Generic);
+    g.sort(Grid::SortMode::Generic);
     QCOMPARE(column(g, 0),
              (QStringList{QStringLiteral("2"), QStringLiteral(" 7"), QStringLiteral("10"), QString(),
                           QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("B1")}));
@@ -492,7 +492,7 @@ void TestUi::sortGeneric() {
 }
 
 void TestUi::sortKeepsFixedRowsAndLooksWithRows() {
-    FlexGrid g;
+    Grid g;
     g.setCols(3);
     g.setRows(1);
     g.setTextMatrix(0, 1, QStringLiteral("titel"));
@@ -503,7 +503,7 @@ void TestUi::sortKeepsFixedRowsAndLooksWithRows() {
     showGrid(g);
     g.setRow(1);
     g.setCol(1);
-    g.sort(FlexGrid::SortMode::Numeric);
+    g.sort(Grid::SortMode::Numeric);
     QCOMPARE(g.textMatrix(0, 1), QStringLiteral("titel"));
     QCOMPARE(column(g, 1), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     QCOMPARE(g.cellBackColorAt(3, 2), ui::ColorGreen);
@@ -513,7 +513,7 @@ void TestUi::sortKeepsFixedRowsAndLooksWithRows() {
 }
 
 void TestUi::addRemoveClear() {
-    FlexGrid g;
+    Grid g;
     g.setCols(4);
     g.setRows(2);
     g.addItem(QStringLiteral("a\tb\tc\td\te")); // a field beyond the last column is dropped
@@ -543,7 +543,7 @@ void TestUi::addRemoveClear() {
 }
 
 void TestUi::shownGridFollowsChangesAtTheFixedRows() {
-    FlexGrid g;
+    Grid g;
     fill(g, 40, 8, 1);
     showGrid(g, 500, 200);
     const int h = ui::toPixels(g.rowHeight(0));
@@ -570,7 +570,7 @@ void TestUi::shownGridFollowsChangesAtTheFixedRows() {
 }
 
 void TestUi::rowsAndColsGrowAndShrink() {
-    FlexGrid g;
+    Grid g;
     fill(g, 5, 5, 1);
     g.setCellBackColorAt(2, 4, ui::ColorGreen);
     g.setColWidth(4, 300);
@@ -595,7 +595,7 @@ void TestUi::geometryInTwips() {
     ui::setGeometryTwips(&child, 240, 600, 5655, 4995);
     QCOMPARE(child.geometry(), QRect(16, 40, 377, 333));
 
-    FlexGrid g;
+    Grid g;
     fill(g, 30, 12, 2);
     g.setColWidth(0, 900);
     g.setColWidth(1, 900);
@@ -634,13 +634,13 @@ void TestUi::geometryInTwips() {
 }
 
 void TestUi::pressPositionInTwips() {
-    FlexGrid g;
+    Grid g;
     fill(g, 6, 9, 2);
     g.setColWidth(0, 900);
     g.setColWidth(1, 900);
     showGrid(g, 700, 300);
     QList<QPoint> presses;
-    connect(&g, &FlexGrid::MouseDown, &g,
+    connect(&g, &Grid::MouseDown, &g,
             [&presses](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { presses << QPoint(x, y); });
     const QPoint o = g.cellRect(0, 0).topLeft();
     const int rh = ui::toPixels(g.rowHeight(0));
@@ -656,7 +656,7 @@ void TestUi::pressPositionInTwips() {
 }
 
 void TestUi::scrollBarsCanBeSwitchedOff() {
-    FlexGrid g;
+    Grid g;
     fill(g, 100, 30, 1);
     showGrid(g, 300, 200);
     auto* view = g.findChild<QTableView*>(QStringLiteral("cells"));

@@ -1,10 +1,10 @@
-#include "KeyTransfer.h"
+#include "image/KeyTransfer.h"
 
 #include "onewire/Link.h"
 
 #include <QList>
 
-namespace programming {
+namespace image {
 
 bool isProgrammingKey(int family) {
     return family == 0x04 || family == 0x06;
@@ -38,4 +38,4 @@ bool writeKey(onewire::Link& link, const QByteArray& image, const void* owner,
     return reason.isEmpty();
 }
 
-} // namespace programming
+} // namespace image

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FlexGrid.h"
+#include "Grid.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -10,14 +10,14 @@
 
 namespace ui {
 
-// The cells of a FlexGrid. Nothing is stored per cell but a palette index for the back colour;
+// The cells of a Grid. Nothing is stored per cell but a palette index for the back colour;
 // texts are kept per row up to the last column that has one, and the rarer looks (fore colour,
 // font size, alignment, back colours beyond the palette) in a short list per row. Rows move
 // whole when sorted or removed.
 //
 // While `silent` is set (the grid is hidden) changes are made without notifications and
 // `flush` resets the model once; otherwise every change is announced as it happens.
-class FlexGridModel : public QAbstractTableModel {
+class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     struct Look {
@@ -35,7 +35,7 @@ public:
         Qt::Alignment alignment;
     };
 
-    explicit FlexGridModel(QObject* parent = nullptr);
+    explicit GridModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -1,6 +1,6 @@
-#include "DemoSite.h"
+#include "demo/DemoSite.h"
 
-#include "VirtualKeys.h"
+#include "demo/VirtualKeys.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/RecordFile.h"
@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-namespace simwindow {
+namespace demo {
 namespace {
 
 using store::Status;
@@ -129,4 +129,4 @@ Status createDemoSite(const QString& appDir, QSettings& settings) {
     return Status::ok();
 }
 
-} // namespace simwindow
+} // namespace demo

@@ -1,7 +1,7 @@
-#include "WindowPlacement.h"
+#include "program/WindowPlacement.h"
 
-#include "Program.h"
-#include "ui/FlexGrid.h"
+#include "program/Program.h"
+#include "ui/Grid.h"
 
 #include <QWidget>
 

@@ -8,7 +8,7 @@ namespace onewire {
 class Link;
 }
 
-namespace programming {
+namespace image {
 
 constexpr int KeyPages = 16;
 constexpr int PageSize = 32;
@@ -23,4 +23,4 @@ bool isProgrammingKey(int family);
 bool writeKey(onewire::Link& link, const QByteArray& image, const void* owner,
               const std::function<void(int page, bool ok)>& pageDone, QString* why);
 
-} // namespace programming
+} // namespace image

@@ -1,4 +1,4 @@
-#include "ImageBuilder.h"
+#include "image/ImageBuilder.h"
 
 #include "onewire/Crc8.h"
 #include "store/AccessBits.h"
@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace programming {
+namespace image {
 namespace {
 
 using store::Status;
@@ -225,4 +225,4 @@ Status loadKeyImage(const QString& dataDir, QByteArray& bytes) {
     return Status::ok();
 }
 
-} // namespace programming
+} // namespace image

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace programming {
+namespace image {
 
 // A programming image taken apart: what a reader will learn from it, and what is wrong with it.
 struct DecodedImage {
@@ -48,4 +48,4 @@ store::Status decodeImageFile(const QString& path, DecodedImage& image);
 // The decoding as Dutch text lines, problems last; the same for the simulator window and the tool.
 QStringList describeImage(const DecodedImage& image);
 
-} // namespace programming
+} // namespace image

@@ -1,6 +1,6 @@
-#include "VirtualKeys.h"
+#include "demo/VirtualKeys.h"
 
-namespace simwindow {
+namespace demo {
 
 const QList<VirtualKey>& standardKeys() {
     static const QList<VirtualKey> keys = {
@@ -28,4 +28,4 @@ QString romCode(quint64 serial) {
     return digits(serial, 5, 0, -1);
 }
 
-} // namespace simwindow
+} // namespace demo

@@ -1,4 +1,4 @@
-#include "ImageDecode.h"
+#include "image/ImageDecode.h"
 
 #include "onewire/Crc8.h"
 #include "store/Records.h"
@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-namespace programming {
+namespace image {
 namespace {
 
 using store::Status;
@@ -235,4 +235,4 @@ QStringList describeImage(const DecodedImage& d) {
     return lines;
 }
 
-} // namespace programming
+} // namespace image

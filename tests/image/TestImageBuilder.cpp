@@ -1,6 +1,6 @@
-#include "ProgrammingTests.h"
+#include "ImageTests.h"
 #include "TestSupport.h"
-#include "programming/ImageBuilder.h"
+#include "image/ImageBuilder.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
 
@@ -8,7 +8,7 @@
 #include <QtTest>
 
 using namespace store;
-using programming::buildImage;
+using image::buildImage;
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -263,7 +263,7 @@ void TestImageBuilder::keyImageCrc() {
                        QByteArray("ABCD").leftJustified(1006, ' ') + "AA";
     writeFile(m_folder.path(ImageFileName), chars);
     QByteArray bytes;
-    const auto s = programming::loadKeyImage(m_folder.dir(), bytes);
+    const auto s = image::loadKeyImage(m_folder.dir(), bytes);
     QVERIFY2(s.isOk(), qPrintable(s.message()));
     QCOMPARE(bytes.size(), 512);
     QCOMPARE(bytes.left(10), QByteArray::fromHex("1234560001021E05ABCD"));
@@ -296,7 +296,7 @@ void TestImageBuilder::keyImageRefusals() {
     if (!file.isEmpty())
         writeFile(m_folder.path(ImageFileName), file);
     QByteArray bytes;
-    const auto s = programming::loadKeyImage(m_folder.dir(), bytes);
+    const auto s = image::loadKeyImage(m_folder.dir(), bytes);
     QVERIFY(!s.isOk());
     QVERIFY2(s.message().contains(mentions), qPrintable(s.message()));
     QVERIFY(bytes.isEmpty());

@@ -35,7 +35,7 @@ void setGeometryTwips(QWidget* widget, int left, int top, int width, int height)
 // font would cut their captions off, so a window takes that size for itself and its children.
 void useDesignFont(QWidget* window);
 
-class FlexGridModel;
+class GridModel;
 
 // A grid of text cells with fixed rows and columns that stay in place while the rest scrolls,
 // a current cell, per-cell colours, font size and alignment, and the events the windows react
@@ -54,11 +54,11 @@ class FlexGridModel;
 //
 // While the grid is hidden, changes are stored without telling the views; showing it (or asking
 // for a position) brings them up to date at once. Hide the grid around a bulk load.
-class FlexGrid : public QWidget {
+class Grid : public QWidget {
     Q_OBJECT
 public:
-    explicit FlexGrid(QWidget* parent = nullptr);
-    ~FlexGrid() override;
+    explicit Grid(QWidget* parent = nullptr);
+    ~Grid() override;
 
     // Structure. New cells are empty and unformatted.
     int rows() const;

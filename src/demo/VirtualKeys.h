@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-namespace simwindow {
+namespace demo {
 
 // A key of the simulated adapter: ROM-only (family 0x01) or a programming key (0x04, 0x06).
 struct VirtualKey {
@@ -21,4 +21,4 @@ QString keyCode(quint64 serial);
 // The serial number as the programming window shows it: bytes 6 down to 1.
 QString romCode(quint64 serial);
 
-} // namespace simwindow
+} // namespace demo

@@ -6,7 +6,7 @@
 
 class QSettings;
 
-namespace simwindow {
+namespace demo {
 
 // The site folder name of the demo data set.
 inline const QString DemoFolder = QStringLiteral("demo");
@@ -17,4 +17,4 @@ inline const QString DemoFolder = QStringLiteral("demo");
 // already has a "bestanden", so that no data are ever overwritten.
 store::Status createDemoSite(const QString& appDir, QSettings& settings);
 
-} // namespace simwindow
+} // namespace demo

@@ -1,6 +1,6 @@
-#include "FlexGridModel.h"
+#include "GridModel.h"
 
-#include "FlexGrid.h"
+#include "Grid.h"
 
 #include <QBrush>
 #include <QFont>
@@ -15,21 +15,21 @@ const QList<int> TextRoles{Qt::DisplayRole};
 const QList<int> BackRoles{Qt::BackgroundRole, Qt::ForegroundRole};
 } // namespace
 
-FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-int FlexGridModel::rowCount(const QModelIndex& parent) const {
+int GridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_rows.size());
 }
 
-int FlexGridModel::columnCount(const QModelIndex& parent) const {
+int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_cols;
 }
 
-Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
-QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
+QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
     const int row = index.row(), col = index.column();
@@ -55,11 +55,11 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-bool FlexGridModel::isFixed(int row, int col) const {
+bool GridModel::isFixed(int row, int col) const {
     return row < m_defaults.fixedRows || col < m_defaults.fixedCols;
 }
 
-quint32 FlexGridModel::drawnBack(int row, int col) const {
+quint32 GridModel::drawnBack(int row, int col) const {
     if (const quint32 own = back(row, col))
         return own;
     if (row == m_defaults.currentRow && col == m_defaults.currentCol)
@@ -67,7 +67,7 @@ quint32 FlexGridModel::drawnBack(int row, int col) const {
     return isFixed(row, col) ? m_defaults.backFixed : m_defaults.back;
 }
 
-quint32 FlexGridModel::drawnFore(int row, int col) const {
+quint32 GridModel::drawnFore(int row, int col) const {
     if (const Look* l = findLook(row, col); l && l->fore)
         return l->fore;
     const bool selected = row == m_defaults.currentRow && col == m_defaults.currentCol && !back(row, col);
@@ -76,7 +76,7 @@ quint32 FlexGridModel::drawnFore(int row, int col) const {
     return m_defaults.fore;
 }
 
-bool FlexGridModel::announce() {
+bool GridModel::announce() {
     if (!m_silent)
         return true;
     if (!m_dirty) {
@@ -86,14 +86,14 @@ bool FlexGridModel::announce() {
     return false;
 }
 
-void FlexGridModel::flush() {
+void GridModel::flush() {
     if (!m_dirty)
         return;
     m_dirty = false;
     endResetModel();
 }
 
-void FlexGridModel::setShape(int rows, int cols) {
+void GridModel::setShape(int rows, int cols) {
     rows = std::max(rows, 0);
     cols = std::max(cols, 0);
     const bool loud = announce();
@@ -135,14 +135,14 @@ void FlexGridModel::setShape(int rows, int cols) {
     }
 }
 
-QString FlexGridModel::text(int row, int col) const {
+QString GridModel::text(int row, int col) const {
     if (row < 0 || row >= rowCount() || col < 0)
         return {};
     const Row& r = m_rows[row];
     return col < r.texts.size() ? r.texts[col] : QString();
 }
 
-void FlexGridModel::setText(int row, int col, const QString& text) {
+void GridModel::setText(int row, int col, const QString& text) {
     if (row < 0 || row >= rowCount() || col < 0 || col >= m_cols)
         return;
     QList<QString>& texts = m_rows[row].texts;
@@ -157,7 +157,7 @@ void FlexGridModel::setText(int row, int col, const QString& text) {
     cellChanged(row, col, TextRoles);
 }
 
-FlexGridModel::CellStyle FlexGridModel::style(int row, int col) const {
+GridModel::CellStyle GridModel::style(int row, int col) const {
     CellStyle s;
     s.back = back(row, col);
     s.alignment = cellAlignment(row, col);
@@ -172,7 +172,7 @@ FlexGridModel::CellStyle FlexGridModel::style(int row, int col) const {
     return s;
 }
 
-quint32 FlexGridModel::back(int row, int col) const {
+quint32 GridModel::back(int row, int col) const {
     if (row < 0 || row >= rowCount() || col < 0)
         return 0;
     const QByteArray& b = m_rows[row].back;
@@ -186,7 +186,7 @@ quint32 FlexGridModel::back(int row, int col) const {
     return m_palette[index];
 }
 
-void FlexGridModel::setBack(int row, int col, quint32 color) {
+void GridModel::setBack(int row, int col, quint32 color) {
     if (row < 0 || size_t(row) >= m_rows.size() || col < 0 || col >= m_cols)
         return;
     quint8 index = 0;
@@ -223,37 +223,37 @@ void FlexGridModel::setBack(int row, int col, quint32 color) {
     cellChanged(row, col, BackRoles);
 }
 
-void FlexGridModel::setFore(int row, int col, quint32 color) {
+void GridModel::setFore(int row, int col, quint32 color) {
     if (row < 0 || row >= rowCount() || col < 0 || col >= m_cols)
         return;
     look(row, col).fore = color;
     cellChanged(row, col, {Qt::ForegroundRole});
 }
 
-void FlexGridModel::setFontSize(int row, int col, double points) {
+void GridModel::setFontSize(int row, int col, double points) {
     if (row < 0 || row >= rowCount() || col < 0 || col >= m_cols)
         return;
     look(row, col).fontSize = std::max(points, 0.0);
     cellChanged(row, col, {Qt::FontRole});
 }
 
-void FlexGridModel::setAlignment(int row, int col, Qt::Alignment alignment) {
+void GridModel::setAlignment(int row, int col, Qt::Alignment alignment) {
     if (row < 0 || row >= rowCount() || col < 0 || col >= m_cols)
         return;
     look(row, col).alignment = alignment;
     cellChanged(row, col, {Qt::TextAlignmentRole});
 }
 
-Qt::Alignment FlexGridModel::cellAlignment(int row, int col) const {
+Qt::Alignment GridModel::cellAlignment(int row, int col) const {
     const Look* l = findLook(row, col);
     return l && l->alignment ? l->alignment : colAlignment(col);
 }
 
-Qt::Alignment FlexGridModel::colAlignment(int col) const {
+Qt::Alignment GridModel::colAlignment(int col) const {
     return col >= 0 && col < int(m_colAlignment.size()) ? m_colAlignment[col] : Qt::Alignment();
 }
 
-void FlexGridModel::setColAlignment(int col, Qt::Alignment alignment) {
+void GridModel::setColAlignment(int col, Qt::Alignment alignment) {
     if (col < 0 || col >= m_cols)
         return;
     m_colAlignment[col] = alignment;
@@ -261,20 +261,20 @@ void FlexGridModel::setColAlignment(int col, Qt::Alignment alignment) {
         emit dataChanged(index(0, col), index(rowCount() - 1, col), {Qt::TextAlignmentRole});
 }
 
-int FlexGridModel::rowHeight(int row) const {
+int GridModel::rowHeight(int row) const {
     return row >= 0 && row < rowCount() ? m_rows[row].height : 0;
 }
 
-void FlexGridModel::setRowHeight(int row, int twips) {
+void GridModel::setRowHeight(int row, int twips) {
     if (row >= 0 && row < rowCount())
         m_rows[row].height = std::max(twips, 0);
 }
 
-bool FlexGridModel::hasRowHeights() const {
+bool GridModel::hasRowHeights() const {
     return std::any_of(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.height != 0; });
 }
 
-void FlexGridModel::insertRowTexts(int index, const QStringList& texts) {
+void GridModel::insertRowTexts(int index, const QStringList& texts) {
     index = std::clamp(index, 0, rowCount());
     Row row;
     row.texts = texts.mid(0, m_cols);
@@ -288,7 +288,7 @@ void FlexGridModel::insertRowTexts(int index, const QStringList& texts) {
         endInsertRows();
 }
 
-void FlexGridModel::removeRowAt(int row) {
+void GridModel::removeRowAt(int row) {
     if (row < 0 || row >= rowCount())
         return;
     const bool loud = announce();
@@ -299,7 +299,7 @@ void FlexGridModel::removeRowAt(int row) {
         endRemoveRows();
 }
 
-void FlexGridModel::clearCells() {
+void GridModel::clearCells() {
     for (Row& row : m_rows) {
         row.texts.clear();
         row.back.clear();
@@ -311,7 +311,7 @@ void FlexGridModel::clearCells() {
         emit dataChanged(index(0, 0), index(rowCount() - 1, m_cols - 1));
 }
 
-void FlexGridModel::reorderRows(int first, const std::vector<int>& order) {
+void GridModel::reorderRows(int first, const std::vector<int>& order) {
     const bool loud = announce();
     if (loud)
         emit layoutAboutToBeChanged({}, VerticalSortHint);
@@ -336,19 +336,19 @@ void FlexGridModel::reorderRows(int first, const std::vector<int>& order) {
     emit layoutChanged({}, VerticalSortHint);
 }
 
-void FlexGridModel::cellChanged(int row, int col, const QList<int>& roles) {
+void GridModel::cellChanged(int row, int col, const QList<int>& roles) {
     if (announce()) {
         const QModelIndex i = index(row, col);
         emit dataChanged(i, i, roles);
     }
 }
 
-void FlexGridModel::defaultsChanged() {
+void GridModel::defaultsChanged() {
     if (announce() && rowCount() > 0 && m_cols > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, m_cols - 1), {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
-const FlexGridModel::Look* FlexGridModel::findLook(int row, int col) const {
+const GridModel::Look* GridModel::findLook(int row, int col) const {
     if (row < 0 || row >= rowCount())
         return nullptr;
     const std::vector<Look>& looks = m_rows[row].looks;
@@ -356,7 +356,7 @@ const FlexGridModel::Look* FlexGridModel::findLook(int row, int col) const {
     return it != looks.end() && it->col == col ? &*it : nullptr;
 }
 
-FlexGridModel::Look& FlexGridModel::look(int row, int col) {
+GridModel::Look& GridModel::look(int row, int col) {
     std::vector<Look>& looks = m_rows[row].looks;
     const auto it = std::lower_bound(looks.begin(), looks.end(), col, [](const Look& l, int c) { return l.col < c; });
     if (it != looks.end() && it->col == col)

@@ -1,6 +1,6 @@
-#include "FlexGrid.h"
+#include "Grid.h"
 
-#include "FlexGridModel.h"
+#include "GridModel.h"
 #include "store/Numbers.h"
 
 #include <QCoreApplication>
@@ -68,12 +68,12 @@ private:
 // a dotted frame while the grid has the focus.
 class CellDelegate : public QStyledItemDelegate {
 public:
-    CellDelegate(const FlexGridModel* model, const QWidget* focusOwner, QObject* parent)
+    CellDelegate(const GridModel* model, const QWidget* focusOwner, QObject* parent)
         : QStyledItemDelegate(parent), m_model(model), m_focusOwner(focusOwner) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const int row = index.row(), col = index.column();
-        const FlexGridModel::CellStyle style = m_model->style(row, col);
+        const GridModel::CellStyle style = m_model->style(row, col);
         const QRect r = option.rect;
         p->fillRect(r, toQColor(m_model->drawnBack(row, col)));
         if (m_model->isFixed(row, col)) {
@@ -104,7 +104,7 @@ public:
     }
 
 private:
-    const FlexGridModel* m_model;
+    const GridModel* m_model;
     const QWidget* m_focusOwner;
 };
 
@@ -128,9 +128,9 @@ bool isNumber(const QString& text) {
 
 } // namespace
 
-struct FlexGrid::Impl {
-    FlexGrid* q = nullptr;
-    FlexGridModel* model = nullptr;
+struct Grid::Impl {
+    Grid* q = nullptr;
+    GridModel* model = nullptr;
     CellView* view = nullptr;   // the scrollable cells; the fixed ones are hidden in it
     CellView* top = nullptr;    // the fixed rows, over the view's horizontal header
     CellView* left = nullptr;   // the fixed columns, over its vertical header
@@ -145,7 +145,7 @@ struct FlexGrid::Impl {
     int hiddenRowsEnd = 0, hiddenColsEnd = 0; // rows and columns before these may be hidden in a view
 
     QList<CellView*> views() const { return {view, top, left, corner}; }
-    FlexGridModel::Defaults& defs() { return model->defaults(); }
+    GridModel::Defaults& defs() { return model->defaults(); }
     int rows() const { return model->rowCount(); }
     int cols() const { return model->columnCount(); }
     int fixedRows() const { return std::min(model->defaults().fixedRows, rows()); }
@@ -193,8 +193,8 @@ struct FlexGrid::Impl {
     int visibleRows() const;
 };
 
-void FlexGrid::Impl::setUp() {
-    model = new FlexGridModel(q);
+void Grid::Impl::setUp() {
+    model = new GridModel(q);
     view = new CellView(q);
     view->setObjectName(QStringLiteral("cells"));
     configure(view);
@@ -214,7 +214,7 @@ void FlexGrid::Impl::setUp() {
     q->setFocusProxy(view);
 }
 
-void FlexGrid::Impl::configure(CellView* v) {
+void Grid::Impl::configure(CellView* v) {
     v->setModel(model);
     v->setItemDelegate(new CellDelegate(model, view, v));
     v->setSelectionMode(QAbstractItemView::NoSelection);
@@ -235,7 +235,7 @@ void FlexGrid::Impl::configure(CellView* v) {
     v->viewport()->installEventFilter(q);
 }
 
-CellView* FlexGrid::Impl::makeOverlay(const char* name) {
+CellView* Grid::Impl::makeOverlay(const char* name) {
     auto* v = new CellView(view);
     v->setObjectName(QLatin1String(name));
     configure(v);
@@ -252,7 +252,7 @@ CellView* FlexGrid::Impl::makeOverlay(const char* name) {
 
 // Called before every change: while the grid is hidden, changes go to the model silently and
 // the views catch up in one go when it is shown.
-bool FlexGrid::Impl::quiet() {
+bool Grid::Impl::quiet() {
     const bool silent = !q->isVisible();
     if (silent)
         stale = true;
@@ -263,7 +263,7 @@ bool FlexGrid::Impl::quiet() {
 }
 
 // A grid-wide setting that changes how cells are drawn.
-template <typename T> void FlexGrid::Impl::setDefault(T& field, T value) {
+template <typename T> void Grid::Impl::setDefault(T& field, T value) {
     const bool silent = quiet();
     field = value;
     model->defaultsChanged();
@@ -272,7 +272,7 @@ template <typename T> void FlexGrid::Impl::setDefault(T& field, T value) {
 }
 
 // A new count of fixed rows or columns; the first visible scrollable cell stays where it can.
-void FlexGrid::Impl::setFixed(int& field, int value) {
+void Grid::Impl::setFixed(int& field, int value) {
     const bool shown = q->isVisible();
     const int firstRow = shown ? q->topRow() : 0, firstCol = shown ? q->leftCol() : 0;
     setDefault(field, std::max(value, 0));
@@ -283,12 +283,12 @@ void FlexGrid::Impl::setFixed(int& field, int value) {
 }
 
 // The view fills the grid, also while hidden, when its positions may be asked for.
-void FlexGrid::Impl::fitView() {
+void Grid::Impl::fitView() {
     if (view->geometry() != q->rect())
         view->setGeometry(q->rect());
 }
 
-void FlexGrid::Impl::catchUp() {
+void Grid::Impl::catchUp() {
     model->flush();
     if (stale) {
         stale = false;
@@ -297,14 +297,14 @@ void FlexGrid::Impl::catchUp() {
 }
 
 // Brings the views up to date with the model, for anything that asks them for positions.
-void FlexGrid::Impl::sync() {
+void Grid::Impl::sync() {
     fitView();
     catchUp();
     for (CellView* v : views())
         v->layoutNow();
 }
 
-void FlexGrid::Impl::applyAll() {
+void Grid::Impl::applyAll() {
     for (CellView* v : views()) {
         QHeaderView* h = v->horizontalHeader();
         for (int c = 0; c < cols(); ++c)
@@ -318,7 +318,7 @@ void FlexGrid::Impl::applyAll() {
 }
 
 // Row heights from `firstRow` on, where a view's differ from the grid's.
-void FlexGrid::Impl::applySizes(int firstRow) {
+void Grid::Impl::applySizes(int firstRow) {
     for (CellView* v : views()) {
         QHeaderView* h = v->verticalHeader();
         for (int r = firstRow; r < rows(); ++r)
@@ -328,7 +328,7 @@ void FlexGrid::Impl::applySizes(int firstRow) {
 }
 
 // Hides the fixed rows and columns in the views that scroll past them, and sizes the fixed area.
-void FlexGrid::Impl::applyFixed() {
+void Grid::Impl::applyFixed() {
     const int fr = fixedRows(), fc = fixedCols();
     for (int r = 0; r < std::min(rows(), std::max(hiddenRowsEnd, fr)); ++r) {
         view->setRowHidden(r, r < fr);
@@ -348,7 +348,7 @@ void FlexGrid::Impl::applyFixed() {
     view->relayout();
 }
 
-void FlexGrid::Impl::placeOverlays() {
+void Grid::Impl::placeOverlays() {
     const QRect vp = view->viewport()->geometry();
     const int w = fixedWidth(), h = fixedHeight();
     corner->setGeometry(vp.x() - w, vp.y() - h, w, h);
@@ -360,12 +360,12 @@ void FlexGrid::Impl::placeOverlays() {
     followScroll();
 }
 
-void FlexGrid::Impl::followScroll() {
+void Grid::Impl::followScroll() {
     left->verticalScrollBar()->setValue(view->verticalScrollBar()->value());
     top->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value());
 }
 
-void FlexGrid::Impl::checkScroll() {
+void Grid::Impl::checkScroll() {
     if (model->isDirty())
         return;
     const int t = q->topRow(), l = q->leftCol();
@@ -376,7 +376,7 @@ void FlexGrid::Impl::checkScroll() {
     emit q->Scroll();
 }
 
-void FlexGrid::Impl::repaint() {
+void Grid::Impl::repaint() {
     for (CellView* v : views()) {
         QPalette p = v->palette();
         p.setColor(QPalette::Base, toQColor(bkg));
@@ -385,7 +385,7 @@ void FlexGrid::Impl::repaint() {
     }
 }
 
-void FlexGrid::Impl::moveTo(int row, int col) {
+void Grid::Impl::moveTo(int row, int col) {
     if (row == defs().currentRow && col == defs().currentCol)
         return;
     emit q->LeaveCell();
@@ -394,7 +394,7 @@ void FlexGrid::Impl::moveTo(int row, int col) {
     emit q->EnterCell();
 }
 
-void FlexGrid::Impl::setCurrent(int row, int col) {
+void Grid::Impl::setCurrent(int row, int col) {
     quiet();
     const int oldRow = defs().currentRow, oldCol = defs().currentCol;
     defs().currentRow = row;
@@ -407,7 +407,7 @@ void FlexGrid::Impl::setCurrent(int row, int col) {
 }
 
 // Scrolls so that the cell's scrollable row and column are in view.
-void FlexGrid::Impl::ensureVisible(int row, int col) {
+void Grid::Impl::ensureVisible(int row, int col) {
     sync();
     const int r = row < fixedRows() ? q->topRow() : row;
     const int c = col < fixedCols() ? q->leftCol() : col;
@@ -415,11 +415,11 @@ void FlexGrid::Impl::ensureVisible(int row, int col) {
         view->scrollTo(model->index(r, c));
 }
 
-int FlexGrid::Impl::visibleRows() const {
+int Grid::Impl::visibleRows() const {
     return std::max(1, view->viewport()->height() / std::max(1, toPixels(defaultRowHeight)));
 }
 
-bool FlexGrid::Impl::navigate(QKeyEvent* e) {
+bool Grid::Impl::navigate(QKeyEvent* e) {
     const int firstRow = fixedRows(), lastRow = rows() - 1, firstCol = fixedCols(), lastCol = cols() - 1;
     int r = defs().currentRow, c = defs().currentCol;
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
@@ -462,7 +462,7 @@ bool FlexGrid::Impl::navigate(QKeyEvent* e) {
     return true;
 }
 
-bool FlexGrid::Impl::mouse(QWidget* viewport, QEvent* e) {
+bool Grid::Impl::mouse(QWidget* viewport, QEvent* e) {
     const auto type = e->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick &&
         type != QEvent::MouseMove)
@@ -504,7 +504,7 @@ bool FlexGrid::Impl::mouse(QWidget* viewport, QEvent* e) {
     }
 }
 
-FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
+Grid::Grid(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
     d->q = this;
     d->setUp();
     const int fitting = toTwips(fontMetrics().height() + 3);
@@ -516,7 +516,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>(
     d->sync();
 }
 
-FlexGrid::~FlexGrid() {
+Grid::~Grid() {
     // The views go first, while the state their hooks and filters use still exists.
     for (CellView* v : d->views()) {
         v->laidOut = nullptr;
@@ -528,11 +528,11 @@ FlexGrid::~FlexGrid() {
     delete d->view;
 }
 
-int FlexGrid::rows() const {
+int Grid::rows() const {
     return d->rows();
 }
 
-void FlexGrid::setRows(int rows) {
+void Grid::setRows(int rows) {
     const bool silent = d->quiet();
     d->model->setShape(std::max(rows, 0), d->cols());
     if (d->defs().currentRow >= d->rows())
@@ -541,11 +541,11 @@ void FlexGrid::setRows(int rows) {
         d->applyFixed();
 }
 
-int FlexGrid::cols() const {
+int Grid::cols() const {
     return d->cols();
 }
 
-void FlexGrid::setCols(int cols) {
+void Grid::setCols(int cols) {
     cols = std::max(cols, 0);
     const bool silent = d->quiet();
     d->colWidth.resize(cols, DefaultColWidth);
@@ -556,84 +556,84 @@ void FlexGrid::setCols(int cols) {
         d->applyFixed();
 }
 
-int FlexGrid::fixedRows() const {
+int Grid::fixedRows() const {
     return d->defs().fixedRows;
 }
 
-void FlexGrid::setFixedRows(int rows) {
+void Grid::setFixedRows(int rows) {
     d->setFixed(d->defs().fixedRows, rows);
 }
 
-int FlexGrid::fixedCols() const {
+int Grid::fixedCols() const {
     return d->defs().fixedCols;
 }
 
-void FlexGrid::setFixedCols(int cols) {
+void Grid::setFixedCols(int cols) {
     d->setFixed(d->defs().fixedCols, cols);
 }
 
-int FlexGrid::row() const {
+int Grid::row() const {
     return d->defs().currentRow;
 }
 
-void FlexGrid::setRow(int row) {
+void Grid::setRow(int row) {
     if (row >= 0 && row < rows())
         d->moveTo(row, col());
 }
 
-int FlexGrid::col() const {
+int Grid::col() const {
     return d->defs().currentCol;
 }
 
-void FlexGrid::setCol(int col) {
+void Grid::setCol(int col) {
     if (col >= 0 && col < cols())
         d->moveTo(row(), col);
 }
 
-int FlexGrid::topRow() const {
+int Grid::topRow() const {
     d->sync();
     return d->fixedRows() + d->view->verticalScrollBar()->value();
 }
 
-void FlexGrid::setTopRow(int row) {
+void Grid::setTopRow(int row) {
     d->sync();
     if (row >= d->fixedRows() && row < rows())
         d->view->verticalScrollBar()->setValue(row - d->fixedRows());
 }
 
-int FlexGrid::leftCol() const {
+int Grid::leftCol() const {
     d->sync();
     return d->fixedCols() + d->view->horizontalScrollBar()->value();
 }
 
-void FlexGrid::setLeftCol(int col) {
+void Grid::setLeftCol(int col) {
     d->sync();
     if (col >= d->fixedCols() && col < cols())
         d->view->horizontalScrollBar()->setValue(col - d->fixedCols());
 }
 
-QString FlexGrid::textMatrix(int row, int col) const {
+QString Grid::textMatrix(int row, int col) const {
     return d->model->text(row, col);
 }
 
-void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
+void Grid::setTextMatrix(int row, int col, const QString& text) {
     d->quiet();
     d->model->setText(row, col, text);
 }
 
-QString FlexGrid::text() const {
+QString Grid::text() const {
     return textMatrix(row(), col());
 }
 
-void FlexGrid::setText(const QString& text) {
+void Grid::setText(const QString& text) {
     setTextMatrix(row(), col(), text);
 }
 
-int FlexGrid::colWidth(int col) const {
+int Grid::colWidth(int col) const {
     return col >= 0 && col < cols() ? d->colWidth[col] : DefaultColWidth;
 }
 
-void FlexGrid::setColWidth(int col, int twips) {
+void Grid::setColWidth(int col, int twips) {
     if (col < 0 || col >= cols())
         return;
     const bool silent = d->quiet();
@@ -646,12 +646,12 @@ void FlexGrid::setColWidth(int col, int twips) {
         d->applyFixed();
 }
 
-int FlexGrid::rowHeight(int row) const {
+int Grid::rowHeight(int row) const {
     const int h = d->model->rowHeight(row);
     return h ? h : d->defaultRowHeight;
 }
 
-void FlexGrid::setRowHeight(int row, int twips) {
+void Grid::setRowHeight(int row, int twips) {
     if (row < 0 || row >= rows())
         return;
     const bool silent = d->quiet();
@@ -664,146 +664,146 @@ void FlexGrid::setRowHeight(int row, int twips) {
         d->applyFixed();
 }
 
-void FlexGrid::setColAlignment(int col, Qt::Alignment alignment) {
+void Grid::setColAlignment(int col, Qt::Alignment alignment) {
     d->quiet();
     d->model->setColAlignment(col, alignment);
 }
 
-Qt::Alignment FlexGrid::colAlignment(int col) const {
+Qt::Alignment Grid::colAlignment(int col) const {
     return d->model->colAlignment(col);
 }
 
-int FlexGrid::colPos(int col) const {
+int Grid::colPos(int col) const {
     const QRect r = cellRect(0, col);
     return r.isNull() ? 0 : toTwips(r.x() - d->origin().x());
 }
 
-int FlexGrid::rowPos(int row) const {
+int Grid::rowPos(int row) const {
     const QRect r = cellRect(row, 0);
     return r.isNull() ? 0 : toTwips(r.y() - d->origin().y());
 }
 
-quint32 FlexGrid::cellBackColor() const {
+quint32 Grid::cellBackColor() const {
     return cellBackColorAt(row(), col());
 }
-void FlexGrid::setCellBackColor(quint32 color) {
+void Grid::setCellBackColor(quint32 color) {
     setCellBackColorAt(row(), col(), color);
 }
-quint32 FlexGrid::cellForeColor() const {
+quint32 Grid::cellForeColor() const {
     return cellForeColorAt(row(), col());
 }
-void FlexGrid::setCellForeColor(quint32 color) {
+void Grid::setCellForeColor(quint32 color) {
     setCellForeColorAt(row(), col(), color);
 }
-double FlexGrid::cellFontSize() const {
+double Grid::cellFontSize() const {
     return cellFontSizeAt(row(), col());
 }
-void FlexGrid::setCellFontSize(double points) {
+void Grid::setCellFontSize(double points) {
     setCellFontSizeAt(row(), col(), points);
 }
-Qt::Alignment FlexGrid::cellAlignment() const {
+Qt::Alignment Grid::cellAlignment() const {
     return cellAlignmentAt(row(), col());
 }
-void FlexGrid::setCellAlignment(Qt::Alignment alignment) {
+void Grid::setCellAlignment(Qt::Alignment alignment) {
     setCellAlignmentAt(row(), col(), alignment);
 }
 
-int FlexGrid::cellLeft() const {
+int Grid::cellLeft() const {
     d->ensureVisible(row(), col());
     return colPos(col());
 }
 
-int FlexGrid::cellTop() const {
+int Grid::cellTop() const {
     d->ensureVisible(row(), col());
     return rowPos(row());
 }
 
-int FlexGrid::cellWidth() const {
+int Grid::cellWidth() const {
     return toTwips(toPixels(colWidth(col())));
 }
 
-int FlexGrid::cellHeight() const {
+int Grid::cellHeight() const {
     return toTwips(d->rowPixels(row()));
 }
 
-quint32 FlexGrid::cellBackColorAt(int row, int col) const {
+quint32 Grid::cellBackColorAt(int row, int col) const {
     return d->model->back(row, col);
 }
 
-void FlexGrid::setCellBackColorAt(int row, int col, quint32 color) {
+void Grid::setCellBackColorAt(int row, int col, quint32 color) {
     d->quiet();
     d->model->setBack(row, col, color);
 }
 
-quint32 FlexGrid::cellForeColorAt(int row, int col) const {
+quint32 Grid::cellForeColorAt(int row, int col) const {
     return d->model->style(row, col).fore;
 }
 
-void FlexGrid::setCellForeColorAt(int row, int col, quint32 color) {
+void Grid::setCellForeColorAt(int row, int col, quint32 color) {
     d->quiet();
     d->model->setFore(row, col, color);
 }
 
-double FlexGrid::cellFontSizeAt(int row, int col) const {
+double Grid::cellFontSizeAt(int row, int col) const {
     return d->model->style(row, col).fontSize;
 }
 
-void FlexGrid::setCellFontSizeAt(int row, int col, double points) {
+void Grid::setCellFontSizeAt(int row, int col, double points) {
     d->quiet();
     d->model->setFontSize(row, col, points);
 }
 
-Qt::Alignment FlexGrid::cellAlignmentAt(int row, int col) const {
+Qt::Alignment Grid::cellAlignmentAt(int row, int col) const {
     return d->model->cellAlignment(row, col);
 }
 
-void FlexGrid::setCellAlignmentAt(int row, int col, Qt::Alignment alignment) {
+void Grid::setCellAlignmentAt(int row, int col, Qt::Alignment alignment) {
     d->quiet();
     d->model->setAlignment(row, col, alignment);
 }
 
-quint32 FlexGrid::backColor() const {
+quint32 Grid::backColor() const {
     return d->defs().back;
 }
 
-void FlexGrid::setBackColor(quint32 color) {
+void Grid::setBackColor(quint32 color) {
     d->setDefault(d->defs().back, color);
 }
 
-quint32 FlexGrid::backColorFixed() const {
+quint32 Grid::backColorFixed() const {
     return d->defs().backFixed;
 }
 
-void FlexGrid::setBackColorFixed(quint32 color) {
+void Grid::setBackColorFixed(quint32 color) {
     d->setDefault(d->defs().backFixed, color);
 }
 
-quint32 FlexGrid::backColorSel() const {
+quint32 Grid::backColorSel() const {
     return d->defs().backSel;
 }
 
-void FlexGrid::setBackColorSel(quint32 color) {
+void Grid::setBackColorSel(quint32 color) {
     d->setDefault(d->defs().backSel, color);
 }
 
-quint32 FlexGrid::backColorBkg() const {
+quint32 Grid::backColorBkg() const {
     return d->bkg;
 }
 
-void FlexGrid::setBackColorBkg(quint32 color) {
+void Grid::setBackColorBkg(quint32 color) {
     d->bkg = color;
     d->repaint();
 }
 
-quint32 FlexGrid::foreColor() const {
+quint32 Grid::foreColor() const {
     return d->defs().fore;
 }
 
-void FlexGrid::setForeColor(quint32 color) {
+void Grid::setForeColor(quint32 color) {
     d->setDefault(d->defs().fore, color);
 }
 
-void FlexGrid::addItem(const QString& tabText, int index) {
+void Grid::addItem(const QString& tabText, int index) {
     const bool silent = d->quiet();
     const int at = index < 0 || index > rows() ? rows() : index;
     d->model->insertRowTexts(at, tabText.split(u'\t'));
@@ -814,7 +814,7 @@ void FlexGrid::addItem(const QString& tabText, int index) {
     d->applyFixed();
 }
 
-void FlexGrid::removeItem(int row) {
+void Grid::removeItem(int row) {
     if (row < 0 || row >= rows())
         return;
     const bool silent = d->quiet();
@@ -825,12 +825,12 @@ void FlexGrid::removeItem(int row) {
         d->applyFixed();
 }
 
-void FlexGrid::clear() {
+void Grid::clear() {
     d->quiet();
     d->model->clearCells();
 }
 
-void FlexGrid::sort(SortMode mode) {
+void Grid::sort(SortMode mode) {
     const bool silent = d->quiet();
     const int first = d->fixedRows(), c = col();
     if (rows() - first < 2)
@@ -865,18 +865,18 @@ void FlexGrid::sort(SortMode mode) {
         d->applySizes(first);
 }
 
-void FlexGrid::setScrollBarsEnabled(bool on) {
+void Grid::setScrollBarsEnabled(bool on) {
     d->scrollBars = on;
     const auto policy = on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     d->view->setHorizontalScrollBarPolicy(policy);
     d->view->setVerticalScrollBarPolicy(policy);
 }
 
-bool FlexGrid::scrollBarsEnabled() const {
+bool Grid::scrollBarsEnabled() const {
     return d->scrollBars;
 }
 
-QRect FlexGrid::cellRect(int row, int col) const {
+QRect Grid::cellRect(int row, int col) const {
     if (row < 0 || row >= rows() || col < 0 || col >= cols())
         return {};
     d->sync();
@@ -889,7 +889,7 @@ QRect FlexGrid::cellRect(int row, int col) const {
     return {x, y, toPixels(d->colWidth[col]), d->rowPixels(row)};
 }
 
-QPoint FlexGrid::cellAt(const QPoint& pixels) const {
+QPoint Grid::cellAt(const QPoint& pixels) const {
     d->sync();
     const QPoint o = d->origin();
     const QRect vp = d->view->viewport()->geometry();
@@ -904,7 +904,7 @@ QPoint FlexGrid::cellAt(const QPoint& pixels) const {
     return {col, row};
 }
 
-bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
+bool Grid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == d->view) {
         switch (event->type()) {
         case QEvent::KeyPress: {
@@ -958,12 +958,12 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void FlexGrid::resizeEvent(QResizeEvent* event) {
+void Grid::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     d->fitView();
 }
 
-void FlexGrid::showEvent(QShowEvent* event) {
+void Grid::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     d->sync();
     d->checkScroll();

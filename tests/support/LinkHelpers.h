@@ -25,19 +25,31 @@ public:
     }
 };
 
-// The probe window's controls as text, so a test can see what the poll step wrote.
-class RecordingProbeView : public onewire::ProbeView {
+// The programming window's controls as text, filled from each probe step's result as the window
+// shows it, so a test can see what the poll step reported.
+class RecordingProbeView {
 public:
     QString label1, label2, label3, label3Tip, imgTip = QStringLiteral("Geen Probe");
     bool imgVisible = true;
     QStringList calls;
 
-    void setLabel1Caption(const QString& t) override { label1 = t, calls << QStringLiteral("Label1"); }
-    void setImgNotConnectedVisible(bool v) override { imgVisible = v, calls << QStringLiteral("imgNotConnected"); }
-    void setImgNotConnectedToolTip(const QString& t) override { imgTip = t, calls << QStringLiteral("imgTip"); }
-    void setLabel2Caption(const QString& t) override { label2 = t, calls << QStringLiteral("Label2"); }
-    void setLabel3Caption(const QString& t) override { label3 = t, calls << QStringLiteral("Label3"); }
-    void setLabel3ToolTip(const QString& t) override { label3Tip = t, calls << QStringLiteral("Label3Tip"); }
+    // One probe step: true when it read a ROM code.
+    bool probe(onewire::Link& link, const void* owner) {
+        const onewire::ProbeResult r = link.DOW_ProbeKey(owner);
+        using Outcome = onewire::ProbeResult::Outcome;
+        if (r.outcome == Outcome::NotConnected)
+            imgVisible = true, calls << QStringLiteral("imgNotConnected");
+        if (r.outcome == Outcome::NoKey)
+            imgTip = QStringLiteral("geen sleutel"), calls << QStringLiteral("imgTip");
+        if (r.outcome == Outcome::Key) {
+            label1 = r.serial, calls << QStringLiteral("Label1");
+            imgVisible = false, calls << QStringLiteral("imgNotConnected");
+            label2 = r.typeText, calls << QStringLiteral("Label2");
+            label3 = r.familyText, calls << QStringLiteral("Label3");
+            label3Tip = QStringLiteral("Family code"), calls << QStringLiteral("Label3Tip");
+        }
+        return r.found();
+    }
 };
 
 inline QByteArray bytesOf(std::initializer_list<int> list) {

@@ -1,14 +1,14 @@
-#include "ProgrammingTests.h"
+#include "ImageTests.h"
 #include "TestSupport.h"
 #include "onewire/Crc8.h"
-#include "programming/ImageBuilder.h"
-#include "programming/ImageDecode.h"
+#include "image/ImageBuilder.h"
+#include "image/ImageDecode.h"
 #include "store/DataFiles.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-using programming::DecodedImage;
+using image::DecodedImage;
 using Source = DecodedImage::Source;
 using testsupport::writeFile;
 
@@ -80,7 +80,7 @@ void TestImageDecode::goodImage() {
     QFETCH(QByteArray, content);
     QFETCH(int, source);
     DecodedImage d;
-    QVERIFY(programming::decodeImageData(content, d).isOk());
+    QVERIFY(image::decodeImageData(content, d).isOk());
     QCOMPARE(int(d.source), source);
     QCOMPARE(d.problems, QStringList());
     QCOMPARE(d.readerCode, QStringLiteral("A1B2C3"));
@@ -92,7 +92,7 @@ void TestImageDecode::goodImage() {
     QCOMPARE(d.secondList, (QStringList{QStringLiteral("E1D2"), QStringLiteral("AA99")}));
     QCOMPARE(d.crc, int(quint8(keyMemory()[511])));
     QVERIFY(d.lastByteRight());
-    const QStringList lines = programming::describeImage(d);
+    const QStringList lines = image::describeImage(d);
     QVERIFY(lines.contains(QStringLiteral("Werking: 1A (LED Extern, relais Tijd)")));
     QVERIFY(lines.contains(QStringLiteral("    1A2B E1D2")));
     QVERIFY(lines.filter(QStringLiteral("FOUT")).isEmpty());
@@ -136,10 +136,10 @@ void TestImageDecode::faults() {
     QFETCH(QByteArray, content);
     QFETCH(QString, problem);
     DecodedImage d;
-    QVERIFY(programming::decodeImageData(content, d).isOk());
+    QVERIFY(image::decodeImageData(content, d).isOk());
     QCOMPARE(d.problems.size(), 1);
     QVERIFY2(d.problems.first().contains(problem), qPrintable(d.problems.first()));
-    QCOMPARE(programming::describeImage(d).filter(QStringLiteral("FOUT: ")).size(), 1);
+    QCOMPARE(image::describeImage(d).filter(QStringLiteral("FOUT: ")).size(), 1);
 }
 
 void TestImageDecode::undefinedPairsNamed() {
@@ -147,7 +147,7 @@ void TestImageDecode::undefinedPairsNamed() {
     for (int i = 100; i < 120; ++i)
         chars[2 * i] = '?';
     DecodedImage d;
-    QVERIFY(programming::decodeImageData(chars, d).isOk());
+    QVERIFY(image::decodeImageData(chars, d).isOk());
     QCOMPARE(d.undefinedPairs.size(), 20);
     QCOMPARE(d.undefinedPairs.first(), 100);
     QCOMPARE(d.problems.size(), 9); // eight named, the rest counted
@@ -158,11 +158,11 @@ void TestImageDecode::undefinedPairsNamed() {
 void TestImageDecode::emptyFirstList() {
     QByteArray b = keyMemory();
     b[5] = char(0xFF);
-    DecodedImage d = programming::decodeImage(withCrc(b), Source::KeyMemory);
+    DecodedImage d = image::decodeImage(withCrc(b), Source::KeyMemory);
     QCOMPARE(d.problems, QStringList());
     QVERIFY(d.firstList.isEmpty());
     QCOMPARE(d.secondList.size(), 4);
-    QVERIFY(programming::describeImage(d).contains(QStringLiteral("Eerste lijst: leeg")));
+    QVERIFY(image::describeImage(d).contains(QStringLiteral("Eerste lijst: leeg")));
 }
 
 // 252 first-list keys: 251 whole entries and the first byte of the 252nd in byte 510.
@@ -172,13 +172,13 @@ void TestImageDecode::fullList() {
     b[5] = char(0xFD); // 252 + 1, as two hexadecimal digits
     for (int i = 8; i <= 510; ++i)
         b[i] = char(0x11);
-    DecodedImage d = programming::decodeImage(withCrc(b), Source::KeyMemory);
+    DecodedImage d = image::decodeImage(withCrc(b), Source::KeyMemory);
     QVERIFY(d.halfKey);
     QCOMPARE(d.firstList.size(), 251);
     QVERIFY(d.secondList.isEmpty());
     QCOMPARE(d.problems.size(), 1); // the first list cannot hold the 252nd key
     QVERIFY(
-        programming::describeImage(d).contains(QStringLiteral("Byte 510: 11, de eerste helft van een 252e sleutel")));
+        image::describeImage(d).contains(QStringLiteral("Byte 510: 11, de eerste helft van een 252e sleutel")));
 }
 
 void TestImageDecode::unreadable_data() {
@@ -197,7 +197,7 @@ void TestImageDecode::unreadable() {
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
     DecodedImage d;
-    const store::Status s = programming::decodeImageData(content, d);
+    const store::Status s = image::decodeImageData(content, d);
     QVERIFY(!s);
     QVERIFY2(s.message().contains(message), qPrintable(s.message()));
 }
@@ -210,10 +210,10 @@ void TestImageDecode::builderImageDecodes() {
     writeFile(data + store::KeyHolderFileName, holder("1", "1234000000", {1}, {}) +
                                                    holder("0", "ABCD000000", {1}, {1}) +
                                                    holder("1", "5678000000", {1}, {1}));
-    QVERIFY(programming::buildImage(data, 1).status.isOk());
+    QVERIFY(image::buildImage(data, 1).status.isOk());
     QByteArray memory;
-    QVERIFY(programming::loadKeyImage(data, memory).isOk());
-    const DecodedImage d = programming::decodeImage(memory, Source::KeyMemory);
+    QVERIFY(image::loadKeyImage(data, memory).isOk());
+    const DecodedImage d = image::decodeImage(memory, Source::KeyMemory);
     QCOMPARE(d.problems, QStringList());
     QCOMPARE(d.readerCode, QStringLiteral("12AB00"));
     QCOMPARE(d.ledText(), QStringLiteral("Extern Invers"));
@@ -223,7 +223,7 @@ void TestImageDecode::builderImageDecodes() {
     QCOMPARE(d.secondList, (QStringList{QStringLiteral("ABCD"), QStringLiteral("5678")}));
 
     DecodedImage file;
-    QVERIFY(programming::decodeImageFile(data + store::ImageFileName, file).isOk());
+    QVERIFY(image::decodeImageFile(data + store::ImageFileName, file).isOk());
     QCOMPARE(file.problems, QStringList());
     QCOMPARE(file.crc, int(quint8(memory[511])));
 }

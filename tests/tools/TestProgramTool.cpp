@@ -1,6 +1,6 @@
-#include "ProgrammingTests.h"
+#include "ToolTests.h"
 #include "TestSupport.h"
-#include "programming/ImageBuilder.h"
+#include "image/ImageBuilder.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
 
@@ -193,7 +193,7 @@ void TestProgramTool::imageRefusals() {
 
 void TestProgramTool::keyImagePages() {
     writeSite(reader(QStringLiteral("A1B2C3"), 0, 300), holder("1", "BEEF000000", {1}, {1}));
-    QVERIFY(programming::buildImage(m_folder.dir(), 1).status.isOk());
+    QVERIFY(image::buildImage(m_folder.dir(), 1).status.isOk());
     const ToolRun r = runTool({QStringLiteral("keyimage"), m_folder.dir()});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QString());
@@ -204,7 +204,7 @@ void TestProgramTool::keyImagePages() {
         QVERIFY2(QRegularExpression(QStringLiteral("^[0-9A-F]{64}$")).match(lines[i]).hasMatch(), qPrintable(lines[i]));
     QCOMPARE(lines[0].left(24), QStringLiteral("A1B2C3000102002CBEEFBEEF"));
     QByteArray expected;
-    QVERIFY(programming::loadKeyImage(m_folder.dir(), expected).isOk());
+    QVERIFY(image::loadKeyImage(m_folder.dir(), expected).isOk());
     QCOMPARE(QByteArray::fromHex(r.out.toLatin1()), expected);
 }
 

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace programming {
+namespace image {
 
 // A key list holds 251 whole keys; the ones after that do not reach the reader.
 constexpr int MaxImageKeys = 251;
@@ -46,4 +46,4 @@ int keyCount(const QByteArray& holders, int r);
 // Whole-file read; a missing file reads as empty when `missingIsEmpty`.
 store::Status readWholeFile(const QString& path, QByteArray& content, bool missingIsEmpty);
 
-} // namespace programming
+} // namespace image
