@@ -83,7 +83,8 @@ private:
     void report(const store::Status& status);
 
     Program& m_program;
-    WindowPlacement m_placement{m_program, QStringLiteral("persoonfrm")};
+    // Tall enough for Romtxt when nothing is stored.
+    WindowPlacement m_placement{m_program, QStringLiteral("persoonfrm"), QRect(200, 1000, 9000, 4200)};
     store::SleutelRecord& SleutelBuffer;
 
     QLabel* m_naamlbl;

@@ -1,8 +1,8 @@
+#include "ProgramFixture.h"
+#include "TestSupport.h"
 #include "app/AboutWindow.h"
 #include "app/InstanceLock.h"
-#include "ProgramFixture.h"
 #include "app/StartWindow.h"
-#include "TestSupport.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
 #include "ui/Grid.h"
@@ -167,7 +167,9 @@ void TestApp::firstStart() {
     Main m;
     StartWindow& w = m.load();
     QCOMPARE(w.pos(), QPoint(ui::toPixels(200), ui::toPixels(1000)));
-    QCOMPARE(w.size(), QSize(ui::toPixels(9000), ui::toPixels(3500)));
+    // Its design size, so that every control is inside.
+    QCOMPARE(w.size(), QSize(ui::toPixels(11175), ui::toPixels(7905)));
+    QVERIFY(w.rect().contains(w.wiscmd->geometry()));
     for (int c = 0; c < 6; ++c)
         QCOMPARE(w.fg2->colWidth(c), 900);
     QCOMPARE(w.fg2->colWidth(6), 600);
@@ -248,7 +250,7 @@ void TestApp::unreadableGeometryFallsBack() {
     m.set(QStringLiteral("startfrm"), key, value);
     StartWindow& w = m.load();
     QCOMPARE(w.pos(), QPoint(ui::toPixels(200), ui::toPixels(1000)));
-    QCOMPARE(w.size(), QSize(ui::toPixels(9000), ui::toPixels(3500)));
+    QCOMPARE(w.size(), QSize(ui::toPixels(11175), ui::toPixels(7905)));
 }
 
 void TestApp::windowOpensOnScreen() {

@@ -1,8 +1,8 @@
 #include "ProgramFixture.h"
-#include "sim/SimChannel.h"
 #include "TestSupport.h"
 #include "access/SleutelFrm.h"
 #include "keyholders/PersoonFrm.h"
+#include "sim/SimChannel.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
 #include "ui/Grid.h"
@@ -970,8 +970,11 @@ void TestKeyHolders::geometry() {
     f.plainHolders(1);
     const QString section = QStringLiteral("persoonfrm");
     PersoonFrm* e = f.openRecord(1);
-    // The defaults: left 200, top 1000, height 3500, width 9000.
-    QCOMPARE(e->geometry(), QRect(ui::toPixels(200), ui::toPixels(1000), ui::toPixels(9000), ui::toPixels(3500)));
+    // The defaults: left 200, top 1000 (the outer frame), height 4200 (so Romtxt is inside), width 9000.
+    QCOMPARE(QRect(e->pos(), e->size()),
+             QRect(ui::toPixels(200), ui::toPixels(1000), ui::toPixels(9000), ui::toPixels(4200)));
+    const QWidget* romtxt = e->findChild<QWidget*>(QStringLiteral("Romtxt"));
+    QVERIFY(e->rect().contains(romtxt->geometry()));
     e->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -980,8 +983,10 @@ void TestKeyHolders::geometry() {
     f.program.setSetting(section, QStringLiteral("height"), QStringLiteral("4500"));
     f.program.setSetting(section, QStringLiteral("width"), QStringLiteral("6000"));
     e = f.openRecord(1);
-    QCOMPARE(e->geometry(), QRect(100, 50, 400, 300));
-    e->setGeometry(QRect(60, 70, 420, 310));
+    QCOMPARE(QRect(e->pos(), e->size()), QRect(100, 50, 400, 300));
+    QVERIFY(e->geometry().top() > 50); // the frame is placed, the client area lies inside it
+    e->move(60, 70);
+    e->resize(420, 310);
     e->setWindowState(state);
     e->close();
     const QStringList expected = stored ? QStringList{QStringLiteral("900"), QStringLiteral("1050"),
