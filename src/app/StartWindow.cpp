@@ -8,6 +8,7 @@
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
+#include "ui/TextField.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -107,7 +108,7 @@ void StartWindow::createControls() {
     QFont bold = lblLocatie->font();
     bold.setBold(true);
     lblLocatie->setFont(bold);
-    setGeometryTwips(lblLocatie, 5880, 240, 1455, 255);
+    setGeometryTwips(lblLocatie, 5880, 240, 3840, 255);
 
     fg2 = new ui::Grid(this);
     fg2->setObjectName(QStringLiteral("fg2"));
@@ -159,7 +160,7 @@ void StartWindow::Form_Load() {
         openLocations(false);
         return;
     }
-    lblLocatie->setText(m_program.SubDir);
+    setLocationLabel(m_program.SubDir);
     openDataSet();
     openPort();
 }
@@ -373,5 +374,5 @@ void StartWindow::reloadReaders() {
 }
 
 void StartWindow::setLocationLabel(const QString& text) {
-    lblLocatie->setText(text);
+    ui::setElidedText(lblLocatie, text);
 }

@@ -1,9 +1,9 @@
 #include "SleutelLaden.h"
 
-#include "image/ImageBuilder.h"
 #include "Modal.h"
-#include "program/Program.h"
 #include "ProgrammingWindow.h"
+#include "image/ImageBuilder.h"
+#include "program/Program.h"
 #include "ui/MessageService.h"
 
 #include <QTimer>
