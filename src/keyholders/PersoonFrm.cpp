@@ -429,16 +429,23 @@ void PersoonFrm::Timer1_Timer() {
     }
     onewire::Link& link = m_program.link();
     if (!link.DOW_ReadRom(this)) {
+        // A key that stays on is read every other step (the step between sends the reset); two
+        // steps in a row without a read mean it has been taken away.
+        if (++m_missedReads >= 2)
+            m_warnedRom.clear();
         m_Timer1->start();
         return;
     }
+    m_missedReads = 0;
+    const QString rom = link.RomCode;
     FoundRecord = 0;
     link.RomCode = link.RomCode.right(KeyCodeLength);
     m_Romtxt->setText(keyCodeOf(link.RomCode));
     m_noROMimg->hide();
     Verifieren();
     if (FoundRecord > 0) {
-        if (!searchMode()) {
+        if (!searchMode() && rom != m_warnedRom) {
+            m_warnedRom = rom; // once per key, until it has been taken away
             m_noROMimg->show();
             message(WarningTitle,
                     FoundRecord == CurrentRecord

@@ -193,6 +193,7 @@ private slots:
     void wissenMarksReaders();
     void captureOutcomes_data();
     void captureOutcomes();
+    void duplicateWarnedOncePerKey();
     void capturedKeyStoredOnlyByOk();
     void ticksWithoutKey();
     void ticksNeverOverlapWhileWarningOpen();
@@ -655,6 +656,26 @@ void TestKeyHolders::captureOutcomes() {
     e->Applycmd_Click();
     QCOMPARE(f.holderInFile(7).SleutelCode(), romtxt.leftJustified(10));
     QCOMPARE(f.holderInFile(4).SleutelCode(), QStringLiteral("1122334455"));
+}
+
+// The warning is not repeated while the key stays on the adapter, only once it has been taken
+// away and held there again.
+void TestKeyHolders::duplicateWarnedOncePerKey() {
+    Editor f;
+    f.plainHolders(8, {{4, QStringLiteral("1122334455")}});
+    PersoonFrm* e = f.openRecord(7);
+    const int key = f.addKey(QStringLiteral("1122334455"));
+    f.ticks(e, 12);
+    QCOMPARE(f.messages.shown().size(), 1);
+    QCOMPARE(f.messages.shown()[0].text, QStringLiteral("In gebruik bij record: 4"));
+    QVERIFY(capturing(e));
+    f.sim.bus().takeOff(key);
+    f.ticks(e, 4);
+    QCOMPARE(f.messages.shown().size(), 1);
+    f.sim.bus().putOn(key);
+    f.ticks(e, 4);
+    QCOMPARE(f.messages.shown().size(), 2);
+    QCOMPARE(f.messages.shown()[1].text, QStringLiteral("In gebruik bij record: 4"));
 }
 
 void TestKeyHolders::capturedKeyStoredOnlyByOk() {
