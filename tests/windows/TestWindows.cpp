@@ -8,13 +8,14 @@
 #include "store/DataFiles.h"
 #include "store/Records.h"
 #include "ui/Grid.h"
-#include "ui/TextField.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolTip>
 #include <QtTest>
+#include <functional>
 
 using testsupport::clickCell;
 using testsupport::doubleClickCell;
@@ -30,6 +31,12 @@ QWidget* topLevel(const QString& name) {
         if (w->objectName() == name && w->isVisible())
             return w;
     return nullptr;
+}
+
+QString withoutTrailingBlanks(QString text) {
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
 }
 
 template <class T> T* control(QWidget* w, const char* name) {
@@ -113,6 +120,8 @@ private slots:
     void editorAcrossSiteChange();
     void writesOfAnotherSiteRefused_data();
     void writesOfAnotherSiteRefused();
+    void textEditors_data();
+    void textEditors();
 };
 
 // The editor left open when the matrix is closed and another site chosen: its changes go into
@@ -187,6 +196,96 @@ void TestWindows::writesOfAnotherSiteRefused() {
     QCOMPARE(readFile(s.holders(QStringLiteral("een"))), een);
     QCOMPARE(readFile(s.holders(QStringLiteral("twee"))), twee);
     QCOMPARE(readFile(s.data(QStringLiteral("twee")) + store::ReaderFileName), tweeReaders);
+}
+
+// The four text editors over a field: the readers' name in the main grid, a key holder's name in
+// the matrix and in the key-holder editor, a site's name in the location window.
+void TestWindows::textEditors_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("kind"); // of what the field holds and what is typed
+    for (const char* editor : {"main grid", "matrix", "key-holder editor", "locations"})
+        for (const char* kind : {"long text", "trailing blanks", "unstorable character", "zero bytes"})
+            QTest::addRow("%s, %s", editor, kind) << QString::fromLatin1(editor) << QString::fromLatin1(kind);
+}
+
+void TestWindows::textEditors() {
+    QFETCH(QString, editor);
+    QFETCH(QString, kind);
+    Sites s;
+    struct Field {
+        QString file;
+        int offset, width;
+    };
+    const Field field = editor == u"main grid"   ? Field{s.data(QStringLiteral("een")) + store::ReaderFileName, 34, 20}
+                        : editor == u"locations" ? Field{s.fx.base() + store::LocationFileName, 12, 30}
+                                                 : Field{s.holders(QStringLiteral("een")), 14, 30};
+    QByteArray content = QByteArray("Anna").leftJustified(field.width, ' ');
+    QString typed = QStringLiteral("X"), start = QStringLiteral("Anna"), after = QStringLiteral("AnnaX");
+    if (kind == u"long text") {
+        content = QByteArray(field.width, 'A');
+        start = after = QString::fromLatin1(content);
+        typed = QStringLiteral("XYZ");
+    } else if (kind == u"unstorable character") {
+        typed = QStringLiteral("\u0142"); // ł
+        after = start;
+    } else if (kind == u"zero bytes") {
+        content = QByteArray("Bo").leftJustified(field.width, '\0');
+        start = after = QStringLiteral("Bo");
+        typed.clear();
+    }
+    QByteArray file = readFile(field.file);
+    file.replace(field.offset, field.width, content);
+    writeFile(field.file, file);
+
+    StartWindow& main = s.start();
+    QLineEdit* box = nullptr;
+    ui::Grid* grid = nullptr;
+    std::function<void()> commit;
+    if (editor == u"main grid") {
+        grid = main.fg2;
+        doubleClickCell(grid, 1, ReaderGrid::ColName);
+        box = main.txtedit;
+        commit = [&] { QTest::keyClick(box, Qt::Key_Return); };
+    } else if (editor == u"matrix") {
+        QTest::mouseClick(main.persoonbtn, Qt::LeftButton);
+        grid = s.matrix()->fg3();
+        doubleClickCell(grid, 1, 1);
+        box = control<QLineEdit>(s.matrix(), "txtedit");
+        commit = [&] { clickCell(grid, 2, 1); };
+    } else if (editor == u"key-holder editor") {
+        keyholders::PersoonFrm* e = s.openEditor(1);
+        box = control<QLineEdit>(e, "naamtxt");
+        commit = [e] { control<QPushButton>(e, "Applycmd")->click(); };
+    } else {
+        QTest::mouseClick(main.locatiebtn, Qt::LeftButton);
+        QWidget* locations = topLevel(QStringLiteral("Locatiefrm"));
+        locations->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(locations));
+        grid = control<ui::Grid>(locations, "fg1");
+        doubleClickCell(grid, 1, 1);
+        box = control<QLineEdit>(locations, "txtedit");
+        commit = [&] { QTest::keyClick(box, Qt::Key_Return); };
+    }
+    QVERIFY(box && box->isVisible());
+    if (grid) // the grid shows the field up to its first zero byte
+        QCOMPARE(withoutTrailingBlanks(grid->textMatrix(1, grid->col())), start);
+    QCOMPARE(box->text(), start);
+
+    QToolTip::hideText();
+    QTest::keyClick(box, Qt::Key_End);
+    for (QChar c : typed) { // as a keyboard that has the character sends it
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+    QCOMPARE(box->text(), after);
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(),
+             kind == u"unstorable character" ? QStringLiteral("Dit teken kan niet worden opgeslagen") : QString());
+    QToolTip::hideText();
+
+    commit();
+    QVERIFY(s.fx.messages.shown().isEmpty());
+    // A field shown empty after its first zero byte is stored with blanks.
+    QCOMPARE(readFile(field.file).mid(field.offset, field.width), after.toLatin1().leftJustified(field.width, ' '));
 }
 
 QTEST_MAIN(TestWindows)
