@@ -1,11 +1,12 @@
 #include "Command.h"
+#include "backup/Logboek.h"
+#include "image/ImageBuilder.h"
+#include "image/KeyTransfer.h"
 #include "onewire/Clock.h"
 #include "onewire/Crc8.h"
 #include "onewire/Link.h"
 #include "onewire/SerialPortChannel.h"
 #include "onewire/UartPortIo.h"
-#include "image/ImageBuilder.h"
-#include "image/KeyTransfer.h"
 #include "store/Records.h"
 
 #include <QDir>
@@ -221,10 +222,16 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
             err.flush();
         },
         &why);
-    if (!ok)
+    const QString subject = backup::readerSubjectInSite(a.dataDir, a.reader);
+    if (!ok) {
+        logChange(cmd, a.dataDir, backup::handeling::ProgrammerenMislukt, subject,
+                  QStringLiteral("Programmeersleutel %1: %2").arg(adapter.link.RomCode, why), err);
         return refused(cmd, why, err);
+    }
     if (const store::Status s = image::clearReaderMark(a.dataDir, a.reader); !s)
         return refused(cmd, s.message(), err);
+    logChange(cmd, a.dataDir, backup::handeling::Geprogrammeerd, subject,
+              backup::programmedDetails(adapter.link.RomCode, build.firstList, build.secondList), err);
     say(cmd, err) << "alle " << store::HexRecord::ImageSize << " bytes teruggelezen en gelijk; lezer " << a.reader
                   << " is geprogrammeerd\n";
     return 0;

@@ -84,13 +84,19 @@ Status copyFile(const QString& from, const QString& to) {
     return Status::ok();
 }
 
+// The clash number counts over both kinds, so the number orders the backups of one second.
 QString freeName(const QString& dir, const QDateTime& now, Kind kind) {
-    const QString base =
-        now.toString(TimeFormat) + (kind == Kind::Hand ? QStringLiteral("-hand") : QStringLiteral("-auto"));
-    QString name = base;
-    for (int n = 2; QFileInfo::exists(dir + name) || QFileInfo::exists(dir + name + TempSuffix); ++n)
-        name = base + u'-' + QString::number(n);
-    return name;
+    const QString stamp = now.toString(TimeFormat);
+    const auto taken = [&](const QString& suffix) {
+        for (const QString& k : {QStringLiteral("-auto"), QStringLiteral("-hand")})
+            if (QFileInfo::exists(dir + stamp + k + suffix) || QFileInfo::exists(dir + stamp + k + suffix + TempSuffix))
+                return true;
+        return false;
+    };
+    QString suffix;
+    for (int n = 2; taken(suffix); ++n)
+        suffix = u'-' + QString::number(n);
+    return stamp + (kind == Kind::Hand ? QStringLiteral("-hand") : QStringLiteral("-auto")) + suffix;
 }
 
 void removeOldAutomatic(const QString& dataDir) {

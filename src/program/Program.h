@@ -2,6 +2,7 @@
 
 #include "store/Folders.h"
 #include "store/Records.h"
+#include "store/Status.h"
 
 #include <QSettings>
 #include <QString>
@@ -26,10 +27,10 @@ public:
     virtual QWidget* widget() = 0;
     // The numeric value of column 1 of the reader grid's current row.
     virtual int currentReaderNumber() = 0;
-    virtual int readerRowCount() = 0;   // rows of the reader grid, title and new-reader rows included
+    virtual int readerRowCount() = 0; // rows of the reader grid, title and new-reader rows included
     virtual void setUsable(bool usable) = 0;
-    virtual void activate() = 0;         // bring to the front; its activation handling follows
-    virtual void reloadReaders() = 0;    // the reader grid's load
+    virtual void activate() = 0;      // bring to the front; its activation handling follows
+    virtual void reloadReaders() = 0; // the reader grid's load
     virtual void setLocationLabel(const QString& text) = 0;
 };
 
@@ -39,8 +40,8 @@ enum class EditorOpening { Record, New, Search };
 // The program-wide state every window receives. Tests build a fresh one per case.
 class Program {
 public:
-    Program(QSettings& settings, const store::Folders& folders, onewire::SerialChannel& serial,
-            onewire::PortIo& ports, onewire::Link* link, ui::MessageService& messages)
+    Program(QSettings& settings, const store::Folders& folders, onewire::SerialChannel& serial, onewire::PortIo& ports,
+            onewire::Link* link, ui::MessageService& messages)
         : m_settings(settings), m_folders(folders), m_serial(serial), m_ports(ports), m_link(link),
           m_messages(messages) {}
 
@@ -78,12 +79,19 @@ public:
 
     // Window openers, wired by the program's start so window libraries need not know each other.
     std::function<void(bool modal)> openLocations;
-    std::function<void()> openAccessMatrix;                // starts at the main grid's current reader
+    std::function<void()> openAccessMatrix; // starts at the main grid's current reader
     std::function<void(EditorOpening how)> openKeyHolderEditor;
-    std::function<void(int readerNumber)> programReader;   // build the image, then the programming window
+    std::function<void(int readerNumber)> programReader; // build the image, then the programming window
 
     // Tells the user that the window `name` is not part of this build (its opener was never wired).
     void reportMissingWindow(const QString& name);
+
+    // One line in the active site's change log. A log that cannot be written is reported once
+    // and never stops the change it describes.
+    void logChange(const QString& handeling, const QString& onderwerp, const QString& details);
+    // The automatic backup of the active site before a change that removes or rewrites many
+    // records; the change should not go ahead when it fails.
+    store::Status automaticBackup();
 
 private:
     QSettings& m_settings;
@@ -92,4 +100,5 @@ private:
     onewire::PortIo& m_ports;
     onewire::Link* m_link;
     ui::MessageService& m_messages;
+    bool m_logFailureShown = false;
 };

@@ -1,6 +1,7 @@
 #include "SiteFixture.h"
 #include "TestSupport.h"
 #include "backup/Backup.h"
+#include "backup/Logboek.h"
 #include "store/DataFiles.h"
 
 #include <QDir>
@@ -68,6 +69,11 @@ private slots:
     void namesThatAreNoBackup_data();
     void namesThatAreNoBackup();
     void restoreOfUnknownBackupChangesNothing();
+    void logQuotesFieldsAndWritesTheHeaderOnce_data();
+    void logQuotesFieldsAndWritesTheHeaderOnce();
+    void logTimeHasSecondsAndOffset();
+    void unwritableLogIsAFailure();
+    void recordChangesNameTheFieldsThatChanged();
 
 private:
     DataFolder m_site;
@@ -229,6 +235,66 @@ void TestBackup::restoreOfUnknownBackupChangesNothing() {
     QVERIFY(r.status.message().contains(QStringLiteral("2026-12-18_120000-hand")));
     QCOMPARE(siteState(m_site.dir()), m_current);
     QVERIFY(listBackups(m_site.dir()).isEmpty());
+}
+
+void TestBackup::logQuotesFieldsAndWritesTheHeaderOnce_data() {
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("plain") << "naam: a → b" << QByteArray("naam: a \xE2\x86\x92 b");
+    QTest::newRow("semicolon") << "naam: a; adres: b" << QByteArray("\"naam: a; adres: b\"");
+    QTest::newRow("quote") << "naam: \"Jan\"" << QByteArray("\"naam: \"\"Jan\"\"\"");
+    QTest::newRow("line break") << "regel 1\nregel 2" << QByteArray("\"regel 1\nregel 2\"");
+    QTest::newRow("formula") << "=HYPERLINK(1)" << QByteArray("'=HYPERLINK(1)");
+}
+
+void TestBackup::logQuotesFieldsAndWritesTheHeaderOnce() {
+    QFETCH(QString, details);
+    QFETCH(QByteArray, written);
+    const QDateTime when(QDate(2026, 12, 18), QTime(9, 5, 7), QTimeZone(3600));
+    QVERIFY(appendLog(m_site.dir(), handeling::Toegang, QStringLiteral("sleutelhouder 1 (a)"), details, when).isOk());
+    QVERIFY(appendLog(m_site.dir(), handeling::Import, QString(), QStringLiteral("x"), when).isOk());
+    const QByteArray bytes = readFile(m_site.path(LogFileName));
+    const QByteArray user = loginName().toUtf8();
+    QCOMPARE(bytes, QByteArray("\xEF\xBB\xBFtijd;gebruiker;handeling;onderwerp;details\r\n") +
+                        "2026-12-18T09:05:07+01:00;" + user + ";toegang;sleutelhouder 1 (a);" + written + "\r\n" +
+                        "2026-12-18T09:05:07+01:00;" + user + ";import;;x\r\n");
+    QList<LogEntry> log;
+    QVERIFY(readLog(m_site.dir(), log).isOk());
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[0].details, details);
+    QCOMPARE(log[0].time(), when);
+}
+
+void TestBackup::logTimeHasSecondsAndOffset() {
+    QCOMPARE(timeText(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone(0))),
+             QStringLiteral("2026-01-02T03:04:05+00:00"));
+    QCOMPARE(timeText(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone(-(3 * 3600 + 1800)))),
+             QStringLiteral("2026-01-02T03:04:05-03:30"));
+}
+
+void TestBackup::unwritableLogIsAFailure() {
+    QDir().mkpath(m_site.path(LogFileName)); // a folder where the file should be
+    const store::Status s = appendLog(m_site.dir(), handeling::Toegang, QString(), QString());
+    QVERIFY(!s.isOk());
+    QVERIFY2(s.message().contains(LogFileName), qPrintable(s.message()));
+}
+
+void TestBackup::recordChangesNameTheFieldsThatChanged() {
+    store::AutonoomRecord r;
+    r.setBytes(reader(QStringLiteral("0A"), 18, 5));
+    store::AutonoomRecord changed = r;
+    changed.setLezerNaam(QStringLiteral("achterdeur"));
+    changed.setWerking(store::werking::Saved | store::werking::Houd);
+    QCOMPARE(readerChanges(r, changed), QStringLiteral("naam: deur → achterdeur; relais: Tijd → Houd"));
+    QCOMPARE(readerChanges(r, r), QString());
+    QCOMPARE(readerSubject(3, QStringLiteral("deur   ")), QStringLiteral("lezer 3 (deur)"));
+
+    store::SleutelRecord h; // a fresh record: zero bytes, which the log leaves out
+    store::SleutelRecord named = h;
+    named.setNaam(QStringLiteral("Jansen"));
+    named.setToegang2(testsupport::accessSet({2, 9}));
+    QCOMPARE(keyHolderChanges(h, named), QStringLiteral("naam:  → Jansen; lijst 2: geen → 2,9"));
+    QCOMPARE(keyHolderSubject(12, named.Naam()), QStringLiteral("sleutelhouder 12 (Jansen)"));
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

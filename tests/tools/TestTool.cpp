@@ -69,9 +69,11 @@ void TestTool::usage_data() {
     QTest::newRow("dump help") << QStringList{QStringLiteral("dump"), QStringLiteral("--help")} << 0;
     QTest::newRow("check help") << QStringList{QStringLiteral("check"), QStringLiteral("--help")} << 0;
     QTest::newRow("dump missing folder") << QStringList{QStringLiteral("dump"), QStringLiteral("/nonexistent/x")} << 2;
-    QTest::newRow("check missing folder") << QStringList{QStringLiteral("check"), QStringLiteral("/nonexistent/x")} << 2;
+    QTest::newRow("check missing folder")
+        << QStringList{QStringLiteral("check"), QStringLiteral("/nonexistent/x")} << 2;
     QTest::newRow("check no folder") << QStringList{QStringLiteral("check")} << 2;
-    QTest::newRow("dump two folders") << QStringList{QStringLiteral("dump"), QStringLiteral("/"), QStringLiteral("/")} << 2;
+    QTest::newRow("dump two folders") << QStringList{QStringLiteral("dump"), QStringLiteral("/"), QStringLiteral("/")}
+                                      << 2;
 }
 
 void TestTool::usage() {
@@ -135,7 +137,8 @@ void TestTool::checkFindings_data() {
     QTest::newRow("non-hex reader code") << reader(QStringLiteral("a"), QStringLiteral("12G4")).bytes() << okHolder
                                          << "lezer 1: lezerkode";
     QTest::newRow("zero-byte reader code") << AutonoomRecord().bytes() << okHolder << "lezer 1: lezerkode";
-    QTest::newRow("duplicate key") << okReader << okHolder + holder(QStringLiteral("b"), QStringLiteral("23456789AB")).bytes()
+    QTest::newRow("duplicate key") << okReader
+                                   << okHolder + holder(QStringLiteral("b"), QStringLiteral("23456789AB")).bytes()
                                    << "sleutelcode 23456789AB staat bij meer dan één sleutelhouder: 1, 2";
     QTest::newRow("lower-case key") << okReader << holder(QStringLiteral("b"), QStringLiteral("23456789ab")).bytes()
                                     << "sleutelhouder 1: sleutelcode";
@@ -168,8 +171,8 @@ void TestTool::checkManyKeys() {
     QByteArray holders;
     // 126 valid holders in both lists make 252 entries; the codes differ so none is a duplicate.
     for (int i = 0; i < 126; ++i)
-        holders.append(holder(QString::number(i), QStringLiteral("%1").arg(i, 10, 16, QChar(u'0')).toUpper(), 1, 1)
-                           .bytes());
+        holders.append(
+            holder(QString::number(i), QStringLiteral("%1").arg(i, 10, 16, QChar(u'0')).toUpper(), 1, 1).bytes());
     testsupport::writeFile(dir.filePath(QStringLiteral("asleutel.bst")), holders);
     Run run = tool({QStringLiteral("check"), dir.path()});
     QCOMPARE(run.code, 1);
