@@ -4,8 +4,8 @@
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/RecordFile.h"
-#include "store/SafeFile.h"
 #include "store/Records.h"
+#include "store/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>

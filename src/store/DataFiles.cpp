@@ -10,7 +10,9 @@
 
 namespace store {
 
-QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd-MM-yy")); }
+QString dateText(const QDate& date) {
+    return date.toString(QStringLiteral("dd-MM-yy"));
+}
 
 AutonoomRecord defaultReader(const QDate& today) {
     AutonoomRecord r;
@@ -61,24 +63,27 @@ Status deleteReader(const QString& dataDir, int k) {
 }
 
 Status markReadersChanged(const QString& dataDir, const QList<int>& readers) {
-    if (readers.isEmpty() || !QFileInfo::exists(dataDir + ReaderFileName))
+    const QString path = dataDir + ReaderFileName;
+    if (readers.isEmpty() || !(QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
         return Status::ok();
-    RecordFile file(dataDir + ReaderFileName, AutonoomRecord::Length);
-    Status s = file.open();
-    AutonoomRecord reader;
+    QByteArray old;
+    Status s = readDataFile(path, old, false);
+    if (!s)
+        return s;
+    // All marks in one replacement: none is set unless every one is.
+    QByteArray content = old;
+    const int count = int(old.size() / AutonoomRecord::Length);
+    const QString today = todayText();
     for (const int n : readers) {
-        if (!s)
-            break;
-        if (n < 1 || n > file.count())
+        if (n < 1 || n > count)
             continue;
-        s = file.read(n, reader);
-        if (s) {
-            reader.setGewijzigd(QStringLiteral("X"));
-            reader.setDatum(todayText());
-            s = file.write(n, reader);
-        }
+        AutonoomRecord reader;
+        reader.setBytes(content.mid(qsizetype(n - 1) * AutonoomRecord::Length, AutonoomRecord::Length));
+        reader.setGewijzigd(QStringLiteral("X"));
+        reader.setDatum(today);
+        content.replace(qsizetype(n - 1) * AutonoomRecord::Length, AutonoomRecord::Length, reader.bytes());
     }
-    return s;
+    return content == old ? Status::ok() : replaceFile(path, content);
 }
 
 } // namespace store

@@ -20,11 +20,21 @@ Plan& plan() {
 
 } // namespace
 
-void failAt(int n, Mode mode) { plan() = Plan{n, mode, 0, false}; }
-void count() { plan() = Plan{}; }
-void clear() { plan() = Plan{}; }
-int steps() { return plan().steps; }
-bool crashed() { return plan().crashed; }
+void failAt(int n, Mode mode) {
+    plan() = Plan{n, mode, 0, false};
+}
+void count() {
+    plan() = Plan{};
+}
+void clear() {
+    plan() = Plan{};
+}
+int steps() {
+    return plan().steps;
+}
+bool crashed() {
+    return plan().crashed;
+}
 
 bool step() {
     Plan& p = plan();

@@ -9,7 +9,9 @@
 
 namespace store {
 
-QString fileLabel(const QString& path) { return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)); }
+QString fileLabel(const QString& path) {
+    return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path));
+}
 
 RecordFile::RecordFile(const QString& path, int recordLength) : m_file(path), m_length(recordLength) {}
 
@@ -19,8 +21,8 @@ Status RecordFile::open() {
     if (Status s = checkWriteTarget(path()); !s)
         return s;
     if (!faults::step() || !m_file.open(QIODevice::ReadWrite))
-        return Status::fail(QStringLiteral("Het bestand %1 kan niet worden geopend: %2")
-                                .arg(fileLabel(path()), m_file.errorString()));
+        return Status::fail(
+            QStringLiteral("Het bestand %1 kan niet worden geopend: %2").arg(fileLabel(path()), m_file.errorString()));
     return Status::ok();
 }
 
@@ -29,9 +31,13 @@ void RecordFile::close() {
         m_file.close();
 }
 
-int RecordFile::count() const { return int(m_file.size() / m_length); }
+int RecordFile::count() const {
+    return int(m_file.size() / m_length);
+}
 
-int RecordFile::count(const QString& path, int recordLength) { return int(QFileInfo(path).size() / recordLength); }
+int RecordFile::count(const QString& path, int recordLength) {
+    return int(QFileInfo(path).size() / recordLength);
+}
 
 Status RecordFile::read(int n, Record& record) {
     record.clear();
@@ -64,9 +70,8 @@ Status RecordFile::write(int n, const Record& record) {
         const QString why = m_file.errorString();
         if (m_file.size() > oldSize)
             (void)m_file.resize(oldSize);
-        return Status::fail(QStringLiteral("Record %1 van %2 kan niet worden geschreven: %3")
-                                .arg(n)
-                                .arg(fileLabel(path()), why));
+        return Status::fail(
+            QStringLiteral("Record %1 van %2 kan niet worden geschreven: %3").arg(n).arg(fileLabel(path()), why));
     }
     return Status::ok();
 }

@@ -21,11 +21,17 @@ namespace {
 
 constexpr qint64 Chunk = 64 * 1024;
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
-bool removeFile(const QString& path) { return faults::step() && ::unlink(native(path).constData()) == 0; }
+bool removeFile(const QString& path) {
+    return faults::step() && ::unlink(native(path).constData()) == 0;
+}
 
 bool renameFile(const QString& from, const QString& to) {
     return faults::step() && ::rename(native(from).constData(), native(to).constData()) == 0;
@@ -126,6 +132,30 @@ bool existsNoFollow(const QString& path) {
     return ::lstat(native(path).constData(), &st) == 0;
 }
 
+struct Entry {
+    QString temporary, target;
+};
+
+// Renames what a journal's change still has to rename, then removes the journal.
+Status finishChange(const QString& folder, const QList<Entry>& entries, QStringList* done) {
+    QStringList targets;
+    for (const Entry& e : entries) {
+        targets << e.target;
+        // A temporary file that is gone has been renamed already.
+        if (existsNoFollow(folder + e.temporary) && !renameFile(folder + e.temporary, folder + e.target))
+            return Status::fail(QStringLiteral("Een onderbroken wijziging in %1 kan niet worden afgemaakt: %2 "
+                                               "kan niet worden vervangen (%3).")
+                                    .arg(fileLabel(folder), fileLabel(folder + e.target), systemError()));
+    }
+    syncFolder(folder);
+    (void)removeFile(folder + JournalFileName); // one left behind is removed at the next start
+    if (done)
+        *done << QStringLiteral("Een onderbroken wijziging in %1 is afgemaakt: %2 bijgewerkt.")
+                     .arg(fileLabel(QDir::toNativeSeparators(QDir::cleanPath(folder))),
+                          targets.join(QStringLiteral(" en ")));
+    return Status::ok();
+}
+
 Status completeJournal(const QString& folder, QStringList* done) {
     const QString journal = folder + JournalFileName;
     if (!existsNoFollow(journal))
@@ -133,25 +163,18 @@ Status completeJournal(const QString& folder, QStringList* done) {
     QByteArray text;
     if (Status s = readDataFile(journal, text, false, 64 * 1024); !s)
         return s;
-    const QStringList lines = QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
-    QStringList targets;
-    for (const QString& line : lines) {
-        QString temporary, target;
-        if (!journalEntry(line, temporary, target))
-            return Status::fail(QStringLiteral("Het journaal %1 is onleesbaar; er is niets hersteld.").arg(fileLabel(journal)));
-        targets << target;
-        // A temporary file that is gone has been renamed already.
-        if (existsNoFollow(folder + temporary) && !renameFile(folder + temporary, folder + target))
-            return Status::fail(QStringLiteral("Een onderbroken wijziging in %1 kan niet worden afgemaakt: %2 "
-                                               "kan niet worden vervangen (%3).")
-                                    .arg(fileLabel(folder), fileLabel(folder + target), systemError()));
+    QList<Entry> entries;
+    bool pending = false;
+    for (const QString& line : QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts)) {
+        Entry e;
+        if (!journalEntry(line, e.temporary, e.target))
+            return Status::fail(
+                QStringLiteral("Het journaal %1 is onleesbaar; er is niets hersteld.").arg(fileLabel(journal)));
+        pending = pending || existsNoFollow(folder + e.temporary);
+        entries << e;
     }
-    syncFolder(folder);
-    (void)removeFile(journal);
-    if (done)
-        *done << QStringLiteral("Een onderbroken wijziging in %1 is afgemaakt: %2 bijgewerkt.")
-                     .arg(fileLabel(QDir::toNativeSeparators(QDir::cleanPath(folder))), targets.join(QStringLiteral(" en ")));
-    return Status::ok();
+    // A journal whose renames were all done only has to go.
+    return finishChange(folder, entries, pending ? done : nullptr);
 }
 
 void removeTemporaries(const QString& folder) {
@@ -161,7 +184,9 @@ void removeTemporaries(const QString& folder) {
             (void)removeFile(folder + name);
 }
 
-QString withSlash(const QString& folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
+QString withSlash(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
 
 } // namespace
 
@@ -176,7 +201,8 @@ Status readDataFile(const QString& path, QByteArray& content, bool missingIsEmpt
     // No blocking open on a pipe, no terminal taken over.
     const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return refuse(errno == ENOENT ? QStringLiteral("het is een koppeling naar iets dat niet bestaat") : systemError());
+        return refuse(errno == ENOENT ? QStringLiteral("het is een koppeling naar iets dat niet bestaat")
+                                      : systemError());
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return refuse(S_ISDIR(st.st_mode) ? QStringLiteral("het is een map, geen bestand")
@@ -213,8 +239,9 @@ Status checkWriteTarget(const QString& path) {
                                 .arg(fileLabel(path)));
     if (!S_ISREG(st.st_mode))
         return Status::fail(QStringLiteral("Het bestand %1 kan niet worden geopend om te schrijven: %2.")
-                                .arg(fileLabel(path), S_ISDIR(st.st_mode) ? QStringLiteral("het is een map")
-                                                                          : QStringLiteral("het is geen gewoon bestand")));
+                                .arg(fileLabel(path), S_ISDIR(st.st_mode)
+                                                          ? QStringLiteral("het is een map")
+                                                          : QStringLiteral("het is geen gewoon bestand")));
     return Status::ok();
 }
 
@@ -248,22 +275,30 @@ Status replaceFiles(const QList<FileChange>& changes) {
         return Status::fail(notWritten(path, why));
     };
     QString journal;
+    QList<Entry> entries;
     for (const FileChange& c : changes) {
         QString why;
         const QString temporary = writeTemporary(c.path, c.content, why);
         if (temporary.isEmpty())
             return undo(c.path, why);
         temporaries << temporary;
-        journal += QFileInfo(temporary).fileName() + u'\t' + QFileInfo(c.path).fileName() + u'\n';
+        entries.append({QFileInfo(temporary).fileName(), QFileInfo(c.path).fileName()});
+        journal += entries.last().temporary + u'\t' + entries.last().target + u'\n';
     }
     // From the moment the journal is in place the change goes through, now or at the next start.
     if (Status s = replaceFile(folder + JournalFileName, journal.toUtf8()); !s)
         return undo(changes.first().path, s.message());
-    for (qsizetype i = 0; i < changes.size(); ++i)
-        if (!renameFile(temporaries[i], changes[i].path))
-            break;
-    syncFolder(folder);
-    if (Status s = completeJournal(folder, nullptr); !s)
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        if (renameFile(temporaries[i], changes[i].path))
+            continue;
+        const QString why = systemError();
+        // Before the first rename nothing has changed yet: the change is given up.
+        if (i == 0 && removeFile(folder + JournalFileName))
+            return undo(changes[i].path, why);
+        break;
+    }
+    // Once a file is renamed the others must follow.
+    if (Status s = finishChange(folder, entries, nullptr); !s)
         return Status::fail(s.message() + QStringLiteral("\nTorvane maakt de wijziging af bij de volgende start."));
     return Status::ok();
 }

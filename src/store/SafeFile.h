@@ -23,8 +23,7 @@ inline const QString JournalFileName = QStringLiteral("torvane.journal");
 // Reads the data file at `path` whole, at most `maxBytes`. Only a regular file is read (a link
 // to one is followed); a folder, a device, a pipe or a dangling link is refused. A missing file
 // reads as empty when `missingIsEmpty`.
-Status readDataFile(const QString& path, QByteArray& content, bool missingIsEmpty,
-                    qint64 maxBytes = MaxDataFileBytes);
+Status readDataFile(const QString& path, QByteArray& content, bool missingIsEmpty, qint64 maxBytes = MaxDataFileBytes);
 
 // Refuses to write at `path` when it is a symbolic link (a write would land wherever it points)
 // or something else than a regular file. A missing file may be written.
