@@ -1,14 +1,16 @@
 #include "backup/Backup.h"
 
 #include "store/DataFiles.h"
+#include "store/FileFaults.h"
 #include "store/RecordFile.h"
 #include "store/Records.h"
+#include "store/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
 
@@ -20,8 +22,6 @@ namespace {
 
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd_HHmmss");
 const QString TempSuffix = QStringLiteral(".tmp");
-// Beside each site file during a restore, until it is moved over the file.
-const QString RestoreSuffix = QStringLiteral(".herstel");
 
 const QRegularExpression& namePattern() {
     static const QRegularExpression re(
@@ -67,21 +67,20 @@ void countRecords(const QString& folder, BackupInfo* info) {
     info->keyHolders = store::RecordFile::count(folder + store::KeyHolderFileName, store::SleutelRecord::Length);
 }
 
-// Writes a whole copy of `from` at `to`, flushed to disk before it counts as written.
+// Writes a whole copy of `from` at `to`, synced before it counts as written.
 Status copyFile(const QString& from, const QString& to) {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        return Status::fail(
-            QStringLiteral("Het bestand %1 kan niet worden gelezen: %2").arg(store::fileLabel(from), in.errorString()));
-    const QByteArray content = in.readAll();
-    if (in.error() != QFile::NoError)
-        return Status::fail(
-            QStringLiteral("Het bestand %1 kan niet worden gelezen: %2").arg(store::fileLabel(from), in.errorString()));
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
-        return Status::fail(QStringLiteral("Het bestand %1 kan niet worden geschreven: %2")
-                                .arg(store::fileLabel(to), out.errorString()));
-    return Status::ok();
+    QByteArray content;
+    Status s = store::readDataFile(from, content, false);
+    return s ? store::replaceFile(to, content) : s;
+}
+
+bool renamePath(const QString& from, const QString& to) {
+    return store::faults::step() &&
+           std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool removePath(const QString& path) {
+    return store::faults::step() && QFile::remove(path);
 }
 
 // The clash number counts over both kinds, so the number orders the backups of one second.
@@ -106,22 +105,51 @@ void removeOldAutomatic(const QString& dataDir) {
             QDir(backupsDir(dataDir) + b.name).removeRecursively();
 }
 
-// Takes the temporary files of a restore away again.
-void removeTemporaries(const QString& dataDir) {
-    for (const QString& file : siteFiles())
-        QFile::remove(dataDir + file + RestoreSuffix);
+// The copies of a backup's files beside the site files they are to replace, by file name.
+using Staged = QMap<QString, QString>;
+
+void removeStaged(const Staged& staged) {
+    for (const QString& path : staged)
+        (void)removePath(path);
 }
 
-// Makes `target` as it is in `source` (a backup folder): its copy moved over it, or removed
-// when the source lacks it. The copy lies beside the target under the temporary name already
-// when `staged` is set.
-bool putInPlace(const QString& source, const QString& dataDir, const QString& file, bool staged, FileSteps& steps) {
+// Makes `file` of the site as it is in `source` (a backup folder): its staged copy moved over it,
+// or, without one, written from the source; removed when the source lacks it.
+bool putInPlace(const QString& source, const QString& dataDir, const QString& file, const Staged& staged) {
     const QString target = dataDir + file;
     if (!QFileInfo::exists(source + file))
-        return !QFileInfo::exists(target) || steps.remove(target);
-    if (!staged && !copyFile(source + file, target + RestoreSuffix))
-        return false;
-    return steps.replace(target + RestoreSuffix, target);
+        return !QFileInfo::exists(target) || removePath(target);
+    if (staged.contains(file))
+        return renamePath(staged[file], target);
+    return copyFile(source + file, target).isOk();
+}
+
+// Every file of the backup written beside its target under a temporary name; false with `why`
+// set (and nothing left behind) when one cannot be.
+bool stage(const QString& source, const QString& dataDir, Staged& staged, QString& why) {
+    for (const QString& file : siteFiles()) {
+        if (!QFileInfo::exists(source + file))
+            continue;
+        QByteArray content;
+        const Status read = store::readDataFile(source + file, content, false);
+        const QString temporary = read ? store::writeTemporary(dataDir + file, content, why) : QString();
+        if (!read)
+            why = read.message();
+        if (temporary.isEmpty()) {
+            removeStaged(staged);
+            return false;
+        }
+        staged.insert(file, temporary);
+    }
+    return true;
+}
+
+// The journal of the renames, in the form the start-up's recovery completes after a crash.
+QByteArray journalText(const Staged& staged) {
+    QString text;
+    for (auto it = staged.cbegin(); it != staged.cend(); ++it)
+        text += QFileInfo(it.value()).fileName() + u'\t' + it.key() + u'\n';
+    return text.toUtf8();
 }
 
 } // namespace
@@ -143,14 +171,6 @@ bool isBackupName(const QString& name) {
     return parseName(name, &info);
 }
 
-bool FileSteps::replace(const QString& from, const QString& to) {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-bool FileSteps::remove(const QString& path) {
-    return QFile::remove(path);
-}
-
 Status makeBackup(const QString& dataDir, Kind kind, QString* name, const QDateTime& now) {
     const QString dir = backupsDir(dataDir);
     if (!QDir().mkpath(dir))
@@ -167,7 +187,7 @@ Status makeBackup(const QString& dataDir, Kind kind, QString* name, const QDateT
             return Status::fail(QStringLiteral("De reservekopie kan niet worden gemaakt. %1").arg(s.message()));
         }
     }
-    if (!QDir(dir).rename(chosen + TempSuffix, chosen)) {
+    if (!renamePath(dir + chosen + TempSuffix, dir + chosen)) {
         QDir(temp).removeRecursively();
         return Status::fail(
             QStringLiteral("De reservekopie kan niet worden gemaakt: de map %1 kan niet worden hernoemd").arg(chosen));
@@ -193,9 +213,7 @@ bool findBackup(const QString& dataDir, const QString& name, BackupInfo* info) {
     return true;
 }
 
-RestoreResult restoreBackup(const QString& dataDir, const QString& name, FileSteps* steps) {
-    FileSteps plain;
-    FileSteps& step = steps ? *steps : plain;
+RestoreResult restoreBackup(const QString& dataDir, const QString& name) {
     RestoreResult result;
     BackupInfo info;
     if (!findBackup(dataDir, name, &info)) {
@@ -208,25 +226,33 @@ RestoreResult restoreBackup(const QString& dataDir, const QString& name, FileSte
         return result;
     }
     const QString safety = backupsDir(dataDir) + result.safetyBackup + u'/';
+    const QStringList files = siteFiles();
+    const QString journal = dataDir + store::JournalFileName;
 
-    for (const QString& file : siteFiles()) {
-        if (!QFileInfo::exists(source + file))
-            continue;
-        if (const Status s = copyFile(source + file, dataDir + file + RestoreSuffix); !s) {
-            removeTemporaries(dataDir);
-            result.status = Status::fail(QStringLiteral("Er is niets hersteld. %1").arg(s.message()));
-            return result;
-        }
+    Staged staged;
+    QString why;
+    bool ready = stage(source, dataDir, staged, why);
+    if (ready) {
+        const Status s = store::replaceFile(journal, journalText(staged));
+        ready = s.isOk();
+        why = s.message();
+        if (!ready)
+            removeStaged(staged);
+    }
+    if (!ready) {
+        result.status = Status::fail(QStringLiteral("Er is niets hersteld. %1").arg(why));
+        return result;
     }
 
-    const QStringList files = siteFiles();
     for (qsizetype i = 0; i < files.size(); ++i) {
-        if (putInPlace(source, dataDir, files[i], true, step))
+        if (putInPlace(source, dataDir, files[i], staged))
             continue;
+        // Given up: the journal goes first, so that no recovery moves the rest in after all.
+        (void)removePath(journal);
         for (qsizetype j = 0; j < i; ++j)
-            if (!putInPlace(safety, dataDir, files[j], false, step))
+            if (!putInPlace(safety, dataDir, files[j], {}))
                 result.notPutBack << files[j];
-        removeTemporaries(dataDir);
+        removeStaged(staged);
         QString message =
             QStringLiteral("Het bestand %1 kan niet worden vervangen; de reservekopie is niet teruggezet.")
                 .arg(files[i]);
@@ -236,6 +262,7 @@ RestoreResult restoreBackup(const QString& dataDir, const QString& name, FileSte
         result.status = Status::fail(message);
         return result;
     }
+    (void)removePath(journal); // one left behind is removed by the next start's recovery
     return result;
 }
 

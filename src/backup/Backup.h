@@ -45,15 +45,6 @@ QList<BackupInfo> listBackups(const QString& dataDir);
 // The backup `name`, with its record counts; false when there is no such backup.
 bool findBackup(const QString& dataDir, const QString& name, BackupInfo* info);
 
-// The two steps of a restore that can fail half-way, behind a seam so tests can make each fail.
-class FileSteps {
-public:
-    virtual ~FileSteps() = default;
-    // Moves `from` over `to`, replacing it in one step.
-    virtual bool replace(const QString& from, const QString& to);
-    virtual bool remove(const QString& path);
-};
-
 struct RestoreResult {
     store::Status status = store::Status::ok();
     QString safetyBackup;   // the automatic backup of the state before the restore
@@ -64,7 +55,8 @@ struct RestoreResult {
 // then every file of the backup written beside its target under a temporary name, and only then
 // each moved over the current one (a file the backup lacks is removed). When a step fails, the
 // files already replaced are put back from the automatic backup; `notPutBack` names any that
-// could not be.
-RestoreResult restoreBackup(const QString& dataDir, const QString& name, FileSteps* steps = nullptr);
+// could not be. The renames are listed in the folder's journal first, so a crash between them is
+// finished by the next start's recovery.
+RestoreResult restoreBackup(const QString& dataDir, const QString& name);
 
 } // namespace backup

@@ -3,6 +3,8 @@
 #include "backup/Backup.h"
 #include "backup/Logboek.h"
 #include "store/DataFiles.h"
+#include "store/FileFaults.h"
+#include "store/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,23 +35,12 @@ void writeState(const QString& dir, const QMap<QString, QByteArray>& state) {
 
 const QDateTime Noon(QDate(2026, 12, 18), QTime(12, 0, 0));
 
-// Fails the steps whose numbers (counted from 0 over replaces and removes) are in `failing`.
-class FailingSteps : public FileSteps {
-public:
-    explicit FailingSteps(QList<int> failing) : m_failing(std::move(failing)) {}
-    bool replace(const QString& from, const QString& to) override {
-        return !m_failing.contains(m_count++) && FileSteps::replace(from, to);
-    }
-    bool remove(const QString& path) override { return !m_failing.contains(m_count++) && FileSteps::remove(path); }
-    int count() const { return m_count; }
-
-private:
-    QList<int> m_failing;
-    int m_count = 0;
-};
-
+// What a restore may leave in the site folder besides the site files: nothing.
 QStringList leftovers(const QString& dir) {
-    return QDir(dir).entryList({QStringLiteral("*.herstel"), QStringLiteral("*.tmp")}, QDir::AllEntries | QDir::Hidden);
+    QStringList out = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& keep : siteFiles() + QStringList{BackupFolderName})
+        out.removeAll(keep);
+    return out;
 }
 
 } // namespace
@@ -117,49 +108,70 @@ void TestBackup::backupThenRestoreIsByteIdentical() {
 }
 
 void TestBackup::restoreFailingAtEachStep_data() {
-    QTest::addColumn<QList<int>>("failing");
-    QTest::addColumn<bool>("restored");
-    QTest::addColumn<QStringList>("notPutBack");
-    // Steps 0..2 replace autonoom.bst, asleutel.bst and remove autonoom.hex; from step 3 on the
-    // files already replaced are put back.
-    QTest::newRow("no step fails") << QList<int>{} << true << QStringList{};
-    QTest::newRow("the first replace fails") << QList<int>{0} << false << QStringList{};
-    QTest::newRow("the second replace fails") << QList<int>{1} << false << QStringList{};
-    QTest::newRow("removing the file the backup lacks fails") << QList<int>{2} << false << QStringList{};
-    QTest::newRow("a late failure, putting the first file back fails too")
-        << QList<int>{2, 3} << false << QStringList{store::ReaderFileName};
+    QTest::addColumn<bool>("crash");
+    QTest::addColumn<bool>("backupHasImage");
+    QTest::newRow("one step fails, the backup lacks autonoom.hex") << false << false;
+    QTest::newRow("one step fails, the backup holds all three") << false << true;
+    QTest::newRow("the program dies at a step, then starts again") << true << true;
 }
 
+// Every file step of a restore in turn fails (a full disk), or the program dies there and the
+// next start recovers the folder: the site is then wholly as before or wholly restored.
 void TestBackup::restoreFailingAtEachStep() {
-    QFETCH(QList<int>, failing);
-    QFETCH(bool, restored);
-    QFETCH(QStringList, notPutBack);
+    QFETCH(bool, crash);
+    QFETCH(bool, backupHasImage);
     buildStates();
+    if (backupHasImage)
+        m_backedUp.insert(store::ImageFileName, QByteArray(1024, '1'));
     writeState(m_site.dir(), m_backedUp);
     QString name;
     QVERIFY(makeBackup(m_site.dir(), Kind::Hand, &name, Noon).isOk());
-    writeState(m_site.dir(), m_current);
+    const QString backups = backupsDir(m_site.dir());
+    const auto reset = [&] {
+        for (const QString& b : QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (b != name)
+                QDir(backups + b).removeRecursively();
+        QFile::remove(m_site.path(store::JournalFileName));
+        writeState(m_site.dir(), m_current);
+    };
 
-    FailingSteps steps(failing);
-    const RestoreResult r = restoreBackup(m_site.dir(), name, &steps);
-    QCOMPARE(r.status.isOk(), restored);
-    QCOMPARE(r.notPutBack, notPutBack);
-    QVERIFY(leftovers(m_site.dir()).isEmpty());
-    if (restored) {
-        QCOMPARE(siteState(m_site.dir()), m_backedUp);
-        return;
-    }
-    if (notPutBack.isEmpty()) {
-        QCOMPARE(siteState(m_site.dir()), m_current);
-    } else {
-        for (const QString& file : notPutBack) {
-            QVERIFY2(r.status.message().contains(file), qPrintable(r.status.message()));
-            QVERIFY2(r.status.message().contains(r.safetyBackup), qPrintable(r.status.message()));
+    reset();
+    store::faults::count();
+    QVERIFY(restoreBackup(m_site.dir(), name).status.isOk());
+    const int steps = store::faults::steps();
+    QVERIFY(steps > 10);
+
+    int restored = 0, before = 0;
+    for (int n = 1; n <= steps; ++n) {
+        reset();
+        store::faults::failAt(n, crash ? store::faults::Mode::Crash : store::faults::Mode::Fail);
+        const RestoreResult r = restoreBackup(m_site.dir(), name);
+        store::faults::clear();
+        const QString at = QStringLiteral("step %1 of %2: %3").arg(n).arg(steps).arg(r.status.message());
+        // A failure leaves the site whole at once; a death, once the next start has recovered it.
+        if (crash)
+            QVERIFY(store::recoverFolder(m_site.dir(), nullptr).isOk());
+        const QMap<QString, QByteArray> now = siteState(m_site.dir());
+        QVERIFY2(now == m_backedUp || now == m_current, qPrintable(at));
+        if (!crash)
+            QVERIFY(store::recoverFolder(m_site.dir(), nullptr).isOk());
+        QCOMPARE(siteState(m_site.dir()), now);
+        QVERIFY2(leftovers(m_site.dir()).isEmpty(), qPrintable(at + leftovers(m_site.dir()).join(u' ')));
+        if (!crash) {
+            QVERIFY2(r.status.isOk() == (now == m_backedUp), qPrintable(at));
+            QVERIFY2(r.notPutBack.isEmpty(), qPrintable(at));
+        } else if (!r.notPutBack.isEmpty()) {
+            for (const QString& file : r.notPutBack)
+                QVERIFY2(r.status.message().contains(file), qPrintable(at));
         }
+        ++(now == m_backedUp ? restored : before);
+        // The state before, once its backup is complete, is kept whole.
+        if (!r.safetyBackup.isEmpty() && QFileInfo::exists(backups + r.safetyBackup))
+            QCOMPARE(siteState(backups + r.safetyBackup + u'/'), m_current);
     }
-    QVERIFY2(r.status.message().contains(QStringLiteral("kan niet worden vervangen")), qPrintable(r.status.message()));
-    // Whatever the outcome, the state before is kept whole in the automatic backup.
-    QCOMPARE(siteState(backupsDir(m_site.dir()) + r.safetyBackup + u'/'), m_current);
+    QVERIFY(before > 0);
+    if (crash)
+        QVERIFY(restored > 0); // a death after the journal is finished by the recovery
 }
 
 void TestBackup::automaticOnesStayAtTwenty() {
