@@ -17,7 +17,7 @@ int runBackup(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "torvane-tool " << cmd.name << ": " << s.message() << '\n';
         return 1;
     }
-    logChange(cmd, dir, backup::handeling::Reservekopie, QString(), name, err);
+    logChange(cmd, dir, backup::backedUp(name), err);
     out << backup::backupsDir(dir) << name << '\n';
     return 0;
 }
@@ -45,9 +45,7 @@ int runRestore(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "torvane-tool " << cmd.name << ": " << r.status.message() << '\n';
         return 1;
     }
-    logChange(cmd, dir, backup::handeling::Herstel, QString(),
-              QStringLiteral("reservekopie %1 teruggezet; de toestand ervoor staat in %2").arg(name[0], r.safetyBackup),
-              err);
+    logChange(cmd, dir, backup::restored(name[0], r.safetyBackup), err);
     out << "reservekopie " << name[0] << " teruggezet; de toestand ervoor staat in " << backup::backupsDir(dir)
         << r.safetyBackup << '\n';
     return 0;
@@ -104,9 +102,8 @@ int runLog(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 } // namespace
 
-void logChange(const Command& cmd, const QString& dataDir, const QString& handeling, const QString& onderwerp,
-               const QString& details, QTextStream& err) {
-    if (const store::Status s = backup::appendLog(dataDir, handeling, onderwerp, details); !s)
+void logChange(const Command& cmd, const QString& dataDir, const backup::Change& change, QTextStream& err) {
+    if (const store::Status s = backup::appendLog(dataDir, change); !s)
         err << "torvane-tool " << cmd.name << ": waarschuwing: " << s.message() << '\n';
 }
 

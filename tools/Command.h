@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backup/Logboek.h"
+
 #include <QStringList>
 #include <QTextStream>
 
@@ -31,7 +33,6 @@ bool wantsHelp(const Command& command, const QStringList& args, QTextStream& out
 bool takeDataDir(const Command& cmd, const QStringList& args, QTextStream& out, QTextStream& err, QString* dir,
                  int* code, QStringList* more = nullptr, int moreCount = 0);
 // One line in the site's change log; a log that cannot be written is a warning on err, not a failure.
-void logChange(const Command& cmd, const QString& dataDir, const QString& handeling, const QString& onderwerp,
-               const QString& details, QTextStream& err);
+void logChange(const Command& cmd, const QString& dataDir, const backup::Change& change, QTextStream& err);
 // Prints "torvane-tool <name>: <message>" on err and returns 2.
 int usageError(const Command& command, const QString& message, QTextStream& err);

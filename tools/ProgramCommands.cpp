@@ -222,16 +222,15 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
             err.flush();
         },
         &why);
-    const QString subject = backup::readerSubjectInSite(a.dataDir, a.reader);
+    const QString name = backup::readerNameInSite(a.dataDir, a.reader);
     if (!ok) {
-        logChange(cmd, a.dataDir, backup::handeling::ProgrammerenMislukt, subject,
-                  QStringLiteral("Programmeersleutel %1: %2").arg(adapter.link.RomCode, why), err);
+        logChange(cmd, a.dataDir, backup::programmingFailed(a.reader, name, adapter.link.RomCode, why), err);
         return refused(cmd, why, err);
     }
     if (const store::Status s = image::clearReaderMark(a.dataDir, a.reader); !s)
         return refused(cmd, s.message(), err);
-    logChange(cmd, a.dataDir, backup::handeling::Geprogrammeerd, subject,
-              backup::programmedDetails(adapter.link.RomCode, build.firstList, build.secondList), err);
+    logChange(cmd, a.dataDir,
+              backup::programmed(a.reader, name, adapter.link.RomCode, build.firstList, build.secondList), err);
     say(cmd, err) << "alle " << store::HexRecord::ImageSize << " bytes teruggelezen en gelijk; lezer " << a.reader
                   << " is geprogrammeerd\n";
     return 0;

@@ -1,5 +1,6 @@
 #include "SleutelFrm.h"
 
+#include "backup/Logboek.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/Folders.h"
@@ -420,6 +421,7 @@ void SleutelFrm::pressReaderCell() {
     const int k = currentRecordNumber();
     if (k < 1)
         return;
+    const store::SleutelRecord before = keyHolderInFile(k);
     for (const Update& u : updates) {
         const store::Status status = record_update(r, k, u.mode, u.set);
         if (!status) {
@@ -428,6 +430,8 @@ void SleutelFrm::pressReaderCell() {
         }
     }
     m_fg3->setCellBackColor(next);
+    m_program.logChange(
+        backup::accessChanged(k, before, m_program.SleutelBuffer, r + 1, m_fg3->textMatrix(0, m_fg3->col())));
 }
 
 void SleutelFrm::fg3_Click() {
@@ -523,12 +527,29 @@ store::Status SleutelFrm::record_update(int r, int k, int mode, int set) {
 
 store::Status SleutelFrm::record_save() {
     const int row = m_fg3->row();
-    return changeKeyHolder(currentRecordNumber(), [&](store::SleutelRecord& holder) {
+    const int k = currentRecordNumber();
+    const QString path = dataFile(store::KeyHolderFileName);
+    const bool isNew = !path.isEmpty() && k > store::RecordFile::count(path, store::SleutelRecord::Length);
+    store::SleutelRecord before;
+    const store::Status status = changeKeyHolder(k, [&](store::SleutelRecord& holder) {
+        before = holder;
         holder.setNaam(m_fg3->textMatrix(row, 1));
         holder.setAdres(m_fg3->textMatrix(row, 2));
         holder.setWoonplaats(m_fg3->textMatrix(row, 3));
         holder.setMatrixTekst(m_fg3->textMatrix(row, 4));
     });
+    if (status)
+        m_program.logChange(backup::keyHolderSaved(k, before, m_program.SleutelBuffer, isNew));
+    return status;
+}
+
+// Record k as the file holds it; zeros when it cannot be read (the press reports that itself).
+store::SleutelRecord SleutelFrm::keyHolderInFile(int k) {
+    store::SleutelRecord holder;
+    store::RecordFile file(dataFile(store::KeyHolderFileName), store::SleutelRecord::Length);
+    if (!file.open() || !file.read(k, holder))
+        holder.clear();
+    return holder;
 }
 
 // Reads key holder k into the shared buffer, changes it and writes it back whole.

@@ -88,6 +88,7 @@ private:
     void commitEdit();
     void openEditor(EditorOpening how);
     void storeSettings();
+    store::SleutelRecord keyHolderInFile(int k);
     store::Status changeKeyHolder(int k, const std::function<void(store::SleutelRecord&)>& change);
     QString dataFile(const QString& name) const;
     QByteArray readWhole(const QString& name, int recordLength);

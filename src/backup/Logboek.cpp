@@ -110,6 +110,10 @@ Status appendLog(const QString& dataDir, const QString& handeling, const QString
     return Status::ok();
 }
 
+Status appendLog(const QString& dataDir, const Change& change) {
+    return change.isEmpty() ? Status::ok() : appendLog(dataDir, change.handeling, change.onderwerp, change.details);
+}
+
 Status readLog(const QString& dataDir, QList<LogEntry>& entries) {
     entries.clear();
     const QString path = dataDir + LogFileName;
@@ -142,19 +146,12 @@ QString keyHolderSubject(int k, const QString& naam) {
     return QStringLiteral("sleutelhouder %1 (%2)").arg(k).arg(plain(naam));
 }
 
-QString readerSubjectInSite(const QString& dataDir, int n) {
+QString readerNameInSite(const QString& dataDir, int n) {
     store::AutonoomRecord reader;
     store::RecordFile file(dataDir + store::ReaderFileName, store::AutonoomRecord::Length);
     if (!file.open() || !file.read(n, reader))
         reader.clear();
-    return readerSubject(n, reader.LezerNaam());
-}
-
-QString programmedDetails(const QString& romCode, int firstList, int secondList) {
-    return QStringLiteral("Programmeersleutel %1; eerste lijst %2 sleutels, tweede lijst %3 sleutels")
-        .arg(romCode)
-        .arg(firstList)
-        .arg(secondList);
+    return plain(reader.LezerNaam());
 }
 
 QString readerChanges(const store::AutonoomRecord& before, const store::AutonoomRecord& after) {
@@ -171,6 +168,66 @@ QString readerFields(const store::AutonoomRecord& reader) {
 
 QString keyHolderFields(const store::SleutelRecord& holder) {
     return fields(keyHolderValues(holder));
+}
+
+Change readerSaved(int n, const store::AutonoomRecord& before, const store::AutonoomRecord& after, bool isNew) {
+    if (isNew)
+        return {handeling::LezerNieuw, readerSubject(n, after.LezerNaam()), readerFields(after)};
+    const QString changed = readerChanges(before, after);
+    if (changed.isEmpty())
+        return {};
+    return {handeling::LezerGewijzigd, readerSubject(n, after.LezerNaam()), changed};
+}
+
+Change readerDeleted(int n, const store::AutonoomRecord& reader) {
+    return {handeling::LezerVerwijderd, readerSubject(n, reader.LezerNaam()), readerFields(reader)};
+}
+
+Change keyHolderSaved(int k, const store::SleutelRecord& before, const store::SleutelRecord& after, bool isNew) {
+    if (isNew)
+        return {handeling::SleutelhouderNieuw, keyHolderSubject(k, after.Naam()), keyHolderFields(after)};
+    const QString changed = keyHolderChanges(before, after);
+    if (changed.isEmpty())
+        return {};
+    return {handeling::SleutelhouderGewijzigd, keyHolderSubject(k, after.Naam()), changed};
+}
+
+Change keyHolderDeleted(int k, const store::SleutelRecord& holder) {
+    return {handeling::SleutelhouderVerwijderd, keyHolderSubject(k, holder.Naam()), keyHolderFields(holder)};
+}
+
+Change accessChanged(int k, const store::SleutelRecord& before, const store::SleutelRecord& after, int n,
+                     const QString& readerName) {
+    const QString subject = keyHolderSubject(k, after.Naam());
+    return {handeling::Toegang, subject,
+            QStringLiteral("%1, %2: %3").arg(subject, readerSubject(n, readerName), keyHolderChanges(before, after))};
+}
+
+Change programmed(int n, const QString& readerName, const QString& romCode, int firstList, int secondList) {
+    return {handeling::Geprogrammeerd, readerSubject(n, readerName),
+            QStringLiteral("Programmeersleutel %1; eerste lijst %2 sleutels, tweede lijst %3 sleutels")
+                .arg(romCode)
+                .arg(firstList)
+                .arg(secondList)};
+}
+
+Change programmingFailed(int n, const QString& readerName, const QString& romCode, const QString& why) {
+    return {handeling::ProgrammerenMislukt, readerSubject(n, readerName),
+            romCode.isEmpty() ? why : QStringLiteral("Programmeersleutel %1: %2").arg(romCode, why)};
+}
+
+Change siteChosen(const QString& name, const QString& folder) {
+    return {handeling::LocatieGekozen, QString(),
+            QStringLiteral("locatie %1 (map %2)").arg(plain(name), plain(folder))};
+}
+
+Change backedUp(const QString& backupName) {
+    return {handeling::Reservekopie, QString(), backupName};
+}
+
+Change restored(const QString& backupName, const QString& safetyBackup) {
+    return {handeling::Herstel, QString(),
+            QStringLiteral("reservekopie %1 teruggezet; de toestand ervoor staat in %2").arg(backupName, safetyBackup)};
 }
 
 } // namespace backup

@@ -1,6 +1,7 @@
 #include "PersoonFrm.h"
 
 #include "access/SleutelFrm.h"
+#include "backup/Logboek.h"
 #include "onewire/Link.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
@@ -314,6 +315,7 @@ void PersoonFrm::Applycmd_Click() {
             report(status); // the window stays open with what was typed
             return;
         }
+        m_program.logChange(backup::keyHolderSaved(CurrentRecord, before, SleutelBuffer, false));
         m_program.setSetting(MatrixGridSection, TopRowKey, QString::number(CurrentRecord));
         report(store::markReadersChanged(m_program.DataDir(), readersChangedBy(before, SleutelBuffer)));
         if (m_closed)
@@ -375,7 +377,10 @@ void PersoonFrm::Newcmd_Click() {
     SleutelBuffer.setNaam(QString());
     SleutelBuffer.setSleutelCode(QString());
     SleutelBuffer.setGeldig(QStringLiteral("1"));
-    report(writeHolder(CurrentRecord));
+    const store::Status status = writeHolder(CurrentRecord);
+    if (status)
+        m_program.logChange(backup::keyHolderSaved(CurrentRecord, {}, SleutelBuffer, true));
+    report(status);
 }
 
 void PersoonFrm::wiscmd_Click() {
@@ -386,7 +391,10 @@ void PersoonFrm::wiscmd_Click() {
     const QString path = holderPath();
     const int count = path.isEmpty() ? 0 : store::RecordFile::count(path, store::SleutelRecord::Length);
     if (CurrentRecord >= 1 && CurrentRecord <= count) {
-        store::Status status = readHolder(CurrentRecord);
+        store::Status status = m_program.automaticBackup();
+        if (status)
+            status = readHolder(CurrentRecord);
+        const store::SleutelRecord gone = SleutelBuffer;
         const QList<int> holding = readersHolding(SleutelBuffer);
         if (status)
             status = store::RecordFile::deleteRecord(path, store::SleutelRecord::Length, CurrentRecord);
@@ -394,6 +402,7 @@ void PersoonFrm::wiscmd_Click() {
             report(status); // nothing deleted; the window stays
             return;
         }
+        m_program.logChange(backup::keyHolderDeleted(CurrentRecord, gone));
         // The deletion reads every record; the buffer ends with the old file's last one.
         if (CurrentRecord < count)
             report(readHolder(count - 1));

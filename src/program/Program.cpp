@@ -16,11 +16,11 @@ void Program::reportMissingWindow(const QString& name) {
                       ui::MessageService::Icon::Information);
 }
 
-void Program::logChange(const QString& handeling, const QString& onderwerp, const QString& details) {
+void Program::logChange(const backup::Change& change) {
     const QString dir = SubDir.trimmed().isEmpty() ? QString() : DataDir();
     if (dir.isEmpty())
         return;
-    const store::Status status = backup::appendLog(dir, handeling, onderwerp, details);
+    const store::Status status = backup::appendLog(dir, change);
     if (status || m_logFailureShown)
         return;
     m_logFailureShown = true;
@@ -34,5 +34,9 @@ store::Status Program::automaticBackup() {
     const QString dir = SubDir.trimmed().isEmpty() ? QString() : DataDir();
     if (dir.isEmpty())
         return store::Status::ok();
-    return backup::makeBackup(dir, backup::Kind::Auto);
+    const store::Status s = backup::makeBackup(dir, backup::Kind::Auto);
+    if (s)
+        return s;
+    return store::Status::fail(
+        s.message() + QStringLiteral("\nZonder reservekopie gaat de wijziging niet door; er is niets veranderd."));
 }

@@ -20,6 +20,10 @@ namespace ui {
 class MessageService;
 }
 
+namespace backup {
+struct Change;
+}
+
 // What the windows ask of the main window without knowing its class.
 class MainWindowLink {
 public:
@@ -88,7 +92,7 @@ public:
 
     // One line in the active site's change log. A log that cannot be written is reported once
     // and never stops the change it describes.
-    void logChange(const QString& handeling, const QString& onderwerp, const QString& details);
+    void logChange(const backup::Change& change);
     // The automatic backup of the active site before a change that removes or rewrites many
     // records; the change should not go ahead when it fails.
     store::Status automaticBackup();

@@ -1,9 +1,9 @@
 #include "ProgrammingWindow.h"
 
-#include "image/ImageBuilder.h"
-#include "image/KeyTransfer.h"
 #include "Modal.h"
 #include "PortSettingsDialog.h"
+#include "image/ImageBuilder.h"
+#include "image/KeyTransfer.h"
 #include "program/Program.h"
 #include "ui/Grid.h"
 
@@ -210,6 +210,8 @@ void ProgrammingWindow::transfer() {
     ProgressBar1->hide();
     ladercmd->setEnabled(true);
     Command1->setEnabled(true);
+    if (transferred)
+        transferred(ok, why);
     if (ok) {
         m_state = State::Done;
         ladercmd->hide(); // nothing to retry; Timer3 closes the window
