@@ -34,7 +34,9 @@ QByteArray fileContent(const QString& path) {
 }
 
 // Every whole record of a file, read in one go.
-template <typename R> QList<R> readAll(const QString& path) { return records<R>(fileContent(path)); }
+template <typename R> QList<R> readAll(const QString& path) {
+    return records<R>(fileContent(path));
+}
 
 // Zero bytes and other control characters made visible in a listing.
 QString shown(const QString& text) {
