@@ -1,10 +1,10 @@
 #include "PortSettingsDialog.h"
 
-#include "program/Program.h"
 #include "onewire/Link.h"
 #include "onewire/PortIo.h"
 #include "onewire/SerialChannel.h"
 #include "onewire/SerialPortChannel.h"
+#include "program/Program.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 

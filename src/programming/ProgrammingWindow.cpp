@@ -1,9 +1,9 @@
 #include "ProgrammingWindow.h"
 
-#include "image/ImageBuilder.h"
-#include "image/KeyTransfer.h"
 #include "Modal.h"
 #include "PortSettingsDialog.h"
+#include "image/ImageBuilder.h"
+#include "image/KeyTransfer.h"
 #include "program/Program.h"
 #include "ui/Grid.h"
 
@@ -58,7 +58,12 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 
 } // namespace
 
-ProgrammingWindow::ProgrammingWindow(Program& program, QWidget* parent) : QDialog(parent), m_program(program) {
+ProgrammingWindow::ProgrammingWindow(Program& program, QWidget* parent) : ProgrammingWindow(program, {}, parent) {
+    m_imageStatus = image::loadKeyImage(m_program.DataDir(), m_keyImage);
+}
+
+ProgrammingWindow::ProgrammingWindow(Program& program, const QByteArray& keyImage, QWidget* parent)
+    : QDialog(parent), m_program(program), m_keyImage(keyImage) {
     setObjectName(QStringLiteral("probfrm"));
     setWindowTitle(QStringLiteral("Probe Velmora   1.0"));
     setFixedSize(ui::toPixels(4425), ui::toPixels(2655));
@@ -186,11 +191,11 @@ void ProgrammingWindow::transfer() {
     ProgressBar1->setValue(0);
     Timer2->stop();
 
-    QByteArray image;
+    const QByteArray& image = m_keyImage;
     QString why;
     bool ok = false;
-    if (const store::Status s = image::loadKeyImage(m_program.DataDir(), image); !s) {
-        why = s.message();
+    if (!m_imageStatus) {
+        why = m_imageStatus.message();
     } else {
         onewire::Link& link = m_program.link();
         link.hideProgress = [this] { ProgressBar1->hide(); };

@@ -1,11 +1,11 @@
 #include "ProgrammingTests.h"
-#include "sim/SimChannel.h"
 #include "TestSupport.h"
-#include "onewire/Crc8.h"
 #include "image/ImageBuilder.h"
+#include "onewire/Crc8.h"
 #include "programming/Modal.h"
 #include "programming/ProgrammingWindow.h"
 #include "programming/SleutelLaden.h"
+#include "sim/SimChannel.h"
 #include "store/DataFiles.h"
 #include "ui/MessageService.h"
 
@@ -100,6 +100,7 @@ private slots:
     void pollingClaimedElsewhere();
     void sleutelLadenRefusal();
     void sleutelLadenWarnsThenOpens();
+    void writesTheImageItWasOpenedWith();
     void installWiresProgramReader();
 };
 
@@ -446,6 +447,26 @@ void TestProgrammingWindow::sleutelLadenWarnsThenOpens() {
     QCOMPARE(messagesWhenOpened, 1);
     QVERIFY(p.messages.shown().first().text.contains(QStringLiteral("251")));
     QVERIFY(QFile::exists(p.path(store::ImageFileName)));
+}
+
+// The key gets the image built when the window opened, even when "autonoom.hex" has since been
+// rebuilt for another reader.
+void TestProgrammingWindow::writesTheImageItWasOpenedWith() {
+    SimProgram p;
+    p.site();
+    const QByteArray reader1 = p.keyImage();
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    programming::setModalRunner([&](QDialog& d) {
+        const bool rebuilt = image::buildImage(p.program.DataDir(), 2).status.isOk();
+        if (!rebuilt)
+            return -1;
+        auto& w = static_cast<ProgrammingWindow&>(d);
+        tickUntilDecided(p, w, State::Done);
+        return 1;
+    });
+    programming::Sleutel_Laden(p.program, 1, nullptr);
+    QVERIFY(p.keyImage() != reader1);
+    QCOMPARE(p.bus().memory(key), reader1);
 }
 
 void TestProgrammingWindow::installWiresProgramReader() {
