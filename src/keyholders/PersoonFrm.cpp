@@ -388,6 +388,10 @@ void PersoonFrm::wiscmd_Click() {
     if (CurrentRecord >= 1 && CurrentRecord <= count) {
         store::Status status = readHolder(CurrentRecord);
         const QList<int> holding = readersHolding(SleutelBuffer);
+        // The readers first: a reader marked in vain costs a programming, a deleted holder whose
+        // readers were not marked keeps opening them.
+        if (status)
+            status = store::markReadersChanged(m_program.DataDir(), holding);
         if (status)
             status = store::RecordFile::deleteRecord(path, store::SleutelRecord::Length, CurrentRecord);
         if (!status) {
@@ -397,7 +401,6 @@ void PersoonFrm::wiscmd_Click() {
         // The deletion reads every record; the buffer ends with the old file's last one.
         if (CurrentRecord < count)
             report(readHolder(count - 1));
-        report(store::markReadersChanged(m_program.DataDir(), holding));
         if (m_closed)
             return;
     }
