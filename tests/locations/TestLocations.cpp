@@ -102,6 +102,8 @@ private slots:
     void chooseFindsDifferentlyCasedFolder();
     void chooseRefusesBadMap_data();
     void chooseRefusesBadMap();
+    void chooseRefusesBadName_data();
+    void chooseRefusesBadName();
     void chooseReportsUncreatableFolder();
     void chooseNewSiteRowDoesNothing();
 
@@ -525,6 +527,30 @@ void TestLocations::chooseRefusesBadMap() {
     QVERIFY(f->messages.shown()[0].text.contains(QStringLiteral("niet gekozen")));
     QCOMPARE(QDir(f->base()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(!f->settings.contains(QStringLiteral("startfrm/subdir")));
+}
+
+void TestLocations::chooseRefusesBadName_data() {
+    QTest::addColumn<QByteArray>("name"); // the site's name, its Map blank
+    QTest::newRow("parent") << QByteArray("..");
+    QTest::newRow("separator") << QByteArray("Noord/Zuid");
+    QTest::newRow("absolute") << QByteArray("/etc");
+    QTest::newRow("drive") << QByteArray("C:kantoor");
+}
+
+// A site without Map takes its name's start as folder, unless that cannot be a folder name: then
+// nothing is stored or made, and the window says why.
+void TestLocations::chooseRefusesBadName() {
+    QFETCH(QByteArray, name);
+    writeSites({recordWith(L, 12, name)});
+    openShown();
+    const QStringList before = QDir(f->base()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    choose(1);
+    QCOMPARE(testsupport::recordInFile<store::LocatieRecord>(file(), 1).Map().trimmed(), QString());
+    QCOMPARE(f->program.SubDir, QStringLiteral("oud"));
+    QCOMPARE(main->reloads, 0);
+    QCOMPARE(f->messages.shown().size(), 1);
+    QVERIFY(f->messages.shown()[0].text.contains(QStringLiteral("niet gekozen")));
+    QCOMPARE(QDir(f->base()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void TestLocations::chooseReportsUncreatableFolder() {
