@@ -147,7 +147,6 @@ int runKeyImage(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-// The poll step's report, kept to tell the key found.
 // The adapter at one device path, as port 1 of a link of its own.
 struct Adapter {
     QTemporaryDir dir;
@@ -159,6 +158,7 @@ struct Adapter {
 
     explicit Adapter(const QString& device) {
         settings.setValue(QStringLiteral("poorten/com1"), device);
+        serial.setDeviceHint(QStringLiteral("geef met --port het apparaat waarop hij zit"));
         ports.EnablePorts(0x3F8, 0x3FF);
     }
 };

@@ -222,8 +222,13 @@ void ProgrammingWindow::transfer() {
     } else {
         showFailed(why);
     }
-    if (m_closePending)
-        done(QDialog::Rejected);
+    if (m_closePending) {
+        // The close asked for meanwhile: a verified key is done as Timer3 makes it, with Prog_Ok.
+        if (ok)
+            Timer3_Timer();
+        else
+            done(QDialog::Rejected);
+    }
 }
 
 void ProgrammingWindow::showFailed(const QString& why) {

@@ -190,7 +190,7 @@ void TestTool::unreadableDataFile_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    for (const QString command : {QStringLiteral("dump"), QStringLiteral("check")}) {
+    for (const QString& command : {QStringLiteral("dump"), QStringLiteral("check")}) {
         const QByteArray c = command.toLatin1();
         QTest::newRow(c + ", folder") << command << "folder"
                                       << "map";
