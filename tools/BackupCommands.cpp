@@ -12,6 +12,9 @@ int runBackup(const QStringList& args, QTextStream& out, QTextStream& err) {
     int code = 0;
     if (!takeDataDir(cmd, args, out, err, &dir, &code))
         return code;
+    const auto lock = lockForWriting(cmd, dir, err);
+    if (!lock)
+        return 1;
     QString name;
     if (const store::Status s = backup::makeBackup(dir, backup::Kind::Hand, &name); !s) {
         err << "torvane-tool " << cmd.name << ": " << s.message() << '\n';
@@ -40,6 +43,9 @@ int runRestore(const QStringList& args, QTextStream& out, QTextStream& err) {
     int code = 0;
     if (!takeDataDir(cmd, args, out, err, &dir, &code, &name, 1))
         return code;
+    const auto lock = lockForWriting(cmd, dir, err);
+    if (!lock)
+        return 1;
     const backup::RestoreResult r = backup::restoreBackup(dir, name[0]);
     if (!r.status) {
         err << "torvane-tool " << cmd.name << ": " << r.status.message() << '\n';

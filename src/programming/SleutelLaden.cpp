@@ -18,9 +18,15 @@ void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
         program.messages().report(parent, title, build.status.message(), ui::MessageService::Icon::Exclamation);
         return;
     }
+    // What goes into the key is the image built now, not what the file holds when the key comes.
+    QByteArray keyImage;
+    if (const store::Status s = image::loadKeyImage(program.DataDir(), keyImage); !s) {
+        program.messages().report(parent, title, s.message(), ui::MessageService::Icon::Exclamation);
+        return;
+    }
     if (build.keysCut())
         program.messages().report(parent, title, build.cutWarning(), ui::MessageService::Icon::Exclamation);
-    ProgrammingWindow window(program, parent);
+    ProgrammingWindow window(program, keyImage, parent);
     const QString name = backup::readerNameInSite(program.DataDir(), readerNumber);
     window.transferred = [&](bool ok, const QString& why) {
         const QString key = program.link().RomCode;

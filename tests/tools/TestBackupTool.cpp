@@ -2,6 +2,7 @@
 #include "backup/Backup.h"
 #include "backup/Logboek.h"
 #include "store/DataFiles.h"
+#include "store/InstanceLock.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -19,6 +20,8 @@ private slots:
     void restoreRefusals_data();
     void restoreRefusals();
     void logSince();
+    void writingCommandsWaitForTheLock_data();
+    void writingCommandsWaitForTheLock();
 
 private:
     DataFolder m_folder;
@@ -158,6 +161,29 @@ void TestBackupTool::logSince() {
     QCOMPARE(subjects({QStringLiteral("--since=2026-03-02T10:00:01")}), QStringList({QStringLiteral("c; \"d\"")}));
     QCOMPARE(runTool({QStringLiteral("log"), dir, QStringLiteral("--since"), QStringLiteral("gisteren")}).code, 2);
     QCOMPARE(runTool({QStringLiteral("log"), dir, QStringLiteral("--since")}).code, 2);
+}
+
+void TestBackupTool::writingCommandsWaitForTheLock_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("backup") << "backup";
+    QTest::newRow("restore") << "restore";
+}
+
+void TestBackupTool::writingCommandsWaitForTheLock() {
+    QFETCH(QString, command);
+    const QString dir = m_folder.dir();
+    QString name;
+    QVERIFY(backup::makeBackup(dir, backup::Kind::Hand, &name).isOk());
+    writeFile(m_folder.path(store::KeyHolderFileName), QByteArray());
+    store::InstanceLock held(store::lockFolderOfDataDir(dir));
+    QVERIFY(held.lock().isOk());
+    const ToolRun r =
+        runTool(command == QStringLiteral("backup") ? QStringList{command, dir} : QStringList{command, dir, name});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("er is niets geschreven")), qPrintable(r.err));
+    QCOMPARE(backup::listBackups(dir).size(), 1);
+    QCOMPARE(readFile(m_folder.path(store::KeyHolderFileName)), QByteArray());
+    QVERIFY(!QFileInfo::exists(m_folder.path(backup::LogFileName)));
 }
 
 int runTestBackupTool(int argc, char** argv) {

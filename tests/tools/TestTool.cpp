@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace store;
 
@@ -58,6 +59,8 @@ private slots:
     void checkFindings_data();
     void checkFindings();
     void checkManyKeys();
+    void unreadableDataFile_data();
+    void unreadableDataFile();
 };
 
 void TestTool::usage_data() {
@@ -181,6 +184,45 @@ void TestTool::checkManyKeys() {
     testsupport::writeFile(dir.filePath(QStringLiteral("asleutel.bst")), holders);
     run = tool({QStringLiteral("check"), dir.path()});
     QCOMPARE(run.code, 0);
+}
+
+void TestTool::unreadableDataFile_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    for (const QString& command : {QStringLiteral("dump"), QStringLiteral("check")}) {
+        const QByteArray c = command.toLatin1();
+        QTest::newRow(c + ", folder") << command << "folder"
+                                      << "map";
+        QTest::newRow(c + ", dangling link") << command << "dangling"
+                                             << "niet bestaat";
+        QTest::newRow(c + ", pipe") << command << "fifo"
+                                    << "geen gewoon bestand";
+        QTest::newRow(c + ", link to /dev/zero") << command << "zero"
+                                                 << "geen gewoon bestand";
+    }
+}
+
+// What stands in a data file's place and cannot be read as one ends the command with exit code 1
+// and the reason, never as an empty site, never waiting on a pipe or reading an endless device.
+void TestTool::unreadableDataFile() {
+    QFETCH(QString, command);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    testsupport::writeFile(dir.filePath(QStringLiteral("autonoom.bst")),
+                           reader(QStringLiteral("a"), QStringLiteral("12AB")).bytes());
+    const QString path = dir.filePath(QStringLiteral("asleutel.bst"));
+    if (kind == QStringLiteral("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == QStringLiteral("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+    else
+        QVERIFY(QFile::link(
+            kind == QStringLiteral("zero") ? QStringLiteral("/dev/zero") : dir.filePath(QStringLiteral("weg")), path));
+    const Run run = tool({command, dir.path()});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("asleutel.bst")) && run.err.contains(reason), qPrintable(run.err));
 }
 
 int runTestTool(int argc, char** argv) {
