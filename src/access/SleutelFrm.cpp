@@ -5,6 +5,7 @@
 #include "store/Folders.h"
 #include "store/Numbers.h"
 #include "store/RecordFile.h"
+#include "store/SafeFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 
@@ -472,15 +473,13 @@ QString SleutelFrm::dataFile(const QString& name) const {
 // The whole record file in one read; a missing file holds no records.
 QByteArray SleutelFrm::readWhole(const QString& name, int recordLength) {
     const QString path = dataFile(name);
-    if (path.isEmpty() || !QFile::exists(path))
+    if (path.isEmpty())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        report(store::Status::fail(QStringLiteral("Het bestand %1 kan niet worden gelezen: %2")
-                                       .arg(store::fileLabel(path), file.errorString())));
+    QByteArray bytes;
+    if (const store::Status s = store::readDataFile(path, bytes, true); !s) {
+        report(s);
         return {};
     }
-    QByteArray bytes = file.readAll();
     bytes.truncate(bytes.size() - bytes.size() % recordLength);
     return bytes;
 }

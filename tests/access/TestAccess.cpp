@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+#include <sys/stat.h>
 
 using accessmatrix::SleutelFrm;
 using testsupport::clickCell;
@@ -153,6 +154,7 @@ private slots:
     void topRow();
     void pressCycle();
     void failedWriteIsReported();
+    void pipeAsKeyHolderFile();
     void pressOutsideReaderCells_data();
     void pressOutsideReaderCells();
     void pressAfterSortingUsesColumnZero();
@@ -411,6 +413,19 @@ void TestAccess::failedWriteIsReported() {
     QCOMPARE(m.messages.shown().first().icon, ui::MessageService::Icon::Exclamation);
     QVERIFY(m.messages.shown().first().text.contains(QStringLiteral("asleutel.bst")));
     QCOMPARE(readFile(m.readersPath()), readers); // no reader marked for a change not made
+}
+
+// A pipe in the key-holder file's place is reported, not waited on.
+void TestAccess::pipeAsKeyHolderFile() {
+    Matrix m;
+    m.readers(2);
+    m.plainHolders(2);
+    QVERIFY(QFile::remove(m.holdersPath()));
+    QVERIFY(::mkfifo(QFile::encodeName(m.holdersPath()).constData(), 0644) == 0);
+    m.open();
+    QVERIFY(!m.messages.shown().isEmpty());
+    QVERIFY2(m.messages.shown().first().text.contains(QStringLiteral("geen gewoon bestand")),
+             qPrintable(m.messages.shown().first().text));
 }
 
 void TestAccess::pressOutsideReaderCells_data() {
