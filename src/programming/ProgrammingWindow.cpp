@@ -6,6 +6,7 @@
 #include "image/KeyTransfer.h"
 #include "program/Program.h"
 #include "ui/Grid.h"
+#include "ui/TextField.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -235,7 +236,7 @@ void ProgrammingWindow::showFailed(const QString& why) {
     m_state = State::Failed;
     ProgressBar1->hide();
     setLabel4Colour(Red);
-    Label4->setText(why);
+    ui::setElidedText(Label4, why); // the whole reason in its tooltip
     ladercmd->show();
 }
 
@@ -252,6 +253,7 @@ void ProgrammingWindow::ladercmd_Click() {
         return;
     m_state = State::Waiting;
     Label4->clear();
+    Label4->setToolTip(QString());
     Timer2->start();
     ladercmd->hide();
 }

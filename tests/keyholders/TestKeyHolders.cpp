@@ -196,6 +196,7 @@ private slots:
     void wissenCrashNeverLeavesReadersUnmarked();
     void captureOutcomes_data();
     void captureOutcomes();
+    void duplicateWarnedOncePerKey();
     void capturedKeyStoredOnlyByOk();
     void ticksWithoutKey();
     void ticksNeverOverlapWhileWarningOpen();
@@ -699,6 +700,26 @@ void TestKeyHolders::captureOutcomes() {
     QCOMPARE(f.holderInFile(4).SleutelCode(), QStringLiteral("1122334455"));
 }
 
+// The warning is not repeated while the key stays on the adapter, only once it has been taken
+// away and held there again.
+void TestKeyHolders::duplicateWarnedOncePerKey() {
+    Editor f;
+    f.plainHolders(8, {{4, QStringLiteral("1122334455")}});
+    PersoonFrm* e = f.openRecord(7);
+    const int key = f.addKey(QStringLiteral("1122334455"));
+    f.ticks(e, 12);
+    QCOMPARE(f.messages.shown().size(), 1);
+    QCOMPARE(f.messages.shown()[0].text, QStringLiteral("In gebruik bij record: 4"));
+    QVERIFY(capturing(e));
+    f.sim.bus().takeOff(key);
+    f.ticks(e, 4);
+    QCOMPARE(f.messages.shown().size(), 1);
+    f.sim.bus().putOn(key);
+    f.ticks(e, 4);
+    QCOMPARE(f.messages.shown().size(), 2);
+    QCOMPARE(f.messages.shown()[1].text, QStringLiteral("In gebruik bij record: 4"));
+}
+
 void TestKeyHolders::capturedKeyStoredOnlyByOk() {
     Editor f;
     f.plainHolders(7, {{7, QStringLiteral("1111111111")}});
@@ -1012,8 +1033,11 @@ void TestKeyHolders::geometry() {
     f.plainHolders(1);
     const QString section = QStringLiteral("persoonfrm");
     PersoonFrm* e = f.openRecord(1);
-    // The defaults: left 200, top 1000, height 3500, width 9000.
-    QCOMPARE(e->geometry(), QRect(ui::toPixels(200), ui::toPixels(1000), ui::toPixels(9000), ui::toPixels(3500)));
+    // The defaults: left 200, top 1000 (the outer frame), height 4200 (so Romtxt is inside), width 9000.
+    QCOMPARE(QRect(e->pos(), e->size()),
+             QRect(ui::toPixels(200), ui::toPixels(1000), ui::toPixels(9000), ui::toPixels(4200)));
+    const QWidget* romtxt = e->findChild<QWidget*>(QStringLiteral("Romtxt"));
+    QVERIFY(e->rect().contains(romtxt->geometry()));
     e->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -1022,8 +1046,10 @@ void TestKeyHolders::geometry() {
     f.program.setSetting(section, QStringLiteral("height"), QStringLiteral("4500"));
     f.program.setSetting(section, QStringLiteral("width"), QStringLiteral("6000"));
     e = f.openRecord(1);
-    QCOMPARE(e->geometry(), QRect(100, 50, 400, 300));
-    e->setGeometry(QRect(60, 70, 420, 310));
+    QCOMPARE(QRect(e->pos(), e->size()), QRect(100, 50, 400, 300));
+    QVERIFY(e->geometry().top() > 50); // the frame is placed, the client area lies inside it
+    e->move(60, 70);
+    e->resize(420, 310);
     e->setWindowState(state);
     e->close();
     const QStringList expected = stored ? QStringList{QStringLiteral("900"), QStringLiteral("1050"),

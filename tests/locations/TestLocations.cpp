@@ -321,7 +321,7 @@ void TestLocations::editorOpening_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("cursor");
-    const QString cell = QStringLiteral("Kantoor").leftJustified(30, u' ');
+    const QString cell = QStringLiteral("Kantoor"); // without the field's padding
     QTest::newRow("letter") << QStringLiteral("Z") << QStringLiteral("Z") << 1;
     QTest::newRow("digit") << QStringLiteral("7") << QStringLiteral("7") << 1;
     QTest::newRow("space") << QStringLiteral(" ") << cell << 0;
@@ -359,7 +359,7 @@ void TestLocations::doubleClickEditsCellText() {
     clickCell(grid(), 1, 1);
     clickCell(grid(), 1, 1, true);
     QVERIFY(editor()->isVisible());
-    QCOMPARE(editor()->text(), QStringLiteral("Kantoor").leftJustified(30, u' '));
+    QCOMPARE(editor()->text(), QStringLiteral("Kantoor"));
     QCOMPARE(editor()->cursorPosition(), 0);
 }
 
