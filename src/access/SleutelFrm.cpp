@@ -449,14 +449,20 @@ store::Status SleutelFrm::record_save() {
 
 // Reads key holder k into the shared buffer, changes it and writes it back whole.
 store::Status SleutelFrm::changeKeyHolder(int k, const std::function<void(store::SleutelRecord&)>& change) {
+    const store::Status noNumber =
+        store::Status::fail(QStringLiteral("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen."));
     if (k < 1)
-        return store::Status::fail(QStringLiteral("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen."));
+        return noNumber;
     const QString path = dataFile(store::KeyHolderFileName);
     if (path.isEmpty())
         return store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is niets opgeslagen."));
     store::SleutelRecord& buffer = m_program.SleutelBuffer;
     store::RecordFile holders(path, store::SleutelRecord::Length);
     store::Status status = holders.open();
+    // One record past the last makes a new one; a number further on is a typo that would fill
+    // the file with empty records.
+    if (status && k > holders.count() + 1)
+        return noNumber;
     if (status)
         status = holders.read(k, buffer);
     if (status) {
