@@ -1,4 +1,5 @@
 #include "GridTest.h"
+#include "LogTest.h"
 #include "TestSupport.h"
 #include "access/SleutelFrm.h"
 #include "app/StartWindow.h"
@@ -258,14 +259,9 @@ void TestChangeLog::windowsLogTheirChanges() {
         break;
     }
 
-    QList<backup::LogEntry> log;
-    QVERIFY(backup::readLog(logDir, log).isOk());
-    QCOMPARE(log.size(), 1);
-    QCOMPARE(log[0].handeling, handeling);
-    QCOMPARE(log[0].onderwerp, onderwerp);
-    QVERIFY2(QRegularExpression(details).match(log[0].details).hasMatch(), qPrintable(log[0].details));
-    QCOMPARE(log[0].gebruiker, backup::loginName());
-    QVERIFY(qAbs(log[0].time().secsTo(QDateTime::currentDateTime())) < 120);
+    testsupport::verifyOnlyLogLine(logDir, handeling, onderwerp, details);
+    if (QTest::currentTestFailed())
+        return;
 
     // A deletion has its automatic backup, made before it, of both record files.
     const QList<backup::BackupInfo> backups = backup::listBackups(s.data());

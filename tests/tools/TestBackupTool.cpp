@@ -1,3 +1,4 @@
+#include "LogTest.h"
 #include "ToolTests.h"
 #include "backup/Backup.h"
 #include "backup/Logboek.h"
@@ -77,14 +78,9 @@ void TestBackupTool::changesAreLogged() {
     } else {
         QCOMPARE(runTool({command, dir}).code, 0);
     }
-    QList<backup::LogEntry> log;
-    QVERIFY(backup::readLog(dir, log).isOk());
-    QCOMPARE(log.size(), 1);
-    QCOMPARE(log[0].handeling, handeling);
-    QCOMPARE(log[0].onderwerp, onderwerp);
-    QVERIFY2(QRegularExpression(details).match(log[0].details).hasMatch(), qPrintable(log[0].details));
-    QCOMPARE(log[0].gebruiker, backup::loginName());
-    QVERIFY(qAbs(log[0].time().secsTo(QDateTime::currentDateTime())) < 120);
+    testsupport::verifyOnlyLogLine(dir, handeling, onderwerp, details);
+    if (QTest::currentTestFailed())
+        return;
 }
 
 void TestBackupTool::backupListAndRestore() {
