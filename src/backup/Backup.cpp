@@ -98,6 +98,13 @@ QString freeName(const QString& dir, const QDateTime& now, Kind kind) {
     return stamp + (kind == Kind::Hand ? QStringLiteral("-hand") : QStringLiteral("-auto")) + suffix;
 }
 
+// Backups that a crash left half written; only one writer works on a site, so none is under way.
+void removeUnfinished(const QString& dir) {
+    for (const QString& name : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (name.endsWith(TempSuffix) && isBackupName(name.chopped(TempSuffix.size())))
+            QDir(dir + name).removeRecursively();
+}
+
 void removeOldAutomatic(const QString& dataDir) {
     int automatic = 0;
     for (const BackupInfo& b : backupNames(dataDir))
@@ -175,6 +182,7 @@ Status makeBackup(const QString& dataDir, Kind kind, QString* name, const QDateT
     const QString dir = backupsDir(dataDir);
     if (!QDir().mkpath(dir))
         return Status::fail(QStringLiteral("De map %1 kan niet worden gemaakt").arg(store::fileLabel(dir)));
+    removeUnfinished(dir);
     const QString chosen = freeName(dir, now, kind);
     const QString temp = dir + chosen + TempSuffix + u'/';
     if (!QDir().mkpath(temp))

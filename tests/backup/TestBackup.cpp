@@ -215,6 +215,10 @@ void TestBackup::listNewestFirstWithCounts() {
     QDir().mkpath(backupsDir(m_site.dir()) + QStringLiteral("oud"));
     const QList<BackupInfo> list = listBackups(m_site.dir());
     QCOMPARE(list.size(), 2);
+    // The next backup takes the unfinished one away, and only that.
+    QVERIFY(makeBackup(m_site.dir(), Kind::Hand, nullptr, Noon.addDays(3)).isOk());
+    QVERIFY(!QFileInfo::exists(backupsDir(m_site.dir()) + QStringLiteral("2026-12-20_120000-hand.tmp")));
+    QVERIFY(QFileInfo::exists(backupsDir(m_site.dir()) + QStringLiteral("oud")));
     QCOMPARE(list[0].name, QStringLiteral("2026-12-19_120000-hand"));
     QCOMPARE(list[0].kind, Kind::Hand);
     QCOMPARE(list[0].time, Noon.addDays(1));
