@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <pwd.h>
 #include <unistd.h>
+#include <utility>
 
 namespace onewire {
 
@@ -180,6 +181,11 @@ int SerialPortChannel::takeByte() {
     const int b = quint8(m_in[0]);
     m_in.remove(0, 1);
     return b;
+}
+
+QByteArray SerialPortChannel::takeAll() {
+    pump();
+    return std::exchange(m_in, QByteArray());
 }
 
 void SerialPortChannel::discardInput() {
