@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <utility>
 
 using State = ProgrammingWindow::State;
 using testsupport::writeFile;
@@ -182,9 +183,20 @@ void TestProgrammingWindow::fullTransfer() {
     w.show();
     QList<int> bar;
     connect(child<QProgressBar>(w, "ProgressBar1"), &QProgressBar::valueChanged, [&](int v) { bar << v; });
+    bool started = false;
+    p.sim.link.yieldEvents = [&] {
+        if (!std::exchange(started, true))
+            p.sim.channel.resetCounters(); // the transfer's first wait, before it sends anything
+    };
     tickUntilDecided(p, w, State::Done);
     QCOMPARE(w.state(), State::Done);
     QCOMPARE(bar, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    // Per page a reset and Write Scratchpad, a reset and Copy Scratchpad; then a reset and the
+    // read-back of all 512 bytes. Each reset costs two round trips: the drain before the rate
+    // change, and its own echo.
+    QCOMPARE(p.sim.channel.sentLog().count(char(0xF0)), 33);
+    QCOMPARE(p.sim.channel.charactersSent(), 33 + 16 * (36 + 5) * 8 + (4 + 512) * 8);
+    QCOMPARE(p.sim.channel.roundTrips(), 66);
 
     const QByteArray memory = p.bus().memory(key);
     const QByteArray image = p.keyImage();
