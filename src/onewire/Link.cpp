@@ -14,7 +14,6 @@ namespace {
 constexpr qint64 ResetWaitUs = 100000;    // 0.1 s for a presence
 constexpr qint64 RetryWindowUs = 1000000; // 1 s per page half
 constexpr quint8 WholePage = 0x1F;        // ending offset 31, no flag
-constexpr quint8 CopyDone = 0x80;         // the AA flag of E/S
 constexpr int MemorySize = 512;
 
 bool isPresence(int echo) {
@@ -29,7 +28,7 @@ QByteArray bytes(std::initializer_list<quint8> list) {
 }
 
 // While set, the link is inside a transfer; a poll or a second transfer from the event-loop
-// step of the copy half must not reach the port.
+// step of one of its waits must not reach the port.
 class BusyGuard {
 public:
     explicit BusyGuard(bool& flag) : m_flag(flag) { m_flag = true; }
