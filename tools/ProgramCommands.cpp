@@ -120,6 +120,9 @@ int runImage(const QStringList& args, QTextStream& out, QTextStream& err) {
     Arguments a;
     if (const int code = parse(cmd, args, true, {}, a, out, err); code >= 0)
         return code;
+    const auto lock = lockForWriting(cmd, a.dataDir, err);
+    if (!lock)
+        return 1;
     image::ImageBuild build;
     if (!built(cmd, a, build, err))
         return 1;
@@ -198,6 +201,9 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (const int code = parse(cmd, args, true, {QStringLiteral("--port"), QStringLiteral("--timeout")}, a, out, err);
         code >= 0)
         return code;
+    const auto lock = lockForWriting(cmd, a.dataDir, err);
+    if (!lock)
+        return 1;
     image::ImageBuild build;
     if (!built(cmd, a, build, err))
         return 1;

@@ -7,6 +7,7 @@
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
+#include "ui/TextField.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -151,7 +152,7 @@ void SleutelFrm::Form_Activate() {
 
 void SleutelFrm::Form_Resize() {
     ui::setGeometryTwips(m_fg3, twipsX(m_fg3), twipsY(m_fg3), std::max(0, ui::toTwips(width()) - 500),
-                         ui::toTwips(m_fg3->height()));
+                         ui::fittedGridHeight(this, m_fg3));
 }
 
 void SleutelFrm::cancelcmd_Click() {
@@ -234,10 +235,10 @@ void SleutelFrm::loadRows(const QByteArray& holders, int readerCount) {
     m_fg3->setRows(k + 1);
     for (int row = 1; row <= k; ++row) {
         buffer.setBytes(holders.mid(qsizetype(row - 1) * store::SleutelRecord::Length, store::SleutelRecord::Length));
-        m_fg3->setTextMatrix(row, 4, buffer.MatrixTekst());
-        m_fg3->setTextMatrix(row, 3, buffer.Woonplaats());
-        m_fg3->setTextMatrix(row, 2, buffer.Adres());
-        m_fg3->setTextMatrix(row, 1, buffer.Naam());
+        m_fg3->setTextMatrix(row, 4, ui::shownField(buffer.MatrixTekst()));
+        m_fg3->setTextMatrix(row, 3, ui::shownField(buffer.Woonplaats()));
+        m_fg3->setTextMatrix(row, 2, ui::shownField(buffer.Adres()));
+        m_fg3->setTextMatrix(row, 1, ui::shownField(buffer.Naam()));
         m_fg3->setTextMatrix(row, 0, numberText(row));
         const QByteArray toegang1 = buffer.Toegang1();
         const QByteArray toegang2 = buffer.Toegang2();
@@ -251,7 +252,7 @@ void SleutelFrm::loadReaderTitles(const QByteArray& readers, int readerWidth) {
     const int m = int(readers.size() / store::AutonoomRecord::Length);
     for (int n = 1; n <= m; ++n) {
         reader.setBytes(readers.mid(qsizetype(n - 1) * store::AutonoomRecord::Length, store::AutonoomRecord::Length));
-        m_fg3->setTextMatrix(0, n + FirstReaderCol - 1, reader.LezerNaam());
+        m_fg3->setTextMatrix(0, n + FirstReaderCol - 1, ui::shownField(reader.LezerNaam()));
     }
     for (int c = FirstReaderCol; c < m_fg3->cols(); ++c)
         m_fg3->setColWidth(c, readerWidth);
@@ -374,7 +375,10 @@ void SleutelFrm::fg3_DblClick() {
     m_fg3->setCol(c);
     ui::setGeometryTwips(m_txtedit, twipsX(m_fg3) + m_fg3->cellLeft(), twipsY(m_fg3) + m_fg3->cellTop(),
                          m_fg3->cellWidth(), m_fg3->cellHeight() - 8);
-    m_txtedit->setText(m_fg3->text());
+    // As wide as the field the column shows; the number column is no text field.
+    static constexpr int fieldWidth[FirstReaderCol] = {32767, 30, 30, 21, 58};
+    ui::limitToField(m_txtedit, fieldWidth[c]);
+    m_txtedit->setText(ui::editedField(m_fg3->text()));
     m_txtedit->setCursorPosition(1);
     m_txtedit->show();
     m_txtedit->raise();

@@ -2,7 +2,9 @@
 #include "ToolTests.h"
 #include "image/ImageBuilder.h"
 #include "store/DataFiles.h"
+#include "store/InstanceLock.h"
 #include "store/Records.h"
+#include "store/SafeFile.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -65,6 +67,9 @@ private slots:
     void programWaitsPastOtherKeys();
     void programRefusals_data();
     void programRefusals();
+    void writingCommandsWaitForTheProgram_data();
+    void writingCommandsWaitForTheProgram();
+    void interruptedChangeFinishedFirst();
     void programThroughLatency_data();
     void programThroughLatency();
     void programFaults_data();
@@ -325,6 +330,59 @@ void TestProgramTool::programRefusals() {
     QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
     QVERIFY(!r.err.contains(QStringLiteral("I/O poort")));
     QCOMPARE(readFile(m_folder.path(ReaderFileName)).mid(60, 1), readers.isEmpty() ? QByteArray() : QByteArray("X"));
+}
+
+void TestProgramTool::writingCommandsWaitForTheProgram_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("inBestanden"); // the site lies in an application folder's "bestanden"
+    for (const QString& command : {QStringLiteral("image"), QStringLiteral("program")}) {
+        QTest::newRow(qPrintable(command + QStringLiteral(", site of an application folder"))) << command << true;
+        QTest::newRow(qPrintable(command + QStringLiteral(", loose data folder"))) << command << false;
+    }
+}
+
+// While the program holds its lock, a command that writes changes nothing and says why (exit 1);
+// once the program has ended it runs.
+void TestProgramTool::writingCommandsWaitForTheProgram() {
+    QFETCH(QString, command);
+    QFETCH(bool, inBestanden);
+    QTemporaryDir app;
+    const QString site = inBestanden ? app.filePath(QStringLiteral("Bestanden/kantoor/")) : m_folder.dir();
+    QByteArray readers = reader(QStringLiteral("12AB"), 0, 300);
+    writeFile(site + ReaderFileName, readers);
+    writeFile(site + KeyHolderFileName, holder("1", "1111000000", {1}, {}));
+    auto program = std::make_unique<InstanceLock>(inBestanden ? lockFolder(app.path()) : site);
+    QVERIFY(program->lock());
+    const QStringList args = {command,
+                              site,
+                              QStringLiteral("1"),
+                              QStringLiteral("--port"),
+                              QStringLiteral("/dev/null"),
+                              QStringLiteral("--timeout"),
+                              QStringLiteral("1")};
+    const ToolRun r = runTool(command == QStringLiteral("image") ? args.mid(0, 3) : args);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("draait al")) && r.err.contains(QStringLiteral("niets geschreven")),
+             qPrintable(r.err));
+    QCOMPARE(readFile(site + ReaderFileName), readers);
+    QVERIFY(!QFile::exists(site + ImageFileName));
+    program.reset();
+    if (command == QStringLiteral("image"))
+        QCOMPARE(runTool(args.mid(0, 3)).code, 0);
+}
+
+// A two-file change cut off by a crash is finished before a command writes, and said so.
+void TestProgramTool::interruptedChangeFinishedFirst() {
+    writeSite(reader(QStringLiteral("12AB"), 0, 300), holder("1", "1111000000", {}, {}));
+    const QByteArray holders = holder("1", "1111000000", {1}, {});
+    writeFile(m_folder.path(QStringLiteral("asleutel.bst.Ab12Cd")), holders);
+    writeFile(m_folder.path(JournalFileName), "asleutel.bst.Ab12Cd\tasleutel.bst\n");
+    const ToolRun r = runTool({QStringLiteral("image"), m_folder.dir(), QStringLiteral("1")});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.contains(QStringLiteral("afgemaakt")), qPrintable(r.err));
+    QCOMPARE(readFile(m_folder.path(KeyHolderFileName)), holders);
+    QVERIFY(r.out.contains(QStringLiteral("eerste lijst: 1")));
+    QVERIFY(!QFile::exists(m_folder.path(JournalFileName)));
 }
 
 void TestProgramTool::programThroughLatency_data() {
