@@ -163,6 +163,7 @@ void SerialPortChannel::send(const QByteArray& bytes) {
     if (!m_serial.isOpen() || bytes.isEmpty())
         return;
     // Echoes missing long after their line time are lost, not late: count on from here.
+    pump();
     if (m_received < m_sent && nowUs() - m_lineFreeNs / 1000 > 2 * latencyAllowanceUs())
         m_received = m_dropUntil = m_sent;
     m_serial.write(bytes);
