@@ -6,7 +6,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <chrono>
 #include <pwd.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -219,7 +221,13 @@ bool SerialPortChannel::waitForEchoes(const std::function<void()>& step) {
     const qint64 deadline = lineDoneUs + latencyAllowanceUs();
     qint64 now = nowUs();
     while (m_received < m_sent && now < deadline) {
-        pump(int(qBound(qint64(1), (qMin(deadline - now, EchoSliceUs) + 999) / 1000, EchoSliceUs / 1000)));
+        if (now < lineDoneUs) {
+            // Not all can be there before the line is done: sleep instead of waking for each echo.
+            std::this_thread::sleep_for(std::chrono::microseconds(qMin(lineDoneUs - now, EchoSliceUs)));
+            pump();
+        } else {
+            pump(int(qBound(qint64(1), (qMin(deadline - now, EchoSliceUs) + 999) / 1000, EchoSliceUs / 1000)));
+        }
         if (step)
             step();
         now = nowUs();
