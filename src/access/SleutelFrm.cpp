@@ -5,6 +5,7 @@
 #include "store/Folders.h"
 #include "store/Numbers.h"
 #include "store/RecordFile.h"
+#include "store/SafeFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/TextField.h"
@@ -448,14 +449,20 @@ store::Status SleutelFrm::record_save() {
 
 // Reads key holder k into the shared buffer, changes it and writes it back whole.
 store::Status SleutelFrm::changeKeyHolder(int k, const std::function<void(store::SleutelRecord&)>& change) {
+    const store::Status noNumber =
+        store::Status::fail(QStringLiteral("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen."));
     if (k < 1)
-        return store::Status::fail(QStringLiteral("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen."));
+        return noNumber;
     const QString path = dataFile(store::KeyHolderFileName);
     if (path.isEmpty())
         return store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is niets opgeslagen."));
     store::SleutelRecord& buffer = m_program.SleutelBuffer;
     store::RecordFile holders(path, store::SleutelRecord::Length);
     store::Status status = holders.open();
+    // One record past the last makes a new one; a number further on is a typo that would fill
+    // the file with empty records.
+    if (status && k > holders.count() + 1)
+        return noNumber;
     if (status)
         status = holders.read(k, buffer);
     if (status) {
@@ -476,15 +483,13 @@ QString SleutelFrm::dataFile(const QString& name) const {
 // The whole record file in one read; a missing file holds no records.
 QByteArray SleutelFrm::readWhole(const QString& name, int recordLength) {
     const QString path = dataFile(name);
-    if (path.isEmpty() || !QFile::exists(path))
+    if (path.isEmpty())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        report(store::Status::fail(QStringLiteral("Het bestand %1 kan niet worden gelezen: %2")
-                                       .arg(store::fileLabel(path), file.errorString())));
+    QByteArray bytes;
+    if (const store::Status s = store::readDataFile(path, bytes, true); !s) {
+        report(s);
         return {};
     }
-    QByteArray bytes = file.readAll();
     bytes.truncate(bytes.size() - bytes.size() % recordLength);
     return bytes;
 }

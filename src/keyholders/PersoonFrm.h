@@ -73,6 +73,11 @@ private:
     void enableZoek();
     accessmatrix::SleutelFrm* matrix();
 
+    bool record_save();
+    QStringList shownValues() const;
+    bool hasUnsavedChanges() const;
+    bool offerToSave();
+
     store::Status readHolder(int n);
     store::Status writeHolder(int n);
     store::Status transferHolder(int n, bool write);
@@ -109,6 +114,7 @@ private:
 
     int CurrentRecord = 0;
     int FoundRecord = 0;
+    QStringList m_shownValues;    // what the boxes held when the record was loaded or stored
     QString m_warnedRom;          // the key last warned about while it stays on the adapter
     int m_missedReads = 0;        // poll steps since the last key read
     bool m_closed = false;        // Form_Unload has run
