@@ -2,6 +2,7 @@
 
 #include "store/Folders.h"
 #include "store/Records.h"
+#include "store/Status.h"
 
 #include <QSettings>
 #include <QString>
@@ -26,21 +27,35 @@ public:
     virtual QWidget* widget() = 0;
     // The numeric value of column 1 of the reader grid's current row.
     virtual int currentReaderNumber() = 0;
-    virtual int readerRowCount() = 0;   // rows of the reader grid, title and new-reader rows included
+    virtual int readerRowCount() = 0; // rows of the reader grid, title and new-reader rows included
     virtual void setUsable(bool usable) = 0;
-    virtual void activate() = 0;         // bring to the front; its activation handling follows
-    virtual void reloadReaders() = 0;    // the reader grid's load
+    virtual void activate() = 0;      // bring to the front; its activation handling follows
+    virtual void reloadReaders() = 0; // the reader grid's load
     virtual void setLocationLabel(const QString& text) = 0;
 };
 
 // How the key-holder editor is opened from the access matrix.
 enum class EditorOpening { Record, New, Search };
 
+class Program;
+
+// The data folder a window was opened on. While another one is active, the window writes nothing.
+class SiteBinding {
+public:
+    void bind(const Program& program);
+    // Ok while the bound data folder is the active one; otherwise the refusal to show.
+    store::Status mayWrite(const Program& program) const;
+
+private:
+    QString m_dataDir;
+    QString m_site;
+};
+
 // The program-wide state every window receives. Tests build a fresh one per case.
 class Program {
 public:
-    Program(QSettings& settings, const store::Folders& folders, onewire::SerialChannel& serial,
-            onewire::PortIo& ports, onewire::Link* link, ui::MessageService& messages)
+    Program(QSettings& settings, const store::Folders& folders, onewire::SerialChannel& serial, onewire::PortIo& ports,
+            onewire::Link* link, ui::MessageService& messages)
         : m_settings(settings), m_folders(folders), m_serial(serial), m_ports(ports), m_link(link),
           m_messages(messages) {}
 
@@ -78,9 +93,12 @@ public:
 
     // Window openers, wired by the program's start so window libraries need not know each other.
     std::function<void(bool modal)> openLocations;
-    std::function<void()> openAccessMatrix;                // starts at the main grid's current reader
+    std::function<void()> openAccessMatrix; // starts at the main grid's current reader
     std::function<void(EditorOpening how)> openKeyHolderEditor;
-    std::function<void(int readerNumber)> programReader;   // build the image, then the programming window
+    std::function<void(int readerNumber)> programReader; // build the image, then the programming window
+    // Runs before another site becomes the active one: the windows of the old site store or drop
+    // what is typed in them and close. False keeps the old site (a store failed and was reported).
+    std::function<bool()> leavingSite;
 
     // Tells the user that the window `name` is not part of this build (its opener was never wired).
     void reportMissingWindow(const QString& name);
