@@ -211,6 +211,7 @@ void SleutelFrm::closeEvent(QCloseEvent* event) {
 void SleutelFrm::fg3_laden() {
     GridLoading = true;
     commitEdit(); // an edit still open would otherwise land in whatever cell is left next
+    m_site.bind(m_program);
     m_fg3->hide();
     const int readerWidth = m_fg3->colWidth(FirstReaderCol);
     const QByteArray holders = readWhole(store::KeyHolderFileName, store::SleutelRecord::Length);
@@ -563,6 +564,8 @@ store::Status SleutelFrm::changeKeyHolder(int k, const std::function<void(store:
         store::Status::fail(QStringLiteral("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen."));
     if (k < 1)
         return noNumber;
+    if (const store::Status site = m_site.mayWrite(m_program); !site)
+        return site;
     const QString path = dataFile(store::KeyHolderFileName);
     if (path.isEmpty())
         return store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is niets opgeslagen."));

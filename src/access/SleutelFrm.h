@@ -95,6 +95,7 @@ private:
     void report(const store::Status& status);
 
     Program& m_program;
+    SiteBinding m_site; // the data folder the rows were loaded from
     WindowPlacement m_placement{m_program, QStringLiteral("sleutelfrm")};
     QPushButton* m_cancelcmd;
     QPushButton* m_zoekcmd;

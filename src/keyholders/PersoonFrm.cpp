@@ -181,6 +181,7 @@ PersoonFrm::~PersoonFrm() {
 // ---- opening
 
 void PersoonFrm::Form_Load() {
+    m_site.bind(m_program);
     m_placement.restore(this);
     if (searchMode()) {
         searchOpening();
@@ -300,6 +301,8 @@ void PersoonFrm::Applycmd_Click() {
 // What the boxes show stored into record CurrentRecord, and the readers it changes marked.
 // False, after saying why, when nothing was stored; the window then keeps what was typed.
 bool PersoonFrm::record_save() {
+    if (!siteStillActive())
+        return false;
     store::Status status = readHolder(CurrentRecord);
     if (!status) {
         report(status);
@@ -355,6 +358,20 @@ bool PersoonFrm::offerToSave() {
     return !m_closed;
 }
 
+// False, after saying so, when another site than this window's has become the active one.
+bool PersoonFrm::siteStillActive() {
+    const store::Status status = m_site.mayWrite(m_program);
+    report(status);
+    return status.isOk();
+}
+
+bool PersoonFrm::leaveSite() {
+    if (!offerToSave())
+        return m_closed;
+    close();
+    return true;
+}
+
 // Whether "O.K." may store the text of Romtxt as the key code. The code as the file holds it
 // passes unchecked, so an old record stays editable; a code the user changed must be empty or
 // 10 hexadecimal digits, since anything else can never match a key. `code` gets the text to
@@ -392,7 +409,7 @@ void PersoonFrm::Newcmd_Click() {
         report(store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is geen sleutelhouder gemaakt.")));
         return;
     }
-    if (!offerToSave())
+    if (!siteStillActive() || !offerToSave())
         return;
     // The record being edited is the template (its access sets above all); without one the new
     // record starts empty, never from whatever the shared buffer last held.
@@ -427,7 +444,7 @@ void PersoonFrm::Newcmd_Click() {
 void PersoonFrm::wiscmd_Click() {
     if (ask(QStringLiteral("Sleutel gegevens weggooien"), QStringLiteral("Wissen regel ") + withBlank(CurrentRecord)) !=
             ui::MessageService::Button::Yes ||
-        m_closed)
+        m_closed || !siteStillActive())
         return;
     const QString path = holderPath();
     const int count = path.isEmpty() ? 0 : store::RecordFile::count(path, store::SleutelRecord::Length);
@@ -692,6 +709,10 @@ PersoonFrm* openKeyHolderEditor(Program& program, EditorOpening how) {
 
 void install(Program& program) {
     program.openKeyHolderEditor = [&program](EditorOpening how) { openKeyHolderEditor(program, how); };
+    program.leavingSite = [] {
+        PersoonFrm* editor = currentEditor();
+        return !editor || editor->leaveSite();
+    };
 }
 
 } // namespace keyholders

@@ -44,6 +44,9 @@ public:
     void wiscmd_Click();
     void romcmd_Click();
     void Timer1_Timer();
+    // Another site is about to become the active one: typed changes are offered for storing into
+    // this window's site, then the window closes. False when storing them failed (the window stays).
+    bool leaveSite();
 
     int currentRecord() const { return CurrentRecord; }
     bool waiting() const { return m_wait != nullptr; } // inside the search wait
@@ -77,6 +80,7 @@ private:
     QStringList shownValues() const;
     bool hasUnsavedChanges() const;
     bool offerToSave();
+    bool siteStillActive();
 
     store::Status readHolder(int n);
     store::Status writeHolder(int n);
@@ -89,6 +93,7 @@ private:
 
     Program& m_program;
     // Tall enough for Romtxt when nothing is stored.
+    SiteBinding m_site;
     WindowPlacement m_placement{m_program, QStringLiteral("persoonfrm"), QRect(200, 1000, 9000, 4200)};
     store::SleutelRecord& SleutelBuffer;
 

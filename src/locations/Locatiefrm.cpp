@@ -312,6 +312,9 @@ void Locatiefrm::chooseSite() {
         report(status.message() + QStringLiteral("\nDe locatie is niet gekozen."));
         return;
     }
+    // The windows of the site in use let go of it first.
+    if (m_program.folders().dataDir(folder) != m_program.DataDir() && m_program.leavingSite && !m_program.leavingSite())
+        return;
     MainWindowLink* main = m_program.mainWindow;
     if (main)
         main->setLocationLabel(fg1->textMatrix(row, 1));

@@ -4,6 +4,17 @@
 #include "backup/Logboek.h"
 #include "ui/MessageService.h"
 
+void SiteBinding::bind(const Program& program) {
+    m_dataDir = program.DataDir();
+    m_site = program.SubDir.trimmed();
+}
+
+store::Status SiteBinding::mayWrite(const Program& program) const {
+    if (program.DataDir() == m_dataDir)
+        return store::Status::ok();
+    return store::Status::fail(QStringLiteral("Dit venster hoort bij locatie %1; er is niets opgeslagen.").arg(m_site));
+}
+
 int Program::intSetting(const QString& section, const QString& key, int fallback) const {
     bool ok = false;
     const double v = setting(section, key, QString::number(fallback)).trimmed().toDouble(&ok);

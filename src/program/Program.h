@@ -41,6 +41,20 @@ public:
 // How the key-holder editor is opened from the access matrix.
 enum class EditorOpening { Record, New, Search };
 
+class Program;
+
+// The data folder a window was opened on. While another one is active, the window writes nothing.
+class SiteBinding {
+public:
+    void bind(const Program& program);
+    // Ok while the bound data folder is the active one; otherwise the refusal to show.
+    store::Status mayWrite(const Program& program) const;
+
+private:
+    QString m_dataDir;
+    QString m_site;
+};
+
 // The program-wide state every window receives. Tests build a fresh one per case.
 class Program {
 public:
@@ -86,6 +100,9 @@ public:
     std::function<void()> openAccessMatrix; // starts at the main grid's current reader
     std::function<void(EditorOpening how)> openKeyHolderEditor;
     std::function<void(int readerNumber)> programReader; // build the image, then the programming window
+    // Runs before another site becomes the active one: the windows of the old site store or drop
+    // what is typed in them and close. False keeps the old site (a store failed and was reported).
+    std::function<bool()> leavingSite;
 
     // Tells the user that the window `name` is not part of this build (its opener was never wired).
     void reportMissingWindow(const QString& name);

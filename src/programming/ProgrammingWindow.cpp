@@ -220,7 +220,8 @@ void ProgrammingWindow::transfer() {
         transferred(ok, why);
     if (ok) {
         m_state = State::Done;
-        ladercmd->hide(); // nothing to retry; Timer3 closes the window
+        setLabel4Colour(Green); // a page the key missed at first may have been written again
+        ladercmd->hide();       // nothing to retry; Timer3 closes the window
         Timer3->start();
     } else {
         showFailed(why);
