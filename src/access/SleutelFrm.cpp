@@ -299,17 +299,19 @@ void SleutelFrm::filtertxt_Change() {
     if (GridLoading)
         return;
     commitEdit();
+    const bool typing = m_filtertxt->hasFocus();
     if (!m_allRows || readWhole(store::KeyHolderFileName, store::SleutelRecord::Length) != m_holders ||
         readWhole(store::ReaderFileName, store::AutonoomRecord::Length) != m_readers) {
         fg3_laden();
-        return;
+    } else {
+        GridLoading = true;
+        m_fg3->hide();
+        showFiltered();
+        m_fg3->show();
+        GridLoading = false;
     }
-    GridLoading = true;
-    m_fg3->hide();
-    showFiltered();
-    m_fg3->show();
-    m_fg3->setFocus();
-    GridLoading = false;
+    if (typing) // the next keystroke goes on into the box, not into the grid the load gave the focus
+        m_filtertxt->setFocus();
 }
 
 // The row showing record k, else the first row after it; 0 when there is none.

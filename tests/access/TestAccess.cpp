@@ -184,6 +184,7 @@ private slots:
     void filterNewRowIsRecordCountPlusOne();
     void filterKeepsTopRowAsRecordNumber();
     void filterSeesChangedFileAndRebuilds();
+    void filterKeepsTheFocusWhileTyping();
 };
 
 void TestAccess::columnMinimums_data() {
@@ -1065,6 +1066,22 @@ void TestAccess::filterSeesChangedFileAndRebuilds() {
     QTest::keyClicks(m.line("filtertxt"), QStringLiteral("a"));
     QCOMPARE(shownRecords(g), QList<int>({1, 3, 6}));
     QCOMPARE(g->cellBackColorAt(2, 6), ui::ColorBlue);
+}
+
+void TestAccess::filterKeepsTheFocusWhileTyping() {
+    Matrix m;
+    filterSite(m);
+    m.open();
+    QVERIFY(QTest::qWaitForWindowActive(m.window));
+    QLineEdit* filter = m.line("filtertxt");
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ja"));
+    // A changed file makes the next keystroke load the grid, which takes the focus for itself.
+    writeFile(m.holdersPath(), readFile(m.holdersPath()) + holderRecord({QStringLiteral("Jacobs"), {}, {}}, 6).bytes());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("n"));
+    QCOMPARE(filter->text(), QStringLiteral("jan"));
+    QCOMPARE(QApplication::focusWidget(), filter);
+    QCOMPARE(shownRecords(m.grid()), QList<int>({1, 3}));
 }
 
 QTEST_MAIN(TestAccess)
