@@ -1,4 +1,5 @@
 #include "Command.h"
+#include "backup/Logboek.h"
 #include "image/ImageBuilder.h"
 #include "image/KeyTransfer.h"
 #include "onewire/Clock.h"
@@ -233,10 +234,15 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
             err.flush();
         },
         &why);
-    if (!ok)
+    const QString name = backup::readerNameInSite(a.dataDir, a.reader);
+    if (!ok) {
+        logChange(cmd, a.dataDir, backup::programmingFailed(a.reader, name, adapter.link.RomCode, why), err);
         return refused(cmd, why, err);
+    }
     if (const store::Status s = image::clearReaderMark(a.dataDir, a.reader); !s)
         return refused(cmd, s.message(), err);
+    logChange(cmd, a.dataDir,
+              backup::programmed(a.reader, name, adapter.link.RomCode, build.firstList, build.secondList), err);
     say(cmd, err) << "alle " << store::HexRecord::ImageSize << " bytes teruggelezen en gelijk; lezer " << a.reader
                   << " is geprogrammeerd\n";
     return 0;

@@ -1,5 +1,6 @@
 #include "Locatiefrm.h"
 
+#include "backup/Logboek.h"
 #include "program/Program.h"
 #include "store/DataFiles.h"
 #include "store/Folders.h"
@@ -318,6 +319,7 @@ void Locatiefrm::chooseSite() {
     if (main)
         main->setLocationLabel(fg1->textMatrix(row, 1));
     m_program.SubDir = folder;
+    m_program.logChange(backup::siteChosen(fg1->textMatrix(row, 1), folder));
     if (main)
         main->setUsable(true);
     close();

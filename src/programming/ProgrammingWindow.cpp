@@ -216,6 +216,8 @@ void ProgrammingWindow::transfer() {
     ProgressBar1->hide();
     ladercmd->setEnabled(true);
     Command1->setEnabled(true);
+    if (transferred)
+        transferred(ok, why);
     if (ok) {
         m_state = State::Done;
         setLabel4Colour(Green); // a page the key missed at first may have been written again
