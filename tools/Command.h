@@ -1,7 +1,11 @@
 #pragma once
 
+#include "backup/Logboek.h"
+#include "store/InstanceLock.h"
+
 #include <QStringList>
 #include <QTextStream>
+#include <memory>
 
 // One subcommand of torvane-tool. Exit codes: 0 fine, 1 something found or refused, 2 usage.
 struct Command {
@@ -19,8 +23,23 @@ const Command& keyimageCommand();
 const Command& programCommand();
 const Command& decodeCommand();
 const Command& demoCommand();
+const Command& backupCommand();
+const Command& backupsCommand();
+const Command& restoreCommand();
+const Command& logCommand();
 
 // True when args ask for help; prints the command's usage then.
 bool wantsHelp(const Command& command, const QStringList& args, QTextStream& out);
+// The data folder a command takes as its first argument, and `moreCount` further arguments into
+// `more`; no options. False with the exit code set for --help or a usage error.
+bool takeDataDir(const Command& cmd, const QStringList& args, QTextStream& out, QTextStream& err, QString* dir,
+                 int* code, QStringList* more = nullptr, int moreCount = 0);
+// One line in the site's change log; a log that cannot be written is a warning on err, not a failure.
+void logChange(const Command& cmd, const QString& dataDir, const backup::Change& change, QTextStream& err);
 // Prints "torvane-tool <name>: <message>" on err and returns 2.
 int usageError(const Command& command, const QString& message, QTextStream& err);
+
+// Every command that writes into a data folder first takes the program's lock on it, so that it
+// never writes while Torvane (or another writing command) works there, and then finishes what a
+// crash left unfinished in the folder. Null after printing why on err (exit code 1).
+std::unique_ptr<store::InstanceLock> lockForWriting(const Command& command, const QString& dataDir, QTextStream& err);

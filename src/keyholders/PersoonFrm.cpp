@@ -1,6 +1,7 @@
 #include "PersoonFrm.h"
 
 #include "access/SleutelFrm.h"
+#include "backup/Logboek.h"
 #include "onewire/Link.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
@@ -325,6 +326,7 @@ bool PersoonFrm::record_save() {
         report(status);
         return false;
     }
+    m_program.logChange(backup::keyHolderSaved(CurrentRecord, before, SleutelBuffer, false));
     m_shownValues = shownValues();
     m_program.setSetting(MatrixGridSection, TopRowKey, QString::number(CurrentRecord));
     report(store::markReadersChanged(m_program.DataDir(), readersChangedBy(before, SleutelBuffer)));
@@ -433,7 +435,10 @@ void PersoonFrm::Newcmd_Click() {
     SleutelBuffer.setSleutelCode(QString());
     SleutelBuffer.setGeldig(QStringLiteral("1"));
     m_shownValues = shownValues();
-    report(writeHolder(CurrentRecord));
+    const store::Status status = writeHolder(CurrentRecord);
+    if (status)
+        m_program.logChange(backup::keyHolderSaved(CurrentRecord, {}, SleutelBuffer, true));
+    report(status);
 }
 
 void PersoonFrm::wiscmd_Click() {
@@ -444,18 +449,25 @@ void PersoonFrm::wiscmd_Click() {
     const QString path = holderPath();
     const int count = path.isEmpty() ? 0 : store::RecordFile::count(path, store::SleutelRecord::Length);
     if (CurrentRecord >= 1 && CurrentRecord <= count) {
-        store::Status status = readHolder(CurrentRecord);
+        store::Status status = m_program.automaticBackup();
+        if (status)
+            status = readHolder(CurrentRecord);
+        const store::SleutelRecord gone = SleutelBuffer;
         const QList<int> holding = readersHolding(SleutelBuffer);
+        // The readers first: a reader marked in vain costs a programming, a deleted holder whose
+        // readers were not marked keeps opening them.
+        if (status)
+            status = store::markReadersChanged(m_program.DataDir(), holding);
         if (status)
             status = store::RecordFile::deleteRecord(path, store::SleutelRecord::Length, CurrentRecord);
         if (!status) {
             report(status); // nothing deleted; the window stays
             return;
         }
+        m_program.logChange(backup::keyHolderDeleted(CurrentRecord, gone));
         // The deletion reads every record; the buffer ends with the old file's last one.
         if (CurrentRecord < count)
             report(readHolder(count - 1));
-        report(store::markReadersChanged(m_program.DataDir(), holding));
         if (m_closed)
             return;
     }

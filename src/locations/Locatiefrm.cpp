@@ -1,5 +1,6 @@
 #include "Locatiefrm.h"
 
+#include "backup/Logboek.h"
 #include "program/Program.h"
 #include "store/DataFiles.h"
 #include "store/Folders.h"
@@ -288,7 +289,13 @@ void Locatiefrm::chooseSite() {
     FG1_LeaveCell();
     const int row = fg1->row();
     if (fg1->textMatrix(row, MapColumn).trimmed().isEmpty()) {
-        fg1->setTextMatrix(row, MapColumn, fg1->textMatrix(row, 1).left(MapWidth));
+        // A name that cannot be a folder name is not stored as the site's folder either.
+        const QString fromName = fg1->textMatrix(row, 1).left(MapWidth);
+        if (const store::Status s = store::checkFolderName(fromName); !s) {
+            report(s.message() + QStringLiteral("\nVul bij Map een mapnaam in. De locatie is niet gekozen."));
+            return;
+        }
+        fg1->setTextMatrix(row, MapColumn, fromName);
         if (!record_save())
             return;
     }
@@ -312,6 +319,7 @@ void Locatiefrm::chooseSite() {
     if (main)
         main->setLocationLabel(fg1->textMatrix(row, 1));
     m_program.SubDir = folder;
+    m_program.logChange(backup::siteChosen(fg1->textMatrix(row, 1), folder));
     if (main)
         main->setUsable(true);
     close();

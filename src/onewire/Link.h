@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace onewire {
 
@@ -27,7 +29,8 @@ struct ProbeResult {
 };
 
 // The 1-Wire link on the serial channel: speed switching, bus primitives, the poll steps that
-// read a key's ROM code, and the verified transfer of a programming key's pages.
+// read a key's ROM code, and the page writes and read-back of a programming key's memory
+// (image::writeKey makes the verified transfer of them).
 //
 // Only one owner polls at a time: the first poll step of an owner claims the link, and until
 // that owner releases it, the poll steps and transfers of anyone else return false without
@@ -45,7 +48,8 @@ public:
 
     // Hides the programming window's progress bar when a page write gives up.
     std::function<void()> hideProgress;
-    // The event-loop step of every copy attempt; by default the application's pending events.
+    // The event-loop step of a transfer, run inside every wait on the bus and at least every
+    // EchoSliceUs of a long one; by default the application's pending events.
     std::function<void()> yieldEvents;
 
     // Speeds.
@@ -68,15 +72,17 @@ public:
     void releasePolling(const void* owner); // only the owner frees it; SlowMode := false
     bool pollingClaimed() const { return m_claimed; }
     bool pollingOwnedBy(const void* owner) const { return m_claimed && m_owner == owner; }
-    bool busy() const { return m_busy; } // inside a transfer (its copy half runs the event loop)
+    bool busy() const { return m_busy; } // inside a transfer (its waits run the event loop)
 
-    // Page transfer of a memory key (16 pages of 32 bytes), each page verified.
+    // Page transfer of a memory key (16 pages of 32 bytes). Each half is a reset (retried for up
+    // to 1 second) and one write; nothing is read back here: true when the command went out.
     static void pageAddress(int page, quint8& ta1, quint8& ta2);
     bool DOW_WritePage(int page, const QByteArray& pageBuf, const void* owner = nullptr);
     bool DOW_WriteScratchpad(int page, const QByteArray& pageBuf, const void* owner = nullptr);
     bool DOW_CopyScratchpad(int page, const void* owner = nullptr);
-    // The key's whole memory (512 bytes) in one transaction, for the comparison after page 16.
+    // The key's memory read back in one transaction: all 512 bytes, or `length` from `address`.
     bool DOW_ReadMemory(QByteArray& memory, const void* owner = nullptr);
+    bool DOW_ReadMemory(int address, int length, QByteArray& memory, const void* owner = nullptr);
 
     // Programs the slow speed and reports in Dutch when the channel cannot run it closely
     // enough to make the reset pulse; empty when it can (or cannot tell).
@@ -89,12 +95,13 @@ private:
     bool pollStep(ProbeResult* probe, const void* owner);
     bool readRom(ProbeResult* probe, quint8 command);
     bool mayUse(const void* owner) const;
-    void writeRegister(int offset, quint8 value);
+    bool writeRegister(int offset, quint8 value); // false when the port I/O dropped the write
+    bool writeRegisters(std::initializer_list<std::pair<int, quint8>> writes);
+    void eventStep(); // yieldEvents, inside a transfer only
     void sendBytes(const QByteArray& bytes, int readSlots = 0);
     QByteArray readBytes(int count);
     bool sequence(const QByteArray& bytes, int readSlots, QByteArray* answer);
-    bool writeAndVerify(int page, const QByteArray& pageBuf);
-    bool copyAndConfirm(int page);
+    bool resetWithinSecond();
     bool withinSecond(qint64 t0);
     void giveUp();
 
@@ -105,6 +112,7 @@ private:
     bool m_claimed = false;
     const void* m_owner = nullptr;
     bool m_busy = false;
+    std::function<void()> m_step;
 };
 
 // Holds the polling claim of `owner` for its lifetime (when it could be had).

@@ -1,5 +1,7 @@
 #include "program/Program.h"
 
+#include "backup/Backup.h"
+#include "backup/Logboek.h"
 #include "ui/MessageService.h"
 
 void SiteBinding::bind(const Program& program) {
@@ -23,4 +25,29 @@ void Program::reportMissingWindow(const QString& name) {
     m_messages.report(mainWindow ? mainWindow->widget() : nullptr, QStringLiteral("Torvane"),
                       QStringLiteral("Het venster %1 is nog niet beschikbaar.").arg(name),
                       ui::MessageService::Icon::Information);
+}
+
+void Program::logChange(const backup::Change& change) {
+    const QString dir = SubDir.trimmed().isEmpty() ? QString() : DataDir();
+    if (dir.isEmpty())
+        return;
+    const store::Status status = backup::appendLog(dir, change);
+    if (status || m_logFailureShown)
+        return;
+    m_logFailureShown = true;
+    m_messages.report(mainWindow ? mainWindow->widget() : nullptr, QStringLiteral("Logboek"),
+                      status.message() + QStringLiteral("\nDe wijziging zelf is wel opgeslagen. Deze melding komt "
+                                                        "niet terug zolang het programma open is."),
+                      ui::MessageService::Icon::Exclamation);
+}
+
+store::Status Program::automaticBackup() {
+    const QString dir = SubDir.trimmed().isEmpty() ? QString() : DataDir();
+    if (dir.isEmpty())
+        return store::Status::ok();
+    const store::Status s = backup::makeBackup(dir, backup::Kind::Auto);
+    if (s)
+        return s;
+    return store::Status::fail(
+        s.message() + QStringLiteral("\nZonder reservekopie gaat de wijziging niet door; er is niets veranderd."));
 }

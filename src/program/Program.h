@@ -20,6 +20,10 @@ namespace ui {
 class MessageService;
 }
 
+namespace backup {
+struct Change;
+}
+
 // What the windows ask of the main window without knowing its class.
 class MainWindowLink {
 public:
@@ -103,6 +107,13 @@ public:
     // Tells the user that the window `name` is not part of this build (its opener was never wired).
     void reportMissingWindow(const QString& name);
 
+    // One line in the active site's change log. A log that cannot be written is reported once
+    // and never stops the change it describes.
+    void logChange(const backup::Change& change);
+    // The automatic backup of the active site before a change that removes or rewrites many
+    // records; the change should not go ahead when it fails.
+    store::Status automaticBackup();
+
 private:
     QSettings& m_settings;
     store::Folders m_folders;
@@ -110,4 +121,5 @@ private:
     onewire::PortIo& m_ports;
     onewire::Link* m_link;
     ui::MessageService& m_messages;
+    bool m_logFailureShown = false;
 };

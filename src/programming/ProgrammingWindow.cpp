@@ -59,7 +59,12 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 
 } // namespace
 
-ProgrammingWindow::ProgrammingWindow(Program& program, QWidget* parent) : QDialog(parent), m_program(program) {
+ProgrammingWindow::ProgrammingWindow(Program& program, QWidget* parent) : ProgrammingWindow(program, {}, parent) {
+    m_imageStatus = image::loadKeyImage(m_program.DataDir(), m_keyImage);
+}
+
+ProgrammingWindow::ProgrammingWindow(Program& program, const QByteArray& keyImage, QWidget* parent)
+    : QDialog(parent), m_program(program), m_keyImage(keyImage) {
     setObjectName(QStringLiteral("probfrm"));
     setWindowTitle(QStringLiteral("Probe Velmora   1.0"));
     setFixedSize(ui::toPixels(4425), ui::toPixels(2655));
@@ -187,11 +192,11 @@ void ProgrammingWindow::transfer() {
     ProgressBar1->setValue(0);
     Timer2->stop();
 
-    QByteArray image;
+    const QByteArray& image = m_keyImage;
     QString why;
     bool ok = false;
-    if (const store::Status s = image::loadKeyImage(m_program.DataDir(), image); !s) {
-        why = s.message();
+    if (!m_imageStatus) {
+        why = m_imageStatus.message();
     } else {
         onewire::Link& link = m_program.link();
         link.hideProgress = [this] { ProgressBar1->hide(); };
@@ -211,15 +216,23 @@ void ProgrammingWindow::transfer() {
     ProgressBar1->hide();
     ladercmd->setEnabled(true);
     Command1->setEnabled(true);
+    if (transferred)
+        transferred(ok, why);
     if (ok) {
         m_state = State::Done;
-        ladercmd->hide(); // nothing to retry; Timer3 closes the window
+        setLabel4Colour(Green); // a page the key missed at first may have been written again
+        ladercmd->hide();       // nothing to retry; Timer3 closes the window
         Timer3->start();
     } else {
         showFailed(why);
     }
-    if (m_closePending)
-        done(QDialog::Rejected);
+    if (m_closePending) {
+        // The close asked for meanwhile: a verified key is done as Timer3 makes it, with Prog_Ok.
+        if (ok)
+            Timer3_Timer();
+        else
+            done(QDialog::Rejected);
+    }
 }
 
 void ProgrammingWindow::showFailed(const QString& why) {

@@ -2,6 +2,7 @@
 
 #include "Modal.h"
 #include "ProgrammingWindow.h"
+#include "backup/Logboek.h"
 #include "image/ImageBuilder.h"
 #include "program/Program.h"
 #include "ui/MessageService.h"
@@ -17,9 +18,21 @@ void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
         program.messages().report(parent, title, build.status.message(), ui::MessageService::Icon::Exclamation);
         return;
     }
+    // What goes into the key is the image built now, not what the file holds when the key comes.
+    QByteArray keyImage;
+    if (const store::Status s = image::loadKeyImage(program.DataDir(), keyImage); !s) {
+        program.messages().report(parent, title, s.message(), ui::MessageService::Icon::Exclamation);
+        return;
+    }
     if (build.keysCut())
         program.messages().report(parent, title, build.cutWarning(), ui::MessageService::Icon::Exclamation);
-    ProgrammingWindow window(program, parent);
+    ProgrammingWindow window(program, keyImage, parent);
+    const QString name = backup::readerNameInSite(program.DataDir(), readerNumber);
+    window.transferred = [&](bool ok, const QString& why) {
+        const QString key = program.link().RomCode;
+        program.logChange(ok ? backup::programmed(readerNumber, name, key, build.firstList, build.secondList)
+                             : backup::programmingFailed(readerNumber, name, key, why));
+    };
     runModal(window);
     // The mark of the reader just programmed, whichever row the reader grid has current by now
     // (an activation that came in while the window was open has reloaded it).

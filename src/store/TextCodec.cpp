@@ -6,10 +6,10 @@ namespace store {
 namespace {
 
 // 0x80..0x9F; the unassigned codes map to the C1 control of the same value.
-constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 int encodeChar(char16_t u) {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
@@ -41,6 +41,32 @@ QByteArray encodeText(const QString& text) {
     return out;
 }
 
-bool isRepresentable(QChar c) { return encodeChar(c.unicode()) >= 0; }
+bool isRepresentable(QChar c) {
+    return encodeChar(c.unicode()) >= 0;
+}
+
+quint8 lowerByte(quint8 byte) {
+    static const std::array<quint8, 256> table = [] {
+        std::array<quint8, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            const int lower = encodeChar(decodeText(&c, 1).at(0).toLower().unicode());
+            t[b] = quint8(lower < 0 ? b : lower);
+        }
+        return t;
+    }();
+    return table[byte];
+}
+
+bool lowerBytes(const QString& text, QByteArray* bytes) {
+    bytes->clear();
+    for (QChar c : text) {
+        const int b = encodeChar(c.unicode());
+        if (b < 0)
+            return false;
+        bytes->append(char(lowerByte(quint8(b))));
+    }
+    return true;
+}
 
 } // namespace store

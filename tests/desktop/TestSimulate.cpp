@@ -226,8 +226,8 @@ void TestSimulate::memoryShownOnceTransferred() {
     };
     QString why;
     QVERIFY2(image::writeKey(sim.link, image, this, {}, &why), qPrintable(why));
-    QCOMPARE(during.size(), 16);
-    QCOMPARE(during.filter(QStringLiteral("Nog niet beschreven.")).size(), 16);
+    QVERIFY(during.size() >= 16);
+    QCOMPARE(during.filter(QStringLiteral("Nog niet beschreven.")).size(), during.size());
 
     probe.refresh();
     const QStringList lines = probe.geheugentxt->toPlainText().split(u'\n');

@@ -4,7 +4,9 @@
 #include "keyholders/PersoonFrm.h"
 #include "sim/SimChannel.h"
 #include "store/DataFiles.h"
+#include "store/FileFaults.h"
 #include "store/Records.h"
+#include "store/SafeFile.h"
 #include "ui/Grid.h"
 
 #include <QCheckBox>
@@ -191,6 +193,7 @@ private slots:
     void wissenFailureKeepsWindow();
     void wissenMarksReaders_data();
     void wissenMarksReaders();
+    void wissenCrashNeverLeavesReadersUnmarked();
     void captureOutcomes_data();
     void captureOutcomes();
     void duplicateWarnedOncePerKey();
@@ -670,6 +673,45 @@ void TestKeyHolders::wissenMarksReaders() {
     QCOMPARE(f.holderCount(), 1);
     for (int n = 1; n <= 4; ++n)
         QCOMPARE(f.readerInFile(n).Gewijzigd(), marked.contains(n) ? QStringLiteral("X") : QStringLiteral(" "));
+}
+
+// A crash at any file step of a deletion: either the holder is still there, or every reader it
+// could open is marked to be programmed again.
+void TestKeyHolders::wissenCrashNeverLeavesReadersUnmarked() {
+    // Deletes holder "twee" (readers 1 and 2 in the first list, 3 in the second), crashing at
+    // step `crashAt` (0: none); the file steps taken.
+    const auto deleteHolder = [](Editor& f, int crashAt) {
+        f.readers(4);
+        f.holders({{QStringLiteral("een"), QStringLiteral("1111111111"), QStringLiteral("1"), {4}, {}},
+                   {QStringLiteral("twee"), QStringLiteral("23456789AB"), QStringLiteral("1"), {1, 2}, {3}}});
+        PersoonFrm* e = f.openRecord(2);
+        f.messages.setNextAnswer(Button::Yes);
+        if (crashAt > 0)
+            store::faults::failAt(crashAt, store::faults::Mode::Crash);
+        else
+            store::faults::count();
+        e->wiscmd_Click();
+        const int steps = store::faults::steps();
+        store::faults::clear();
+        return steps;
+    };
+    int steps = 0;
+    {
+        Editor f;
+        steps = deleteHolder(f, 0);
+        QCOMPARE(f.holderCount(), 1);
+    }
+    QVERIFY(steps > 4);
+    for (int n = 1; n <= steps; ++n) {
+        Editor f;
+        (void)deleteHolder(f, n);
+        QVERIFY(store::recoverFolder(f.data(), nullptr));
+        if (f.holderCount() != 1)
+            continue;
+        for (int r = 1; r <= 3; ++r)
+            QVERIFY2(f.readerInFile(r).Gewijzigd() == QStringLiteral("X"),
+                     qPrintable(QStringLiteral("crash at step %1: reader %2 not marked").arg(n).arg(r)));
+    }
 }
 
 void TestKeyHolders::captureOutcomes_data() {

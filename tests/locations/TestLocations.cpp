@@ -102,6 +102,8 @@ private slots:
     void chooseFindsDifferentlyCasedFolder();
     void chooseRefusesBadMap_data();
     void chooseRefusesBadMap();
+    void chooseRefusesBadName_data();
+    void chooseRefusesBadName();
     void chooseReportsUncreatableFolder();
     void chooseNewSiteRowDoesNothing();
 
@@ -469,8 +471,10 @@ void TestLocations::chooseBlankMapTakesNameStart() {
     QVERIFY(!w->isVisible());
     QCOMPARE(setting(QStringLiteral("startfrm/subdir")), QStringLiteral("Hoofdkantoor"));
     QVERIFY(f->messages.shown().isEmpty());
-    // No data file is made: the main window's loader does that.
-    QVERIFY(QDir(f->base() + QStringLiteral("hoofdkantoor")).isEmpty());
+    // No data file is made: the main window's loader does that. Only the change log says that
+    // the site was chosen.
+    QCOMPARE(QDir(f->base() + QStringLiteral("hoofdkantoor")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("logboek.csv")});
 }
 
 void TestLocations::chooseLongMapUsesFirst12() {
@@ -525,6 +529,30 @@ void TestLocations::chooseRefusesBadMap() {
     QVERIFY(f->messages.shown()[0].text.contains(QStringLiteral("niet gekozen")));
     QCOMPARE(QDir(f->base()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(!f->settings.contains(QStringLiteral("startfrm/subdir")));
+}
+
+void TestLocations::chooseRefusesBadName_data() {
+    QTest::addColumn<QByteArray>("name"); // the site's name, its Map blank
+    QTest::newRow("parent") << QByteArray("..");
+    QTest::newRow("separator") << QByteArray("Noord/Zuid");
+    QTest::newRow("absolute") << QByteArray("/etc");
+    QTest::newRow("drive") << QByteArray("C:kantoor");
+}
+
+// A site without Map takes its name's start as folder, unless that cannot be a folder name: then
+// nothing is stored or made, and the window says why.
+void TestLocations::chooseRefusesBadName() {
+    QFETCH(QByteArray, name);
+    writeSites({recordWith(L, 12, name)});
+    openShown();
+    const QStringList before = QDir(f->base()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    choose(1);
+    QCOMPARE(testsupport::recordInFile<store::LocatieRecord>(file(), 1).Map().trimmed(), QString());
+    QCOMPARE(f->program.SubDir, QStringLiteral("oud"));
+    QCOMPARE(main->reloads, 0);
+    QCOMPARE(f->messages.shown().size(), 1);
+    QVERIFY(f->messages.shown()[0].text.contains(QStringLiteral("niet gekozen")));
+    QCOMPARE(QDir(f->base()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void TestLocations::chooseReportsUncreatableFolder() {

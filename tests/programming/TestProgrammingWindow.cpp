@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <utility>
 
 using State = ProgrammingWindow::State;
 using testsupport::writeFile;
@@ -89,18 +90,23 @@ private slots:
     void fullTransfer_data();
     void fullTransfer();
     void keyRemovedAfterPage5();
+    void eventLoopRunsDuringTransfer_data();
+    void eventLoopRunsDuringTransfer();
     void keyIgnoringWritesFails();
-    void readBackMismatchFails();
+    void transferFaults_data();
+    void transferFaults();
     void emptyKeyList();
     void badImageFile_data();
     void badImageFile();
     void closedBeforeAnyKey();
+    void actionsDuringTransferWait_data();
     void actionsDuringTransferWait();
     void retryAfterFailure();
     void portSettingsPausePolling();
     void pollingClaimedElsewhere();
     void sleutelLadenRefusal();
     void sleutelLadenWarnsThenOpens();
+    void writesTheImageItWasOpenedWith();
     void installWiresProgramReader();
 };
 
@@ -179,9 +185,20 @@ void TestProgrammingWindow::fullTransfer() {
     w.show();
     QList<int> bar;
     connect(child<QProgressBar>(w, "ProgressBar1"), &QProgressBar::valueChanged, [&](int v) { bar << v; });
+    bool started = false;
+    p.sim.link.yieldEvents = [&] {
+        if (!std::exchange(started, true))
+            p.sim.channel.resetCounters(); // the transfer's first wait, before it sends anything
+    };
     tickUntilDecided(p, w, State::Done);
     QCOMPARE(w.state(), State::Done);
     QCOMPARE(bar, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    // Per page a reset and Write Scratchpad, a reset and Copy Scratchpad; then a reset and the
+    // read-back of all 512 bytes. Each reset costs two round trips: the drain before the rate
+    // change, and its own echo.
+    QCOMPARE(p.sim.channel.sentLog().count(char(0xF0)), 33);
+    QCOMPARE(p.sim.channel.charactersSent(), 33 + 16 * (36 + 5) * 8 + (4 + 512) * 8);
+    QCOMPARE(p.sim.channel.roundTrips(), 66);
 
     const QByteArray memory = p.bus().memory(key);
     const QByteArray image = p.keyImage();
@@ -236,6 +253,45 @@ void TestProgrammingWindow::keyRemovedAfterPage5() {
     QVERIFY(!p.program.Prog_Ok);
 }
 
+void TestProgrammingWindow::eventLoopRunsDuringTransfer_data() {
+    QTest::addColumn<bool>("keyLeaves"); // at page 5
+    QTest::newRow("good key") << false;
+    QTest::newRow("key leaves") << true;
+}
+
+// The window repaints and hears its close box during a transfer, also one that fails: between
+// two event-loop steps the line carries no more than 115 slot characters (10 ms) or one reset.
+void TestProgrammingWindow::eventLoopRunsDuringTransfer() {
+    QFETCH(bool, keyLeaves);
+    SimProgram p;
+    p.site();
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    ProgrammingWindow w(p.program);
+    connect(child<QProgressBar>(w, "ProgressBar1"), &QProgressBar::valueChanged, [&](int v) {
+        if (keyLeaves && v == 5)
+            p.bus().takeOff(key);
+    });
+    qint64 chars = 0, resets = 0, mostSlots = 0, mostResets = 0;
+    int steps = 0;
+    const auto interval = [&] {
+        const qint64 c = p.sim.channel.charactersOnWire(), r = p.bus().resets();
+        mostResets = qMax(mostResets, r - resets);
+        mostSlots = qMax(mostSlots, (c - chars) - (r - resets));
+        chars = c;
+        resets = r;
+    };
+    p.sim.link.yieldEvents = [&] {
+        interval();
+        ++steps;
+    };
+    tickUntilDecided(p, w, keyLeaves ? State::Failed : State::Done);
+    QCOMPARE(w.state(), keyLeaves ? State::Failed : State::Done);
+    interval(); // to the end of the transfer
+    QVERIFY(steps > 16);
+    QVERIFY2(mostSlots <= 115, qPrintable(QString::number(mostSlots)));
+    QVERIFY2(mostResets <= 1, qPrintable(QString::number(mostResets)));
+}
+
 void TestProgrammingWindow::keyIgnoringWritesFails() {
     SimProgram p;
     p.site();
@@ -248,23 +304,62 @@ void TestProgrammingWindow::keyIgnoringWritesFails() {
     QVERIFY(!p.program.Prog_Ok);
 }
 
-void TestProgrammingWindow::readBackMismatchFails() {
+void TestProgrammingWindow::transferFaults_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("page"); // where the fault strikes; 17: the read-back
+    QTest::addColumn<bool>("good");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("good key") << "" << 0 << true << "";
+    QTest::newRow("copy of page 3 ignored") << "ignore copy" << 3 << true << "";
+    QTest::newRow("page 7 stays wrong") << "page wrong" << 7 << false << "bevat niet wat erin is geschreven (pagina 7)";
+    QTest::newRow("key leaves at page 1") << "leaves" << 1 << false << "16 van de 16 pagina's niet geschreven";
+    QTest::newRow("key leaves at page 8") << "leaves" << 8 << false << "de eerste is pagina 8";
+    QTest::newRow("key leaves at page 16") << "leaves" << 16 << false << "de eerste is pagina 16";
+    QTest::newRow("key leaves during the read-back") << "leaves" << 17 << false << "kon niet worden teruggelezen";
+    QTest::newRow("flipped echo in the read-back") << "flip" << 17 << true << "";
+}
+
+// Faults of the key and of the line against the one read-back of the whole key: what it finds
+// is read again, written again where it still differs, and the key is good only when every
+// byte read back equals the image.
+void TestProgrammingWindow::transferFaults() {
+    QFETCH(QString, fault);
+    QFETCH(int, page);
+    QFETCH(bool, good);
+    QFETCH(QString, reason);
     SimProgram p;
     p.site();
-    p.bus().addMemoryKey(0x06, Serial);
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    if (fault == u"ignore copy")
+        p.bus().ignoreCopyOnce(key, page);
+    if (fault == u"page wrong")
+        p.bus().keepPageWrong(key, page);
     ProgrammingWindow w(p.program);
-    // After page 16, the read-back loses the 1-bit of image byte 4 (0x01): echo 1 is the reset,
-    // 2..33 the command, then one read slot per bit.
-    connect(child<QProgressBar>(w, "ProgressBar1"), &QProgressBar::valueChanged, [&](int v) {
-        if (v == 16)
-            p.bus().flipEchoBit(1 + 32 + 4 * 8 + 1, 0xFF);
-    });
-    tickUntilDecided(p, w, State::Failed);
-    QCOMPARE(w.state(), State::Failed);
-    QVERIFY2(child<QLabel>(w, "Label4")->toolTip().contains(QStringLiteral("bevat niet")),
-             qPrintable(child<QLabel>(w, "Label4")->toolTip()));
-    QVERIFY(testsupport::textFits(child<QLabel>(w, "Label4")));
-    QVERIFY(!child<QTimer>(w, "Timer3")->isActive());
+    auto* bar = child<QProgressBar>(w, "ProgressBar1");
+    bool struck = false;
+    p.sim.link.yieldEvents = [&] {
+        // The first event-loop step of the page (or of the read-back) after the bar has moved on.
+        if (struck || bar->value() != page - 1)
+            return;
+        struck = true;
+        if (fault == u"leaves")
+            p.bus().takeOff(key);
+        if (fault == u"flip") // a data bit of the read-back, past its reset and command
+            p.bus().flipEcho(1 + 32 + 100);
+    };
+    tickUntilDecided(p, w, good ? State::Done : State::Failed);
+    QCOMPARE(w.state(), good ? State::Done : State::Failed);
+    QCOMPARE(p.bus().memory(key) == p.keyImage(), good);
+    const QLabel* label4 = child<QLabel>(w, "Label4");
+    const QString shown = label4->toolTip().isEmpty() ? label4->text() : label4->toolTip();
+    QVERIFY2(shown.contains(reason), qPrintable(shown));
+    QVERIFY(testsupport::textFits(label4));
+    QCOMPARE(child<QTimer>(w, "Timer3")->isActive(), good);
+    if (good)
+        w.Timer3_Timer();
+    else
+        w.close();
+    QCOMPARE(p.program.Prog_Ok, good); // a failed key keeps the reader's mark
 }
 
 void TestProgrammingWindow::emptyKeyList() {
@@ -330,7 +425,14 @@ void TestProgrammingWindow::closedBeforeAnyKey() {
     QCOMPARE(p.bus().memory(key), QByteArray(512, '\0'));
 }
 
+void TestProgrammingWindow::actionsDuringTransferWait_data() {
+    QTest::addColumn<bool>("keyLeaves"); // at page 5
+    QTest::newRow("good key") << false;
+    QTest::newRow("key leaves") << true;
+}
+
 void TestProgrammingWindow::actionsDuringTransferWait() {
+    QFETCH(bool, keyLeaves);
     SimProgram p;
     p.site();
     const int key = p.bus().addMemoryKey(0x06, Serial);
@@ -341,11 +443,18 @@ void TestProgrammingWindow::actionsDuringTransferWait() {
         portDialogOpened = true;
         return 0;
     });
-    int yields = 0;
+    QList<int> bar;
+    connect(child<QProgressBar>(w, "ProgressBar1"), &QProgressBar::valueChanged, [&](int v) {
+        bar << v;
+        if (keyLeaves && v == 5)
+            p.bus().takeOff(key);
+    });
+    bool acted = false;
     p.sim.link.yieldEvents = [&] {
-        if (++yields != 3)
+        if (acted || bar.value(bar.size() - 1) < 3)
             return;
-        // In the copy half of page 3: every action the user could take.
+        acted = true;
+        // In the middle of page 4: every action the user could take.
         w.close();
         QVERIFY(w.isVisible());
         QVERIFY(w.closePending());
@@ -356,14 +465,17 @@ void TestProgrammingWindow::actionsDuringTransferWait() {
         QTest::keyClick(&w, Qt::Key_Escape);
     };
     QSignalSpy finished(&w, &QDialog::finished);
-    tickUntilDecided(p, w, State::Done);
-    QCOMPARE(yields, 16); // one copy per page: no second transfer began
+    tickUntilDecided(p, w, keyLeaves ? State::Failed : State::Done);
+    QVERIFY(acted);
+    QCOMPARE(bar, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})); // one transfer
     QVERIFY(!portDialogOpened);
-    QCOMPARE(p.bus().memory(key), p.keyImage());
-    // The close the user asked for came once the transfer had ended, without Prog_Ok.
+    QCOMPARE(p.bus().memory(key) == p.keyImage(), !keyLeaves);
+    // The close the user asked for came once the transfer had ended: a verified key is done,
+    // with Prog_Ok, so the main window clears the mark; a failed one keeps it.
     QCOMPARE(finished.count(), 1);
     QVERIFY(!w.isVisible());
-    QVERIFY(!p.program.Prog_Ok);
+    QCOMPARE(p.program.Prog_Ok, !keyLeaves);
+    QCOMPARE(w.result(), int(keyLeaves ? QDialog::Rejected : QDialog::Accepted));
     QVERIFY(!child<QTimer>(w, "Timer3")->isActive());
 }
 
@@ -454,6 +566,26 @@ void TestProgrammingWindow::sleutelLadenWarnsThenOpens() {
     QCOMPARE(messagesWhenOpened, 1);
     QVERIFY(p.messages.shown().first().text.contains(QStringLiteral("251")));
     QVERIFY(QFile::exists(p.path(store::ImageFileName)));
+}
+
+// The key gets the image built when the window opened, even when "autonoom.hex" has since been
+// rebuilt for another reader.
+void TestProgrammingWindow::writesTheImageItWasOpenedWith() {
+    SimProgram p;
+    p.site();
+    const QByteArray reader1 = p.keyImage();
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    programming::setModalRunner([&](QDialog& d) {
+        const bool rebuilt = image::buildImage(p.program.DataDir(), 2).status.isOk();
+        if (!rebuilt)
+            return -1;
+        auto& w = static_cast<ProgrammingWindow&>(d);
+        tickUntilDecided(p, w, State::Done);
+        return 1;
+    });
+    programming::Sleutel_Laden(p.program, 1, nullptr);
+    QVERIFY(p.keyImage() != reader1);
+    QCOMPARE(p.bus().memory(key), reader1);
 }
 
 void TestProgrammingWindow::installWiresProgramReader() {

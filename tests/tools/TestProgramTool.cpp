@@ -1,50 +1,20 @@
-#include "ToolTests.h"
 #include "TestSupport.h"
+#include "ToolTests.h"
 #include "image/ImageBuilder.h"
 #include "store/DataFiles.h"
+#include "store/InstanceLock.h"
 #include "store/Records.h"
+#include "store/SafeFile.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <sys/resource.h>
 
 using namespace store;
 using testsupport::readFile;
 using testsupport::writeFile;
-
-namespace {
-
-// torvane-sim on a pseudo-terminal with the keys `args` name; stop() ends it and gives the pages
-// it dumped for its memory keys.
-class Simulator {
-public:
-    explicit Simulator(const QStringList& args) {
-        m_process.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/sim/torvane-sim"),
-                        args + QStringList{QStringLiteral("--dump"), m_dir.filePath(QStringLiteral("dump"))});
-        while (m_process.waitForStarted(5000) && !m_process.canReadLine() && m_process.waitForReadyRead(5000)) {
-        }
-        slave = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-    }
-    ~Simulator() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-    QStringList stop() {
-        ::kill(pid_t(m_process.processId()), SIGTERM);
-        m_process.waitForFinished(5000);
-        return QString::fromLatin1(readFile(m_dir.filePath(QStringLiteral("dump")))).split(u'\n');
-    }
-    QString slave;
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
-
-} // namespace
 
 class TestProgramTool : public QObject {
     Q_OBJECT
@@ -65,6 +35,14 @@ private slots:
     void programWaitsPastOtherKeys();
     void programRefusals_data();
     void programRefusals();
+    void writingCommandsWaitForTheProgram_data();
+    void writingCommandsWaitForTheProgram();
+    void interruptedChangeFinishedFirst();
+    void imageOnFullDiskChangesNothing();
+    void programThroughLatency_data();
+    void programThroughLatency();
+    void programFaults_data();
+    void programFaults();
 
 private:
     DataFolder m_folder;
@@ -305,6 +283,8 @@ void TestProgramTool::programRefusals_data() {
                                             << "Lezer 1 bestaat niet";
     QTest::newRow("port cannot be opened") << reader(QStringLiteral("01")) << "/nonexistent/ttyUSB9"
                                            << "ttyUSB9";
+    QTest::newRow("port cannot be opened: the remedy") << reader(QStringLiteral("01")) << "/nonexistent/ttyUSB9"
+                                                       << "geef met --port het apparaat waarop hij zit";
 }
 
 void TestProgramTool::programRefusals() {
@@ -317,7 +297,143 @@ void TestProgramTool::programRefusals() {
     QCOMPARE(r.code, 1);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
+    QVERIFY(!r.err.contains(QStringLiteral("I/O poort")));
     QCOMPARE(readFile(m_folder.path(ReaderFileName)).mid(60, 1), readers.isEmpty() ? QByteArray() : QByteArray("X"));
+}
+
+void TestProgramTool::writingCommandsWaitForTheProgram_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("inBestanden"); // the site lies in an application folder's "bestanden"
+    for (const QString& command : {QStringLiteral("image"), QStringLiteral("program")}) {
+        QTest::newRow(qPrintable(command + QStringLiteral(", site of an application folder"))) << command << true;
+        QTest::newRow(qPrintable(command + QStringLiteral(", loose data folder"))) << command << false;
+    }
+}
+
+// While the program holds its lock, a command that writes changes nothing and says why (exit 1);
+// once the program has ended it runs.
+void TestProgramTool::writingCommandsWaitForTheProgram() {
+    QFETCH(QString, command);
+    QFETCH(bool, inBestanden);
+    QTemporaryDir app;
+    const QString site = inBestanden ? app.filePath(QStringLiteral("Bestanden/kantoor/")) : m_folder.dir();
+    QByteArray readers = reader(QStringLiteral("12AB"), 0, 300);
+    writeFile(site + ReaderFileName, readers);
+    writeFile(site + KeyHolderFileName, holder("1", "1111000000", {1}, {}));
+    auto program = std::make_unique<InstanceLock>(inBestanden ? lockFolder(app.path()) : site);
+    QVERIFY(program->lock());
+    const QStringList args = {command,
+                              site,
+                              QStringLiteral("1"),
+                              QStringLiteral("--port"),
+                              QStringLiteral("/dev/null"),
+                              QStringLiteral("--timeout"),
+                              QStringLiteral("1")};
+    const ToolRun r = runTool(command == QStringLiteral("image") ? args.mid(0, 3) : args);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("draait al")) && r.err.contains(QStringLiteral("niets geschreven")),
+             qPrintable(r.err));
+    QCOMPARE(readFile(site + ReaderFileName), readers);
+    QVERIFY(!QFile::exists(site + ImageFileName));
+    program.reset();
+    if (command == QStringLiteral("image"))
+        QCOMPARE(runTool(args.mid(0, 3)).code, 0);
+}
+
+// A two-file change cut off by a crash is finished before a command writes, and said so.
+void TestProgramTool::interruptedChangeFinishedFirst() {
+    writeSite(reader(QStringLiteral("12AB"), 0, 300), holder("1", "1111000000", {}, {}));
+    const QByteArray holders = holder("1", "1111000000", {1}, {});
+    writeFile(m_folder.path(QStringLiteral("asleutel.bst.Ab12Cd")), holders);
+    writeFile(m_folder.path(JournalFileName), "asleutel.bst.Ab12Cd\tasleutel.bst\n");
+    const ToolRun r = runTool({QStringLiteral("image"), m_folder.dir(), QStringLiteral("1")});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.contains(QStringLiteral("afgemaakt")), qPrintable(r.err));
+    QCOMPARE(readFile(m_folder.path(KeyHolderFileName)), holders);
+    QVERIFY(r.out.contains(QStringLiteral("eerste lijst: 1")));
+    QVERIFY(!QFile::exists(m_folder.path(JournalFileName)));
+}
+
+void TestProgramTool::programThroughLatency_data() {
+    QTest::addColumn<int>("latencyMs");
+    for (const int ms : {0, 16, 32, 50})
+        QTest::addRow("%d ms", ms) << ms;
+}
+
+// Through a paced adapter whose echoes come late, as a USB adapter's latency timer holds them.
+void TestProgramTool::programThroughLatency() {
+    QFETCH(int, latencyMs);
+    writeSite(reader(QStringLiteral("A1B2C3"), 18, 300), holder("1", "1234000000", {1}, {}));
+    Simulator sim({QStringLiteral("--prog"), QStringLiteral("06:112233445566"), QStringLiteral("--pace"),
+                   QStringLiteral("--latency"), QString::number(latencyMs)});
+    QVERIFY(!sim.slave.isEmpty());
+    const ToolRun r = runTool({QStringLiteral("program"), m_folder.dir(), QStringLiteral("1"), QStringLiteral("--port"),
+                               sim.slave, QStringLiteral("--timeout"), QStringLiteral("20")});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const ToolRun pages = runTool({QStringLiteral("keyimage"), m_folder.dir()});
+    QCOMPARE(sim.stop().mid(1, 16).join(u'\n') + u'\n', pages.out);
+    AutonoomRecord programmed;
+    programmed.setBytes(readFile(m_folder.path(ReaderFileName)));
+    QCOMPARE(programmed.Gewijzigd(), QStringLiteral(" "));
+}
+
+// Faults behind the pseudo-terminal: the key leaving during the read-back fails the key (exit 1,
+// the mark kept), an echo read as the other value is read again (exit 0); no adapter, or a
+// reset pulse held to the datasheets' strict 480 µs, finds no key (exit 3).
+void TestProgramTool::programFaults_data() {
+    QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("mentions");
+    // The probe takes 73 characters, each page 330; the read-back's data begin at 5387.
+    QTest::newRow("key leaves during the read-back")
+        << QStringList{QStringLiteral("--remove-after"), QStringLiteral("7000")} << 1 << "kon niet worden teruggelezen";
+    QTest::newRow("flipped echo in the read-back, read again")
+        << QStringList{QStringLiteral("--flip"), QStringLiteral("7000")} << 0 << "teruggelezen en gelijk";
+    QTest::newRow("no adapter") << QStringList{QStringLiteral("--no-adapter")} << 3 << "geen Programmeersleutel binnen";
+    QTest::newRow("strict reset") << QStringList{QStringLiteral("--strict-reset")} << 3
+                                  << "geen Programmeersleutel binnen";
+}
+
+void TestProgramTool::programFaults() {
+    QFETCH(QStringList, fault);
+    QFETCH(int, code);
+    QFETCH(QString, mentions);
+    writeSite(reader(QStringLiteral("A1B2C3"), 18, 300), holder("1", "1234000000", {1}, {}));
+    Simulator sim(QStringList{QStringLiteral("--prog"), QStringLiteral("06:112233445566"), QStringLiteral("--pace")} +
+                  fault);
+    QVERIFY(!sim.slave.isEmpty());
+    const ToolRun r = runTool({QStringLiteral("program"), m_folder.dir(), QStringLiteral("1"), QStringLiteral("--port"),
+                               sim.slave, QStringLiteral("--timeout"), QString::number(code == 3 ? 1 : 20)});
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
+    AutonoomRecord kept;
+    kept.setBytes(readFile(m_folder.path(ReaderFileName)));
+    QCOMPARE(kept.Gewijzigd(), code == 0 ? QStringLiteral(" ") : QStringLiteral("X"));
+}
+
+// A file-size limit below the image's size, as a full disk: `image` fails with exit code 1 and the
+// old "autonoom.hex" stays whole.
+void TestProgramTool::imageOnFullDiskChangesNothing() {
+    writeSite(reader(QStringLiteral("12AB"), 0, 300), holder("1", "1111000000", {1}, {}));
+    const QByteArray old = QByteArray(store::HexRecord::Length, ' ');
+    writeFile(m_folder.path(ImageFileName), old);
+    QProcess p;
+    p.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{512, 512};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    p.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/tools/torvane-tool"),
+            {QStringLiteral("image"), m_folder.dir(), QStringLiteral("1")});
+    QVERIFY(p.waitForFinished(20000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral("autonoom.hex")) && err.contains(QStringLiteral("niet veranderd")),
+             qPrintable(err));
+    QCOMPARE(readFile(m_folder.path(ImageFileName)), old);
+    QCOMPARE(
+        QDir(m_folder.dir()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList{QStringLiteral("asleutel.bst"), QStringLiteral("autonoom.bst"), QStringLiteral("autonoom.hex")}));
 }
 
 int runTestProgramTool(int argc, char** argv) {
