@@ -62,6 +62,19 @@ void hold(simwindow::SimProbeWindow* probe, int row) {
     probe->aanbiedcmd->click();
 }
 
+// The program started on an application folder with the simulated adapter, as --simulate starts it.
+struct Started {
+    sim::SimulatedLink sim{true};
+    ui::ScriptedMessageService messages;
+    Program program;
+    StartWindow main;
+    Started(const QString& app, QSettings& settings)
+        : program(settings, store::Folders(app + u'/'), sim.channel, sim.ports, &sim.link, messages), main(program) {
+        wireWindows(program);
+        main.Form_Load();
+    }
+};
+
 // The main window of a site "kantoor" with five readers, at its size when nothing is stored.
 bool mainWindowShot() {
     QTemporaryDir appDir;
@@ -100,16 +113,11 @@ bool mainWindowShot() {
     const int widths[] = {500, 450, 1900, 1400, 1000, 1400};
     for (int c = 0; c < 6; ++c)
         settings.setValue(QStringLiteral("FG2/colwidth(%1)").arg(c), widths[c]);
-    sim::SimulatedLink sim(true);
-    ui::ScriptedMessageService messages;
-    Program program(settings, store::Folders(appDir.path() + u'/'), sim.channel, sim.ports, &sim.link, messages);
-    StartWindow main(program);
-    wireWindows(program);
-    main.Form_Load();
-    main.Form_Activate();
+    Started started(appDir.path(), settings);
+    started.main.Form_Activate();
     QTest::qWait(100);
-    const bool ok = save(&main, QStringLiteral("main-window.png"));
-    main.close();
+    const bool ok = save(&started.main, QStringLiteral("main-window.png"));
+    started.main.close();
     return ok;
 }
 
@@ -132,13 +140,10 @@ int main(int argc, char** argv) {
     QSettings settings(appDir.filePath(QStringLiteral("torvane.ini")), QSettings::IniFormat);
     if (const store::Status s = demo::createDemoSite(appDir.path(), settings); !s)
         return fail(s.message());
-    sim::SimulatedLink sim(true);
-    ui::ScriptedMessageService messages;
-    Program program(settings, store::Folders(appDir.path() + u'/'), sim.channel, sim.ports, &sim.link, messages);
-    StartWindow main(program);
-    wireWindows(program);
-    main.Form_Load();
-    simwindow::SimProbeWindow* probe = simwindow::openSimProbeWindow(sim, &main);
+    Started started(appDir.path(), settings);
+    StartWindow& main = started.main;
+    ui::ScriptedMessageService& messages = started.messages;
+    simwindow::SimProbeWindow* probe = simwindow::openSimProbeWindow(started.sim, &main);
     QTest::qWait(300);
     save(&main, QStringLiteral("demo-main-window.png"));
     save(probe, QStringLiteral("demo-simulated-probe.png"));
