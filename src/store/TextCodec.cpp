@@ -6,10 +6,10 @@ namespace store {
 namespace {
 
 // 0x80..0x9F; the unassigned codes map to the C1 control of the same value.
-constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kHigh = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                            0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 int encodeChar(char16_t u) {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
@@ -23,10 +23,11 @@ int encodeChar(char16_t u) {
 } // namespace
 
 QString decodeText(const char* bytes, int width) {
-    QString out(width, QChar());
+    QString out(width, Qt::Uninitialized);
+    QChar* to = out.data(); // once: indexing a QString checks its sharing per character
     for (int i = 0; i < width; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+        to[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
     }
     return out;
 }
@@ -41,6 +42,8 @@ QByteArray encodeText(const QString& text) {
     return out;
 }
 
-bool isRepresentable(QChar c) { return encodeChar(c.unicode()) >= 0; }
+bool isRepresentable(QChar c) {
+    return encodeChar(c.unicode()) >= 0;
+}
 
 } // namespace store
