@@ -1,15 +1,17 @@
 #include "Command.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
 
 std::vector<const Command*> commands() {
-    return {&dumpCommand(),    &checkCommand(),  &imageCommand(), &keyimageCommand(),
-            &programCommand(), &decodeCommand(), &demoCommand()};
+    return {&dumpCommand(),   &checkCommand(), &imageCommand(),  &keyimageCommand(), &programCommand(),
+            &decodeCommand(), &demoCommand(),  &exportCommand(), &importCommand(),   &reportCommand()};
 }
 
 void printHelp(QTextStream& out) {
@@ -23,10 +25,17 @@ void printHelp(QTextStream& out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    // A PDF needs fonts, not a screen: without a platform named, the offscreen one.
+    if (needsGui(given) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app = needsGui(given) ? std::make_unique<QGuiApplication>(argc, argv)
+                                                                  : std::make_unique<QCoreApplication>(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app->arguments().mid(1);
     if (args.isEmpty() || args.first() == QStringLiteral("--help") || args.first() == QStringLiteral("-h")) {
         printHelp(out);
         return args.isEmpty() ? 2 : 0;

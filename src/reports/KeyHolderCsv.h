@@ -1,0 +1,37 @@
+#pragma once
+
+#include "reports/Site.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+namespace reports {
+
+// The columns of a key-holder CSV file, in the order export writes them.
+const QStringList& keyHolderColumns();
+
+// Every key holder as a CSV row: texts without their padding, toegang1/toegang2 the reader
+// numbers (up to the last reader) ascending, one blank between them.
+QByteArray exportKeyHolders(const Site& site);
+
+// What an import would do: the new key holders and the readers to mark, or the reasons it is
+// refused, each beginning with the file's line number.
+struct ImportPlan {
+    QStringList refusals;
+    QList<store::SleutelRecord> holders; // the records to append, in the file's order
+    bool reuseFirst = false;             // record 1 is a new site's lone record of zero bytes
+    QList<int> marked;                   // readers (record numbers, ascending) that get the mark
+    bool ok() const { return refusals.isEmpty(); }
+    // "3 sleutelhouders, 2 lezers gemarkeerd"
+    QString summary() const;
+};
+
+// Reads a key-holder CSV (UTF-8 with or without a BOM, or Windows-1252) against the site.
+ImportPlan planImport(const Site& site, const QByteArray& csv);
+
+// Writes an accepted plan: the key holders appended, then the readers marked "X" with today's
+// date. Fails with a Dutch message; the key-holder file is replaced whole, never half written.
+store::Status applyImport(const Site& site, const ImportPlan& plan);
+
+} // namespace reports
