@@ -26,10 +26,10 @@ public:
     virtual QWidget* widget() = 0;
     // The numeric value of column 1 of the reader grid's current row.
     virtual int currentReaderNumber() = 0;
-    virtual int readerRowCount() = 0;   // rows of the reader grid, title and new-reader rows included
+    virtual int readerRowCount() = 0; // rows of the reader grid, title and new-reader rows included
     virtual void setUsable(bool usable) = 0;
-    virtual void activate() = 0;         // bring to the front; its activation handling follows
-    virtual void reloadReaders() = 0;    // the reader grid's load
+    virtual void activate() = 0;      // bring to the front; its activation handling follows
+    virtual void reloadReaders() = 0; // the reader grid's load
     virtual void setLocationLabel(const QString& text) = 0;
 };
 
@@ -39,8 +39,8 @@ enum class EditorOpening { Record, New, Search };
 // The program-wide state every window receives. Tests build a fresh one per case.
 class Program {
 public:
-    Program(QSettings& settings, const store::Folders& folders, onewire::SerialChannel& serial,
-            onewire::PortIo& ports, onewire::Link* link, ui::MessageService& messages)
+    Program(QSettings& settings, const store::Folders& folders, onewire::SerialChannel& serial, onewire::PortIo& ports,
+            onewire::Link* link, ui::MessageService& messages)
         : m_settings(settings), m_folders(folders), m_serial(serial), m_ports(ports), m_link(link),
           m_messages(messages) {}
 
@@ -78,9 +78,10 @@ public:
 
     // Window openers, wired by the program's start so window libraries need not know each other.
     std::function<void(bool modal)> openLocations;
-    std::function<void()> openAccessMatrix;                // starts at the main grid's current reader
+    std::function<void()> openAccessMatrix; // starts at the main grid's current reader
     std::function<void(EditorOpening how)> openKeyHolderEditor;
-    std::function<void(int readerNumber)> programReader;   // build the image, then the programming window
+    std::function<void(int readerNumber)> programReader; // build the image, then the programming window
+    std::function<void()> openReports;                   // the window "Overzichten"
 
     // Tells the user that the window `name` is not part of this build (its opener was never wired).
     void reportMissingWindow(const QString& name);

@@ -7,7 +7,9 @@ class Program;
 class QWidget;
 
 // The settings key of a grid column's width: "colwidth(0)", "colwidth(1)", ...
-inline QString colWidthKey(int col) { return QStringLiteral("colwidth(%1)").arg(col); }
+inline QString colWidthKey(int col) {
+    return QStringLiteral("colwidth(%1)").arg(col);
+}
 
 // A window's place and size, kept in twips under its settings section ("startuplft",
 // "startuptop", "height", "width"). A window closed where it was put stores the very twips it
@@ -22,6 +24,7 @@ public:
     bool store(const QWidget* window);
 
     static bool isNormal(const QWidget* window);
+    const QString& section() const { return m_section; }
 
 private:
     Program& m_program;
