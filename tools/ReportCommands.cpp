@@ -63,7 +63,12 @@ bool loadSite(const Command& cmd, const QString& dir, reports::Site& site, QText
 // To FILE when given, else on stdout.
 int writeOut(const Command& cmd, const QByteArray& bytes, const QString& file, QTextStream& out, QTextStream& err) {
     if (file.isEmpty()) {
-        out << QString::fromUtf8(bytes);
+        // The bytes as they are: a text stream would drop the byte-order mark.
+        out.flush();
+        if (QIODevice* device = out.device())
+            device->write(bytes);
+        else
+            out << QString::fromUtf8(bytes);
         return 0;
     }
     const store::Status s = store::RecordFile::replaceFile(file, bytes);
