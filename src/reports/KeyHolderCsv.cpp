@@ -5,6 +5,7 @@
 #include "store/Csv.h"
 #include "store/DataFiles.h"
 #include "store/RecordFile.h"
+#include "store/SafeFile.h"
 #include "store/TextCodec.h"
 
 #include <QHash>
@@ -249,15 +250,20 @@ store::Status applyImport(const Site& site, const ImportPlan& plan) {
     if (!plan.ok() || plan.holders.isEmpty())
         return store::Status::fail(QStringLiteral("Er is niets in te lezen."));
     // Appended after the last whole record, as a record file appends.
-    QByteArray content =
+    QByteArray holders =
         plan.reuseFirst ? QByteArray() : site.holderBytes().left(qsizetype(site.holderCount()) * SleutelRecord::Length);
-    content.reserve(content.size() + plan.holders.size() * SleutelRecord::Length);
+    holders.reserve(holders.size() + plan.holders.size() * SleutelRecord::Length);
     for (const SleutelRecord& h : plan.holders)
-        content += h.bytes();
-    store::Status s = store::RecordFile::replaceFile(site.dataDir() + store::KeyHolderFileName, content);
-    if (s)
-        s = store::markReadersChanged(site.dataDir(), plan.marked);
-    return s;
+        holders += h.bytes();
+    QList<store::FileChange> changes{{site.dataDir() + store::KeyHolderFileName, holders}};
+    if (!plan.marked.isEmpty()) {
+        QByteArray readers;
+        if (const store::Status s = store::readDataFile(site.dataDir() + store::ReaderFileName, readers, false); !s)
+            return s;
+        changes.append({site.dataDir() + store::ReaderFileName, store::withReadersMarked(readers, plan.marked)});
+    }
+    // The key holders and their readers' marks as one change: both files or neither.
+    return store::replaceFiles(changes);
 }
 
 } // namespace reports

@@ -30,8 +30,9 @@ struct ImportPlan {
 // Reads a key-holder CSV (UTF-8 with or without a BOM, or Windows-1252) against the site.
 ImportPlan planImport(const Site& site, const QByteArray& csv);
 
-// Writes an accepted plan: the key holders appended, then the readers marked "X" with today's
-// date. Fails with a Dutch message; the key-holder file is replaced whole, never half written.
+// Writes an accepted plan: the key holders appended and their readers marked "X" with today's
+// date, both files as one change (through the folder's journal). Fails with a Dutch message and
+// then changes neither file.
 store::Status applyImport(const Site& site, const ImportPlan& plan);
 
 } // namespace reports
