@@ -34,7 +34,8 @@ void writeDataSet(const QString& dir) {
         QByteArray first(16, '\0'), second(16, '\0');
         for (int b = 0; b < 16; ++b) {
             first[b] = char(random.bounded(256));
-            second[b] = char(random.bounded(256) & random.bounded(256)); // fewer blue than green
+            // Fewer blue than green, never both: the matrix's cycle clears one list as it sets the other.
+            second[b] = char(random.bounded(256) & random.bounded(256) & ~quint8(first[b]));
         }
         h.setToegang1(first);
         h.setToegang2(second);

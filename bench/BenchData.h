@@ -11,8 +11,8 @@ constexpr int Holders = 10000;
 constexpr int Readers = 128;
 
 // `Readers` readers and `Holders` valid key holders with distinct key codes, texts in every
-// field the windows show and random access (about half the bits of Toegang1, a quarter of
-// Toegang2), written into `dir`.
+// field the windows show and random access (about half the bits of Toegang1, an eighth of
+// Toegang2, none in both), written into `dir`.
 void writeDataSet(const QString& dir);
 
 QByteArray readAll(const QString& path);

@@ -109,22 +109,37 @@ Status writeReader(const QString& dataDir, int n, const store::AutonoomRecord& r
 
 } // namespace
 
+namespace {
+
+// What one key-holder record gives the key lists, read in place.
+struct ListedHolder {
+    bool hasKey;       // four characters, the padding's blanks not counted (others may be inside)
+    bool definedPairs; // the four characters are two bytes
+    const quint8* first;
+    const quint8* second;
+    bool valid;
+    unsigned firstBits(int byte) const { return valid ? first[byte] : 0u; }
+};
+
+ListedHolder listed(const char* h) {
+    const char* code = h + CodeOffset;
+    return {code[0] != ' ' && code[3] != ' ',
+            store::pairValue(code[0], code[1]) >= 0 && store::pairValue(code[2], code[3]) >= 0,
+            reinterpret_cast<const quint8*>(h + Toegang1Offset), reinterpret_cast<const quint8*>(h + Toegang2Offset),
+            h[store::SleutelRecord::GeldigOffset] == '1'};
+}
+
+} // namespace
+
 std::vector<ReaderKeys> selectKeyLists(const QByteArray& holders, int from, int to) {
     from = std::max(from, 0);
     to = std::min(to, store::MaxAccessReaders);
     std::vector<ReaderKeys> readers(size_t(std::max(to - from, 0)));
     const int k = int(holders.size() / store::SleutelRecord::Length);
     for (int i = 0; i < k && from < to; ++i) {
-        const char* h = holders.constData() + qsizetype(i) * store::SleutelRecord::Length;
-        const char* code = h + CodeOffset;
-        // The blanks of a field's padding only: a code of four characters may hold others.
-        const bool hasKey = code[0] != ' ' && code[3] != ' ';
-        const bool definedPairs = store::pairValue(code[0], code[1]) >= 0 && store::pairValue(code[2], code[3]) >= 0;
-        const bool valid = h[store::SleutelRecord::GeldigOffset] == '1';
-        const auto* toegang1 = reinterpret_cast<const quint8*>(h + Toegang1Offset);
-        const auto* toegang2 = reinterpret_cast<const quint8*>(h + Toegang2Offset);
+        const ListedHolder h = listed(holders.constData() + qsizetype(i) * store::SleutelRecord::Length);
         for (int byte = from / 8; byte <= (to - 1) / 8; ++byte) {
-            const unsigned first = valid ? toegang1[byte] : 0u, second = toegang2[byte];
+            const unsigned first = h.firstBits(byte), second = h.second[byte];
             for (unsigned bits = first | second; bits; bits &= bits - 1) {
                 const int r = byte * 8 + std::countr_zero(bits);
                 if (r < from || r >= to)
@@ -133,9 +148,9 @@ std::vector<ReaderKeys> selectKeyLists(const QByteArray& holders, int from, int 
                 const unsigned mask = 1u << (r % 8);
                 if (keys.badHolder)
                     continue;
-                if (!hasKey)
+                if (!h.hasKey)
                     keys.withoutKey.push_back(i + 1);
-                else if (!definedPairs)
+                else if (!h.definedPairs)
                     keys.badHolder = i + 1;
                 else {
                     if (first & mask)
@@ -146,6 +161,22 @@ std::vector<ReaderKeys> selectKeyLists(const QByteArray& holders, int from, int 
             }
         }
     }
+    return readers;
+}
+
+QList<int> readersWithKeys(const QByteArray& holders, int readerCount) {
+    quint8 listing[store::SleutelRecord::AccessSetLength] = {};
+    const int k = int(holders.size() / store::SleutelRecord::Length);
+    for (int i = 0; i < k; ++i) {
+        const ListedHolder h = listed(holders.constData() + qsizetype(i) * store::SleutelRecord::Length);
+        if (h.hasKey)
+            for (int byte = 0; byte < store::SleutelRecord::AccessSetLength; ++byte)
+                listing[byte] |= quint8(h.firstBits(byte) | h.second[byte]);
+    }
+    QList<int> readers = store::readersWithBit(
+        QByteArray(reinterpret_cast<const char*>(listing), store::SleutelRecord::AccessSetLength));
+    while (!readers.isEmpty() && readers.constLast() > readerCount)
+        readers.removeLast();
     return readers;
 }
 

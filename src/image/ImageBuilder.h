@@ -3,6 +3,7 @@
 #include "store/Status.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <vector>
 
@@ -55,6 +56,10 @@ struct ReaderKeys {
 // The key lists of the readers with index from..to-1 (record number - 1), selected from the
 // key-holder file's content in one pass over the key holders. Readers above 128 get none.
 std::vector<ReaderKeys> selectKeyLists(const QByteArray& holders, int from, int to);
+
+// The readers (record numbers up to readerCount, ascending) in whose key lists the key holders
+// of `holders` have an entry: what changes for those readers when the key holders are added.
+QList<int> readersWithKeys(const QByteArray& holders, int readerCount);
 
 // The four characters key holder n (from 1) gives a key list.
 QString keyEntry(const QByteArray& holders, int n);

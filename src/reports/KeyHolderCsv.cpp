@@ -9,7 +9,7 @@
 #include "store/TextCodec.h"
 
 #include <QHash>
-#include <QSet>
+#include <bit>
 
 namespace reports {
 
@@ -53,18 +53,27 @@ QString textFault(const QString& text, int width) {
     if (text.size() > width)
         return QStringLiteral("is langer dan %1 tekens").arg(width);
     for (QChar c : text)
-        if (!store::isRepresentable(c))
+        if (c.unicode() >= 0x80 && !store::isRepresentable(c))
             return QStringLiteral("bevat het teken \"%1\", dat niet in het bestand kan").arg(c);
     return {};
 }
 
-// The readers of a toegang field, or why it is refused.
-QList<int> readerList(const QString& text, int readers, QString* fault) {
-    QList<int> out;
-    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int n = word.toInt(&ok);
-        if (!ok || n < 1 || n > store::MaxAccessReaders) {
+// The access set a toegang field names (reader numbers separated by blanks), or why it is refused.
+QByteArray readerSet(QStringView text, int readers, QString* fault) {
+    QByteArray set(SleutelRecord::AccessSetLength, '\0');
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] == u' ') {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < text.size() && text[i] != u' ')
+            ++i;
+        const QStringView word = text.sliced(start, i - start);
+        int n = 0;
+        for (QChar c : word)
+            n = c >= u'0' && c <= u'9' && n >= 0 && n <= store::MaxAccessReaders ? n * 10 + (c.unicode() - u'0') : -1;
+        if (n < 1 || n > store::MaxAccessReaders) {
             *fault =
                 QStringLiteral("\"%1\" is geen lezernummer van 1 tot en met %2").arg(word).arg(store::MaxAccessReaders);
             return {};
@@ -73,18 +82,18 @@ QList<int> readerList(const QString& text, int readers, QString* fault) {
             *fault = QStringLiteral("lezer %1 bestaat niet (de laatste lezer is %2)").arg(n).arg(readers);
             return {};
         }
-        out << n;
-    }
-    return out;
-}
-
-QByteArray accessSet(const QList<int>& readers) {
-    QByteArray set(SleutelRecord::AccessSetLength, '\0');
-    for (int n : readers) {
         int mode = 1;
         store::BitFind(set, n - 1, mode);
     }
     return set;
+}
+
+// The first reader in both sets; 0 when none is.
+int inBoth(const QByteArray& first, const QByteArray& second) {
+    for (int byte = 0; byte < SleutelRecord::AccessSetLength; ++byte)
+        if (const unsigned both = quint8(first[byte]) & quint8(second[byte]))
+            return byte * 8 + std::countr_zero(both) + 1;
+    return 0;
 }
 
 // The columns of the header, by position; refusals when it is not a key-holder header.
@@ -119,25 +128,28 @@ const QStringList& keyHolderColumns() {
 }
 
 QByteArray exportKeyHolders(const Site& site) {
-    QList<QStringList> rows;
-    rows.reserve(site.holderCount());
+    QString text;
+    text.reserve(qsizetype(site.holderCount()) * 160);
+    store::csv::appendLine(text, keyHolderColumns());
     SleutelRecord h;
     const int readers = site.readerCount();
+    QStringList fields(keyHolderColumns().size());
     for (int k = 1; k <= site.holderCount(); ++k) {
         h.setBytes(site.holderData(k), SleutelRecord::Length);
-        rows << QStringList{QString::number(k),
-                            unpadded(h.Geldig()),
-                            unpadded(h.Naam()),
-                            unpadded(h.Adres()),
-                            unpadded(h.Woonplaats()),
-                            unpadded(h.Telefoon()),
-                            unpadded(h.Mobiel()),
-                            unpadded(h.SleutelCode()),
-                            unpadded(h.MatrixTekst()),
-                            readerNumbers(site.holderData(k) + SleutelRecord::Toegang1Offset, readers),
-                            readerNumbers(site.holderData(k) + SleutelRecord::Toegang2Offset, readers)};
+        fields[Nummer] = QString::number(k);
+        fields[Geldig] = unpadded(h.Geldig());
+        fields[Naam] = unpadded(h.Naam());
+        fields[Adres] = unpadded(h.Adres());
+        fields[Woonplaats] = unpadded(h.Woonplaats());
+        fields[Telefoon] = unpadded(h.Telefoon());
+        fields[Mobiel] = unpadded(h.Mobiel());
+        fields[SleutelCode] = unpadded(h.SleutelCode());
+        fields[MatrixTekst] = unpadded(h.MatrixTekst());
+        fields[Toegang1] = readerNumbers(site.holderData(k) + SleutelRecord::Toegang1Offset, readers);
+        fields[Toegang2] = readerNumbers(site.holderData(k) + SleutelRecord::Toegang2Offset, readers);
+        store::csv::appendLine(text, fields);
     }
-    return store::csv::document(keyHolderColumns(), rows);
+    return store::csv::bom() + text.toUtf8();
 }
 
 QString ImportPlan::summary() const {
@@ -168,7 +180,6 @@ ImportPlan planImport(const Site& site, const QByteArray& csv) {
             codes.insert(code, k);
     }
     const int readers = site.readerCount();
-    QSet<int> marked;
     for (qsizetype i = 1; i < rows.size(); ++i) {
         const store::csv::Row& row = rows[i];
         QString value[11];
@@ -204,18 +215,15 @@ ImportPlan planImport(const Site& site, const QByteArray& csv) {
         } else if (hasKey)
             codes.insert(code, -row.line);
         QString fault;
-        const QList<int> first = readerList(value[Toegang1], readers, &fault);
+        const QByteArray first = readerSet(value[Toegang1], readers, &fault);
         if (!fault.isEmpty())
             refuse(QStringLiteral("toegang1: ") + fault);
         fault.clear();
-        const QList<int> second = readerList(value[Toegang2], readers, &fault);
+        const QByteArray second = readerSet(value[Toegang2], readers, &fault);
         if (!fault.isEmpty())
             refuse(QStringLiteral("toegang2: ") + fault);
-        for (int n : first)
-            if (second.contains(n)) {
-                refuse(QStringLiteral("lezer %1 staat in toegang1 en in toegang2").arg(n));
-                break;
-            }
+        if (const int both = first.isEmpty() || second.isEmpty() ? 0 : inBoth(first, second))
+            refuse(QStringLiteral("lezer %1 staat in toegang1 en in toegang2").arg(both));
         if (plan.refusals.size() != before)
             continue;
 
@@ -224,24 +232,20 @@ ImportPlan planImport(const Site& site, const QByteArray& csv) {
         for (const TextColumn& t : TextColumns)
             (h.*t.set)(value[t.column]);
         h.setSleutelCode(code.isEmpty() ? QString() : code);
-        h.setToegang1(accessSet(first));
-        h.setToegang2(accessSet(second));
+        h.setToegang1(first);
+        h.setToegang2(second);
         plan.holders << h;
     }
     if (!plan.ok()) {
         plan.holders.clear();
         return plan;
     }
-    // The readers whose key lists change: the builder's own selection over the new records.
+    // The readers whose key lists change, by the builder's own rules.
     QByteArray added;
+    added.reserve(plan.holders.size() * SleutelRecord::Length);
     for (const SleutelRecord& h : plan.holders)
         added += h.bytes();
-    const std::vector<image::ReaderKeys> lists = image::selectKeyLists(added, 0, readers);
-    for (int r = 0; r < int(lists.size()); ++r)
-        if (lists[size_t(r)].count() > 0)
-            marked.insert(r + 1);
-    plan.marked = marked.values();
-    std::sort(plan.marked.begin(), plan.marked.end());
+    plan.marked = image::readersWithKeys(added, readers);
     plan.reuseFirst = site.holderCount() == 1 && site.holderBytes().count('\0') == SleutelRecord::Length;
     return plan;
 }

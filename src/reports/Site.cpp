@@ -7,11 +7,12 @@
 
 namespace reports {
 
-QString unpadded(const QString& text) {
+QString unpadded(QString text) {
     qsizetype n = text.size();
     while (n > 0 && (text[n - 1] == u' ' || text[n - 1] == QChar(0)))
         --n;
-    return text.left(n);
+    text.truncate(n); // in place: a field's text is usually its own
+    return text;
 }
 
 namespace {

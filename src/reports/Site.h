@@ -46,6 +46,6 @@ private:
 };
 
 // A text field without its padding (trailing blanks and zero bytes).
-QString unpadded(const QString& text);
+QString unpadded(QString text);
 
 } // namespace reports

@@ -202,37 +202,36 @@ QString plainText(const Table& table) {
 QByteArray csvBytes(const Table& table) {
     const int cols = table.csvColumns < 0 ? table.columnCount() : table.csvColumns;
     const int rows = table.csvRows < 0 ? table.rowCount : table.csvRows;
-    QList<QStringList> out;
-    out.reserve(rows);
+    QString text;
+    store::csv::appendLine(text, table.header.mid(0, cols));
+    QStringList fields(cols);
     for (int r = 0; r < rows; ++r) {
-        QStringList fields;
-        fields.reserve(cols);
         for (int c = 0; c < cols; ++c)
-            fields << table.cell(r, c);
-        out << fields;
+            fields[c] = table.cell(r, c);
+        store::csv::appendLine(text, fields);
     }
-    return store::csv::document(table.header.mid(0, cols), out);
+    return store::csv::bom() + text.toUtf8();
 }
 
 QString readerNumbers(const char* set, int readers) {
-    static const QStringList numbers = [] {
-        QStringList n;
-        for (int i = 1; i <= store::MaxAccessReaders; ++i)
-            n << QString::number(i);
-        return n;
-    }();
-    QString out;
+    // Written into one buffer: 128 numbers of at most three digits and their blanks.
+    char16_t buffer[store::MaxAccessReaders * 4];
+    qsizetype at = 0;
     const int last = std::min(readers, store::MaxAccessReaders);
     for (int byte = 0; byte * 8 < last; ++byte)
         for (unsigned bits = quint8(set[byte]); bits; bits &= bits - 1) {
-            const int r = byte * 8 + std::countr_zero(bits);
-            if (r >= last)
+            const int n = byte * 8 + std::countr_zero(bits) + 1;
+            if (n > last)
                 break;
-            if (!out.isEmpty())
-                out += u' ';
-            out += numbers[r];
+            if (at > 0)
+                buffer[at++] = u' ';
+            if (n >= 100)
+                buffer[at++] = char16_t(u'0' + n / 100);
+            if (n >= 10)
+                buffer[at++] = char16_t(u'0' + n / 10 % 10);
+            buffer[at++] = char16_t(u'0' + n % 10);
         }
-    return out;
+    return QString(reinterpret_cast<const QChar*>(buffer), at);
 }
 
 } // namespace reports

@@ -19,9 +19,10 @@ QString Record::text(int offset, int width) const {
 }
 
 void Record::setText(int offset, int width, const QString& value) {
-    QByteArray encoded = encodeText(value.left(width));
-    encoded.append(QByteArray(width - encoded.size(), ' '));
-    setRaw(offset, width, encoded);
+    const qsizetype n = std::min<qsizetype>(width, value.size());
+    char* to = m_bytes.data() + offset;
+    encodeText(QStringView(value).first(n), to);
+    std::memset(to + n, ' ', size_t(width - n));
 }
 
 qint16 Record::int16(int offset) const {

@@ -33,13 +33,16 @@ QString decodeText(const char* bytes, int width) {
 }
 
 QByteArray encodeText(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
+    QByteArray out(text.size(), Qt::Uninitialized);
+    encodeText(text, out.data());
+    return out;
+}
+
+void encodeText(QStringView text, char* to) {
     for (QChar c : text) {
         const int b = encodeChar(c.unicode());
-        out.append(b < 0 ? '?' : char(b));
+        *to++ = b < 0 ? '?' : char(b);
     }
-    return out;
 }
 
 bool isRepresentable(QChar c) {
