@@ -29,6 +29,7 @@ void insertTable(QTextCursor& cursor, const Table& table, int first, int last, b
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     if (pageBreak)
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     QTextTable* t = cursor.insertTable(table.rowCount + 1, int(columns.size()), format);
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
