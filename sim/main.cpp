@@ -18,7 +18,8 @@ void requestStop(int) {
 int usage(const QString& why) {
     QTextStream(stderr) << why << "\n"
                         << "gebruik: torvane-sim [--key FF:SSSSSSSSSSSS]... [--prog FF:SSSSSSSSSSSS]... "
-                           "[--presence HH] [--dump FILE] [--pace]\n";
+                           "[--presence HH] [--dump FILE] [--pace] [--latency MS] [--remove-after N] [--flip K] "
+                           "[--no-adapter] [--strict-reset]\n";
     return 2;
 }
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     sim::Bus bus;
     QString dumpPath;
     bool paced = false;
+    int latencyMs = 0;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         const bool hasValue = i + 1 < argc;
@@ -68,6 +70,21 @@ int main(int argc, char** argv) {
             dumpPath = QString::fromLocal8Bit(argv[++i]);
         } else if (arg == u"--pace") {
             paced = true;
+        } else if ((arg == u"--latency" || arg == u"--remove-after" || arg == u"--flip") && hasValue) {
+            bool ok = false;
+            const int n = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
+            if (!ok || n < (arg == u"--flip" ? 1 : 0))
+                return usage(QStringLiteral("%1 verwacht een geheel getal").arg(arg));
+            if (arg == u"--latency")
+                latencyMs = n;
+            else if (arg == u"--flip")
+                bus.flipEcho(n);
+            else
+                bus.removeAfter(-1, n);
+        } else if (arg == u"--no-adapter") {
+            bus.setAdapterConnected(false);
+        } else if (arg == u"--strict-reset") {
+            bus.setResetMinimumUs(480);
         } else {
             return usage(QStringLiteral("onbekend argument: %1").arg(arg));
         }
@@ -86,6 +103,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     adapter.setPaced(paced);
+    adapter.setLatencyUs(qint64(latencyMs) * 1000);
     std::fputs(adapter.slavePath().toLocal8Bit().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

@@ -99,6 +99,10 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
     QByteArray csv;
     if (const store::Status s = image::readWholeFile(a.positional[1], csv, false); !s)
         return fail(cmd, s.message(), err);
+    // Held from the reading to the writing, so nobody changes the files in between.
+    std::unique_ptr<store::InstanceLock> lock;
+    if (!a.flags.contains(QStringLiteral("--dry-run")) && !(lock = lockForWriting(cmd, a.positional.first(), err)))
+        return 1;
     reports::Site site;
     if (!loadSite(cmd, a.positional.first(), site, err))
         return 1;

@@ -7,6 +7,7 @@
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
+#include "ui/TextField.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -159,7 +160,7 @@ void SleutelFrm::Form_Activate() {
 
 void SleutelFrm::Form_Resize() {
     ui::setGeometryTwips(m_fg3, twipsX(m_fg3), twipsY(m_fg3), std::max(0, ui::toTwips(width()) - 500),
-                         ui::toTwips(m_fg3->height()));
+                         ui::fittedGridHeight(this, m_fg3));
 }
 
 void SleutelFrm::cancelcmd_Click() {
@@ -244,8 +245,8 @@ void SleutelFrm::loadRows(const QByteArray& holders, int readerCount) {
     QByteArray codes(readerCount, '\0');
     for (int row = 1; row <= k; ++row) {
         buffer.setBytes(holders.constData() + qsizetype(row - 1) * SleutelRecord::Length, SleutelRecord::Length);
-        m_fg3->setRowTexts(row,
-                           {numberText(row), buffer.Naam(), buffer.Adres(), buffer.Woonplaats(), buffer.MatrixTekst()});
+        m_fg3->setRowTexts(row, {numberText(row), ui::shownField(buffer.Naam()), ui::shownField(buffer.Adres()),
+                                 ui::shownField(buffer.Woonplaats()), ui::shownField(buffer.MatrixTekst())});
         accessCodes(buffer.rawView(SleutelRecord::Toegang1Offset, SleutelRecord::AccessSetLength),
                     buffer.rawView(SleutelRecord::Toegang2Offset, SleutelRecord::AccessSetLength), codes);
         m_fg3->setRowBackColors(row, FirstReaderCol, codes, AccessColours);
@@ -258,7 +259,7 @@ void SleutelFrm::loadReaderTitles(const QByteArray& readers, int readerWidth) {
     for (int n = 1; n <= m; ++n) {
         reader.setBytes(readers.constData() + qsizetype(n - 1) * store::AutonoomRecord::Length,
                         store::AutonoomRecord::Length);
-        m_fg3->setTextMatrix(0, n + FirstReaderCol - 1, reader.LezerNaam());
+        m_fg3->setTextMatrix(0, n + FirstReaderCol - 1, ui::shownField(reader.LezerNaam()));
     }
     for (int c = FirstReaderCol; c < m_fg3->cols(); ++c)
         m_fg3->setColWidth(c, readerWidth);
@@ -381,7 +382,10 @@ void SleutelFrm::fg3_DblClick() {
     m_fg3->setCol(c);
     ui::setGeometryTwips(m_txtedit, twipsX(m_fg3) + m_fg3->cellLeft(), twipsY(m_fg3) + m_fg3->cellTop(),
                          m_fg3->cellWidth(), m_fg3->cellHeight() - 8);
-    m_txtedit->setText(m_fg3->text());
+    // As wide as the field the column shows; the number column is no text field.
+    static constexpr int fieldWidth[FirstReaderCol] = {32767, 30, 30, 21, 58};
+    ui::limitToField(m_txtedit, fieldWidth[c]);
+    m_txtedit->setText(ui::editedField(m_fg3->text()));
     m_txtedit->setCursorPosition(1);
     m_txtedit->show();
     m_txtedit->raise();

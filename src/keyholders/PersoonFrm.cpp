@@ -7,6 +7,7 @@
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
+#include "ui/TextField.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,14 +36,6 @@ const QString NoKey = QStringLiteral("0000000000");
 constexpr int Timer1Interval = 250;
 constexpr int KeyCodeLength = 10;
 constexpr int WakeUp = 1; // the search wait's loop looks at noROMimg again
-
-// A field as the text boxes show it: without surrounding blanks, and with the zero bytes of a
-// record the program never wrote (an empty file's first record) shown as nothing.
-QString shown(const QString& field) {
-    QString text = field;
-    text.replace(QChar(u'\0'), u' ');
-    return text.trimmed();
-}
 
 // A record number after a label that ends in blanks: one more blank, then the number.
 QString withBlank(int n) {
@@ -121,10 +114,11 @@ PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
         ui::setGeometryTwips(l, left, top, width, height);
         return l;
     };
-    const auto textBox = [this](const char* name, int left, int top, int width) {
+    const auto textBox = [this](const char* name, int left, int top, int width, int fieldWidth) {
         auto* t = new QLineEdit(this);
         t->setObjectName(QString::fromLatin1(name));
         ui::setGeometryTwips(t, left, top, width, 285);
+        ui::limitToField(t, fieldWidth);
         return t;
     };
     const auto button = [this](const char* name, const QString& text, int left) {
@@ -135,15 +129,15 @@ PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
     };
 
     m_naamlbl = label("naamlbl", QStringLiteral("Naam"), 120, 120, 1575, 285);
-    m_naamtxt = textBox("naamtxt", 1800, 120, 3135);
+    m_naamtxt = textBox("naamtxt", 1800, 120, 3135, 30);
     m_adreslbl = label("adreslbl", QStringLiteral("Adres"), 120, 600, 1575, 285);
-    m_adrestxt = textBox("adrestxt", 1800, 600, 3135);
+    m_adrestxt = textBox("adrestxt", 1800, 600, 3135, 30);
     m_wplbl = label("wplbl", QStringLiteral("Woonplaats"), 120, 1080, 1575, 285);
-    m_wptxt = textBox("wptxt", 1800, 1080, 3135);
+    m_wptxt = textBox("wptxt", 1800, 1080, 3135, 21);
     m_tellbl = label("tellbl", QStringLiteral("Telefoon nummer"), 120, 1560, 1575, 285);
-    m_teltxt = textBox("teltxt", 1800, 1560, 3135);
+    m_teltxt = textBox("teltxt", 1800, 1560, 3135, 15);
     m_moblbl = label("moblbl", QStringLiteral("Mobiel nummer"), 120, 2040, 1575, 285);
-    m_mobtxt = textBox("mobtxt", 1800, 2040, 3135);
+    m_mobtxt = textBox("mobtxt", 1800, 2040, 3135, 15);
 
     m_geldigchk = new QCheckBox(QStringLiteral("Geldig"), this);
     m_geldigchk->setObjectName(QStringLiteral("geldigchk"));
@@ -161,7 +155,8 @@ PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
     m_Newcmd = button("Newcmd", NewCaption, 1560);
     m_Applycmd = button("Applycmd", QStringLiteral("O.K."), 3000);
     m_romcmd = button("romcmd", QStringLiteral("Vervang Sleutel"), 4440);
-    m_Romtxt = textBox("Romtxt", 120, 3720, 1455);
+    // No length limit: "O.K." says what is wrong with a code of another length.
+    m_Romtxt = textBox("Romtxt", 120, 3720, 1455, 32767);
 
     m_Timer1 = new QTimer(this);
     m_Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -199,20 +194,20 @@ void PersoonFrm::Form_Load() {
 
 void PersoonFrm::loadRecord() {
     report(readHolder(CurrentRecord));
-    if (shown(SleutelBuffer.SleutelCode()).isEmpty())
+    if (ui::editedField(SleutelBuffer.SleutelCode()).isEmpty())
         m_noROMimg->show();
-    m_naamtxt->setText(shown(SleutelBuffer.Naam()));
-    m_adrestxt->setText(shown(SleutelBuffer.Adres()));
-    m_wptxt->setText(shown(SleutelBuffer.Woonplaats()));
-    m_teltxt->setText(shown(SleutelBuffer.Telefoon()));
-    m_mobtxt->setText(shown(SleutelBuffer.Mobiel()));
+    m_naamtxt->setText(ui::editedField(SleutelBuffer.Naam()));
+    m_adrestxt->setText(ui::editedField(SleutelBuffer.Adres()));
+    m_wptxt->setText(ui::editedField(SleutelBuffer.Woonplaats()));
+    m_teltxt->setText(ui::editedField(SleutelBuffer.Telefoon()));
+    m_mobtxt->setText(ui::editedField(SleutelBuffer.Mobiel()));
     showStoredKey(false);
 }
 
 // The key code of the record in the buffer, what follows from it for the capture, and the
 // validity. "0000000000" counts as no key and is cleared in the buffer.
 void PersoonFrm::showStoredKey(bool goOnWithSpeed) {
-    m_Romtxt->setText(shown(SleutelBuffer.SleutelCode()));
+    m_Romtxt->setText(ui::editedField(SleutelBuffer.SleutelCode()).trimmed());
     if (m_Romtxt->text() == NoKey) {
         m_Romtxt->clear();
         SleutelBuffer.setSleutelCode(QString());
@@ -388,6 +383,10 @@ void PersoonFrm::wiscmd_Click() {
     if (CurrentRecord >= 1 && CurrentRecord <= count) {
         store::Status status = readHolder(CurrentRecord);
         const QList<int> holding = readersHolding(SleutelBuffer);
+        // The readers first: a reader marked in vain costs a programming, a deleted holder whose
+        // readers were not marked keeps opening them.
+        if (status)
+            status = store::markReadersChanged(m_program.DataDir(), holding);
         if (status)
             status = store::RecordFile::deleteRecord(path, store::SleutelRecord::Length, CurrentRecord);
         if (!status) {
@@ -397,7 +396,6 @@ void PersoonFrm::wiscmd_Click() {
         // The deletion reads every record; the buffer ends with the old file's last one.
         if (CurrentRecord < count)
             report(readHolder(count - 1));
-        report(store::markReadersChanged(m_program.DataDir(), holding));
         if (m_closed)
             return;
     }
@@ -434,16 +432,23 @@ void PersoonFrm::Timer1_Timer() {
     }
     onewire::Link& link = m_program.link();
     if (!link.DOW_ReadRom(this)) {
+        // A key that stays on is read every other step (the step between sends the reset); two
+        // steps in a row without a read mean it has been taken away.
+        if (++m_missedReads >= 2)
+            m_warnedRom.clear();
         m_Timer1->start();
         return;
     }
+    m_missedReads = 0;
+    const QString rom = link.RomCode;
     FoundRecord = 0;
     link.RomCode = link.RomCode.right(KeyCodeLength);
     m_Romtxt->setText(keyCodeOf(link.RomCode));
     m_noROMimg->hide();
     Verifieren();
     if (FoundRecord > 0) {
-        if (!searchMode()) {
+        if (!searchMode() && rom != m_warnedRom) {
+            m_warnedRom = rom; // once per key, until it has been taken away
             m_noROMimg->show();
             message(WarningTitle,
                     FoundRecord == CurrentRecord

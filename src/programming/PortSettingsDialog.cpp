@@ -1,10 +1,10 @@
 #include "PortSettingsDialog.h"
 
-#include "program/Program.h"
 #include "onewire/Link.h"
 #include "onewire/PortIo.h"
 #include "onewire/SerialChannel.h"
 #include "onewire/SerialPortChannel.h"
+#include "program/Program.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 
@@ -53,7 +53,7 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
     Cboport->setObjectName(QStringLiteral("Cboport"));
     Cboport->setEditable(true);
     ui::setGeometryTwips(Cboport, 1440, 1200, 1215, 315);
-    Label1 = label(page, QStringLiteral("Compoort"), 360, 1200, 855, 375);
+    Label1 = label(page, QStringLiteral("Compoort"), 360, 1200, 1035, 375);
 
     label(page, QStringLiteral("Com1 is"), 360, 1680, 1000, 315);
     cboCom1 =

@@ -1,11 +1,12 @@
 #include "ProgrammingWindow.h"
 
-#include "image/ImageBuilder.h"
-#include "image/KeyTransfer.h"
 #include "Modal.h"
 #include "PortSettingsDialog.h"
+#include "image/ImageBuilder.h"
+#include "image/KeyTransfer.h"
 #include "program/Program.h"
 #include "ui/Grid.h"
+#include "ui/TextField.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -58,7 +59,12 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 
 } // namespace
 
-ProgrammingWindow::ProgrammingWindow(Program& program, QWidget* parent) : QDialog(parent), m_program(program) {
+ProgrammingWindow::ProgrammingWindow(Program& program, QWidget* parent) : ProgrammingWindow(program, {}, parent) {
+    m_imageStatus = image::loadKeyImage(m_program.DataDir(), m_keyImage);
+}
+
+ProgrammingWindow::ProgrammingWindow(Program& program, const QByteArray& keyImage, QWidget* parent)
+    : QDialog(parent), m_program(program), m_keyImage(keyImage) {
     setObjectName(QStringLiteral("probfrm"));
     setWindowTitle(QStringLiteral("Probe Velmora   1.0"));
     setFixedSize(ui::toPixels(4425), ui::toPixels(2655));
@@ -186,11 +192,11 @@ void ProgrammingWindow::transfer() {
     ProgressBar1->setValue(0);
     Timer2->stop();
 
-    QByteArray image;
+    const QByteArray& image = m_keyImage;
     QString why;
     bool ok = false;
-    if (const store::Status s = image::loadKeyImage(m_program.DataDir(), image); !s) {
-        why = s.message();
+    if (!m_imageStatus) {
+        why = m_imageStatus.message();
     } else {
         onewire::Link& link = m_program.link();
         link.hideProgress = [this] { ProgressBar1->hide(); };
@@ -217,15 +223,20 @@ void ProgrammingWindow::transfer() {
     } else {
         showFailed(why);
     }
-    if (m_closePending)
-        done(QDialog::Rejected);
+    if (m_closePending) {
+        // The close asked for meanwhile: a verified key is done as Timer3 makes it, with Prog_Ok.
+        if (ok)
+            Timer3_Timer();
+        else
+            done(QDialog::Rejected);
+    }
 }
 
 void ProgrammingWindow::showFailed(const QString& why) {
     m_state = State::Failed;
     ProgressBar1->hide();
     setLabel4Colour(Red);
-    Label4->setText(why);
+    ui::setElidedText(Label4, why); // the whole reason in its tooltip
     ladercmd->show();
 }
 
@@ -242,6 +253,7 @@ void ProgrammingWindow::ladercmd_Click() {
         return;
     m_state = State::Waiting;
     Label4->clear();
+    Label4->setToolTip(QString());
     Timer2->start();
     ladercmd->hide();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "onewire/Link.h"
+#include "store/Status.h"
 
 #include <QDialog>
 
@@ -13,15 +14,20 @@ class QTimer;
 // The programming window "probfrm": waits for a programming key on the adapter and writes the
 // reader's image from "autonoom.hex" into it, page by page. Opened modally by Sleutel_Laden.
 //
-// A transfer runs inside one Timer2 tick; its copy halves let the event loop run. Meanwhile
+// A transfer runs inside one Timer2 tick; its waits on the bus let the event loop run. Meanwhile
 // "Opnieuw" and the port settings button are disabled and refused, and closing the window waits
-// until the transfer has ended: the window then closes as the user asked, without Prog_Ok.
+// until the transfer has ended: the window then closes as the user asked, after a verified key
+// with Prog_Ok as when it closes itself, after a failure without.
 class ProgrammingWindow : public QDialog {
     Q_OBJECT
 public:
     enum class State { Waiting, Refused, Transferring, Done, Failed };
 
-    ProgrammingWindow(Program& program, QWidget* parent = nullptr);
+    // The window writes `keyImage` (the 512 bytes built when it was asked for) into the key,
+    // whatever "autonoom.hex" holds by the time the key arrives.
+    ProgrammingWindow(Program& program, const QByteArray& keyImage, QWidget* parent = nullptr);
+    // Takes the image from "autonoom.hex" as it is when the window opens.
+    explicit ProgrammingWindow(Program& program, QWidget* parent = nullptr);
     ~ProgrammingWindow() override;
 
     State state() const { return m_state; }
@@ -46,6 +52,8 @@ private:
     void showProbe(const onewire::ProbeResult& probe); // what a DOW_ProbeKey step found
 
     Program& m_program;
+    QByteArray m_keyImage;
+    store::Status m_imageStatus = store::Status::ok(); // why there is no image to write
     State m_state = State::Waiting;
     quint32 m_label4Colour = 0;
     bool m_closePending = false;

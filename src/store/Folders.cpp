@@ -85,6 +85,10 @@ bool findFileFixCase(const QString& folder, const QString& lowerName, Status* er
     return fixCase(folder, entry, lowerName, error);
 }
 
+QString baseFolderName(const QString& appDir) {
+    return findEntry(appDir, QStringLiteral("bestanden"), QDir::Dirs);
+}
+
 Status ensureSubFolder(const QString& folder, const QString& name) {
     Status status = checkFolderName(name);
     if (!status)

@@ -503,7 +503,7 @@ void TestAccess::doubleClickEditsColumnUnderPress() {
     QVERIFY(edit->isVisible());
     QCOMPARE(g->row(), 2);
     QCOMPARE(g->col(), 2);
-    QCOMPARE(edit->text(), QStringLiteral("Straat 2").leftJustified(30));
+    QCOMPARE(edit->text(), QStringLiteral("Straat 2")); // without the field's padding
     QCOMPARE(edit->cursorPosition(), 1);
     QCOMPARE(edit->x(), g->x() + ui::toPixels(g->cellLeft()));
     QCOMPARE(edit->y(), g->y() + ui::toPixels(g->cellTop()));
@@ -788,7 +788,9 @@ void TestAccess::close() {
         m.window->showMaximized();
         QVERIFY(m.window->windowState() & Qt::WindowMaximized);
     } else {
-        m.window->setGeometry(ui::toPixels(600), ui::toPixels(1200), ui::toPixels(9600), ui::toPixels(4500));
+        // The outer frame's place, the client area's size.
+        m.window->move(ui::toPixels(600), ui::toPixels(1200));
+        m.window->resize(ui::toPixels(9600), ui::toPixels(4500));
     }
     QTest::mouseClick(m.window->findChild<QPushButton*>(QStringLiteral("cancelcmd")), Qt::LeftButton);
     QCOMPARE(m.main.usable, (QList<bool>{false, true}));
@@ -819,10 +821,13 @@ void TestAccess::resizeKeepsGridMargin() {
     QCOMPARE(m.grid()->width(), ui::toPixels(9000 - 500));
     QCOMPARE(m.grid()->x(), ui::toPixels(240));
     QCOMPARE(m.grid()->y(), ui::toPixels(600));
-    const int height = m.grid()->height();
     m.window->resize(ui::toPixels(6000), ui::toPixels(5000));
     QCOMPARE(m.grid()->width(), ui::toPixels(6000 - 500));
-    QCOMPARE(m.grid()->height(), height);
+    // Down to 500 twips above the bottom of the outer frame.
+    const int frame = m.window->frameGeometry().height();
+    QVERIFY(frame > m.window->height());
+    QCOMPARE(m.grid()->height(), ui::toPixels(ui::toTwips(frame) - 600 - 500));
+    QVERIFY(m.grid()->geometry().bottom() < m.window->height());
 }
 
 void TestAccess::editorAccessors() {

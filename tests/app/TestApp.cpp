@@ -1,9 +1,10 @@
+#include "LabelTest.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "app/AboutWindow.h"
-#include "app/InstanceLock.h"
 #include "app/StartWindow.h"
 #include "store/DataFiles.h"
+#include "store/InstanceLock.h"
 #include "store/Records.h"
 #include "ui/Grid.h"
 
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSysInfo>
+#include <QWindow>
 #include <QtTest>
 
 using testsupport::readFile;
@@ -102,6 +104,8 @@ private slots:
     void linkForOtherWindows();
     void aboutBox();
     void releaseText();
+    void aboutBoxIsADialogOfTheMainWindow();
+    void siteLabelElided();
     void instanceLock();
     void staleInstanceLockTakenOver();
 };
@@ -168,7 +172,9 @@ void TestApp::firstStart() {
     Main m;
     StartWindow& w = m.load();
     QCOMPARE(w.pos(), QPoint(ui::toPixels(200), ui::toPixels(1000)));
-    QCOMPARE(w.size(), QSize(ui::toPixels(9000), ui::toPixels(3500)));
+    // Its design size, so that every control is inside.
+    QCOMPARE(w.size(), QSize(ui::toPixels(11175), ui::toPixels(7905)));
+    QVERIFY(w.rect().contains(w.wiscmd->geometry()));
     for (int c = 0; c < 6; ++c)
         QCOMPARE(w.fg2->colWidth(c), 900);
     QCOMPARE(w.fg2->colWidth(6), 600);
@@ -249,7 +255,7 @@ void TestApp::unreadableGeometryFallsBack() {
     m.set(QStringLiteral("startfrm"), key, value);
     StartWindow& w = m.load();
     QCOMPARE(w.pos(), QPoint(ui::toPixels(200), ui::toPixels(1000)));
-    QCOMPARE(w.size(), QSize(ui::toPixels(9000), ui::toPixels(3500)));
+    QCOMPARE(w.size(), QSize(ui::toPixels(11175), ui::toPixels(7905)));
 }
 
 void TestApp::windowOpensOnScreen() {
@@ -592,6 +598,46 @@ void TestApp::aboutBox() {
     QVERIFY(fixed);
 }
 
+void TestApp::aboutBoxIsADialogOfTheMainWindow() {
+    Main m;
+    StartWindow& w = m.load();
+    bool checked = false;
+    w.showModal = [&](QDialog& d) {
+        const Qt::WindowFlags wanted =
+            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        QCOMPARE(d.windowFlags() & wanted, wanted);
+        QCOMPARE(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint), Qt::WindowFlags());
+        for (const char* name : {"label1", "Label2", "Label3"})
+            QVERIFY2(testsupport::textFits(d.findChild<QLabel*>(QString::fromLatin1(name))), name);
+        d.setWindowModality(Qt::ApplicationModal);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.windowHandle()->transientParent(), w.windowHandle());
+        // Minimised while modal, it shows itself again.
+        d.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!(d.windowState() & Qt::WindowMinimized));
+        QVERIFY(d.isVisible());
+        d.close();
+        checked = true;
+    };
+    QTest::mouseClick(w.optiebtn, Qt::LeftButton);
+    QVERIFY(checked);
+}
+
+// A long site name is cut off with an ellipsis and whole in the tooltip; a short one is shown as it is.
+void TestApp::siteLabelElided() {
+    Main m;
+    StartWindow& w = m.load();
+    const QString name = QStringLiteral("Gemeentehuis Noordwijkerhout, bijgebouw achter");
+    w.setLocationLabel(name);
+    QVERIFY(testsupport::textFits(w.lblLocatie));
+    QVERIFY(w.lblLocatie->text().endsWith(QChar(0x2026)));
+    QCOMPARE(w.lblLocatie->toolTip(), name);
+    w.setLocationLabel(QStringLiteral("Kantoor"));
+    QCOMPARE(w.lblLocatie->text(), QStringLiteral("Kantoor"));
+    QVERIFY(w.lblLocatie->toolTip().isEmpty());
+}
+
 void TestApp::releaseText() {
     QCOMPARE(AboutWindow::releaseText(4, 1), QStringLiteral("Release 4.1"));
     QCOMPARE(AboutWindow::releaseText(10, 0), QStringLiteral("Release 10.0"));
@@ -599,15 +645,15 @@ void TestApp::releaseText() {
 
 void TestApp::instanceLock() {
     QTemporaryDir dir;
-    auto first = std::make_unique<InstanceLock>(dir.path());
+    auto first = std::make_unique<store::InstanceLock>(dir.path());
     QVERIFY(first->lock());
-    InstanceLock second(dir.path());
+    store::InstanceLock second(dir.path());
     const store::Status refused = second.lock();
     QVERIFY(!refused);
     QVERIFY(refused.message().contains(QStringLiteral("draait al")));
     QVERIFY(refused.message().contains(QDir::toNativeSeparators(dir.path())));
     first.reset();
-    InstanceLock third(dir.path());
+    store::InstanceLock third(dir.path());
     QVERIFY(third.lock());
 }
 
@@ -621,7 +667,7 @@ void TestApp::staleInstanceLockTakenOver() {
     QVERIFY(gone.waitForFinished());
     writeFile(dir.filePath(QStringLiteral("torvane.lock")),
               QByteArray::number(pid) + "\ntorvane\n" + QSysInfo::machineHostName().toUtf8() + '\n');
-    InstanceLock lock(dir.path());
+    store::InstanceLock lock(dir.path());
     QVERIFY(lock.lock());
 }
 

@@ -5,6 +5,7 @@
 #include "reports/Printing.h"
 #include "reports/Tables.h"
 #include "store/DataFiles.h"
+#include "store/InstanceLock.h"
 #include "store/TextCodec.h"
 
 #include <QDir>
@@ -444,6 +445,18 @@ void TestReports::toolImport() {
     writeFile(s.path(QStringLiteral("in.csv")),
               csvFile(QStringLiteral("naam;sleutelcode;toegang1\r\nAnna;1A2B3C4D5E;2\r\n")));
     const QByteArray readersBefore = readFile(s.path(ReaderFileName));
+    {
+        // While Torvane works on the folder an import writes nothing; a dry run still answers.
+        store::InstanceLock running(store::lockFolderOfDataDir(s.dir()));
+        QVERIFY(running.lock().isOk());
+        const ToolRun locked = runTool({QStringLiteral("import"), s.dir(), s.path(QStringLiteral("in.csv"))});
+        QCOMPARE(locked.code, 1);
+        QVERIFY2(locked.err.contains(QStringLiteral("er is niets geschreven")), qPrintable(locked.err));
+        QCOMPARE(readFile(s.path(KeyHolderFileName)), QByteArray());
+        const QStringList dryRun{QStringLiteral("import"), s.dir(), s.path(QStringLiteral("in.csv")),
+                                 QStringLiteral("--dry-run")};
+        QCOMPARE(runTool(dryRun).code, 0);
+    }
     ToolRun run =
         runTool({QStringLiteral("import"), s.dir(), s.path(QStringLiteral("in.csv")), QStringLiteral("--dry-run")});
     QCOMPARE(run.code, 0);
