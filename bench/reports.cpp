@@ -4,6 +4,7 @@
 #include "BenchData.h"
 #include "ProgramFixture.h"
 #include "reports/KeyHolderCsv.h"
+#include "reports/Printing.h"
 #include "reportwindow/ReportsWindow.h"
 #include "store/DataFiles.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -96,6 +98,17 @@ int main(int argc, char** argv) {
     std::printf(
         "  import of that file into an empty site (%d key holders)           %8.2f ms   ratio %.2f (goal <= 5)\n",
         imported, importMs, importMs / base);
+    // Paper is not a goal: how long the matrix of the whole site takes as PDF, once, on request.
+    if (app.arguments().contains(QStringLiteral("--pdf"))) {
+        reports::Site site;
+        (void)site.load(dir);
+        QTemporaryDir tmp;
+        const double pdfMs = bench::timeMs([&] {
+            (void)reports::writePdf(reports::matrixTable(site), site.name(), QDate::currentDate(),
+                                    tmp.filePath(QStringLiteral("matrix.pdf")));
+        });
+        std::printf("  PDF of the access matrix                                               %8.0f ms\n", pdfMs);
+    }
     std::printf("  (checksum %lld)\n", static_cast<long long>(sum));
     return 0;
 }

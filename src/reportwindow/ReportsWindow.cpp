@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -30,6 +31,16 @@ namespace {
 QPointer<ReportsWindow> s_current;
 
 const QString Caption = QStringLiteral("Overzichten");
+// The wait cursor while paper or a PDF is made.
+struct BusyCursor {
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Pages of paper or PDF that are made without asking first.
+constexpr int LongPrint = 50;
 // How many refusal reasons a message box names before it only counts the rest.
 constexpr int ReasonsShown = 15;
 
@@ -169,7 +180,10 @@ reports::View ReportsWindow::view() const {
 }
 
 void ReportsWindow::reload() {
-    report(m_site.load(m_program.DataDir()));
+    if (m_program.DataDir().isEmpty() || m_program.SubDir.trimmed().isEmpty())
+        m_site = reports::Site(); // no site chosen: nothing to show, nothing read from elsewhere
+    else
+        report(m_site.load(m_program.DataDir()));
     const int choice = m_keuze->currentIndex();
     fillChoice();
     if (choice >= 0 && choice < m_keuze->count()) {
@@ -226,7 +240,10 @@ void ReportsWindow::refreshView() {
         table = reports::matrixTable(m_site);
         break;
     }
-    if (!table.cell)
+    if (m_site.dataDir().isEmpty())
+        table.notes =
+            QStringList{QStringLiteral("Er is geen locatie gekozen (knop \"Locaties\" in het hoofdvenster).")};
+    else if (!table.cell)
         table.notes << (view() == reports::View::Reader ? QStringLiteral("Deze locatie heeft geen lezers.")
                                                         : QStringLiteral("Deze locatie heeft geen sleutelhouders."));
     m_notities->setText(table.notes.join(u'\n'));
@@ -241,6 +258,8 @@ void ReportsWindow::refreshView() {
     m_afdrukcmd->setEnabled(rows);
     m_pdfcmd->setEnabled(rows);
     m_csvcmd->setEnabled(rows);
+    m_exportcmd->setEnabled(!m_site.dataDir().isEmpty());
+    m_importcmd->setEnabled(!m_site.dataDir().isEmpty());
 }
 
 QString ReportsWindow::suggestedName(const QString& extension) const {
@@ -252,19 +271,35 @@ QString ReportsWindow::suggestedName(const QString& extension) const {
     return name + u'.' + extension;
 }
 
+bool ReportsWindow::longPaperConfirmed(const QString& title) {
+    const int pages = reports::pageCount(m_model->table());
+    if (pages <= LongPrint)
+        return true;
+    return m_program.messages().askYesNo(this, title,
+                                         QStringLiteral("Dit overzicht beslaat ongeveer %1 bladzijden; het maken "
+                                                        "ervan kan enkele minuten duren. Doorgaan?")
+                                             .arg(pages)) == ui::MessageService::Button::Yes;
+}
+
 void ReportsWindow::afdrukcmd_Click() {
-    QPrinter printer;
+    if (!longPaperConfirmed(QStringLiteral("Afdrukken")))
+        return;
+    QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_model->table().title);
     if (!choosePrinter(printer))
         return;
+    const BusyCursor busy;
     reports::printTable(m_model->table(), m_site.name(), QDate::currentDate(), printer);
 }
 
 void ReportsWindow::pdfcmd_Click() {
+    if (!longPaperConfirmed(QStringLiteral("Opslaan als PDF")))
+        return;
     const QString path = chooseFile(QStringLiteral("Opslaan als PDF"), suggestedName(QStringLiteral("pdf")),
                                     QStringLiteral("PDF (*.pdf)"), true);
     if (path.isEmpty())
         return;
+    const BusyCursor busy;
     report(reports::writePdf(m_model->table(), m_site.name(), QDate::currentDate(), path));
 }
 
@@ -300,6 +335,8 @@ void ReportsWindow::importcmd_Click() {
             ui::MessageService::Icon::Exclamation);
         return;
     }
+    if (m_site.dataDir().isEmpty())
+        return;
     const QString path = chooseFile(title, QString(), QStringLiteral("CSV (*.csv *.txt);;Alle bestanden (*)"), false);
     if (path.isEmpty())
         return;

@@ -78,6 +78,17 @@ reports::Site loaded(const NamedSite& s) {
     return site;
 }
 
+int pdfPages(const QString& path) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    info.waitForFinished(30000);
+    return QString::fromUtf8(info.readAllStandardOutput())
+        .section(QStringLiteral("Pages:"), 1)
+        .simplified()
+        .section(u' ', 0, 0)
+        .toInt();
+}
+
 QString csvText(const QByteArray& bytes) {
     return QString::fromUtf8(bytes.mid(3)); // without the BOM
 }
@@ -375,7 +386,9 @@ void TestReports::pdfHoldsSiteAndNames() {
     QVERIFY(text.count(u'\f') >= 2);                                         // more than one page
     QVERIFY(text.count(QStringLiteral("sleutelcode")) == text.count(u'\f')); // the header on every page
 
+    QCOMPARE(pdfPages(readerPdf), reports::pageCount(reports::readerTable(site, 1)));
     QVERIFY(reports::writePdf(reports::matrixTable(site), site.name(), QDate(2026, 12, 18), matrixPdf).isOk());
+    QCOMPARE(pdfPages(matrixPdf), reports::pageCount(reports::matrixTable(site)));
     const QString matrix = pdfText(matrixPdf);
     QVERIFY(matrix.contains(QStringLiteral("Kantoor Zuid")));
     QVERIFY(matrix.contains(QStringLiteral("Persoon 60")));

@@ -59,6 +59,8 @@ private slots:
     void importAfterConfirmation();
     void importRefusedWithReasons();
     void importRefusedWhileMatrixOpen();
+    void withoutSite();
+    void longPdfAsksFirst();
 };
 
 void TestReportsWindow::views() {
@@ -197,6 +199,46 @@ void TestReportsWindow::importRefusedWhileMatrixOpen() {
     QVERIFY(f.fx.messages.shown().first().text.contains(QStringLiteral("toegangsmatrix")));
     matrix->close();
     delete matrix;
+    w->close();
+}
+
+// Without a chosen site nothing is read or written, whatever folder the program runs in.
+void TestReportsWindow::withoutSite() {
+    Fixture f;
+    f.program.SubDir.clear();
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    QVERIFY(!w->findChild<QPushButton*>(QStringLiteral("importcmd"))->isEnabled());
+    QVERIFY(!w->findChild<QPushButton*>(QStringLiteral("exportcmd"))->isEnabled());
+    QVERIFY(w->findChild<QLabel*>(QStringLiteral("notities"))->text().contains(QStringLiteral("geen locatie")));
+    QCOMPARE(w->findChild<QTableView*>(QStringLiteral("tabel"))->model()->rowCount(), 0);
+    QVERIFY(f.fx.messages.shown().isEmpty());
+    w->close();
+}
+
+void TestReportsWindow::longPdfAsksFirst() {
+    Fixture f;
+    QList<SleutelRecord> many;
+    for (int i = 0; i < 3000; ++i)
+        many << person(QStringLiteral("Nr %1").arg(i), QStringLiteral("%1").arg(i, 10, 16, QChar(u'0')).toUpper(), {1});
+    writeFile(f.dir() + KeyHolderFileName, recordsOf(many));
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    w->showView(reports::View::Reader, 1);
+    int asked = 0;
+    w->chooseFile = [&](const QString&, const QString&, const QString&, bool) {
+        ++asked;
+        return QString();
+    };
+    w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click(); // No
+    QCOMPARE(asked, 0);
+    QCOMPARE(f.fx.messages.shown().size(), 1);
+    QVERIFY(f.fx.messages.shown().first().text.contains(QStringLiteral("bladzijden")));
+    f.fx.messages.setNextAnswer(Button::Yes);
+    w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click();
+    QCOMPARE(asked, 1);
+    w->showView(reports::View::Marked);
+    w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click(); // one page: no question
+    QCOMPARE(asked, 2);
+    QCOMPARE(f.fx.messages.shown().size(), 2);
     w->close();
 }
 
