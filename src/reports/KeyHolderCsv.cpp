@@ -236,6 +236,14 @@ ImportPlan planImport(const Site& site, const QByteArray& csv) {
         h.setToegang2(second);
         plan.holders << h;
     }
+    plan.reuseFirst = site.holderCount() == 1 && site.holderBytes().count('\0') == SleutelRecord::Length;
+    const int kept = plan.reuseFirst ? 0 : site.holderCount();
+    if (plan.ok() && kept + plan.holders.size() > store::MaxRecords)
+        plan.refusals << QStringLiteral("Er passen ten hoogste %1 sleutelhouders in het bestand; er zijn er al %2, het "
+                                        "bestand voegt er %3 toe.")
+                             .arg(store::MaxRecords)
+                             .arg(kept)
+                             .arg(plan.holders.size());
     if (!plan.ok()) {
         plan.holders.clear();
         return plan;
@@ -246,7 +254,6 @@ ImportPlan planImport(const Site& site, const QByteArray& csv) {
     for (const SleutelRecord& h : plan.holders)
         added += h.bytes();
     plan.marked = image::readersWithKeys(added, readers);
-    plan.reuseFirst = site.holderCount() == 1 && site.holderBytes().count('\0') == SleutelRecord::Length;
     return plan;
 }
 

@@ -6,6 +6,7 @@
 #include "reports/Tables.h"
 #include "store/DataFiles.h"
 #include "store/InstanceLock.h"
+#include "store/SafeFile.h"
 #include "store/TextCodec.h"
 
 #include <QDir>
@@ -120,6 +121,7 @@ private slots:
     void refusals();
     void importAppendsAndMarks();
     void importReusesLoneZeroRecord();
+    void importKeepsRecordNumbersInRange();
     void pdfHoldsSiteAndNames();
     void tool_data();
     void tool();
@@ -364,6 +366,18 @@ void TestReports::importReusesLoneZeroRecord() {
     const reports::Site after = loaded(s);
     QCOMPARE(after.holderCount(), 2);
     QCOMPARE(reports::unpadded(after.holder(1).Naam()), QStringLiteral("Anna"));
+}
+
+// Record numbers are 16-bit: an import that would go past the last one is refused.
+void TestReports::importKeepsRecordNumbersInRange() {
+    NamedSite s;
+    s.write(doors(), QByteArray(qsizetype(MaxRecords - 1) * SleutelRecord::Length, '\0'));
+    const reports::Site site = loaded(s);
+    QVERIFY(reports::planImport(site, csvFile(QStringLiteral("naam\r\nAnna\r\n"))).ok());
+    const reports::ImportPlan plan = reports::planImport(site, csvFile(QStringLiteral("naam\r\nAnna\r\nBram\r\n")));
+    QVERIFY(!plan.ok());
+    QVERIFY2(plan.refusals.join(u' ').contains(QStringLiteral("ten hoogste 32767")),
+             qPrintable(plan.refusals.join(u' ')));
 }
 
 void TestReports::pdfHoldsSiteAndNames() {
