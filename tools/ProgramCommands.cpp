@@ -1,4 +1,5 @@
 #include "Command.h"
+#include "backup/Logboek.h"
 #include "image/ImageBuilder.h"
 #include "image/KeyTransfer.h"
 #include "onewire/Clock.h"
@@ -163,15 +164,18 @@ struct Adapter {
     }
 };
 
-// Polls every 100 ms, as the programming window does, until a programming key answers or the
-// time is up. Keys of another family are named once each, and the wait goes on.
-bool waitForProgrammingKey(onewire::Link& link, const void* owner, int seconds, QTextStream& err) {
+// Polls until a programming key answers or the time is up: a reset's echo is taken as soon as
+// it is there, and without a key the adapter is asked again every 100 ms, as the programming
+// window does. Keys of another family are named once each, and the wait goes on.
+bool waitForProgrammingKey(Adapter& adapter, int seconds, QTextStream& err) {
     const Command& cmd = programCommand();
+    onewire::Link& link = adapter.link;
     QElapsedTimer elapsed;
     elapsed.start();
     QString lastOther;
     while (elapsed.elapsed() < qint64(seconds) * 1000) {
-        if (const onewire::ProbeResult report = link.DOW_ProbeKey(owner); report.found()) {
+        const onewire::ProbeResult report = link.DOW_ProbeKey(&adapter);
+        if (report.found()) {
             if (image::isProgrammingKey(quint8(link.romBytes().at(0)))) {
                 say(cmd, err) << "Programmeersleutel " << link.RomCode << " (" << report.typeText << ") gevonden\n";
                 err.flush();
@@ -184,7 +188,10 @@ bool waitForProgrammingKey(onewire::Link& link, const void* owner, int seconds, 
                 err.flush();
             }
         }
-        QThread::msleep(100);
+        if (report.outcome == onewire::ProbeResult::Outcome::Nothing)
+            adapter.serial.waitForEchoes(); // the reset just sent: its echo decides the next step
+        else
+            QThread::msleep(100);
     }
     return false;
 }
@@ -213,7 +220,7 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
         say(cmd, err) << "waarschuwing: " << problem << '\n';
     say(cmd, err) << "wacht op een Programmeersleutel op " << a.port << " (ten hoogste " << a.timeout << " s)\n";
     err.flush();
-    if (!waitForProgrammingKey(adapter.link, &adapter, a.timeout, err)) {
+    if (!waitForProgrammingKey(adapter, a.timeout, err)) {
         say(cmd, err) << "geen Programmeersleutel binnen " << a.timeout << " s\n";
         return 3;
     }
@@ -223,14 +230,19 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
         adapter.link, image, &adapter,
         [&](int page, bool written) {
             say(cmd, err) << "pagina " << page << " van " << image::KeyPages
-                          << (written ? " geschreven en gecontroleerd\n" : " niet geschreven\n");
+                          << (written ? " geschreven\n" : " niet geschreven: de sleutel antwoordt niet\n");
             err.flush();
         },
         &why);
-    if (!ok)
+    const QString name = backup::readerNameInSite(a.dataDir, a.reader);
+    if (!ok) {
+        logChange(cmd, a.dataDir, backup::programmingFailed(a.reader, name, adapter.link.RomCode, why), err);
         return refused(cmd, why, err);
+    }
     if (const store::Status s = image::clearReaderMark(a.dataDir, a.reader); !s)
         return refused(cmd, s.message(), err);
+    logChange(cmd, a.dataDir,
+              backup::programmed(a.reader, name, adapter.link.RomCode, build.firstList, build.secondList), err);
     say(cmd, err) << "alle " << store::HexRecord::ImageSize << " bytes teruggelezen en gelijk; lezer " << a.reader
                   << " is geprogrammeerd\n";
     return 0;

@@ -10,8 +10,9 @@
 namespace {
 
 std::vector<const Command*> commands() {
-    return {&dumpCommand(),   &checkCommand(), &imageCommand(),  &keyimageCommand(), &programCommand(),
-            &decodeCommand(), &demoCommand(),  &exportCommand(), &importCommand(),   &reportCommand()};
+    return {&dumpCommand(),   &checkCommand(),  &imageCommand(),  &keyimageCommand(), &programCommand(),
+            &decodeCommand(), &demoCommand(),   &backupCommand(), &backupsCommand(),  &restoreCommand(),
+            &logCommand(),    &exportCommand(), &importCommand(), &reportCommand()};
 }
 
 void printHelp(QTextStream& out) {

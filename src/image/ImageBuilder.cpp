@@ -56,6 +56,12 @@ Status keyListText(const QByteArray& holders, const ReaderKeys& keys, QString& t
         store::SleutelRecord holder;
         const qsizetype at = qsizetype(keys.badHolder - 1) * store::SleutelRecord::Length;
         holder.setBytes(holders.constData() + at, store::SleutelRecord::Length);
+        if (holder.SleutelCode() == QString(10, QChar(0)))
+            return Status::fail(
+                QStringLiteral("Sleutelhouder %1 heeft geen sleutelcode (leeg, nooit ingevuld) maar wel toegang tot "
+                               "deze lezer. Open deze sleutelhouder en druk op \"O.K.\", of haal zijn toegang weg, "
+                               "en probeer het opnieuw.")
+                    .arg(keys.badHolder));
         return Status::fail(QStringLiteral("Sleutelhouder %1 heeft de ongeldige sleutelcode \"%2\": een sleutelcode "
                                            "begint met vier hexadecimale cijfers (0-9, A-F). Verbeter of wis de "
                                            "sleutelcode van deze sleutelhouder en probeer het opnieuw.")

@@ -1,6 +1,7 @@
 #include "PersoonFrm.h"
 
 #include "access/SleutelFrm.h"
+#include "backup/Logboek.h"
 #include "onewire/Link.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
@@ -180,6 +181,7 @@ PersoonFrm::~PersoonFrm() {
 // ---- opening
 
 void PersoonFrm::Form_Load() {
+    m_site.bind(m_program);
     m_placement.restore(this);
     if (searchMode()) {
         searchOpening();
@@ -202,6 +204,7 @@ void PersoonFrm::loadRecord() {
     m_teltxt->setText(ui::editedField(SleutelBuffer.Telefoon()));
     m_mobtxt->setText(ui::editedField(SleutelBuffer.Mobiel()));
     showStoredKey(false);
+    m_shownValues = shownValues();
 }
 
 // The key code of the record in the buffer, what follows from it for the capture, and the
@@ -285,41 +288,88 @@ void PersoonFrm::afterSearch() {
 
 void PersoonFrm::Applycmd_Click() {
     restartSpeed();
-    if (CurrentRecord > 0) {
-        store::Status status = readHolder(CurrentRecord);
-        if (!status) {
-            report(status);
-            return;
-        }
-        const store::SleutelRecord before = SleutelBuffer;
-        QString code;
-        bool codeChanged = false;
-        if (!keyCodeAccepted(before, &code, &codeChanged))
-            return;
-        SleutelBuffer.setNaam(m_naamtxt->text());
-        SleutelBuffer.setAdres(m_adrestxt->text());
-        SleutelBuffer.setWoonplaats(m_wptxt->text());
-        SleutelBuffer.setTelefoon(m_teltxt->text());
-        SleutelBuffer.setMobiel(m_mobtxt->text());
-        if (codeChanged)
-            SleutelBuffer.setSleutelCode(code);
-        SleutelBuffer.setGeldig(m_geldigchk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        status = writeHolder(CurrentRecord);
-        if (!status) {
-            report(status); // the window stays open with what was typed
-            return;
-        }
-        m_program.setSetting(MatrixGridSection, TopRowKey, QString::number(CurrentRecord));
-        report(store::markReadersChanged(m_program.DataDir(), readersChangedBy(before, SleutelBuffer)));
-        if (m_closed)
-            return;
-    }
+    if (CurrentRecord > 0 && (!record_save() || m_closed))
+        return;
     enableZoek();
     if (accessmatrix::SleutelFrm* open = accessmatrix::currentMatrix())
         open->reactivate();
     else
         accessmatrix::openAccessMatrix(m_program);
     close();
+}
+
+// What the boxes show stored into record CurrentRecord, and the readers it changes marked.
+// False, after saying why, when nothing was stored; the window then keeps what was typed.
+bool PersoonFrm::record_save() {
+    if (!siteStillActive())
+        return false;
+    store::Status status = readHolder(CurrentRecord);
+    if (!status) {
+        report(status);
+        return false;
+    }
+    const store::SleutelRecord before = SleutelBuffer;
+    QString code;
+    bool codeChanged = false;
+    if (!keyCodeAccepted(before, &code, &codeChanged))
+        return false;
+    SleutelBuffer.setNaam(m_naamtxt->text());
+    SleutelBuffer.setAdres(m_adrestxt->text());
+    SleutelBuffer.setWoonplaats(m_wptxt->text());
+    SleutelBuffer.setTelefoon(m_teltxt->text());
+    SleutelBuffer.setMobiel(m_mobtxt->text());
+    if (codeChanged)
+        SleutelBuffer.setSleutelCode(code);
+    SleutelBuffer.setGeldig(m_geldigchk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    status = writeHolder(CurrentRecord);
+    if (!status) {
+        report(status);
+        return false;
+    }
+    m_program.logChange(backup::keyHolderSaved(CurrentRecord, before, SleutelBuffer, false));
+    m_shownValues = shownValues();
+    m_program.setSetting(MatrixGridSection, TopRowKey, QString::number(CurrentRecord));
+    report(store::markReadersChanged(m_program.DataDir(), readersChangedBy(before, SleutelBuffer)));
+    return true;
+}
+
+QStringList PersoonFrm::shownValues() const {
+    return {m_naamtxt->text(),
+            m_adrestxt->text(),
+            m_wptxt->text(),
+            m_teltxt->text(),
+            m_mobtxt->text(),
+            m_Romtxt->text(),
+            m_geldigchk->isChecked() ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+bool PersoonFrm::hasUnsavedChanges() const {
+    return CurrentRecord > 0 && !m_closed && shownValues() != m_shownValues;
+}
+
+// Typed changes of the record being edited are stored or dropped as the user answers. False
+// when they were to be stored and could not be, or the window closed meanwhile.
+bool PersoonFrm::offerToSave() {
+    if (!hasUnsavedChanges())
+        return true;
+    if (ask(windowTitle().trimmed(), QStringLiteral("Wijzigingen van nr %1 opslaan?").arg(CurrentRecord)) ==
+        ui::MessageService::Button::Yes)
+        return !m_closed && record_save() && !m_closed;
+    return !m_closed;
+}
+
+// False, after saying so, when another site than this window's has become the active one.
+bool PersoonFrm::siteStillActive() {
+    const store::Status status = m_site.mayWrite(m_program);
+    report(status);
+    return status.isOk();
+}
+
+bool PersoonFrm::leaveSite() {
+    if (!offerToSave())
+        return m_closed;
+    close();
+    return true;
 }
 
 // Whether "O.K." may store the text of Romtxt as the key code. The code as the file holds it
@@ -359,29 +409,50 @@ void PersoonFrm::Newcmd_Click() {
         report(store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is geen sleutelhouder gemaakt.")));
         return;
     }
-    CurrentRecord = store::RecordFile::count(path, store::SleutelRecord::Length) + 1;
+    if (!siteStillActive() || !offerToSave())
+        return;
+    // The record being edited is the template (its access sets above all); without one the new
+    // record starts empty, never from whatever the shared buffer last held.
+    const int count = store::RecordFile::count(path, store::SleutelRecord::Length);
+    if (CurrentRecord >= 1 && CurrentRecord <= count) {
+        const store::Status status = readHolder(CurrentRecord);
+        if (!status) {
+            report(status);
+            return;
+        }
+    } else {
+        SleutelBuffer.clear();
+    }
+    CurrentRecord = count + 1;
     m_noROMimg->show();
     m_geldigchk->setChecked(true);
     for (QLineEdit* box : {m_naamtxt, m_adrestxt, m_wptxt, m_teltxt, m_mobtxt, m_Romtxt})
         box->clear();
     startCapture();
     m_vlgnrlbl->setText(QStringLiteral("Volgnummer  ") + withBlank(CurrentRecord));
-    // Every other field is carried over from whatever the buffer last held.
+    // Every other field is carried over from the template.
     SleutelBuffer.setNaam(QString());
     SleutelBuffer.setSleutelCode(QString());
     SleutelBuffer.setGeldig(QStringLiteral("1"));
-    report(writeHolder(CurrentRecord));
+    m_shownValues = shownValues();
+    const store::Status status = writeHolder(CurrentRecord);
+    if (status)
+        m_program.logChange(backup::keyHolderSaved(CurrentRecord, {}, SleutelBuffer, true));
+    report(status);
 }
 
 void PersoonFrm::wiscmd_Click() {
     if (ask(QStringLiteral("Sleutel gegevens weggooien"), QStringLiteral("Wissen regel ") + withBlank(CurrentRecord)) !=
             ui::MessageService::Button::Yes ||
-        m_closed)
+        m_closed || !siteStillActive())
         return;
     const QString path = holderPath();
     const int count = path.isEmpty() ? 0 : store::RecordFile::count(path, store::SleutelRecord::Length);
     if (CurrentRecord >= 1 && CurrentRecord <= count) {
-        store::Status status = readHolder(CurrentRecord);
+        store::Status status = m_program.automaticBackup();
+        if (status)
+            status = readHolder(CurrentRecord);
+        const store::SleutelRecord gone = SleutelBuffer;
         const QList<int> holding = readersHolding(SleutelBuffer);
         // The readers first: a reader marked in vain costs a programming, a deleted holder whose
         // readers were not marked keeps opening them.
@@ -393,6 +464,7 @@ void PersoonFrm::wiscmd_Click() {
             report(status); // nothing deleted; the window stays
             return;
         }
+        m_program.logChange(backup::keyHolderDeleted(CurrentRecord, gone));
         // The deletion reads every record; the buffer ends with the old file's last one.
         if (CurrentRecord < count)
             report(readHolder(count - 1));
@@ -637,6 +709,10 @@ PersoonFrm* openKeyHolderEditor(Program& program, EditorOpening how) {
 
 void install(Program& program) {
     program.openKeyHolderEditor = [&program](EditorOpening how) { openKeyHolderEditor(program, how); };
+    program.leavingSite = [] {
+        PersoonFrm* editor = currentEditor();
+        return !editor || editor->leaveSite();
+    };
 }
 
 } // namespace keyholders

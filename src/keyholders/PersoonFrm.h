@@ -44,6 +44,9 @@ public:
     void wiscmd_Click();
     void romcmd_Click();
     void Timer1_Timer();
+    // Another site is about to become the active one: typed changes are offered for storing into
+    // this window's site, then the window closes. False when storing them failed (the window stays).
+    bool leaveSite();
 
     int currentRecord() const { return CurrentRecord; }
     bool waiting() const { return m_wait != nullptr; } // inside the search wait
@@ -73,6 +76,12 @@ private:
     void enableZoek();
     accessmatrix::SleutelFrm* matrix();
 
+    bool record_save();
+    QStringList shownValues() const;
+    bool hasUnsavedChanges() const;
+    bool offerToSave();
+    bool siteStillActive();
+
     store::Status readHolder(int n);
     store::Status writeHolder(int n);
     store::Status transferHolder(int n, bool write);
@@ -84,6 +93,7 @@ private:
 
     Program& m_program;
     // Tall enough for Romtxt when nothing is stored.
+    SiteBinding m_site;
     WindowPlacement m_placement{m_program, QStringLiteral("persoonfrm"), QRect(200, 1000, 9000, 4200)};
     store::SleutelRecord& SleutelBuffer;
 
@@ -109,6 +119,7 @@ private:
 
     int CurrentRecord = 0;
     int FoundRecord = 0;
+    QStringList m_shownValues;    // what the boxes held when the record was loaded or stored
     QString m_warnedRom;          // the key last warned about while it stays on the adapter
     int m_missedReads = 0;        // poll steps since the last key read
     bool m_closed = false;        // Form_Unload has run

@@ -2,6 +2,7 @@
 
 #include "store/Folders.h"
 #include "store/Records.h"
+#include "store/Status.h"
 
 #include <QSettings>
 #include <QString>
@@ -17,6 +18,10 @@ class Link;
 
 namespace ui {
 class MessageService;
+}
+
+namespace backup {
+struct Change;
 }
 
 // What the windows ask of the main window without knowing its class.
@@ -35,6 +40,20 @@ public:
 
 // How the key-holder editor is opened from the access matrix.
 enum class EditorOpening { Record, New, Search };
+
+class Program;
+
+// The data folder a window was opened on. While another one is active, the window writes nothing.
+class SiteBinding {
+public:
+    void bind(const Program& program);
+    // Ok while the bound data folder is the active one; otherwise the refusal to show.
+    store::Status mayWrite(const Program& program) const;
+
+private:
+    QString m_dataDir;
+    QString m_site;
+};
 
 // The program-wide state every window receives. Tests build a fresh one per case.
 class Program {
@@ -82,9 +101,19 @@ public:
     std::function<void(EditorOpening how)> openKeyHolderEditor;
     std::function<void(int readerNumber)> programReader; // build the image, then the programming window
     std::function<void()> openReports;                   // the window "Overzichten"
+    // Runs before another site becomes the active one: the windows of the old site store or drop
+    // what is typed in them and close. False keeps the old site (a store failed and was reported).
+    std::function<bool()> leavingSite;
 
     // Tells the user that the window `name` is not part of this build (its opener was never wired).
     void reportMissingWindow(const QString& name);
+
+    // One line in the active site's change log. A log that cannot be written is reported once
+    // and never stops the change it describes.
+    void logChange(const backup::Change& change);
+    // The automatic backup of the active site before a change that removes or rewrites many
+    // records; the change should not go ahead when it fails.
+    store::Status automaticBackup();
 
 private:
     QSettings& m_settings;
@@ -93,4 +122,5 @@ private:
     onewire::PortIo& m_ports;
     onewire::Link* m_link;
     ui::MessageService& m_messages;
+    bool m_logFailureShown = false;
 };

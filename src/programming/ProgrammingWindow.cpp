@@ -216,9 +216,12 @@ void ProgrammingWindow::transfer() {
     ProgressBar1->hide();
     ladercmd->setEnabled(true);
     Command1->setEnabled(true);
+    if (transferred)
+        transferred(ok, why);
     if (ok) {
         m_state = State::Done;
-        ladercmd->hide(); // nothing to retry; Timer3 closes the window
+        setLabel4Colour(Green); // a page the key missed at first may have been written again
+        ladercmd->hide();       // nothing to retry; Timer3 closes the window
         Timer3->start();
     } else {
         showFailed(why);

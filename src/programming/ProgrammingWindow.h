@@ -4,6 +4,7 @@
 #include "store/Status.h"
 
 #include <QDialog>
+#include <functional>
 
 class Program;
 class QLabel;
@@ -31,6 +32,8 @@ public:
     ~ProgrammingWindow() override;
 
     State state() const { return m_state; }
+    // Told after every transfer: whether it succeeded, else why not.
+    std::function<void(bool ok, const QString& why)> transferred;
     quint32 label4Colour() const { return m_label4Colour; } // 0x00BBGGRR
     bool closePending() const { return m_closePending; }
 

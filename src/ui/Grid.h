@@ -45,6 +45,9 @@ class Grid;
 // window's outer frame, and at least its title rows and one row more.
 int fittedGridHeight(const QWidget* window, const Grid* grid);
 
+// Rows put aside by Grid::saveRows, to be shown again, all or some, by Grid::showRows.
+struct SavedRows;
+
 // A grid of text cells with fixed rows and columns that stay in place while the rest scrolls,
 // a current cell, per-cell colours, font size and alignment, and the events the windows react
 // to. Geometry is in twips. Cells are stored compactly: text per row, colours as a palette index
@@ -155,6 +158,13 @@ public:
     // Appends a row (or inserts it before `index`) with tab-separated texts for columns 0, 1, ...
     void addItem(const QString& tabText, int index = -1);
     void removeItem(int row);
+    // The scrollable rows as they stand, put aside cheaply (the cells are shared, not copied);
+    // valid until clear().
+    std::shared_ptr<const SavedRows> saveRows() const;
+    // Replaces the scrollable rows with the saved rows that `pick` names (indices from 0), in
+    // that order: a quick way to show a part of a large grid again.
+    void showRows(const SavedRows& saved, const std::vector<int>& pick);
+
     // Empties every cell's text and look; the counts stay.
     void clear();
 

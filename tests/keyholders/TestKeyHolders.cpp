@@ -197,6 +197,10 @@ private slots:
     void captureOutcomes_data();
     void captureOutcomes();
     void duplicateWarnedOncePerKey();
+    void nieuwWithoutKeyHolderStartsEmpty_data();
+    void nieuwWithoutKeyHolderStartsEmpty();
+    void nieuwOffersToSaveTypedChanges_data();
+    void nieuwOffersToSaveTypedChanges();
     void capturedKeyStoredOnlyByOk();
     void ticksWithoutKey();
     void ticksNeverOverlapWhileWarningOpen();
@@ -517,6 +521,83 @@ void TestKeyHolders::nieuwCarriesOverBuffer() {
     QCOMPARE(f.holderInFile(13).Naam(), QStringLiteral("dertien").leftJustified(30));
     QCOMPARE(f.holderInFile(13).Adres(), QString(30, u' '));
     QCOMPARE(f.holderInFile(13).Toegang1(), five.Toegang1());
+}
+
+// With no key-holder row current the new record is 512 zero bytes but for what "Nieuw" sets,
+// whatever the shared buffer read last.
+void TestKeyHolders::nieuwWithoutKeyHolderStartsEmpty_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("title row") << "title";
+    QTest::newRow("after a rebuild") << "rebuild";
+    QTest::newRow("editor on record 0") << "record 0";
+}
+
+void TestKeyHolders::nieuwWithoutKeyHolderStartsEmpty() {
+    QFETCH(QString, how);
+    Editor f;
+    f.readers(3);
+    f.holders({{QStringLiteral("een"), QStringLiteral("1111111111"), QStringLiteral("1"), {1}, {}},
+               {QStringLiteral("twee"), QStringLiteral("2222222222"), QStringLiteral("1"), {2}, {3}}});
+    SleutelFrm* m = f.openMatrix(2);
+    if (how == u"title") {
+        m->fg3()->setRow(0);
+        m->Nieuwcmd_Click();
+    } else if (how == u"rebuild") {
+        m->reactivate(); // the buffer now holds the last record read, record 2
+        QCOMPARE(m->currentRecordNumber(), 0);
+        m->Nieuwcmd_Click();
+    } else {
+        m->fg3()->setRow(0);
+        m->fg3_MouseDown(Qt::LeftButton, Qt::NoModifier, 10, 2000);
+        m->fg3()->setRow(0);
+        PersoonFrm* e = keyholders::openKeyHolderEditor(f.program, EditorOpening::Record);
+        QCOMPARE(e->currentRecord(), 0);
+        f.program.SleutelBuffer = f.holderInFile(2);
+        e->Newcmd_Click();
+    }
+    QCOMPARE(f.holderCount(), 3);
+    store::SleutelRecord expected;
+    expected.setGeldig(QStringLiteral("1"));
+    expected.setNaam(QString());
+    expected.setSleutelCode(QString());
+    QCOMPARE(f.holderInFile(3).bytes(), expected.bytes());
+}
+
+// Typed, unsaved changes are offered for saving into their own record before "Nieuw" goes on.
+void TestKeyHolders::nieuwOffersToSaveTypedChanges_data() {
+    QTest::addColumn<Button>("answer");
+    QTest::newRow("Ja") << Button::Yes;
+    QTest::newRow("Nee") << Button::No;
+}
+
+void TestKeyHolders::nieuwOffersToSaveTypedChanges() {
+    QFETCH(Button, answer);
+    Editor f;
+    f.readers(3);
+    f.holders({{QStringLiteral("een"), QStringLiteral("1111111111"), QStringLiteral("1"), {1}, {}},
+               {QStringLiteral("twee"), QStringLiteral("2222222222"), QStringLiteral("1"), {2}, {3}}});
+    const store::SleutelRecord before = f.holderInFile(2);
+    PersoonFrm* e = f.openRecord(2);
+    e->Newcmd_Click(); // nothing typed: nothing asked
+    QVERIFY(f.messages.shown().isEmpty());
+    QCOMPARE(f.holderCount(), 3);
+    e->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    e = f.openRecord(2);
+    QCOMPARE(e->currentRecord(), 2);
+    box(e, "naamtxt")->setText(QStringLiteral("getypt"));
+    f.messages.setNextAnswer(answer);
+    e->Newcmd_Click();
+    QCOMPARE(f.messages.shown().size(), 1);
+    QCOMPARE(f.messages.shown()[0].text, QStringLiteral("Wijzigingen van nr 2 opslaan?"));
+    QVERIFY(f.messages.shown()[0].question);
+    QCOMPARE(f.holderInFile(2).Naam(),
+             answer == Button::Yes ? QStringLiteral("getypt").leftJustified(30) : before.Naam());
+    QCOMPARE(f.holderCount(), 4);
+    QCOMPARE(e->currentRecord(), 4);
+    QCOMPARE(f.holderInFile(4).Toegang2(), before.Toegang2());
+    QCOMPARE(box(e, "naamtxt")->text(), QString());
 }
 
 void TestKeyHolders::wissen_data() {

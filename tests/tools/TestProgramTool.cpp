@@ -10,43 +10,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <sys/resource.h>
 
 using namespace store;
 using testsupport::readFile;
 using testsupport::writeFile;
-
-namespace {
-
-// torvane-sim on a pseudo-terminal with the keys `args` name; stop() ends it and gives the pages
-// it dumped for its memory keys.
-class Simulator {
-public:
-    explicit Simulator(const QStringList& args) {
-        m_process.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/sim/torvane-sim"),
-                        args + QStringList{QStringLiteral("--dump"), m_dir.filePath(QStringLiteral("dump"))});
-        while (m_process.waitForStarted(5000) && !m_process.canReadLine() && m_process.waitForReadyRead(5000)) {
-        }
-        slave = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-    }
-    ~Simulator() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(2000);
-        }
-    }
-    QStringList stop() {
-        ::kill(pid_t(m_process.processId()), SIGTERM);
-        m_process.waitForFinished(5000);
-        return QString::fromLatin1(readFile(m_dir.filePath(QStringLiteral("dump")))).split(u'\n');
-    }
-    QString slave;
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
-
-} // namespace
 
 class TestProgramTool : public QObject {
     Q_OBJECT
@@ -70,6 +38,7 @@ private slots:
     void writingCommandsWaitForTheProgram_data();
     void writingCommandsWaitForTheProgram();
     void interruptedChangeFinishedFirst();
+    void imageOnFullDiskChangesNothing();
     void programThroughLatency_data();
     void programThroughLatency();
     void programFaults_data();
@@ -408,16 +377,18 @@ void TestProgramTool::programThroughLatency() {
     QCOMPARE(programmed.Gewijzigd(), QStringLiteral(" "));
 }
 
-// Faults behind the pseudo-terminal: the key leaving during the read-back and an echo read
-// as the other value fail the key (exit 1, the mark kept); no adapter, or a reset pulse held
-// to the datasheets' strict 480 µs, finds no key (exit 3).
+// Faults behind the pseudo-terminal: the key leaving during the read-back fails the key (exit 1,
+// the mark kept), an echo read as the other value is read again (exit 0); no adapter, or a
+// reset pulse held to the datasheets' strict 480 µs, finds no key (exit 3).
 void TestProgramTool::programFaults_data() {
     QTest::addColumn<QStringList>("fault");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("mentions");
-    QTest::newRow("key leaves") << QStringList{QStringLiteral("--remove-after"), QStringLiteral("14000")} << 1
-                                << "Mislukt";
-    QTest::newRow("flipped echo") << QStringList{QStringLiteral("--flip"), QStringLiteral("14000")} << 1 << "Mislukt";
+    // The probe takes 73 characters, each page 330; the read-back's data begin at 5387.
+    QTest::newRow("key leaves during the read-back")
+        << QStringList{QStringLiteral("--remove-after"), QStringLiteral("7000")} << 1 << "kon niet worden teruggelezen";
+    QTest::newRow("flipped echo in the read-back, read again")
+        << QStringList{QStringLiteral("--flip"), QStringLiteral("7000")} << 0 << "teruggelezen en gelijk";
     QTest::newRow("no adapter") << QStringList{QStringLiteral("--no-adapter")} << 3 << "geen Programmeersleutel binnen";
     QTest::newRow("strict reset") << QStringList{QStringLiteral("--strict-reset")} << 3
                                   << "geen Programmeersleutel binnen";
@@ -437,7 +408,32 @@ void TestProgramTool::programFaults() {
     QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
     AutonoomRecord kept;
     kept.setBytes(readFile(m_folder.path(ReaderFileName)));
-    QCOMPARE(kept.Gewijzigd(), QStringLiteral("X"));
+    QCOMPARE(kept.Gewijzigd(), code == 0 ? QStringLiteral(" ") : QStringLiteral("X"));
+}
+
+// A file-size limit below the image's size, as a full disk: `image` fails with exit code 1 and the
+// old "autonoom.hex" stays whole.
+void TestProgramTool::imageOnFullDiskChangesNothing() {
+    writeSite(reader(QStringLiteral("12AB"), 0, 300), holder("1", "1111000000", {1}, {}));
+    const QByteArray old = QByteArray(store::HexRecord::Length, ' ');
+    writeFile(m_folder.path(ImageFileName), old);
+    QProcess p;
+    p.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{512, 512};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    p.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/tools/torvane-tool"),
+            {QStringLiteral("image"), m_folder.dir(), QStringLiteral("1")});
+    QVERIFY(p.waitForFinished(20000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral("autonoom.hex")) && err.contains(QStringLiteral("niet veranderd")),
+             qPrintable(err));
+    QCOMPARE(readFile(m_folder.path(ImageFileName)), old);
+    QCOMPARE(
+        QDir(m_folder.dir()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList{QStringLiteral("asleutel.bst"), QStringLiteral("autonoom.bst"), QStringLiteral("autonoom.hex")}));
 }
 
 int runTestProgramTool(int argc, char** argv) {
