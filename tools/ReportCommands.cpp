@@ -118,6 +118,7 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     if (const store::Status s = reports::applyImport(site, plan); !s)
         return fail(cmd, s.message(), err);
+    logChange(cmd, site.dataDir(), plan.logLine(site, QFileInfo(a.positional[1]).fileName()), err);
     out << QStringLiteral("Ingelezen: %1").arg(plan.summary()) << '\n';
     return 0;
 }

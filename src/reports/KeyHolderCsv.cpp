@@ -156,6 +156,17 @@ QString ImportPlan::summary() const {
     return QStringLiteral("%1 sleutelhouder(s), %2 lezer(s) gemarkeerd").arg(holders.size()).arg(marked.size());
 }
 
+backup::Change ImportPlan::logLine(const Site& site, const QString& fileName) const {
+    const int first = reuseFirst ? 1 : site.holderCount() + 1;
+    QStringList readers;
+    for (int n : marked)
+        readers << QString::number(n);
+    return {backup::handeling::Import,
+            QStringLiteral("sleutelhouders %1 tot en met %2").arg(first).arg(first + holders.size() - 1),
+            QStringLiteral("%1 uit %2; gemarkeerde lezers: %3")
+                .arg(summary(), fileName, readers.isEmpty() ? QStringLiteral("geen") : readers.join(u' '))};
+}
+
 ImportPlan planImport(const Site& site, const QByteArray& csv) {
     ImportPlan plan;
     QList<store::csv::Row> rows;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/Logboek.h"
 #include "reports/Site.h"
 
 #include <QByteArray>
@@ -23,8 +24,10 @@ struct ImportPlan {
     bool reuseFirst = false;             // record 1 is a new site's lone record of zero bytes
     QList<int> marked;                   // readers (record numbers, ascending) that get the mark
     bool ok() const { return refusals.isEmpty(); }
-    // "3 sleutelhouders, 2 lezers gemarkeerd"
+    // "3 sleutelhouder(s), 2 lezer(s) gemarkeerd"
     QString summary() const;
+    // The change log's line of this import from the file `fileName` into `site`, written before it.
+    backup::Change logLine(const Site& site, const QString& fileName) const;
 };
 
 // Reads a key-holder CSV (UTF-8 with or without a BOM, or Windows-1252) against the site.

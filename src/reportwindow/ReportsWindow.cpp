@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -362,7 +363,10 @@ void ReportsWindow::importcmd_Click() {
                                  .arg(plan.marked.size());
     if (m_program.messages().askYesNo(this, title, question) != ui::MessageService::Button::Yes)
         return;
-    report(reports::applyImport(m_site, plan), QStringLiteral("Ingelezen: ") + plan.summary());
+    const store::Status written = reports::applyImport(m_site, plan);
+    if (written)
+        m_program.logChange(plan.logLine(m_site, QFileInfo(path).fileName()));
+    report(written, QStringLiteral("Ingelezen: ") + plan.summary());
     reload();
 }
 

@@ -1,5 +1,6 @@
 #include "ReportsTests.h"
 #include "TestSupport.h"
+#include "backup/Logboek.h"
 #include "image/ImageBuilder.h"
 #include "reports/KeyHolderCsv.h"
 #include "reports/Printing.h"
@@ -493,6 +494,13 @@ void TestReports::toolImport() {
     run = runTool({QStringLiteral("import"), s.dir(), s.path(QStringLiteral("in.csv"))});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out, QStringLiteral("Ingelezen: 1 sleutelhouder(s), 1 lezer(s) gemarkeerd\n"));
+    QList<backup::LogEntry> log;
+    QVERIFY(backup::readLog(s.dir(), log).isOk());
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log[0].handeling, QStringLiteral("import"));
+    QCOMPARE(log[0].onderwerp, QStringLiteral("sleutelhouders 1 tot en met 1"));
+    QCOMPARE(log[0].details,
+             QStringLiteral("1 sleutelhouder(s), 1 lezer(s) gemarkeerd uit in.csv; gemarkeerde lezers: 2"));
     QCOMPARE(readFile(s.path(KeyHolderFileName)).size(), 512);
     QCOMPARE(testsupport::recordInFile<AutonoomRecord>(s.path(ReaderFileName), 2).Gewijzigd(), QStringLiteral("X"));
     QCOMPARE(runTool({QStringLiteral("import"), s.dir()}).code, 2);
