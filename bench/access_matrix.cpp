@@ -1,8 +1,7 @@
 // The access matrix at 10,000 key holders x 128 readers: rebuilding the grid against reading and
 // decoding the same files without a grid, one press, and what the grid holds in memory.
 
-#include "BenchData.h"
-#include "ProgramFixture.h"
+#include "BenchWindow.h"
 #include "TestSupport.h"
 #include "access/SleutelFrm.h"
 #include "store/AccessBits.h"
@@ -36,14 +35,11 @@ double residentMb() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreen();
     QApplication app(argc, argv);
-    testsupport::ProgramFixture fixture;
-    Program& program = fixture.program;
-    program.SubDir = QStringLiteral("bench");
-    const QString dir = fixture.base() + QStringLiteral("bench/");
-    bench::writeDataSet(dir);
+    bench::BenchProgram site;
+    Program& program = site.program;
+    const QString& dir = site.dir;
 
     qint64 check = 0;
     // The window with an empty key-holder file first, so the growth is the grid's data alone.

@@ -1,8 +1,7 @@
 // The overviews at 10,000 key holders x 128 readers: each view of the window "Overzichten", the
 // key-holder export and the import, against one pass that reads and decodes both files.
 
-#include "BenchData.h"
-#include "ProgramFixture.h"
+#include "BenchWindow.h"
 #include "reports/KeyHolderCsv.h"
 #include "reports/Printing.h"
 #include "reportwindow/ReportsWindow.h"
@@ -28,14 +27,11 @@ void write(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreen();
     QApplication app(argc, argv);
-    testsupport::ProgramFixture fixture;
-    Program& program = fixture.program;
-    program.SubDir = QStringLiteral("bench");
-    const QString dir = fixture.base() + QStringLiteral("bench/");
-    bench::writeDataSet(dir);
+    bench::BenchProgram site;
+    Program& program = site.program;
+    const QString& dir = site.dir;
 
     qint64 sum = 0;
     const double base = bench::bestMs(Runs, [&] { sum += bench::readAndDecode(dir); });
@@ -77,7 +73,7 @@ int main(int argc, char** argv) {
         static_cast<long long>(csv.size()), exportMs, exportMs / base);
 
     // Into a site with the same readers and no key holders, both files put back after every run.
-    const QString target = fixture.base() + QStringLiteral("leeg/");
+    const QString target = site.fixture.base() + QStringLiteral("leeg/");
     const QByteArray readers = bench::readAll(dir + store::ReaderFileName);
     double importMs = 1e300;
     int imported = 0;
