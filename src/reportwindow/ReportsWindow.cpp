@@ -8,6 +8,7 @@
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 
+#include <QBrush>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -68,8 +69,16 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::DisplayRole)
         return m_table.cell(index.row(), index.column());
-    if (role == Qt::TextAlignmentRole && m_table.fixedColumns > 0 && index.column() >= m_table.fixedColumns)
+    const bool readerCell = m_table.fixedColumns > 0 && index.column() >= m_table.fixedColumns;
+    if (role == Qt::TextAlignmentRole && readerCell)
         return int(Qt::AlignCenter);
+    if (role == Qt::BackgroundRole && readerCell) { // the access matrix's own colours
+        const QString access = m_table.cell(index.row(), index.column());
+        if (!access.isEmpty())
+            return QBrush(ui::toQColor(access == QStringLiteral("1") ? ui::ColorGreen : ui::ColorBlue));
+    }
+    if (role == Qt::ForegroundRole && readerCell && m_table.cell(index.row(), index.column()) == QStringLiteral("2"))
+        return QBrush(Qt::white);
     return {};
 }
 

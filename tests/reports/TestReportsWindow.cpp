@@ -5,6 +5,7 @@
 #include "backup/Logboek.h"
 #include "reportwindow/ReportsWindow.h"
 #include "store/DataFiles.h"
+#include "ui/Grid.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -87,6 +88,9 @@ void TestReportsWindow::views() {
     QVERIFY(!keuze->isVisible());
     QCOMPARE(tabel->model()->columnCount(), 4);
     QCOMPARE(cellText(tabel, 1, 3), QStringLiteral("2"));
+    QCOMPARE(tabel->model()->index(1, 3).data(Qt::BackgroundRole).value<QBrush>().color(), ui::toQColor(ui::ColorBlue));
+    QCOMPARE(tabel->model()->index(0, 2).data(Qt::BackgroundRole).value<QBrush>().color(),
+             ui::toQColor(ui::ColorGreen));
     weergave->setCurrentIndex(int(reports::View::Marked));
     QCOMPARE(tabel->model()->rowCount(), 0);
     // A change made elsewhere shows at the next activation.
