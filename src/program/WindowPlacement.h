@@ -31,6 +31,7 @@ public:
     bool store(const QWidget* window);
 
     static bool isNormal(const QWidget* window);
+    const QString& section() const { return m_section; }
     // The rectangle (pixels) moved and, where it must, shrunk so it lies wholly on one screen.
     static QRect onScreen(QRect wanted);
 

@@ -798,6 +798,16 @@ void Grid::setCellBackColorAt(int row, int col, quint32 color) {
     d->model->setBack(row, col, color);
 }
 
+void Grid::setRowTexts(int row, const QList<QString>& texts) {
+    d->quiet();
+    d->model->setRowTexts(row, texts);
+}
+
+void Grid::setRowBackColors(int row, int firstCol, QByteArrayView codes, const std::vector<quint32>& colours) {
+    d->quiet();
+    d->model->setRowBacks(row, firstCol, codes, colours);
+}
+
 quint32 Grid::cellForeColorAt(int row, int col) const {
     return d->model->style(row, col).fore;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QColor>
+#include <QList>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -133,6 +135,10 @@ public:
     // The same by position, without moving the current cell (for bulk loads).
     quint32 cellBackColorAt(int row, int col) const;
     void setCellBackColorAt(int row, int col, quint32 color);
+    // For a bulk load, one call a row: its texts from column 0 on, and the back colours
+    // colours[codes[i]] of the cells from `firstCol` on (each code an index into `colours`).
+    void setRowTexts(int row, const QList<QString>& texts);
+    void setRowBackColors(int row, int firstCol, QByteArrayView codes, const std::vector<quint32>& colours);
     quint32 cellForeColorAt(int row, int col) const;
     void setCellForeColorAt(int row, int col, quint32 color);
     double cellFontSizeAt(int row, int col) const;
