@@ -114,6 +114,7 @@ SleutelFrm::SleutelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::
     connect(m_fg3, &ui::Grid::DblClick, this, &SleutelFrm::fg3_DblClick);
     connect(m_fg3, &ui::Grid::LeaveCell, this, &SleutelFrm::fg3_LeaveCell);
     connect(m_fg3, &ui::Grid::Scroll, this, &SleutelFrm::fg3_Scroll);
+    connect(m_fg3, &ui::Grid::ColWidthChanged, this, &SleutelFrm::fg3_ColWidthChanged);
 
     s_current = this;
 }
@@ -391,6 +392,16 @@ void SleutelFrm::placeLabel() {
 void SleutelFrm::fg3_Scroll() {
     if (m_fg3->leftCol() != LeftColAtLabel)
         m_Locatietxt->hide();
+}
+
+// The reader columns share one width (stored as that of the first): dragging one sets them all.
+void SleutelFrm::fg3_ColWidthChanged(int col) {
+    if (col < FirstReaderCol)
+        return;
+    const int width = m_fg3->colWidth(col);
+    for (int c = FirstReaderCol; c < m_fg3->cols(); ++c)
+        if (c != col)
+            m_fg3->setColWidth(c, width);
 }
 
 // ---- pressing, clicking, editing

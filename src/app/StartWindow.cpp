@@ -158,7 +158,7 @@ void StartWindow::Form_Load() {
     fg2->setColAlignment(ReaderGrid::ColMark, Qt::AlignCenter);
     txtedit->clear();
     show();
-    m_placement.keepFrameOnScreen(this);
+    WindowPlacement::keepFrameOnScreen(this);
     if (!findBaseFolder()) {
         openLocations(false);
         return;

@@ -59,6 +59,10 @@ struct SavedRows;
 // as a user's move does. Keys typed while the grid has the focus arrive as KeyPress; arrow
 // keys move the current cell among the scrollable cells.
 //
+// In a title row (a fixed row), a press within 3 pixels of a column's right edge drags that edge:
+// it is no press for the handlers (no LeaveCell, MouseDown, Click or DblClick); each step of the
+// drag sets the column's width and emits ColWidthChanged.
+//
 // Twips positions (MouseDown, colPos, rowPos, cellLeft, cellTop) count from the top-left corner
 // of the cells, inside the grid's border, so a press in the title row always has
 // y < rowHeight(0) and a press left of column 1 has x < colWidth(0).
@@ -195,6 +199,8 @@ signals:
     void EnterCell();
     // The first visible scrollable row or column changed.
     void Scroll();
+    // The user dragged the right edge of a column in a title row to a new width.
+    void ColWidthChanged(int col);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
