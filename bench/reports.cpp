@@ -1,5 +1,6 @@
 // The overviews at 10,000 key holders x 128 readers: each view of the window "Overzichten", the
-// key-holder export and the import, against one pass that reads and decodes both files.
+// key-holder export, the import and the access matrix as PDF, against one pass that reads and
+// decodes both files.
 
 #include "BenchWindow.h"
 #include "reports/KeyHolderCsv.h"
@@ -94,16 +95,19 @@ int main(int argc, char** argv) {
     std::printf(
         "  import of that file into an empty site (%d key holders)           %8.2f ms   ratio %.2f (goal <= 5)\n",
         imported, importMs, importMs / base);
-    // Paper is not a goal: how long the matrix of the whole site takes as PDF, once, on request.
-    if (app.arguments().contains(QStringLiteral("--pdf"))) {
-        reports::Site site;
-        (void)site.load(dir);
-        QTemporaryDir tmp;
+    // Paper: the access matrix as PDF, the first 2,000 key holders and all of them, written once.
+    reports::Site paperSite;
+    (void)paperSite.load(dir);
+    QTemporaryDir tmp;
+    for (const int holders : {2000, bench::Holders}) {
+        reports::Table matrix = reports::matrixTable(paperSite);
+        matrix.rowCount = std::min(matrix.rowCount, holders);
         const double pdfMs = bench::timeMs([&] {
-            (void)reports::writePdf(reports::matrixTable(site), site.name(), QDate::currentDate(),
+            (void)reports::writePdf(matrix, paperSite.name(), QDate::currentDate(),
                                     tmp.filePath(QStringLiteral("matrix.pdf")));
         });
-        std::printf("  PDF of the access matrix                                               %8.0f ms\n", pdfMs);
+        std::printf("  PDF of the access matrix, %5d key holders (%4d pages)          %8.0f ms   ratio %.0f\n", holders,
+                    reports::pageCount(matrix), pdfMs, pdfMs / base);
     }
     std::printf("  (checksum %lld)\n", static_cast<long long>(sum));
     return 0;

@@ -3,84 +3,30 @@
 #include "store/RecordFile.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPdfWriter>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextTable>
+#include <algorithm>
+#include <vector>
 
 namespace reports {
 
 namespace {
 
-// The margin QTextDocument::print leaves around every page, and room for its page number.
-constexpr double MarginPoints = 2 / 2.54 * 72;
-constexpr double PageNumberPoints = 20;
+// Every length below is in points, measured from the edge of the page, whatever the device.
+constexpr double MarginPoints = 22 / 25.4 * 72;
+constexpr double PageNumberGap = 5; // below the table's area, in the bottom margin
 constexpr double CellPadding = 2;
+constexpr double BorderPoints = 0.5;
 constexpr double TitlePoints = 14;
-
-// The rows of one page: the table header and the rows first..last-1, columns `columns`. Each page
-// holds a table of its own, as long documents lay out many small tables far faster than one that
-// runs over hundreds of pages; a page break goes before every page's table but the first.
-void insertPage(QTextCursor& cursor, const Table& table, const QList<int>& columns, int first, int last,
-                bool pageBreak) {
-    QTextTableFormat format;
-    format.setHeaderRowCount(1); // should a row still spill over, the header comes with it
-    format.setCellPadding(CellPadding);
-    format.setCellSpacing(0);
-    format.setBorder(0.5);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    if (pageBreak)
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    cursor.insertTable(last - first + 1, int(columns.size()), format); // the cursor in its first cell
-    QTextCharFormat bold, plain;
-    bold.setFontWeight(QFont::Bold);
-    // Cell after cell with the one cursor: looking each cell up costs more than filling it.
-    for (int r = first - 1; r < last; ++r)
-        for (int i = 0; i < columns.size(); ++i) {
-            if (r >= first || i > 0)
-                cursor.movePosition(QTextCursor::NextCell);
-            const QString text = r < first ? table.header[columns[i]] : table.cell(r, columns[i]);
-            if (!text.isEmpty())
-                cursor.insertText(text, r < first ? bold : plain);
-        }
-    cursor.movePosition(QTextCursor::End);
-}
-
-// The table's rows over as many pages as they need, with the columns given.
-void insertPages(QTextCursor& cursor, const Table& table, const QList<int>& columns, int firstPageRows, int pageRows,
-                 bool pageBreak) {
-    int first = 0;
-    do {
-        const int last = std::min(table.rowCount, first + (first == 0 ? firstPageRows : pageRows));
-        insertPage(cursor, table, columns, first, last, pageBreak || first > 0);
-        first = last;
-    } while (first < table.rowCount);
-}
-
-QList<int> columnRange(int first, int last) {
-    QList<int> columns;
-    for (int c = first; c < last; ++c)
-        columns << c;
-    return columns;
-}
-
-struct PageRows {
-    int first; // on the first page, below the title and the notes
-    int other;
-};
-
-// Rows a page holds, from the page's height and a row's: a line of text, its padding and border,
-// with room to spare for a name that takes two lines.
-PageRows pageRows(const Table& table, const QPageLayout& page, double fontPoints) {
-    const double height = page.fullRect(QPageLayout::Point).height() - 2 * MarginPoints - PageNumberPoints;
-    const double row = fontPoints * 1.3 + 2 * CellPadding + 1;
-    const int other = std::max(1, int(height / row * 0.85) - 1);
-    const double head = TitlePoints * 1.5 + double(2 + table.notes.size()) * fontPoints * 1.3;
-    return {std::max(1, other - int(head / row) - 1), other};
-}
+constexpr double HeadGap = 4;    // between the notes and the table
+constexpr double LegendGap = 12; // between the legend's columns
+constexpr double NarrowestColumn = 24;
+// Texts are measured in a font this many times larger, so what fits does not hang on how a
+// small font is hinted on one screen or another: a PDF and a printer draw them unhinted.
+constexpr int MeasureScale = 64;
 
 bool isMatrix(const Table& table) {
     return table.fixedColumns > 0;
@@ -94,65 +40,384 @@ QPageLayout::Orientation orientation(const Table& table) {
     return isMatrix(table) ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
+// One font of the page: the font to draw with and its measures in points.
+struct PageFont {
+    QFont font;
+    QFontMetricsF metrics;
+
+    PageFont(double points, bool bold) : font(withSize(points, bold)), metrics(measured(points, bold)) {}
+    double width(const QString& text) const { return metrics.horizontalAdvance(text) / MeasureScale; }
+    double line() const { return metrics.lineSpacing() / MeasureScale; }
+    double ascent() const { return metrics.ascent() / MeasureScale; }
+
+    static QFont withSize(double points, bool bold) {
+        QFont f;
+        f.setPointSizeF(points);
+        f.setBold(bold);
+        return f;
+    }
+    static QFont measured(double points, bool bold) {
+        QFont f = withSize(points, bold);
+        f.setPixelSize(int(points * MeasureScale));
+        return f;
+    }
+};
+
+// The text over as many lines as `width` needs, broken between words (a word wider than that
+// between its letters).
+QStringList wrapped(const QString& text, double width, const PageFont& font) {
+    if (font.width(text) <= width)
+        return {text};
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + u' ' + word;
+        if (font.width(joined) <= width) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line = word;
+        while (line.size() > 1 && font.width(line) > width) {
+            qsizetype n = line.size() - 1;
+            while (n > 1 && font.width(line.left(n)) > width)
+                --n;
+            lines << line.left(n);
+            line = line.mid(n);
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+QString titleOf(const Table& table, const QString& siteName) {
+    return QStringLiteral("%1 — %2").arg(siteName, table.title);
+}
+
+// Where everything goes, worked out before anything is drawn, so that the number of pages is
+// known without drawing them.
+struct Layout {
+    PageFont plain, bold, titleFont;
+    double width = 0, height = 0; // the area of the table on a page
+    std::vector<double> columnWidth;
+    std::vector<QList<int>> groups; // the columns of each run of pages: the matrix's readers by 32
+    std::vector<bool> wraps;        // columns whose texts may take more than a line
+    std::vector<int> rowLines;      // the lines of each row; empty when every row is one line
+    int headerLines = 1;
+    QStringList head; // the title's lines, then the date and the notes
+    int titleLines = 1;
+    std::vector<int> pageStarts; // the first row of each page of rows, then rowCount
+    double legendColumnWidth = 0;
+    int legendColumns = 1, legendRowsFirst = 1, legendRows = 1; // rows on the legend's first and later pages
+
+    explicit Layout(const Table& table)
+        : plain(fontPoints(table), false), bold(fontPoints(table), true), titleFont(TitlePoints, true) {}
+
+    double rowHeight(int lines) const { return lines * plain.line() + 2 * CellPadding; }
+    double rowHeightOf(int row) const { return rowHeight(rowLines.empty() ? 1 : rowLines[size_t(row)]); }
+    double headHeight() const {
+        return titleLines * titleFont.line() + (head.size() - titleLines) * plain.line() + HeadGap;
+    }
+    int pagesOfRows() const { return int(pageStarts.size()) - 1; }
+    int legendPages(const Table& table) const {
+        const qsizetype rest = table.legend.size() - qsizetype(legendRowsFirst) * legendColumns;
+        return rest <= 0 ? 1
+                         : 1 + int((rest + qsizetype(legendRows) * legendColumns - 1) / (legendRows * legendColumns));
+    }
+    int pageCount(const Table& table) const {
+        return pagesOfRows() * int(groups.size()) + (isMatrix(table) ? legendPages(table) : 0);
+    }
+};
+
+// Each column as wide as its widest text; the matrix's readers all as wide as the widest of them.
+std::vector<double> naturalWidths(const Table& table, const PageFont& plain, const PageFont& bold) {
+    const int cols = table.columnCount();
+    std::vector<double> width(static_cast<size_t>(cols));
+    for (int c = 0; c < cols; ++c)
+        width[size_t(c)] = bold.width(table.header[c]);
+    // The matrix repeats "1" and "2" in every column: a text like the one before is not measured again.
+    std::vector<QString> last(static_cast<size_t>(cols));
+    std::vector<double> lastWidth(size_t(cols), 0);
+    for (int r = 0; r < table.rowCount; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const QString text = table.cell(r, c);
+            if (text.isEmpty())
+                continue;
+            if (text != last[size_t(c)]) {
+                last[size_t(c)] = text;
+                lastWidth[size_t(c)] = plain.width(text);
+            }
+            width[size_t(c)] = std::max(width[size_t(c)], lastWidth[size_t(c)]);
+        }
+    for (double& w : width)
+        w += 2 * CellPadding + BorderPoints;
+    if (isMatrix(table) && cols > table.fixedColumns) {
+        const double widest = *std::max_element(width.begin() + table.fixedColumns, width.end());
+        std::fill(width.begin() + table.fixedColumns, width.end(), widest);
+    }
+    return width;
+}
+
+// The widest width at or under which the columns together take `available`.
+double capFor(std::vector<double> widths, double available) {
+    std::sort(widths.begin(), widths.end());
+    size_t left = widths.size();
+    for (double w : widths) {
+        if (w * double(left) > available)
+            break;
+        available -= w;
+        --left;
+    }
+    return std::max(NarrowestColumn, available / double(left));
+}
+
+// The columns fill the width of the page; too wide, the widest give way and their texts wrap.
+// Every run of pages uses the widths of the first, the widest.
+void fitColumns(const Table& table, Layout& layout) {
+    std::vector<double> natural = naturalWidths(table, layout.plain, layout.bold);
+    std::vector<double> first;
+    for (int c : layout.groups.front())
+        first.push_back(natural[size_t(c)]);
+    double total = 0;
+    for (double w : first)
+        total += w;
+    layout.columnWidth = natural;
+    layout.wraps.assign(natural.size(), false);
+    if (total <= layout.width) {
+        for (double& w : layout.columnWidth)
+            w *= layout.width / total;
+        return;
+    }
+    const double cap = capFor(first, layout.width);
+    for (size_t c = 0; c < natural.size(); ++c)
+        if (natural[c] > cap) {
+            layout.columnWidth[c] = cap;
+            layout.wraps[c] = true;
+        }
+}
+
+double innerWidth(const Layout& layout, int column) {
+    return layout.columnWidth[size_t(column)] - 2 * CellPadding - BorderPoints;
+}
+
+// The lines of a row: one, or more where a wrapping column's text needs them.
+int linesOf(const Layout& layout, const std::function<QString(int)>& text, const PageFont& font) {
+    int lines = 1;
+    for (size_t c = 0; c < layout.wraps.size(); ++c)
+        if (layout.wraps[c])
+            lines = std::max(lines, int(wrapped(text(int(c)), innerWidth(layout, int(c)), font).size()));
+    return lines;
+}
+
+void splitRows(const Table& table, Layout& layout) {
+    if (std::find(layout.wraps.begin(), layout.wraps.end(), true) != layout.wraps.end()) {
+        layout.headerLines = linesOf(
+            layout, [&](int c) { return table.header[c]; }, layout.bold);
+        layout.rowLines.resize(size_t(table.rowCount));
+        for (int r = 0; r < table.rowCount; ++r)
+            layout.rowLines[size_t(r)] = linesOf(
+                layout, [&](int c) { return table.cell(r, c); }, layout.plain);
+    }
+    // Every run of pages breaks at the same rows, so a page of readers 33-64 holds the key holders
+    // of its page of readers 1-32.
+    const double header = layout.rowHeight(layout.headerLines);
+    int row = 0;
+    do {
+        layout.pageStarts.push_back(row);
+        const double available = layout.height - header - (row == 0 ? layout.headHeight() : 0);
+        double used = 0;
+        while (row < table.rowCount && (used == 0 || used + layout.rowHeightOf(row) <= available)) {
+            used += layout.rowHeightOf(row);
+            ++row;
+        }
+    } while (row < table.rowCount);
+    layout.pageStarts.push_back(row);
+}
+
+void placeLegend(const Table& table, Layout& layout) {
+    for (const QString& line : table.legend)
+        layout.legendColumnWidth = std::max(layout.legendColumnWidth, layout.plain.width(line));
+    layout.legendColumns = std::max(1, int((layout.width + LegendGap) / (layout.legendColumnWidth + LegendGap)));
+    layout.legendRows = std::max(1, int(layout.height / layout.plain.line()));
+    layout.legendRowsFirst = std::max(1, int((layout.height - layout.titleFont.line()) / layout.plain.line()));
+}
+
+Layout layoutOf(const Table& table, const QString& siteName, const QDate& date, const QSizeF& pagePoints) {
+    Layout layout(table);
+    layout.width = pagePoints.width() - 2 * MarginPoints;
+    layout.height = pagePoints.height() - 2 * MarginPoints;
+    layout.head = wrapped(titleOf(table, siteName), layout.width, layout.titleFont);
+    layout.titleLines = std::max(1, int(layout.head.size()));
+    layout.head
+        << QStringLiteral("Datum: %1").arg(QLocale(QLocale::Dutch).toString(date, QStringLiteral("d MMMM yyyy")));
+    for (const QString& note : table.notes)
+        layout.head << wrapped(note, layout.width, layout.plain);
+    if (!isMatrix(table)) {
+        QList<int> all;
+        for (int c = 0; c < table.columnCount(); ++c)
+            all << c;
+        layout.groups.push_back(all);
+    } else {
+        // At most MatrixColumnsPerPage readers a page, the key holder's columns on every page.
+        int first = table.fixedColumns;
+        do {
+            QList<int> columns;
+            for (int c = 0; c < table.fixedColumns; ++c)
+                columns << c;
+            for (int c = first; c < std::min(first + MatrixColumnsPerPage, table.columnCount()); ++c)
+                columns << c;
+            layout.groups.push_back(columns);
+            first += MatrixColumnsPerPage;
+        } while (first < table.columnCount());
+        placeLegend(table, layout);
+    }
+    fitColumns(table, layout);
+    splitRows(table, layout);
+    return layout;
+}
+
+QSizeF a4Points(const Table& table) {
+    return QPageLayout(QPageSize(QPageSize::A4), orientation(table), QMarginsF()).fullRect(QPageLayout::Point).size();
+}
+
+// Draws in points from the edge of the page onto a device of its own resolution.
+class PageWriter {
+public:
+    PageWriter(QPagedPaintDevice& device, const Layout& layout)
+        : m_device(device), m_layout(layout), m_scale(device.logicalDpiY() / 72.0),
+          m_origin(device.pageLayout().paintRect(QPageLayout::Point).topLeft()), m_painter(&device),
+          m_gridPen(Qt::darkGray, BorderPoints * m_scale) {}
+    bool isActive() const { return m_painter.isActive(); }
+
+    // A new page but for the first; returns the top of its area.
+    double startPage() {
+        if (m_pages++ > 0)
+            m_device.newPage();
+        return MarginPoints;
+    }
+    void endPage() {
+        const QString number = QString::number(m_pages);
+        text(m_layout.plain, MarginPoints + m_layout.width - m_layout.plain.width(number),
+             MarginPoints + m_layout.height + PageNumberGap, number);
+    }
+    // A text whose line starts at the top-left corner (x, y).
+    void text(const PageFont& font, double x, double y, const QString& line) {
+        if (m_font != &font) {
+            m_font = &font;
+            m_painter.setFont(font.font);
+        }
+        if (m_painter.pen() != m_textPen)
+            m_painter.setPen(m_textPen);
+        m_painter.drawText(point(x, y + font.ascent()), line);
+    }
+    void lines(const QList<QLineF>& points) {
+        QList<QLineF> device;
+        device.reserve(points.size());
+        for (const QLineF& l : points)
+            device << QLineF(point(l.x1(), l.y1()), point(l.x2(), l.y2()));
+        m_painter.setPen(m_gridPen);
+        m_painter.drawLines(device);
+    }
+
+private:
+    QPointF point(double x, double y) const { return {(x - m_origin.x()) * m_scale, (y - m_origin.y()) * m_scale}; }
+
+    QPagedPaintDevice& m_device;
+    const Layout& m_layout;
+    double m_scale;
+    QPointF m_origin;
+    QPainter m_painter;
+    QPen m_textPen{Qt::black}, m_gridPen;
+    const PageFont* m_font = nullptr;
+    int m_pages = 0;
+};
+
+// One row of the table from `top`: its texts in their cells, each over the lines it needs.
+void drawRow(PageWriter& out, const Layout& layout, const QList<int>& columns, double top, const PageFont& font,
+             const std::function<QString(int)>& text) {
+    double x = MarginPoints;
+    for (int c : columns) {
+        const QString cell = text(c);
+        if (!cell.isEmpty()) {
+            const QStringList lines =
+                layout.wraps[size_t(c)] ? wrapped(cell, innerWidth(layout, c), font) : QStringList{cell};
+            for (int i = 0; i < lines.size(); ++i)
+                out.text(font, x + CellPadding, top + CellPadding + i * font.line(), lines[i]);
+        }
+        x += layout.columnWidth[size_t(c)];
+    }
+}
+
+// The rows first..last-1 under the header, and the grid around every cell.
+void drawTablePage(PageWriter& out, const Table& table, const Layout& layout, const QList<int>& columns, double top,
+                   int first, int last) {
+    std::vector<double> bottoms{top};
+    drawRow(out, layout, columns, top, layout.bold, [&](int c) { return table.header[c]; });
+    bottoms.push_back(top + layout.rowHeight(layout.headerLines));
+    for (int r = first; r < last; ++r) {
+        drawRow(out, layout, columns, bottoms.back(), layout.plain, [&](int c) { return table.cell(r, c); });
+        bottoms.push_back(bottoms.back() + layout.rowHeightOf(r));
+    }
+    double right = MarginPoints;
+    QList<QLineF> grid{QLineF(right, top, right, bottoms.back())};
+    for (int c : columns) {
+        right += layout.columnWidth[size_t(c)];
+        grid << QLineF(right, top, right, bottoms.back());
+    }
+    for (double y : bottoms)
+        grid << QLineF(MarginPoints, y, right, y);
+    out.lines(grid);
+}
+
+void drawLegend(PageWriter& out, const Table& table, const Layout& layout) {
+    qsizetype next = 0;
+    do {
+        double top = out.startPage();
+        int rows = layout.legendRows;
+        if (next == 0) {
+            out.text(layout.titleFont, MarginPoints, top, QStringLiteral("Lezers"));
+            top += layout.titleFont.line();
+            rows = layout.legendRowsFirst;
+        }
+        for (int col = 0; col < layout.legendColumns; ++col)
+            for (int row = 0; row < rows && next < table.legend.size(); ++row)
+                out.text(layout.plain, MarginPoints + col * (layout.legendColumnWidth + LegendGap),
+                         top + row * layout.plain.line(), table.legend[next++]);
+        out.endPage();
+    } while (next < table.legend.size());
+}
+
 } // namespace
 
 void printTable(const Table& table, const QString& siteName, const QDate& date, QPagedPaintDevice& device) {
-    const bool matrix = isMatrix(table);
     device.setPageOrientation(orientation(table));
-    QTextDocument doc;
-    QFont font = doc.defaultFont();
-    font.setPointSizeF(fontPoints(table));
-    doc.setDefaultFont(font);
-    const PageRows rows = pageRows(table, device.pageLayout(), fontPoints(table));
-
-    QTextCursor cursor(&doc);
-    QTextCharFormat title;
-    title.setFontPointSize(TitlePoints);
-    title.setFontWeight(QFont::Bold);
-    cursor.insertText(QStringLiteral("%1 — %2").arg(siteName, table.title), title);
-    cursor.insertBlock();
-    cursor.insertText(
-        QStringLiteral("Datum: %1").arg(QLocale(QLocale::Dutch).toString(date, QStringLiteral("d MMMM yyyy"))),
-        QTextCharFormat());
-    for (const QString& note : table.notes) {
-        cursor.insertBlock();
-        cursor.insertText(note);
-    }
-    cursor.insertBlock();
-    if (!matrix) {
-        insertPages(cursor, table, columnRange(0, table.columnCount()), rows.first, rows.other, false);
-    } else {
-        // At most MatrixColumnsPerPage readers a page, the key holder's columns on every page.
-        const QList<int> names = columnRange(0, table.fixedColumns);
-        int first = table.fixedColumns;
-        do {
-            const int last = std::min(first + MatrixColumnsPerPage, table.columnCount());
-            insertPages(cursor, table, names + columnRange(first, last), rows.first, rows.other,
-                        first > table.fixedColumns);
-            first = last;
-        } while (first < table.columnCount());
-        QTextBlockFormat legend;
-        legend.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        cursor.insertBlock(legend);
-        cursor.insertText(QStringLiteral("Lezers"), title);
-        QTextBlockFormat plain;
-        for (const QString& line : table.legend) {
-            cursor.insertBlock(plain);
-            cursor.insertText(line, QTextCharFormat());
+    const Layout layout = layoutOf(table, siteName, date, device.pageLayout().fullRect(QPageLayout::Point).size());
+    PageWriter out(device, layout);
+    if (!out.isActive())
+        return;
+    for (const QList<int>& columns : layout.groups)
+        for (int page = 0; page < layout.pagesOfRows(); ++page) {
+            double top = out.startPage();
+            if (page == 0 && &columns == &layout.groups.front()) {
+                for (int i = 0; i < layout.head.size(); ++i) {
+                    const PageFont& font = i < layout.titleLines ? layout.titleFont : layout.plain;
+                    out.text(font, MarginPoints, top, layout.head[i]);
+                    top += font.line();
+                }
+                top += HeadGap;
+            }
+            drawTablePage(out, table, layout, columns, top, layout.pageStarts[size_t(page)],
+                          layout.pageStarts[size_t(page) + 1]);
+            out.endPage();
         }
-    }
-    doc.print(&device);
+    if (isMatrix(table))
+        drawLegend(out, table, layout);
 }
 
-int pageCount(const Table& table) {
-    const QPageLayout a4(QPageSize(QPageSize::A4), orientation(table), QMarginsF());
-    const PageRows rows = pageRows(table, a4, fontPoints(table));
-    const int pagesOfRows =
-        table.rowCount <= rows.first ? 1 : 1 + (table.rowCount - rows.first + rows.other - 1) / rows.other;
-    if (!isMatrix(table))
-        return pagesOfRows;
-    const int readers = table.columnCount() - table.fixedColumns;
-    return pagesOfRows * std::max(1, (readers + MatrixColumnsPerPage - 1) / MatrixColumnsPerPage) + 1; // and the legend
+int pageCount(const Table& table, const QString& siteName) {
+    return layoutOf(table, siteName, QDate(2000, 12, 31), a4Points(table)).pageCount(table);
 }
 
 store::Status writePdf(const Table& table, const QString& siteName, const QDate& date, const QString& path) {
@@ -162,7 +427,7 @@ store::Status writePdf(const Table& table, const QString& siteName, const QDate&
                                        .arg(store::fileLabel(path), file.errorString()));
     {
         QPdfWriter writer(&file);
-        writer.setTitle(QStringLiteral("%1 — %2").arg(siteName, table.title));
+        writer.setTitle(titleOf(table, siteName));
         writer.setCreator(QStringLiteral("Torvane"));
         writer.setPageSize(QPageSize(QPageSize::A4));
         printTable(table, siteName, date, writer);

@@ -41,7 +41,8 @@ struct BusyCursor {
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// Pages of paper or PDF that are made without asking first.
+// Sheets of paper a printer gets without asking first. A PDF of any length takes seconds and no
+// paper, so it never asks.
 constexpr int LongPrint = 50;
 // How many refusal reasons a message box names before it only counts the rest.
 constexpr int ReasonsShown = 15;
@@ -281,18 +282,18 @@ QString ReportsWindow::suggestedName(const QString& extension) const {
     return name + u'.' + extension;
 }
 
-bool ReportsWindow::longPaperConfirmed(const QString& title) {
-    const int pages = reports::pageCount(m_model->table());
+bool ReportsWindow::longPrintConfirmed() {
+    const int pages = reports::pageCount(m_model->table(), m_site.name());
     if (pages <= LongPrint)
         return true;
-    return m_program.messages().askYesNo(this, title,
-                                         QStringLiteral("Dit overzicht beslaat ongeveer %1 bladzijden; het maken "
-                                                        "ervan kan enkele minuten duren. Doorgaan?")
-                                             .arg(pages)) == ui::MessageService::Button::Yes;
+    return m_program.messages().askYesNo(
+               this, QStringLiteral("Afdrukken"),
+               QStringLiteral("Dit overzicht beslaat %1 bladzijden (A4). Toch afdrukken?").arg(pages)) ==
+           ui::MessageService::Button::Yes;
 }
 
 void ReportsWindow::afdrukcmd_Click() {
-    if (!longPaperConfirmed(QStringLiteral("Afdrukken")))
+    if (!longPrintConfirmed())
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_model->table().title);
@@ -303,8 +304,6 @@ void ReportsWindow::afdrukcmd_Click() {
 }
 
 void ReportsWindow::pdfcmd_Click() {
-    if (!longPaperConfirmed(QStringLiteral("Opslaan als PDF")))
-        return;
     const QString path = chooseFile(QStringLiteral("Opslaan als PDF"), suggestedName(QStringLiteral("pdf")),
                                     QStringLiteral("PDF (*.pdf)"), true);
     if (path.isEmpty())

@@ -74,8 +74,8 @@ private:
     void fillChoice();
     void refreshView();
     QString suggestedName(const QString& extension) const;
-    // False when the view would make many pages and the user says no.
-    bool longPaperConfirmed(const QString& title);
+    // False when the view would print many sheets and the user says no.
+    bool longPrintConfirmed();
     bool saveBytes(const QString& caption, const QString& extension, const QString& filter, const QByteArray& bytes);
     void report(const store::Status& status, const QString& done = {});
 

@@ -124,6 +124,8 @@ private slots:
     void importReusesLoneZeroRecord();
     void importKeepsRecordNumbersInRange();
     void pdfHoldsSiteAndNames();
+    void pdfPagesAsCounted_data();
+    void pdfPagesAsCounted();
     void tool_data();
     void tool();
     void toolImport();
@@ -416,6 +418,57 @@ void TestReports::pdfHoldsSiteAndNames() {
         QString::fromUtf8(info.readAllStandardOutput()).section(QStringLiteral("Page size:"), 1).simplified();
     const QStringList sides = pageSize.split(u' ');
     QVERIFY2(sides.size() > 2 && sides[0].toDouble() > sides[2].toDouble(), qPrintable(pageSize)); // landscape
+}
+
+// The pages counted beforehand are the pages drawn, also where texts take two lines (remarks too
+// wide for their column, a long title) and where the legend of 128 readers takes columns.
+void TestReports::pdfPagesAsCounted_data() {
+    QTest::addColumn<QString>("siteName");
+    QTest::addColumn<int>("readers");
+    QTest::addColumn<int>("holders");
+    QTest::addColumn<bool>("withKey");
+    QTest::addColumn<bool>("matrix");
+    QTest::newRow("reader, one line a row") << QStringLiteral("Kantoor Zuid") << 3 << 150 << true << false;
+    QTest::newRow("reader, remarks over two lines") << QStringLiteral("Kantoor Zuid") << 3 << 150 << false << false;
+    QTest::newRow("reader, title over two lines")
+        << QStringLiteral("Gemeentelijk Sportcomplex De Hoge Weide Noord en Zuid") << 3 << 44 << true
+        << false; // the first page full with a title of one line
+    QTest::newRow("reader, no rows") << QStringLiteral("Kantoor Zuid") << 3 << 0 << true << false;
+    QTest::newRow("matrix, 128 readers") << QStringLiteral("Kantoor Zuid") << 128 << 100 << true << true;
+}
+
+void TestReports::pdfPagesAsCounted() {
+    QFETCH(QString, siteName);
+    QFETCH(int, readers);
+    QFETCH(int, holders);
+    QFETCH(bool, withKey);
+    QFETCH(bool, matrix);
+    NamedSite s;
+    QList<SleutelRecord> list;
+    for (int i = 1; i <= holders; ++i)
+        list << person(QStringLiteral("Persoon %1 van den Hoogenband").arg(i),
+                       withKey ? QStringLiteral("%1000000").arg(i, 4, 10, QChar(u'0')) : QString(), {1, readers}, {2});
+    s.write(doors(readers), recordsOf(list));
+    const reports::Site site = loaded(s);
+    const reports::Table table = matrix ? reports::matrixTable(site) : reports::readerTable(site, 1);
+    const QString path = s.path(QStringLiteral("overzicht.pdf"));
+    QVERIFY(reports::writePdf(table, siteName, QDate(2026, 12, 18), path).isOk());
+    const int pages = reports::pageCount(table, siteName);
+    QCOMPARE(pdfPages(path), pages);
+    const QString text = pdfText(path);
+    QVERIFY(text.contains(QStringLiteral("18 december 2026")));
+    QVERIFY2(text.contains(QStringLiteral("\n%1\n").arg(pages)) || text.contains(QStringLiteral(" %1\n").arg(pages)),
+             qPrintable(text.right(200))); // the last page's number
+    // Beside 32 readers a name this long takes two lines.
+    const QString name = matrix ? QStringLiteral("Persoon %1 van") : QStringLiteral("Persoon %1 van den Hoogenband");
+    for (int i = 1; i <= holders; ++i)
+        QVERIFY2(text.contains(name.arg(i)), qPrintable(QString::number(i)));
+    if (matrix)
+        for (int n = 1; n <= readers; ++n)
+            QVERIFY2(text.contains(QStringLiteral("%1 = Deur %1").arg(n)), qPrintable(QString::number(n)));
+    else
+        for (const QString& word : QStringLiteral("geen van vier tekens: blijft buiten de lezer").split(u' '))
+            QVERIFY(withKey || text.count(word) >= holders);
 }
 
 void TestReports::tool_data() {

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "access/SleutelFrm.h"
 #include "backup/Logboek.h"
+#include "reports/Printing.h"
 #include "reportwindow/ReportsWindow.h"
 #include "store/DataFiles.h"
 #include "ui/Grid.h"
@@ -62,7 +63,7 @@ private slots:
     void importRefusedWithReasons();
     void importRefusedWhileMatrixOpen();
     void withoutSite();
-    void longPdfAsksFirst();
+    void longPrintAsksFirst();
 };
 
 void TestReportsWindow::views() {
@@ -224,7 +225,8 @@ void TestReportsWindow::withoutSite() {
     w->close();
 }
 
-void TestReportsWindow::longPdfAsksFirst() {
+// Many sheets go to a printer only when the user says so; a PDF of any length is made at once.
+void TestReportsWindow::longPrintAsksFirst() {
     Fixture f;
     QList<SleutelRecord> many;
     for (int i = 0; i < 3000; ++i)
@@ -232,21 +234,33 @@ void TestReportsWindow::longPdfAsksFirst() {
     writeFile(f.dir() + KeyHolderFileName, recordsOf(many));
     reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
     w->showView(reports::View::Reader, 1);
-    int asked = 0;
-    w->chooseFile = [&](const QString&, const QString&, const QString&, bool) {
-        ++asked;
-        return QString();
+    const int pages = reports::pageCount(w->table(), QStringLiteral("Kantoor Zuid"));
+    QVERIFY(pages > 50);
+    const QString printed = f.fx.app() + QStringLiteral("afdruk.pdf"), saved = f.fx.app() + QStringLiteral("lang.pdf");
+    int printers = 0;
+    w->choosePrinter = [&](QPrinter& printer) {
+        ++printers;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
     };
-    w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click(); // No
-    QCOMPARE(asked, 0);
+    w->chooseFile = [&](const QString&, const QString&, const QString&, bool) { return saved; };
+    w->findChild<QPushButton*>(QStringLiteral("afdrukcmd"))->click(); // No
+    QCOMPARE(printers, 0);
     QCOMPARE(f.fx.messages.shown().size(), 1);
-    QVERIFY(f.fx.messages.shown().first().text.contains(QStringLiteral("bladzijden")));
+    QVERIFY(f.fx.messages.shown().first().question);
+    QVERIFY(f.fx.messages.shown().first().text.contains(QStringLiteral("%1 bladzijden").arg(pages)));
+    QVERIFY(!QFile::exists(printed));
     f.fx.messages.setNextAnswer(Button::Yes);
-    w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click();
-    QCOMPARE(asked, 1);
+    w->findChild<QPushButton*>(QStringLiteral("afdrukcmd"))->click();
+    QCOMPARE(printers, 1);
+    QCOMPARE(pdfText(printed).count(u'\f'), pages);
+    w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click(); // no question
+    QCOMPARE(f.fx.messages.shown().size(), 2);
+    QCOMPARE(pdfText(saved).count(u'\f'), pages);
     w->showView(reports::View::Marked);
-    w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click(); // one page: no question
-    QCOMPARE(asked, 2);
+    w->findChild<QPushButton*>(QStringLiteral("afdrukcmd"))->click(); // one page: no question
+    QCOMPARE(printers, 2);
     QCOMPARE(f.fx.messages.shown().size(), 2);
     w->close();
 }
