@@ -63,12 +63,27 @@ struct PageFont {
     }
 };
 
-// The text over as many lines as `width` needs, broken between words (a word wider than that
-// between its letters).
-QStringList wrapped(const QString& text, double width, const PageFont& font) {
-    if (font.width(text) <= width)
+// A text's own lines: a key holder's texts may hold line breaks, as a CSV import lets them in.
+QStringList paragraphsOf(const QString& text) {
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
         return {text};
-    QStringList lines;
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').split(u'\n');
+}
+
+double widestLine(const QString& text, const PageFont& font) {
+    double widest = 0;
+    for (const QString& line : paragraphsOf(text))
+        widest = std::max(widest, font.width(line));
+    return widest;
+}
+
+// One line of text over as many lines as `width` needs, broken between words (a word wider than
+// that between its letters).
+void wrapLine(const QString& text, double width, const PageFont& font, QStringList& lines) {
+    if (font.width(text) <= width) {
+        lines << text;
+        return;
+    }
     QString line;
     for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
         const QString joined = line.isEmpty() ? word : line + u' ' + word;
@@ -89,6 +104,12 @@ QStringList wrapped(const QString& text, double width, const PageFont& font) {
     }
     if (!line.isEmpty())
         lines << line;
+}
+
+QStringList wrapped(const QString& text, double width, const PageFont& font) {
+    QStringList lines;
+    for (const QString& paragraph : paragraphsOf(text))
+        wrapLine(paragraph, width, font, lines);
     return lines;
 }
 
@@ -131,12 +152,15 @@ struct Layout {
     }
 };
 
-// Each column as wide as its widest text; the matrix's readers all as wide as the widest of them.
-std::vector<double> naturalWidths(const Table& table, const PageFont& plain, const PageFont& bold) {
+// Each column as wide as its widest line; the matrix's readers all as wide as the widest of them.
+// `lineBreaks` tells the columns with a text of more than one line.
+std::vector<double> naturalWidths(const Table& table, const PageFont& plain, const PageFont& bold,
+                                  std::vector<bool>& lineBreaks) {
     const int cols = table.columnCount();
     std::vector<double> width(static_cast<size_t>(cols));
+    lineBreaks.assign(size_t(cols), false);
     for (int c = 0; c < cols; ++c)
-        width[size_t(c)] = bold.width(table.header[c]);
+        width[size_t(c)] = widestLine(table.header[c], bold);
     // The matrix repeats "1" and "2" in every column: a text like the one before is not measured again.
     std::vector<QString> last(static_cast<size_t>(cols));
     std::vector<double> lastWidth(size_t(cols), 0);
@@ -147,7 +171,9 @@ std::vector<double> naturalWidths(const Table& table, const PageFont& plain, con
                 continue;
             if (text != last[size_t(c)]) {
                 last[size_t(c)] = text;
-                lastWidth[size_t(c)] = plain.width(text);
+                lastWidth[size_t(c)] = widestLine(text, plain);
+                if (paragraphsOf(text).size() > 1)
+                    lineBreaks[size_t(c)] = true;
             }
             width[size_t(c)] = std::max(width[size_t(c)], lastWidth[size_t(c)]);
         }
@@ -176,7 +202,7 @@ double capFor(std::vector<double> widths, double available) {
 // The columns fill the width of the page; too wide, the widest give way and their texts wrap.
 // Every run of pages uses the widths of the first, the widest.
 void fitColumns(const Table& table, Layout& layout) {
-    std::vector<double> natural = naturalWidths(table, layout.plain, layout.bold);
+    std::vector<double> natural = naturalWidths(table, layout.plain, layout.bold, layout.wraps);
     std::vector<double> first;
     for (int c : layout.groups.front())
         first.push_back(natural[size_t(c)]);
@@ -184,7 +210,6 @@ void fitColumns(const Table& table, Layout& layout) {
     for (double w : first)
         total += w;
     layout.columnWidth = natural;
-    layout.wraps.assign(natural.size(), false);
     if (total <= layout.width) {
         for (double& w : layout.columnWidth)
             w *= layout.width / total;

@@ -426,28 +426,40 @@ void TestReports::pdfPagesAsCounted_data() {
     QTest::addColumn<QString>("siteName");
     QTest::addColumn<int>("readers");
     QTest::addColumn<int>("holders");
+    QTest::addColumn<QString>("name");  // of key holder %1
+    QTest::addColumn<QString>("shown"); // what the text of the PDF holds of it
     QTest::addColumn<bool>("withKey");
     QTest::addColumn<bool>("matrix");
-    QTest::newRow("reader, one line a row") << QStringLiteral("Kantoor Zuid") << 3 << 150 << true << false;
-    QTest::newRow("reader, remarks over two lines") << QStringLiteral("Kantoor Zuid") << 3 << 150 << false << false;
+    QTest::addColumn<int>("minimumPages");
+    const QString site = QStringLiteral("Kantoor Zuid"), name = QStringLiteral("Persoon %1 van den Hoogenband");
+    QTest::newRow("reader, one line a row") << site << 3 << 150 << name << name << true << false << 4;
+    QTest::newRow("reader, remarks over two lines") << site << 3 << 150 << name << name << false << false << 6;
+    QTest::newRow("reader, names over two lines")
+        << site << 3 << 150 << QStringLiteral("Persoon %1\r\nvan den Hoogenband") << QStringLiteral("Persoon %1 ")
+        << true << false << 6;
     QTest::newRow("reader, title over two lines")
-        << QStringLiteral("Gemeentelijk Sportcomplex De Hoge Weide Noord en Zuid") << 3 << 44 << true
-        << false; // the first page full with a title of one line
-    QTest::newRow("reader, no rows") << QStringLiteral("Kantoor Zuid") << 3 << 0 << true << false;
-    QTest::newRow("matrix, 128 readers") << QStringLiteral("Kantoor Zuid") << 128 << 100 << true << true;
+        << QStringLiteral("Gemeentelijk Sportcomplex De Hoge Weide Noord en Zuid") << 3 << 44 << name << name << true
+        << false << 2; // the first page full with a title of one line
+    QTest::newRow("reader, no rows") << site << 3 << 0 << name << name << true << false << 1;
+    // Beside 32 readers a name this long takes two lines.
+    QTest::newRow("matrix, 128 readers") << site << 128 << 100 << name << QStringLiteral("Persoon %1 van") << true
+                                         << true << 13;
 }
 
 void TestReports::pdfPagesAsCounted() {
     QFETCH(QString, siteName);
     QFETCH(int, readers);
     QFETCH(int, holders);
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
     QFETCH(bool, withKey);
     QFETCH(bool, matrix);
+    QFETCH(int, minimumPages);
     NamedSite s;
     QList<SleutelRecord> list;
     for (int i = 1; i <= holders; ++i)
-        list << person(QStringLiteral("Persoon %1 van den Hoogenband").arg(i),
-                       withKey ? QStringLiteral("%1000000").arg(i, 4, 10, QChar(u'0')) : QString(), {1, readers}, {2});
+        list << person(name.arg(i), withKey ? QStringLiteral("%1000000").arg(i, 4, 10, QChar(u'0')) : QString(),
+                       {1, readers}, {2});
     s.write(doors(readers), recordsOf(list));
     const reports::Site site = loaded(s);
     const reports::Table table = matrix ? reports::matrixTable(site) : reports::readerTable(site, 1);
@@ -455,14 +467,13 @@ void TestReports::pdfPagesAsCounted() {
     QVERIFY(reports::writePdf(table, siteName, QDate(2026, 12, 18), path).isOk());
     const int pages = reports::pageCount(table, siteName);
     QCOMPARE(pdfPages(path), pages);
+    QVERIFY2(pages >= minimumPages, qPrintable(QString::number(pages)));
     const QString text = pdfText(path);
     QVERIFY(text.contains(QStringLiteral("18 december 2026")));
     QVERIFY2(text.contains(QStringLiteral("\n%1\n").arg(pages)) || text.contains(QStringLiteral(" %1\n").arg(pages)),
              qPrintable(text.right(200))); // the last page's number
-    // Beside 32 readers a name this long takes two lines.
-    const QString name = matrix ? QStringLiteral("Persoon %1 van") : QStringLiteral("Persoon %1 van den Hoogenband");
     for (int i = 1; i <= holders; ++i)
-        QVERIFY2(text.contains(name.arg(i)), qPrintable(QString::number(i)));
+        QVERIFY2(text.contains(shown.arg(i)), qPrintable(shown.arg(i)));
     if (matrix)
         for (int n = 1; n <= readers; ++n)
             QVERIFY2(text.contains(QStringLiteral("%1 = Deur %1").arg(n)), qPrintable(QString::number(n)));
