@@ -18,7 +18,7 @@ void requestStop(int) {
 int usage(const QString& why) {
     QTextStream(stderr) << why << "\n"
                         << "gebruik: torvane-sim [--key FF:SSSSSSSSSSSS]... [--prog FF:SSSSSSSSSSSS]... "
-                           "[--presence HH] [--dump FILE] [--pace]\n";
+                           "[--presence HH] [--remove-after N] [--dump FILE] [--pace]\n";
     return 2;
 }
 
@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     sim::Bus bus;
     QString dumpPath;
     bool paced = false;
+    int lastKey = -1;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         const bool hasValue = i + 1 < argc;
@@ -54,10 +55,14 @@ int main(int argc, char** argv) {
             const QString text = QString::fromLocal8Bit(argv[++i]);
             if (!sim::parseKeyText(text, family, serial))
                 return usage(QStringLiteral("sleutel niet in de vorm FF:SSSSSSSSSSSS: %1").arg(text));
-            if (arg == u"--key")
-                bus.addRomKey(family, serial);
-            else
-                bus.addMemoryKey(family, serial);
+            lastKey = arg == u"--key" ? bus.addRomKey(family, serial) : bus.addMemoryKey(family, serial);
+        } else if (arg == u"--remove-after" && hasValue) {
+            // The key named last leaves the adapter after N more characters, as if taken away.
+            bool ok = false;
+            const int characters = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
+            if (!ok || characters < 0 || lastKey < 0)
+                return usage(QStringLiteral("--remove-after verwacht een aantal tekens, na een --key of --prog"));
+            bus.removeAfter(lastKey, characters);
         } else if (arg == u"--presence" && hasValue) {
             bool ok = false;
             const uint echo = QString::fromLocal8Bit(argv[++i]).toUInt(&ok, 16);

@@ -1,6 +1,6 @@
-#include "app/AppFolder.h"
 #include "DesktopTests.h"
 #include "TestSupport.h"
+#include "app/AppFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -103,9 +103,9 @@ void TestInstall::installedProgram_data() {
     QTest::newRow("data beside the program") << true;
 }
 
-// `cmake --install` into a temporary prefix: the three programs, the desktop entry and the icon,
-// nothing else; the installed program starts and, its own folder not writable, uses the user's
-// data folder unless a "bestanden" is already beside it.
+// `cmake --install` into a temporary prefix: the three programs, the desktop entry, the icon and
+// the copyright file (and the OWFS plugin with its own, where it is built), nothing else; the installed program starts
+// and, its own folder not writable, uses the user's data folder unless a "bestanden" is already beside it.
 void TestInstall::installedProgram() {
     QFETCH(bool, dataBeside);
     QTemporaryDir tmp;
@@ -116,10 +116,17 @@ void TestInstall::installedProgram() {
         {QStringLiteral("--install"), qEnvironmentVariable("TORVANE_BIN_DIR"), QStringLiteral("--prefix"), prefix});
     QVERIFY(install.waitForFinished(120000));
     QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
-    const QStringList installed = {QStringLiteral("bin/torvane"), QStringLiteral("bin/torvane-sim"),
-                                   QStringLiteral("bin/torvane-tool"),
-                                   QStringLiteral("share/applications/torvane.desktop"),
-                                   QStringLiteral("share/icons/hicolor/scalable/apps/torvane.svg")};
+    QStringList installed = {QStringLiteral("bin/torvane"),
+                             QStringLiteral("bin/torvane-sim"),
+                             QStringLiteral("bin/torvane-tool"),
+                             QStringLiteral("share/applications/torvane.desktop"),
+                             QStringLiteral("share/doc/torvane/copyright"),
+                             QStringLiteral("share/icons/hicolor/scalable/apps/torvane.svg")};
+#ifdef TORVANE_OWFS_PLUGIN
+    installed << QStringLiteral(TORVANE_PLUGIN_INSTALL_DIR "/torvane-owfs.so")
+              << QStringLiteral("share/doc/torvane-owfs/copyright");
+    installed.sort();
+#endif
     QCOMPARE(filesBelow(prefix), installed);
     const QString entry =
         QString::fromUtf8(testsupport::readFile(prefix + QStringLiteral("/share/applications/torvane.desktop")));

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "onewire/Link.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+namespace onewire {
+
+// A 1-Wire adapter as the windows use it: the passive link or an adapter behind OWFS. Every
+// request is answered by a signal and none waits for the bus, so a window's timer can ask again
+// at its next tick. A request made while another is still under way is refused (false).
+class Adapter : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Looks for a programming key; answered by found().
+    virtual bool probeKey(const void* owner) = 0;
+    // Reads the ROM code of the one key on the adapter, of any family; answered by found().
+    virtual bool readRom(const void* owner) = 0;
+    // Writes the 512 bytes into the key last found and verifies them: pageDone() after each of
+    // the 16 pages, then written().
+    virtual bool writeImage(const QByteArray& image, const void* owner) = 0;
+    // The owner stops asking; the next owner may start.
+    virtual void release(const void* owner) = 0;
+    virtual bool busy() const = 0;
+
+signals:
+    void found(const onewire::ProbeResult& result);
+    void pageDone(int page, bool ok);
+    void written(bool ok, const QString& why);
+    // The adapter cannot be used: what is wrong and what to do about it, in Dutch.
+    void problem(const QString& message);
+};
+
+} // namespace onewire
