@@ -1,9 +1,9 @@
 #include "StartWindow.h"
 
 #include "AboutWindow.h"
-#include "program/WindowPlacement.h"
 #include "onewire/PortIo.h"
 #include "onewire/SerialChannel.h"
+#include "program/WindowPlacement.h"
 #include "store/DataFiles.h"
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
@@ -219,6 +219,9 @@ bool StartWindow::findBaseFolder() {
 }
 
 void StartWindow::openPort() {
+    // OWFS opens its own adapter, at the first look for a key.
+    if (m_program.usesOwfs())
+        return;
     onewire::SerialChannel& serial = m_program.serial();
     const QString port = m_program.setting(Section, QStringLiteral("poort"), QString());
     if (!port.trimmed().isEmpty())

@@ -26,6 +26,8 @@ public:
     // The owner stops asking; the next owner may start.
     virtual void release(const void* owner) = 0;
     virtual bool busy() const = 0;
+    // Another owner's polling holds the adapter now.
+    virtual bool claimedByOther(const void* owner) const = 0;
 
 signals:
     void found(const onewire::ProbeResult& result);
@@ -33,6 +35,28 @@ signals:
     void written(bool ok, const QString& why);
     // The adapter cannot be used: what is wrong and what to do about it, in Dutch.
     void problem(const QString& message);
+};
+
+// The adapter the settings chose, behind one object that the windows connect to once, so that
+// the choice can change while they are open.
+class ChosenAdapter : public Adapter {
+    Q_OBJECT
+public:
+    using Adapter::Adapter;
+    void choose(Adapter* adapter); // not owned; null for none
+    Adapter* current() const { return m_current; }
+
+    bool probeKey(const void* owner) override { return m_current && m_current->probeKey(owner); }
+    bool readRom(const void* owner) override { return m_current && m_current->readRom(owner); }
+    bool writeImage(const QByteArray& image, const void* owner) override {
+        return m_current && m_current->writeImage(image, owner);
+    }
+    void release(const void* owner) override;
+    bool busy() const override { return m_current && m_current->busy(); }
+    bool claimedByOther(const void* owner) const override { return m_current && m_current->claimedByOther(owner); }
+
+private:
+    Adapter* m_current = nullptr;
 };
 
 } // namespace onewire

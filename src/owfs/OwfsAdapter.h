@@ -30,6 +30,7 @@ public:
     bool writeImage(const QByteArray& image, const void* owner) override;
     void release(const void*) override {}
     bool busy() const override { return m_busy; }
+    bool claimedByOther(const void*) const override { return false; }
 
 private:
     bool start();

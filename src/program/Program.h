@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -13,7 +14,17 @@ namespace onewire {
 class SerialChannel;
 class PortIo;
 class Link;
+class Adapter;
+class ChosenAdapter;
 } // namespace onewire
+
+namespace image {
+class LinkAdapter;
+}
+
+namespace owfs {
+class OwfsAdapter;
+}
 
 namespace ui {
 class MessageService;
@@ -26,10 +37,10 @@ public:
     virtual QWidget* widget() = 0;
     // The numeric value of column 1 of the reader grid's current row.
     virtual int currentReaderNumber() = 0;
-    virtual int readerRowCount() = 0;   // rows of the reader grid, title and new-reader rows included
+    virtual int readerRowCount() = 0; // rows of the reader grid, title and new-reader rows included
     virtual void setUsable(bool usable) = 0;
-    virtual void activate() = 0;         // bring to the front; its activation handling follows
-    virtual void reloadReaders() = 0;    // the reader grid's load
+    virtual void activate() = 0;      // bring to the front; its activation handling follows
+    virtual void reloadReaders() = 0; // the reader grid's load
     virtual void setLocationLabel(const QString& text) = 0;
 };
 
@@ -39,10 +50,11 @@ enum class EditorOpening { Record, New, Search };
 // The program-wide state every window receives. Tests build a fresh one per case.
 class Program {
 public:
-    Program(QSettings& settings, const store::Folders& folders, onewire::SerialChannel& serial,
-            onewire::PortIo& ports, onewire::Link* link, ui::MessageService& messages)
-        : m_settings(settings), m_folders(folders), m_serial(serial), m_ports(ports), m_link(link),
-          m_messages(messages) {}
+    Program(QSettings& settings, const store::Folders& folders, onewire::SerialChannel& serial, onewire::PortIo& ports,
+            onewire::Link* link, ui::MessageService& messages);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
     // The active data set: the selected sub-folder's name, as stored.
     QString SubDir;
@@ -70,7 +82,16 @@ public:
     onewire::PortIo& ports() { return m_ports; }
     onewire::Link& link() { return *m_link; } // the 1-Wire link on serial()
     bool hasLink() const { return m_link != nullptr; }
-    void setLink(onewire::Link* link) { m_link = link; }
+    void setLink(onewire::Link* link);
+    // The adapter that settings section "poorten" chooses: key "soort" "probe" (the link on
+    // serial(), the default) or "owfs" (OWFS with the device arguments in key "owfs"). Windows
+    // connect to it once; chooseAdapter() follows a changed setting.
+    onewire::Adapter& adapter();
+    void chooseAdapter();
+    bool usesOwfs() const;
+    // Whether the OWFS plugin is installed; owfsInstalled, when set, answers instead (tests).
+    bool owfsAvailable() const;
+    std::function<bool()> owfsInstalled;
     ui::MessageService& messages() { return m_messages; }
 
     // Set by the main window once it exists.
@@ -78,9 +99,9 @@ public:
 
     // Window openers, wired by the program's start so window libraries need not know each other.
     std::function<void(bool modal)> openLocations;
-    std::function<void()> openAccessMatrix;                // starts at the main grid's current reader
+    std::function<void()> openAccessMatrix; // starts at the main grid's current reader
     std::function<void(EditorOpening how)> openKeyHolderEditor;
-    std::function<void(int readerNumber)> programReader;   // build the image, then the programming window
+    std::function<void(int readerNumber)> programReader; // build the image, then the programming window
 
     // Tells the user that the window `name` is not part of this build (its opener was never wired).
     void reportMissingWindow(const QString& name);
@@ -92,4 +113,7 @@ private:
     onewire::PortIo& m_ports;
     onewire::Link* m_link;
     ui::MessageService& m_messages;
+    std::unique_ptr<onewire::ChosenAdapter> m_adapter;
+    std::unique_ptr<image::LinkAdapter> m_probe;
+    std::unique_ptr<owfs::OwfsAdapter> m_owfs;
 };

@@ -1,8 +1,8 @@
+#include "ProgramFixture.h"
+#include "TestSupport.h"
 #include "app/AboutWindow.h"
 #include "app/InstanceLock.h"
-#include "ProgramFixture.h"
 #include "app/StartWindow.h"
-#include "TestSupport.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
 #include "ui/Grid.h"
@@ -86,6 +86,7 @@ private slots:
     void defaultReaderRecord();
     void portSettings_data();
     void portSettings();
+    void owfsOpensNoSerialPort();
     void refusedSubFolder();
     void baseFolderCannotBeMade();
     void dataFolderCannotBeMade();
@@ -319,6 +320,18 @@ void TestApp::portSettings() {
     QCOMPARE(m.fx.serial.openCount, 1);
     QCOMPARE(m.fx.serial.opened, open);
     QVERIFY(m.fx.messages.shown().isEmpty()); // a port that does not open is no error at start-up
+}
+
+// With an adapter through OWFS the start leaves the serial port and its grants alone.
+void TestApp::owfsOpensNoSerialPort() {
+    Main m;
+    m.set(QStringLiteral("poorten"), QStringLiteral("soort"), QStringLiteral("owfs"));
+    m.set(QStringLiteral("poorten"), QStringLiteral("owfs"), QStringLiteral("-s localhost:4304"));
+    m.load(QStringLiteral("kantoor"));
+    QCOMPARE(m.fx.serial.openCount, 0);
+    QVERIFY(m.fx.ports.calls.isEmpty());
+    QVERIFY(m.fx.program.usesOwfs());
+    QVERIFY(m.fx.messages.shown().isEmpty());
 }
 
 void TestApp::refusedSubFolder() {
