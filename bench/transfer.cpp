@@ -44,7 +44,7 @@ public:
         m_rate = bps;
         m_inner.setBitRate(bps);
     }
-    bool waitForEchoes() override { return m_inner.waitForEchoes(); }
+    bool waitForEchoes(const std::function<void()>& step) override { return m_inner.waitForEchoes(step); }
     int actualBitRate() const override { return m_inner.actualBitRate(); }
 
 private:
@@ -156,7 +156,6 @@ int main(int argc, char** argv) {
             QSettings settings(dir.filePath(QStringLiteral("b.ini")), QSettings::IniFormat);
             settings.setValue(QStringLiteral("poorten/com1"), QString::fromLocal8Bit(sim.readLine()).trimmed());
             onewire::SerialPortChannel channel(settings);
-            channel.setLatencyUs(5000);
             const bool ok = channel.open() && transferOnce(channel, clock, e, w);
             channel.close();
             ::kill(pid_t(sim.processId()), SIGTERM);

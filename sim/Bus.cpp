@@ -4,11 +4,11 @@
 #include "onewire/Crc8.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace sim {
 
 namespace {
-constexpr double ResetFromUs = 400; // a reset pulse; 0xF0 at 10,473 bit/s holds 477 µs
 constexpr double WriteZeroFromUs = 15;
 constexpr double DeviceHoldUs = 30; // a device sending 0 holds the line low this long
 
@@ -81,6 +81,8 @@ static MemoryKey* memoryKey(Device* d) {
 }
 
 void Bus::putOn(int key) {
+    if (beforeChange)
+        beforeChange();
     if (Device* d = device(key); d && !d->onBus) {
         d->leaveBus(); // silent until the master's next reset
         d->onBus = true;
@@ -88,6 +90,12 @@ void Bus::putOn(int key) {
 }
 
 void Bus::takeOff(int key) {
+    if (beforeChange)
+        beforeChange();
+    leave(key);
+}
+
+void Bus::leave(int key) {
     if (Device* d = device(key)) {
         d->onBus = false;
         d->leaveBus();
@@ -154,10 +162,16 @@ void Bus::flipEchoBit(int k, quint8 mask) {
     m_flipMask = mask;
 }
 
+void Bus::flipEcho(int k) {
+    flipEchoBit(k, 0);
+}
+
 std::optional<quint8> Bus::character(quint8 c, int bitRate) {
     ++m_characters;
     if (m_removeAt >= 0 && m_characters > m_removeAt) {
-        takeOff(m_removeKey);
+        for (const int key : keys())
+            if (m_removeKey < 0 || key == m_removeKey)
+                leave(key);
         m_removeAt = -1;
     }
     if (!m_adapter)
@@ -166,7 +180,8 @@ std::optional<quint8> Bus::character(quint8 c, int bitRate) {
     const double bitUs = 1e6 / qMax(bitRate, 1);
     const double lowUs = lowTimeUs(c, bitUs);
     quint8 echo = c;
-    if (lowUs >= ResetFromUs) {
+    if (lowUs >= m_resetFromUs) {
+        ++m_resets;
         bool present = false;
         for (const auto& d : m_devices)
             if (d->onBus) {
@@ -185,9 +200,11 @@ std::optional<quint8> Bus::character(quint8 c, int bitRate) {
                 d->slot(level);
         if (!level && lowUs < WriteZeroFromUs)
             echo = heldLow(c, bitUs, DeviceHoldUs);
+        if (m_heldLow && std::any_of(m_devices.cbegin(), m_devices.cend(), [](const auto& d) { return d->onBus; }))
+            echo = 0x00;
     }
     if (++m_echoes == m_flipAt)
-        echo ^= m_flipMask;
+        echo = m_flipMask ? quint8(echo ^ m_flipMask) : echo == 0xFF ? 0xFE : 0xFF;
     return echo;
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,7 +18,7 @@ bool parseKeyText(const QString& text, quint8& family, quint64& serial);
 QString keyText(const QByteArray& rom); // the same form back from a ROM code
 
 // A passive 1-Wire adapter and the keys on its bus, character by character. Each character is
-// classified by how long it holds the line low at the bit rate in force: a reset (from 400 µs)
+// classified by how long it holds the line low at the bit rate in force: a reset (from 456 µs)
 // answered by a presence, a write-0 slot (from 15 µs) or a write-1/read slot, in which a
 // device sending 0 keeps the line low and clears the echo's low bits.
 class Bus {
@@ -46,15 +47,25 @@ public:
     bool adapterConnected() const { return m_adapter; }
     void setPresenceEcho(quint8 echo) { m_presence = echo; } // 0xE0 unless set
     quint8 presenceEcho() const { return m_presence; }
-    void removeAfter(int key, int characters);   // fault: the key leaves after n more characters
+    void removeAfter(int key, int characters);   // fault: the key (-1: every key) leaves after n more characters
     void flipEchoBit(int k, quint8 mask = 0x01); // fault: the k-th echo from now has `mask` flipped
+    void flipEcho(int k);                        // fault: the k-th echo from now reads as the other value
+    void setHeldLowAfterPresence(bool held) { m_heldLow = held; } // fault: every slot reads 0 (contact bounce)
+    // The shortest low time that counts as a reset; 480 µs is the datasheets' strict figure.
+    void setResetMinimumUs(double us) { m_resetFromUs = us; }
+    static constexpr double ResetMinimumUs = 456; // 0xF0 at 10,473 bit/s holds 477 µs
+
+    // Runs before a key is put on or taken off, so what is already on the line is heard first.
+    std::function<void()> beforeChange;
 
     // One character at `bitRate`: its echo, none when no adapter answers.
     std::optional<quint8> character(quint8 c, int bitRate);
     qint64 characters() const { return m_characters; }
+    qint64 resets() const { return m_resets; } // characters taken as a reset pulse
 
 private:
     Device* device(int key) const;
+    void leave(int key);
     int add(std::unique_ptr<Device> d, bool onBus);
 
     QList<std::shared_ptr<Device>> m_devices;
@@ -65,7 +76,10 @@ private:
     int m_removeKey = -1;
     qint64 m_removeAt = -1;
     qint64 m_flipAt = -1;
-    quint8 m_flipMask = 0;
+    quint8 m_flipMask = 0; // 0: the other value
+    bool m_heldLow = false;
+    double m_resetFromUs = ResetMinimumUs;
+    qint64 m_resets = 0;
 };
 
 } // namespace sim

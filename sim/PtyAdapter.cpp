@@ -49,17 +49,30 @@ bool PtyAdapter::open(QString* error) {
     return true;
 }
 
-void PtyAdapter::serve(const char* data, int size) {
-    // The client waits for its echoes before it changes the rate, so one read has one rate.
-    int rate = onewire::tty::bitRate(m_slave);
-    if (rate <= 0)
-        rate = 115200;
-    const qint64 charNs = 10 * 1000000000LL / rate;
-    for (int i = 0; i < size; ++i) {
-        const std::optional<quint8> echo = m_bus.character(quint8(data[i]), rate);
-        m_lineFreeNs = qMax(m_lineFreeNs, nowUs() * 1000) + charNs;
+void PtyAdapter::take(const char* data, int size) {
+    if (m_line.isEmpty() && m_queue.isEmpty())
+        ++m_roundTrips;
+    const qint64 now = nowUs() * 1000;
+    for (int i = 0; i < size; ++i)
+        m_line.append({m_paced ? now : 0, quint8(data[i])});
+}
+
+// Sends out the characters whose time on the line is over, at the rate in force now.
+void PtyAdapter::serve() {
+    if (m_line.isEmpty())
+        return;
+    if (const int rate = onewire::tty::bitRate(m_slave); rate > 0)
+        m_rate = rate;
+    const qint64 charNs = 10 * 1000000000LL / m_rate;
+    const qint64 now = nowUs() * 1000;
+    while (!m_line.isEmpty()) {
+        const qint64 start = m_paced ? qMax(m_lineFreeNs, m_line.first().arrivedNs) : now;
+        if (m_paced && start + charNs > now)
+            break;
+        m_lineFreeNs = start + charNs;
+        const std::optional<quint8> echo = m_bus.character(m_line.takeFirst().value, m_rate);
         if (echo)
-            m_queue.append({m_paced ? (m_lineFreeNs + 999) / 1000 : 0, char(*echo)});
+            m_queue.append({(m_paced ? (m_lineFreeNs + 999) / 1000 : now / 1000) + m_latencyUs, char(*echo)});
     }
 }
 
@@ -82,24 +95,35 @@ void PtyAdapter::writeDue(bool all) {
     }
 }
 
+// When the next character leaves the line or the next echo is due; -1 when nothing waits.
+qint64 PtyAdapter::nextEventUs() const {
+    qint64 next = -1;
+    if (!m_line.isEmpty())
+        next = (qMax(m_lineFreeNs, m_line.first().arrivedNs) + 10 * 1000000000LL / m_rate) / 1000;
+    if (!m_queue.isEmpty() && (next < 0 || m_queue.first().dueUs < next))
+        next = m_queue.first().dueUs;
+    return next;
+}
+
 void PtyAdapter::run(const volatile std::sig_atomic_t& stop) {
     char buffer[4096];
     while (!stop) {
-        int timeoutMs = 100;
-        if (!m_queue.isEmpty())
-            timeoutMs = int(qBound(qint64(0), (m_queue.first().dueUs - nowUs()) / 1000, qint64(100)));
+        const qint64 next = nextEventUs();
+        const qint64 wait = next < 0 ? 100000 : next - nowUs();
+        if (wait < 1000 && next >= 0) {
+            // Due within a millisecond: a short spin keeps the line and the echoes on time.
+            if (wait > 0)
+                steady.pauseUs(qMin(wait, qint64(50)));
+        }
         pollfd p{m_master, POLLIN, 0};
-        const int ready = ::poll(&p, 1, timeoutMs);
+        const int ready = ::poll(&p, 1, wait < 1000 ? 0 : int(qMin(wait / 1000, qint64(100))));
         if (ready > 0 && (p.revents & POLLIN)) {
             const ssize_t n = ::read(m_master, buffer, sizeof buffer);
             if (n > 0)
-                serve(buffer, int(n));
+                take(buffer, int(n));
         }
-        // Paced echoes are due within a millisecond: a short spin keeps them on time.
-        while (m_paced && !m_queue.isEmpty() && m_queue.first().dueUs - nowUs() < 1000 &&
-               m_queue.first().dueUs > nowUs())
-            steady.pauseUs(50);
-        writeDue(!m_paced);
+        serve();
+        writeDue(!m_paced && m_latencyUs == 0);
     }
 }
 

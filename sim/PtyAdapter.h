@@ -2,13 +2,17 @@
 
 #include "Bus.h"
 
+#include <QList>
 #include <QString>
 #include <csignal>
 
 namespace sim {
 
 // The simulated adapter behind a pseudo-terminal: what a client writes to the slave side is
-// classified at the bit rate the client set on it, and the echoes go back the same way.
+// classified at the bit rate the client set on it, and the echoes go back the same way. Paced,
+// the characters go out one after the other in real time, each at the rate in force while it
+// is on the line, so a client that changes the rate before its characters have left sees
+// them go out at the new one, as on a real UART.
 class PtyAdapter {
 public:
     explicit PtyAdapter(Bus& bus) : m_bus(bus) {}
@@ -17,25 +21,37 @@ public:
     bool open(QString* error);
     QString slavePath() const { return m_slavePath; }
     void setPaced(bool paced) { m_paced = paced; }
+    void setLatencyUs(qint64 us) { m_latencyUs = us; } // each echo readable this long after its time
+    qint64 roundTrips() const { return m_roundTrips; } // reads that found no echo outstanding
 
     // Serves the client until `stop` becomes nonzero.
     void run(const volatile std::sig_atomic_t& stop);
 
 private:
-    void serve(const char* data, int size);
+    void take(const char* data, int size);
+    void serve();
     void writeDue(bool all);
+    qint64 nextEventUs() const;
 
     Bus& m_bus;
     int m_master = -1;
     int m_slave = -1; // kept open so the master side never sees the line hung up
     QString m_slavePath;
     bool m_paced = false;
+    qint64 m_latencyUs = 0;
+    qint64 m_roundTrips = 0;
     struct Echo {
         qint64 dueUs;
         char value;
     };
-    QList<Echo> m_queue;
+    struct Queued {
+        qint64 arrivedNs;
+        quint8 value;
+    };
+    QList<Queued> m_line; // read from the client, not yet out
+    QList<Echo> m_queue;  // out, echo not yet written back
     qint64 m_lineFreeNs = 0;
+    int m_rate = 115200;
 };
 
 } // namespace sim

@@ -2,11 +2,15 @@
 
 namespace sim {
 
-SimChannel::SimChannel(onewire::Clock& clock, int port) : m_clock(clock), m_port(port) {}
+SimChannel::SimChannel(onewire::Clock& clock, int port) : m_clock(clock), m_port(port) {
+    m_bus.beforeChange = [this] { advance(); };
+}
 
 void SimChannel::resetCounters() {
     m_wireNs = 0;
     m_charsSent = 0;
+    m_charsOut = 0;
+    m_roundTrips = 0;
     m_log.clear();
 }
 
@@ -25,13 +29,42 @@ bool SimChannel::open(QString* error) {
 
 void SimChannel::close() {
     m_open = false;
+    m_queue.clear();
     m_pending.clear();
     m_in.clear();
 }
 
-void SimChannel::arrive() {
-    const qint64 now = m_paced ? m_clock.nowUs() : 0;
-    while (!m_pending.isEmpty() && (!m_paced || m_pending.first().dueUs <= now))
+qint64 SimChannel::nowNs() const {
+    return m_clock.nowUs() * 1000;
+}
+
+qint64 SimChannel::charNs() const {
+    return 10 * 1000000000LL / m_rate;
+}
+
+qint64 SimChannel::lineDoneNs() const {
+    if (m_queue.isEmpty())
+        return m_lineFreeNs;
+    return qMax(m_lineFreeNs, m_queue.first().handedNs) + m_queue.size() * charNs();
+}
+
+void SimChannel::advance() {
+    const qint64 now = m_paced ? nowNs() : 0;
+    while (!m_queue.isEmpty()) {
+        const qint64 end = qMax(m_lineFreeNs, m_queue.first().handedNs) + charNs();
+        if (m_paced && end > now)
+            break;
+        // Classified at the rate in force now, at the end of its time on the line.
+        const quint8 c = m_queue.takeFirst().value;
+        m_lineFreeNs = end;
+        m_wireNs += charNs();
+        ++m_charsOut;
+        if (const std::optional<quint8> echo = m_bus.character(c, m_rate))
+            m_pending.append({(end + 999) / 1000 + m_latencyUs, *echo});
+        else
+            m_echoMissing = true;
+    }
+    while (!m_pending.isEmpty() && (!m_paced || m_pending.first().dueUs * 1000 <= now))
         m_in += char(m_pending.takeFirst().value);
 }
 
@@ -41,40 +74,40 @@ void SimChannel::sleepUntil(qint64 us) {
         m_clock.pauseUs(us - now);
 }
 
+qint64 SimChannel::charactersOnWire() {
+    advance();
+    return m_charsOut;
+}
+
 int SimChannel::inBufferCount() {
-    arrive();
+    advance();
     return int(m_in.size());
 }
 
-qint64 SimChannel::charNs() const {
-    return 10 * 1000000000LL / m_rate;
-}
-
 int SimChannel::outBufferCount() {
-    if (!m_paced)
-        return 0;
-    const qint64 left = m_lineFreeNs - m_clock.nowUs() * 1000;
-    return left > 0 ? int((left + charNs() - 1) / charNs()) : 0;
+    advance();
+    return int(m_queue.size());
 }
 
 void SimChannel::send(const QByteArray& bytes) {
-    if (!m_open)
+    if (!m_open || bytes.isEmpty())
         return;
+    advance();
+    if (m_queue.isEmpty() && m_pending.isEmpty())
+        ++m_roundTrips;
+    const qint64 handed = m_paced ? nowNs() : 0;
     for (const char c : bytes) {
-        const qint64 start = qMax(m_lineFreeNs, m_paced ? m_clock.nowUs() * 1000 : 0);
-        m_lineFreeNs = start + charNs();
-        m_wireNs += charNs();
+        m_queue.append({handed, quint8(c)});
         ++m_charsSent;
         if (m_log.size() > (1 << 20))
             m_log.remove(0, m_log.size() / 2);
         m_log += c;
-        if (const std::optional<quint8> echo = m_bus.character(quint8(c), m_rate))
-            m_pending.append({(m_lineFreeNs + 999) / 1000, *echo});
     }
+    advance();
 }
 
 int SimChannel::takeByte() {
-    arrive();
+    advance();
     if (m_in.isEmpty())
         return -1;
     const int b = quint8(m_in[0]);
@@ -83,24 +116,33 @@ int SimChannel::takeByte() {
 }
 
 void SimChannel::discardInput() {
-    arrive();
+    advance();
     m_in.clear();
 }
 
 void SimChannel::setBitRate(int bitsPerSecond) {
     if (bitsPerSecond <= 0)
         return;
-    // The new rate applies once the line is done with what was handed over.
-    if (m_paced)
-        sleepUntil((m_lineFreeNs + 999) / 1000);
+    // No waiting here: what has not left the line yet goes out at the new rate.
+    advance();
     m_rate = bitsPerSecond;
 }
 
-bool SimChannel::waitForEchoes() {
-    if (m_paced && !m_pending.isEmpty())
-        sleepUntil(m_pending.last().dueUs);
-    arrive();
-    return true;
+bool SimChannel::waitForEchoes(const std::function<void()>& step) {
+    if (step)
+        step();
+    advance();
+    while (m_paced && (!m_queue.isEmpty() || !m_pending.isEmpty())) {
+        const qint64 due = m_pending.isEmpty() ? 0 : m_pending.last().dueUs;
+        const qint64 until = qMax(due, (lineDoneNs() + 999) / 1000 + m_latencyUs);
+        sleepUntil(qMin(until, m_clock.nowUs() + onewire::EchoSliceUs));
+        if (step)
+            step();
+        advance();
+    }
+    const bool all = !m_echoMissing;
+    m_echoMissing = false;
+    return all;
 }
 
 SimulatedLink::SimulatedLink(bool realClock)

@@ -12,9 +12,11 @@
 namespace sim {
 
 // The simulated adapter as the program's serial channel, in-process. Keys are put on and
-// taken off the bus through bus(). Unpaced, every echo is there at once; paced, each echo
-// appears only after its character's wire time (10 bits at the rate in force), measured on
-// the given clock, so a FakeClock makes paced runs instant and exact.
+// taken off the bus through bus(). Unpaced, every echo is there at once; paced, characters go
+// out one after the other, 10 bits each at the rate in force while they are on the wire (a
+// rate change applies to what is still queued or in flight, as on a real UART), and each echo
+// appears the latency after its character has left, measured on the given clock, so a
+// FakeClock makes paced runs instant and exact.
 class SimChannel : public onewire::SerialChannel {
 public:
     explicit SimChannel(onewire::Clock& clock, int port = 1);
@@ -24,11 +26,14 @@ public:
     bool paced() const { return m_paced; }
     int bitRate() const { return m_rate; }
     void setOpenFails(bool fails) { m_openFails = fails; } // the port cannot be opened
+    void setLatencyUs(qint64 us) { m_latencyUs = us; }     // a USB adapter's latency timer
 
     // Figures of the characters sent since the last resetCounters.
     qint64 wireTimeUs() const { return m_wireNs / 1000; } // 10 bit times each, at the rate in force
     qint64 charactersSent() const { return m_charsSent; }
-    QByteArray sentLog() const { return m_log; } // every character sent, in order
+    QByteArray sentLog() const { return m_log; }       // every character sent, in order
+    qint64 roundTrips() const { return m_roundTrips; } // sends that found no echo outstanding
+    qint64 charactersOnWire();                         // characters that have left the line by now
     void resetCounters();
 
     int portNumber() const override { return m_port; }
@@ -44,7 +49,7 @@ public:
     void discardInput() override;
 
     void setBitRate(int bitsPerSecond) override;
-    bool waitForEchoes() override;
+    bool waitForEchoes(const std::function<void()>& step = {}) override;
     int actualBitRate() const override { return m_rate; }
 
 private:
@@ -52,9 +57,15 @@ private:
         qint64 dueUs;
         quint8 value;
     };
-    void arrive();
+    struct Queued {
+        qint64 handedNs;
+        quint8 value;
+    };
+    void advance(); // the characters whose time on the line is over go out, their echoes come
     void sleepUntil(qint64 us);
-    qint64 charNs() const; // one character's wire time at the rate in force
+    qint64 nowNs() const;
+    qint64 charNs() const;     // one character's wire time at the rate in force
+    qint64 lineDoneNs() const; // when the line will be done with everything queued
 
     onewire::Clock& m_clock;
     Bus m_bus;
@@ -63,11 +74,16 @@ private:
     bool m_openFails = false;
     bool m_paced = false;
     int m_rate = 115200;
-    qint64 m_lineFreeNs = 0; // when the line is done with what was handed over
-    QList<Echo> m_pending;
+    qint64 m_latencyUs = 0;
+    qint64 m_lineFreeNs = 0; // when the line was done with the last character that went out
+    QList<Queued> m_queue;   // handed over, not yet out
+    QList<Echo> m_pending;   // out, echo not yet readable
+    bool m_echoMissing = false;
     QByteArray m_in;
     qint64 m_wireNs = 0;
     qint64 m_charsSent = 0;
+    qint64 m_charsOut = 0;
+    qint64 m_roundTrips = 0;
     QByteArray m_log;
 };
 

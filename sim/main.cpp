@@ -18,7 +18,8 @@ void requestStop(int) {
 int usage(const QString& why) {
     QTextStream(stderr) << why << "\n"
                         << "gebruik: torvane-sim [--key FF:SSSSSSSSSSSS]... [--prog FF:SSSSSSSSSSSS]... "
-                           "[--presence HH] [--remove-after N] [--dump FILE] [--pace]\n";
+                           "[--presence HH] [--dump FILE] [--pace] [--latency MS] [--remove-after N] [--flip K] "
+                           "[--no-adapter] [--strict-reset]\n";
     return 2;
 }
 
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     sim::Bus bus;
     QString dumpPath;
     bool paced = false;
-    int lastKey = -1;
+    int latencyMs = 0;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         const bool hasValue = i + 1 < argc;
@@ -55,14 +56,10 @@ int main(int argc, char** argv) {
             const QString text = QString::fromLocal8Bit(argv[++i]);
             if (!sim::parseKeyText(text, family, serial))
                 return usage(QStringLiteral("sleutel niet in de vorm FF:SSSSSSSSSSSS: %1").arg(text));
-            lastKey = arg == u"--key" ? bus.addRomKey(family, serial) : bus.addMemoryKey(family, serial);
-        } else if (arg == u"--remove-after" && hasValue) {
-            // The key named last leaves the adapter after N more characters, as if taken away.
-            bool ok = false;
-            const int characters = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
-            if (!ok || characters < 0 || lastKey < 0)
-                return usage(QStringLiteral("--remove-after verwacht een aantal tekens, na een --key of --prog"));
-            bus.removeAfter(lastKey, characters);
+            if (arg == u"--key")
+                bus.addRomKey(family, serial);
+            else
+                bus.addMemoryKey(family, serial);
         } else if (arg == u"--presence" && hasValue) {
             bool ok = false;
             const uint echo = QString::fromLocal8Bit(argv[++i]).toUInt(&ok, 16);
@@ -73,6 +70,21 @@ int main(int argc, char** argv) {
             dumpPath = QString::fromLocal8Bit(argv[++i]);
         } else if (arg == u"--pace") {
             paced = true;
+        } else if ((arg == u"--latency" || arg == u"--remove-after" || arg == u"--flip") && hasValue) {
+            bool ok = false;
+            const int n = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
+            if (!ok || n < (arg == u"--flip" ? 1 : 0))
+                return usage(QStringLiteral("%1 verwacht een geheel getal").arg(arg));
+            if (arg == u"--latency")
+                latencyMs = n;
+            else if (arg == u"--flip")
+                bus.flipEcho(n);
+            else
+                bus.removeAfter(-1, n);
+        } else if (arg == u"--no-adapter") {
+            bus.setAdapterConnected(false);
+        } else if (arg == u"--strict-reset") {
+            bus.setResetMinimumUs(480);
         } else {
             return usage(QStringLiteral("onbekend argument: %1").arg(arg));
         }
@@ -91,6 +103,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     adapter.setPaced(paced);
+    adapter.setLatencyUs(qint64(latencyMs) * 1000);
     std::fputs(adapter.slavePath().toLocal8Bit().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "store/InstanceLock.h"
+
 #include <QStringList>
 #include <QTextStream>
+#include <memory>
 
 // One subcommand of torvane-tool. Exit codes: 0 fine, 1 something found or refused, 2 usage.
 struct Command {
@@ -24,3 +27,8 @@ const Command& demoCommand();
 bool wantsHelp(const Command& command, const QStringList& args, QTextStream& out);
 // Prints "torvane-tool <name>: <message>" on err and returns 2.
 int usageError(const Command& command, const QString& message, QTextStream& err);
+
+// Every command that writes into a data folder first takes the program's lock on it, so that it
+// never writes while Torvane (or another writing command) works there, and then finishes what a
+// crash left unfinished in the folder. Null after printing why on err (exit code 1).
+std::unique_ptr<store::InstanceLock> lockForWriting(const Command& command, const QString& dataDir, QTextStream& err);

@@ -3,6 +3,7 @@
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
+#include "store/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,14 +28,25 @@ template <typename R> QList<R> records(const QByteArray& data) {
     return out;
 }
 
-QByteArray fileContent(const QString& path) {
-    QByteArray data;
-    (void)image::readWholeFile(path, data, true);
-    return data;
+// The content of the data folder's file `name` (a missing file is empty); false after saying on
+// err why it cannot be read: a folder, a device or a dangling link is no data file.
+bool fileContent(const Command& cmd, const QString& dir, const QString& name, QByteArray& data, QTextStream& err) {
+    if (const Status s = readDataFile(dir + name, data, true); !s) {
+        err << "torvane-tool " << cmd.name << ": " << s.message() << '\n';
+        return false;
+    }
+    return true;
 }
 
-// Every whole record of a file, read in one go.
-template <typename R> QList<R> readAll(const QString& path) { return records<R>(fileContent(path)); }
+// Every whole record of the folder's file `name`, read in one go.
+template <typename R>
+bool readAll(const Command& cmd, const QString& dir, const QString& name, QList<R>& out, QTextStream& err) {
+    QByteArray data;
+    if (!fileContent(cmd, dir, name, data, err))
+        return false;
+    out = records<R>(data);
+    return true;
+}
 
 // Zero bytes and other control characters made visible in a listing.
 QString shown(const QString& text) {
@@ -77,8 +89,11 @@ int runDump(const QStringList& args, QTextStream& out, QTextStream& err) {
     int code = 0;
     if (!takeDataDir(dumpCommand(), args, out, err, &dir, &code))
         return code;
-    const auto readers = readAll<AutonoomRecord>(dir + ReaderFileName);
-    const auto holders = readAll<SleutelRecord>(dir + KeyHolderFileName);
+    QList<AutonoomRecord> readers;
+    QList<SleutelRecord> holders;
+    if (!readAll(dumpCommand(), dir, ReaderFileName, readers, err) ||
+        !readAll(dumpCommand(), dir, KeyHolderFileName, holders, err))
+        return 1;
 
     out << "Lezers (" << readers.size() << ")\n";
     out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9\n")
@@ -207,12 +222,16 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
     int code = 0;
     if (!takeDataDir(checkCommand(), args, out, err, &dir, &code))
         return code;
+    QList<AutonoomRecord> readers;
+    QByteArray holderBytes, image;
+    if (!readAll(checkCommand(), dir, ReaderFileName, readers, err) ||
+        !fileContent(checkCommand(), dir, KeyHolderFileName, holderBytes, err) ||
+        !fileContent(checkCommand(), dir, ImageFileName, image, err))
+        return 1;
     QStringList findings;
     checkLength(dir + ReaderFileName, AutonoomRecord::Length, findings);
     checkLength(dir + KeyHolderFileName, SleutelRecord::Length, findings);
     checkLength(dir + ImageFileName, HexRecord::Length, findings);
-    const auto readers = readAll<AutonoomRecord>(dir + ReaderFileName);
-    const QByteArray holderBytes = fileContent(dir + KeyHolderFileName);
     const auto holders = records<SleutelRecord>(holderBytes);
     checkReaders(readers, findings);
     checkKeyCodes(holders, findings);

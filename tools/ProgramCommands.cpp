@@ -1,11 +1,11 @@
 #include "Command.h"
+#include "image/ImageBuilder.h"
+#include "image/KeyTransfer.h"
 #include "onewire/Clock.h"
 #include "onewire/Crc8.h"
 #include "onewire/Link.h"
 #include "onewire/SerialPortChannel.h"
 #include "onewire/UartPortIo.h"
-#include "image/ImageBuilder.h"
-#include "image/KeyTransfer.h"
 #include "store/Records.h"
 
 #include <QDir>
@@ -120,6 +120,9 @@ int runImage(const QStringList& args, QTextStream& out, QTextStream& err) {
     Arguments a;
     if (const int code = parse(cmd, args, true, {}, a, out, err); code >= 0)
         return code;
+    const auto lock = lockForWriting(cmd, a.dataDir, err);
+    if (!lock)
+        return 1;
     image::ImageBuild build;
     if (!built(cmd, a, build, err))
         return 1;
@@ -144,7 +147,6 @@ int runKeyImage(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-// The poll step's report, kept to tell the key found.
 // The adapter at one device path, as port 1 of a link of its own.
 struct Adapter {
     QTemporaryDir dir;
@@ -156,6 +158,7 @@ struct Adapter {
 
     explicit Adapter(const QString& device) {
         settings.setValue(QStringLiteral("poorten/com1"), device);
+        serial.setDeviceHint(QStringLiteral("geef met --port het apparaat waarop hij zit"));
         ports.EnablePorts(0x3F8, 0x3FF);
     }
 };
@@ -192,6 +195,9 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (const int code = parse(cmd, args, true, {QStringLiteral("--port"), QStringLiteral("--timeout")}, a, out, err);
         code >= 0)
         return code;
+    const auto lock = lockForWriting(cmd, a.dataDir, err);
+    if (!lock)
+        return 1;
     image::ImageBuild build;
     if (!built(cmd, a, build, err))
         return 1;

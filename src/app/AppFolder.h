@@ -1,26 +1,40 @@
 #pragma once
 
+#include "store/Status.h"
+
 #include <QString>
+#include <QStringList>
 
 // Where the program keeps its data ("bestanden", "torvane.lock"), in this order:
 // 1. `home` (--home DIR), when given;
 // 2. the program's folder, when it holds "bestanden" (even one that cannot be written: existing
-//    data are never swapped for an empty data set);
-// 3. `userData` (the user's data folder for Torvane), when the program's folder cannot be written,
-//    as for an installed program;
+//    data are never swapped for an empty data set) and the program was not installed there;
+// 3. `userData` (the user's data folder for Torvane), when the program's folder cannot be written
+//    or is a folder the program was installed into: an installed program's folder holds no data,
+//    also not when root could write there;
 // 4. `buildHome` for a program in its build folder (`buildOutput`), else the program's folder.
 struct AppFolderPlaces {
     QString home;
     QString programDir;
+    bool programWritable = false;
+    QStringList installDirs; // where the program is installed: the install prefix's bin, /usr/bin, ...
     QString userData;
     QString buildOutput;
     QString buildHome;
 };
 QString applicationFolder(const AppFolderPlaces& places);
 
-// Where the single-instance lock goes: the application folder, or its "bestanden" when only
-// that can be written (a shared data set beside an installed program).
-QString lockFolder(const QString& appDir);
+// Whether `dir` is a folder the program is installed into: one of `installDirs`, or a "bin" beside
+// the "share" of an installation (which holds the program's desktop entry).
+bool isInstalledFolder(const QString& dir, const QStringList& installDirs);
+
+// The Dutch notice for a "bestanden" in an installed program's folder, which is not used: where
+// it is and how to move it. Empty when there is none, or when it has been said before (the user's
+// data folder has its "bestanden" since).
+QString installedDataNotice(const AppFolderPlaces& places);
+
+// Refuses a --home whose parent folder does not exist: a typo must not start on an empty data set.
+store::Status checkHome(const QString& home);
 
 // The user's data folder for Torvane: "torvane" in the XDG data home (~/.local/share).
 QString userDataFolder();

@@ -1,8 +1,8 @@
 #include "Hardware.h"
 
-#include "sim/SimChannel.h"
 #include "onewire/SerialPortChannel.h"
 #include "onewire/UartPortIo.h"
+#include "sim/SimChannel.h"
 
 #include <QSettings>
 

@@ -208,6 +208,8 @@ bool StartWindow::findBaseFolder() {
                 QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(store::fileLabel(m_program.baseDir()))));
         m_program.SubDir.clear();
     }
+    if (baseIsNew)
+        m_program.SubDir.clear();
     succeeded(renamed);
     // A stored name that points outside "bestanden" is no site at all.
     const Status name = store::checkFolderName(m_program.SubDir);

@@ -41,6 +41,8 @@ public:
 
     // Start-up: settings, geometry, the data folders and files, the serial port. Shows the window.
     void Form_Load();
+    // Set by start-up when it has just made "bestanden" (before its lock): a new one has no site.
+    bool baseIsNew = false;
     // Runs each time the window becomes active after another window of the program.
     void Form_Activate();
     void Form_Resize();

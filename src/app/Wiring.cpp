@@ -1,9 +1,9 @@
 #include "Wiring.h"
 
-#include "program/Program.h"
 #include "access/SleutelFrm.h"
 #include "keyholders/PersoonFrm.h"
 #include "locations/Locations.h"
+#include "program/Program.h"
 #include "programming/SleutelLaden.h"
 
 // One line per window library: program.openLocations, program.openAccessMatrix,

@@ -1,16 +1,19 @@
 #include "AppFolder.h"
 #include "Hardware.h"
-#include "InstanceLock.h"
-#include "program/Program.h"
 #include "StartWindow.h"
 #include "Wiring.h"
+#include "program/Program.h"
 #include "simwindow/SimProbeWindow.h"
+#include "store/Folders.h"
+#include "store/InstanceLock.h"
+#include "store/SafeFile.h"
 #include "ui/MessageService.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <QPointer>
 #include <QSettings>
 #include <QTextStream>
@@ -74,18 +77,43 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
     const Options options = parseOptions(app);
 
-    const QString appDir =
-        applicationFolder({options.home, QCoreApplication::applicationDirPath(), userDataFolder(),
-                           QStringLiteral(TORVANE_BUILD_OUTPUT_DIR), QStringLiteral(TORVANE_BUILD_HOME)});
     ui::WidgetMessageService boxes;
     PrintedMessages printed;
     ui::MessageService& messages = options.quitAfterStart ? static_cast<ui::MessageService&>(printed) : boxes;
-    QDir().mkpath(appDir);
-    InstanceLock lock(lockFolder(appDir));
-    if (const store::Status s = lock.lock(); !s) {
-        messages.report(nullptr, QStringLiteral("Torvane"), s.message(), ui::MessageService::Icon::Stop);
+    const QString title = QStringLiteral("Torvane");
+    if (const store::Status s = checkHome(options.home); !s) {
+        messages.report(nullptr, title, s.message(), ui::MessageService::Icon::Stop);
         return 1;
     }
+    const QString programDir = QCoreApplication::applicationDirPath();
+    AppFolderPlaces places{
+        options.home.isEmpty() ? QString() : QDir(options.home).absolutePath(),
+        programDir,
+        QFileInfo(programDir).isWritable(),
+        {QStringLiteral(TORVANE_INSTALL_BINDIR), QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")},
+        userDataFolder(),
+        QStringLiteral(TORVANE_BUILD_OUTPUT_DIR),
+        QStringLiteral(TORVANE_BUILD_HOME)};
+    const QString appDir = applicationFolder(places);
+    if (const QString notice = installedDataNotice(places); !notice.isEmpty())
+        messages.report(nullptr, title, notice, ui::MessageService::Icon::Information);
+    // "bestanden" first, so the lock lies where every later start looks for it.
+    QDir().mkpath(appDir);
+    const bool baseIsNew = store::baseFolderName(appDir).isEmpty() && QDir(appDir).mkdir(QStringLiteral("bestanden"));
+    store::InstanceLock lock(store::lockFolder(appDir));
+    if (const store::Status s = lock.lock(); !s) {
+        messages.report(nullptr, title, s.message(), ui::MessageService::Icon::Stop);
+        return 1;
+    }
+    // What a crash left unfinished is finished before anything reads the files.
+    QStringList finished;
+    const QString base = store::baseFolderName(appDir);
+    const store::Status recovered =
+        base.isEmpty() ? store::Status::ok() : store::recoverDataSets(QDir(appDir).filePath(base), &finished);
+    if (!finished.isEmpty())
+        messages.report(nullptr, title, finished.join(u'\n'), ui::MessageService::Icon::Information);
+    if (!recovered)
+        messages.report(nullptr, title, recovered.message(), ui::MessageService::Icon::Exclamation);
 
     std::unique_ptr<QSettings> settings =
         options.settingsFile.isEmpty()
@@ -94,6 +122,7 @@ int main(int argc, char* argv[]) {
     const Hardware hardware = createHardware(*settings, options.simulate);
     Program program(*settings, store::Folders(appDir), *hardware.serial, *hardware.ports, hardware.link, messages);
     StartWindow window(program);
+    window.baseIsNew = baseIsNew;
     wireWindows(program);
     QObject::connect(&window, &StartWindow::unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     window.Form_Load();

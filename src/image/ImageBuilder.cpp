@@ -5,6 +5,7 @@
 #include "store/DataFiles.h"
 #include "store/RecordFile.h"
 #include "store/Records.h"
+#include "store/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -131,18 +132,7 @@ QString ImageBuild::cutWarning() const {
 }
 
 Status readWholeFile(const QString& path, QByteArray& content, bool missingIsEmpty) {
-    content.clear();
-    QFile f(path);
-    if (missingIsEmpty && !f.exists())
-        return Status::ok();
-    if (!f.open(QIODevice::ReadOnly))
-        return Status::fail(
-            QStringLiteral("Het bestand %1 kan niet worden gelezen: %2").arg(store::fileLabel(path), f.errorString()));
-    content = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return Status::fail(
-            QStringLiteral("Het bestand %1 kan niet worden gelezen: %2").arg(store::fileLabel(path), f.errorString()));
-    return Status::ok();
+    return store::readDataFile(path, content, missingIsEmpty);
 }
 
 ImageBuild buildImage(const QString& dataDir, int readerNumber) {

@@ -13,9 +13,8 @@ namespace {
 
 constexpr qint64 ResetWaitUs = 100000;    // 0.1 s for a presence
 constexpr qint64 RetryWindowUs = 1000000; // 1 s per page half
-constexpr qint64 PollPauseUs = 50;
-constexpr quint8 WholePage = 0x1F; // ending offset 31, no flag
-constexpr quint8 CopyDone = 0x80;  // the AA flag of E/S
+constexpr quint8 WholePage = 0x1F;        // ending offset 31, no flag
+constexpr quint8 CopyDone = 0x80;         // the AA flag of E/S
 constexpr int MemorySize = 512;
 
 bool isPresence(int echo) {
@@ -42,7 +41,8 @@ private:
 
 } // namespace
 
-Link::Link(SerialChannel& serial, PortIo& ports, Clock& clock) : m_serial(serial), m_ports(ports), m_clock(clock) {
+Link::Link(SerialChannel& serial, PortIo& ports, Clock& clock)
+    : m_serial(serial), m_ports(ports), m_clock(clock), m_step([this] { eventStep(); }) {
     yieldEvents = [] {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
@@ -51,36 +51,45 @@ Link::Link(SerialChannel& serial, PortIo& ports, Clock& clock) : m_serial(serial
 
 // ---- speeds -------------------------------------------------------------------------------
 
-void Link::writeRegister(int offset, quint8 value) {
+bool Link::writeRegister(int offset, quint8 value) {
     quint16 first = 0, last = 0;
     if (!portRange(m_serial.portNumber(), first, last))
-        return; // no UART behind this port number
-    m_ports.Outport(quint16(PortBase + offset), value);
+        return true; // no UART behind this port number: nothing written, nothing dropped
+    // The base follows the port open now: the dialog may have switched it since the last poll.
+    PortBase = first;
+    const quint16 address = quint16(PortBase + offset);
+    const bool reaches = m_ports.granted(address);
+    m_ports.Outport(address, value);
+    return reaches;
+}
+
+bool Link::writeRegisters(std::initializer_list<std::pair<int, quint8>> writes) {
+    bool all = true;
+    for (const auto& [offset, value] : writes)
+        all = writeRegister(offset, value) && all;
+    return all;
+}
+
+void Link::eventStep() {
+    if (m_busy && yieldEvents)
+        yieldEvents();
 }
 
 void Link::DOW_SlowSpeed() {
     if (SlowMode)
         return;
-    // Echoes still on their way would arrive after the discard, garbled by the new rate.
-    m_serial.waitForEchoes();
+    // The fast characters must have left the line before the rate changes under them.
+    m_serial.waitForEchoes(m_step);
     m_serial.discardInput();
-    writeRegister(1, 0x00);
-    writeRegister(3, 0x83);
-    writeRegister(1, 0x00);
-    writeRegister(0, 11);
-    writeRegister(3, 0x03);
-    writeRegister(1, 0x0D);
-    SlowMode = true;
+    // Only a divisor that reached the UART makes the line slow; otherwise the next request
+    // tries again instead of sending resets at the fast rate.
+    SlowMode = writeRegisters({{1, 0x00}, {3, 0x83}, {1, 0x00}, {0, 11}, {3, 0x03}, {1, 0x0D}});
 }
 
 void Link::DOW_FastSpeed() {
     SlowMode = false;
-    m_serial.waitForEchoes();
-    writeRegister(1, 0x00);
-    writeRegister(3, 0x83);
-    writeRegister(0, 1);
-    writeRegister(3, 0x03);
-    writeRegister(1, 0x0D);
+    m_serial.waitForEchoes(m_step);
+    writeRegisters({{1, 0x00}, {3, 0x83}, {0, 1}, {3, 0x03}, {1, 0x0D}});
 }
 
 QString Link::slowRateProblem() {
@@ -96,15 +105,17 @@ bool Link::DOW_Reset() {
     const qint64 t0 = m_clock.nowUs();
     m_serial.discardInput();
     m_serial.send(bytes({0xF0}));
-    do {
-        if (m_serial.inBufferCount() > 0) {
-            if (isPresence(m_serial.takeByte()))
-                return true;
-        } else {
-            m_clock.pauseUs(PollPauseUs);
-        }
-    } while (m_clock.nowUs() - t0 < ResetWaitUs);
-    return false;
+    m_serial.waitForEchoes(m_step);
+    // Without a presence the reset still takes its 0.1 s.
+    for (;;) {
+        if (m_serial.inBufferCount() > 0 && isPresence(m_serial.takeByte()))
+            return true;
+        const qint64 left = ResetWaitUs - (m_clock.nowUs() - t0);
+        if (left <= 0)
+            return false;
+        eventStep();
+        m_clock.pauseUs(qMin(left, EchoSliceUs));
+    }
 }
 
 // The slot characters of `data`, least significant bit first, then `readSlots` read slots.
@@ -210,7 +221,7 @@ bool Link::readRom(ProbeResult* probe, quint8 command) {
     // The command and the 64 read slots go out in one write; the echoes are counted only once
     // all 72 have had time to come back.
     m_serial.send(slotCharacters(bytes({command}), 64));
-    m_serial.waitForEchoes();
+    m_serial.waitForEchoes(m_step);
     DOW_ReadByte();
     RomCode.clear();
     CrcValue = 0;
@@ -222,7 +233,8 @@ bool Link::readRom(ProbeResult* probe, quint8 command) {
         rom += char(b);
         DOW_Crc8(b);
     }
-    if (CrcValue != 0)
+    // Eight zero bytes pass the CRC; they are a line held low (a key still bouncing), no key.
+    if (CrcValue != 0 || rom.count('\0') == rom.size())
         return false;
     for (int i = 6; i >= 1; --i)
         RomCode += QStringLiteral("%1").arg(quint8(rom[i]), 2, 16, QChar(u'0')).toUpper();
@@ -261,7 +273,7 @@ bool Link::sequence(const QByteArray& command, int readSlots, QByteArray* answer
     m_serial.send(slotCharacters(command, readSlots));
     if (!answer)
         return true;
-    m_serial.waitForEchoes();
+    m_serial.waitForEchoes(m_step);
     if (m_serial.inBufferCount() != command.size() * 8 + readSlots)
         return false;
     for (int i = 0; i < command.size(); ++i)

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace onewire {
 
@@ -45,7 +47,8 @@ public:
 
     // Hides the programming window's progress bar when a page write gives up.
     std::function<void()> hideProgress;
-    // The event-loop step of every copy attempt; by default the application's pending events.
+    // The event-loop step of a transfer, run inside every wait on the bus and at least every
+    // EchoSliceUs of a long one; by default the application's pending events.
     std::function<void()> yieldEvents;
 
     // Speeds.
@@ -68,7 +71,7 @@ public:
     void releasePolling(const void* owner); // only the owner frees it; SlowMode := false
     bool pollingClaimed() const { return m_claimed; }
     bool pollingOwnedBy(const void* owner) const { return m_claimed && m_owner == owner; }
-    bool busy() const { return m_busy; } // inside a transfer (its copy half runs the event loop)
+    bool busy() const { return m_busy; } // inside a transfer (its waits run the event loop)
 
     // Page transfer of a memory key (16 pages of 32 bytes), each page verified.
     static void pageAddress(int page, quint8& ta1, quint8& ta2);
@@ -89,7 +92,9 @@ private:
     bool pollStep(ProbeResult* probe, const void* owner);
     bool readRom(ProbeResult* probe, quint8 command);
     bool mayUse(const void* owner) const;
-    void writeRegister(int offset, quint8 value);
+    bool writeRegister(int offset, quint8 value); // false when the port I/O dropped the write
+    bool writeRegisters(std::initializer_list<std::pair<int, quint8>> writes);
+    void eventStep(); // yieldEvents, inside a transfer only
     void sendBytes(const QByteArray& bytes, int readSlots = 0);
     QByteArray readBytes(int count);
     bool sequence(const QByteArray& bytes, int readSlots, QByteArray* answer);
@@ -105,6 +110,7 @@ private:
     bool m_claimed = false;
     const void* m_owner = nullptr;
     bool m_busy = false;
+    std::function<void()> m_step;
 };
 
 // Holds the polling claim of `owner` for its lifetime (when it could be had).

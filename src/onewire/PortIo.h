@@ -13,6 +13,12 @@ public:
     virtual void EnablePorts(quint16 first, quint16 last) = 0;
     virtual void DisablePorts(quint16 first, quint16 last) = 0;
     virtual void Outport(quint16 address, quint8 value) = 0;
+    // Whether a write to `address` reaches the UART now; a layer that needs grants drops the
+    // writes outside them.
+    virtual bool granted(quint16 address) const {
+        Q_UNUSED(address);
+        return true;
+    }
 };
 
 // The I/O range of port 1 (0x3F8..0x3FF) or 2 (0x2F8..0x2FF); false for any other port.

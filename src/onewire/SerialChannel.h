@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace onewire {
 
@@ -25,13 +26,22 @@ public:
 
     virtual void setBitRate(int bitsPerSecond) = 0;
 
-    // Waits until every character handed over has come back as an echo, bounded by a few
-    // character times plus the port's latency. True when all echoes are in; the missing ones
-    // are then given up, so a port without adapter does not make later waits longer.
-    virtual bool waitForEchoes() { return true; }
+    // Waits until every character handed over has come back as an echo, or until the line's
+    // time for them plus the adapter's latency allowance has passed; `step` runs at the start
+    // and then at least every EchoSliceUs meanwhile. True when all echoes are in; the missing
+    // ones are given up, and should they still come, they are dropped, never taken for the
+    // echoes of what is sent later.
+    virtual bool waitForEchoes(const std::function<void()>& step = {}) {
+        if (step)
+            step();
+        return true;
+    }
     // The bit rate the driver really runs since the last setBitRate; 0 when it cannot tell.
     virtual int actualBitRate() const { return 0; }
 };
+
+// The longest a wait for echoes goes without its step: 9 ms, about 104 slot characters.
+constexpr qint64 EchoSliceUs = 9000;
 
 // The Dutch report of an adapter that cannot run `asked` bit/s closely enough (more than 2 %
 // off, which makes the reset pulse too short or too long); empty when `actual` is fine or unknown.

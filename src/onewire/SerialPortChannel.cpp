@@ -12,11 +12,18 @@
 namespace onewire {
 
 namespace {
-qint64 nowUs() {
+constexpr qint64 FirstAllowanceUs = 100000; // before this adapter has shown its latency
+constexpr qint64 AllowanceMarginUs = 4000;
+
+qint64 nowNs() {
     static QElapsedTimer timer;
     if (!timer.isValid())
         timer.start();
-    return timer.nsecsElapsed() / 1000;
+    return timer.nsecsElapsed();
+}
+
+qint64 nowUs() {
+    return nowNs() / 1000;
 }
 
 QString userName() {
@@ -66,6 +73,7 @@ bool SerialPortChannel::open(QString* error) {
                 f.group = QFileInfo(path).group();
                 f.user = userName();
             }
+            f.where = m_where;
             *error = openFailureText(f);
         }
         return false;
@@ -79,10 +87,13 @@ bool SerialPortChannel::open(QString* error) {
     tty::askLowLatency(int(m_serial.handle()));
     m_serial.clear();
     m_in.clear();
-    m_sent = m_received = 0;
-    m_lineFreeUs = 0;
+    m_sent = m_received = m_dropUntil = 0;
+    m_lineFreeNs = 0;
+    m_slowestUs = -1;
     m_rate = 115200;
+    m_actualFor.clear();
     m_actualRate = tty::bitRate(int(m_serial.handle()));
+    m_actualFor.insert(m_rate, m_actualRate);
     return true;
 }
 
@@ -103,9 +114,12 @@ QString SerialPortChannel::openFailureText(const OpenFailure& f) {
     if (f.error == QSerialPort::PermissionError)
         return head + QStringLiteral("het apparaat is in gebruik bij een ander programma. Sluit dat programma en "
                                      "probeer het opnieuw.");
-    if (f.error == QSerialPort::DeviceNotFoundError)
-        return head + QStringLiteral("het apparaat bestaat niet. Sluit de adapter aan, of kies onder \"I/O poort "
-                                     "instellen\" het apparaat waarop hij zit.");
+    if (f.error == QSerialPort::DeviceNotFoundError) {
+        const QString where = f.where.isEmpty()
+                                  ? QStringLiteral("kies onder \"I/O poort instellen\" het apparaat waarop hij zit")
+                                  : f.where;
+        return head + QStringLiteral("het apparaat bestaat niet. Sluit de adapter aan, of %1.").arg(where);
+    }
     return head + f.detail;
 }
 
@@ -127,8 +141,10 @@ void SerialPortChannel::pump(int waitMs) {
     while (m_serial.waitForReadyRead(0)) {
     }
     const QByteArray got = m_serial.readAll();
+    // Echoes of characters from before the last discard or give-up are no answer of today's.
+    const qint64 late = qBound(qint64(0), m_dropUntil - m_received, qint64(got.size()));
     m_received += got.size();
-    m_in += got;
+    m_in += got.mid(late);
 }
 
 int SerialPortChannel::inBufferCount() {
@@ -145,12 +161,15 @@ int SerialPortChannel::outBufferCount() {
 void SerialPortChannel::send(const QByteArray& bytes) {
     if (!m_serial.isOpen() || bytes.isEmpty())
         return;
+    // Echoes missing long after their line time are lost, not late: count on from here.
+    if (m_received < m_sent && nowUs() - m_lineFreeNs / 1000 > 2 * latencyAllowanceUs())
+        m_received = m_dropUntil = m_sent;
     m_serial.write(bytes);
     // Hand everything to the driver now: QSerialPort would otherwise wait for the event loop.
     while (m_serial.bytesToWrite() > 0 && m_serial.waitForBytesWritten(100)) {
     }
     m_sent += bytes.size();
-    m_lineFreeUs = qMax(m_lineFreeUs, nowUs()) + bytes.size() * charTimeUs();
+    m_lineFreeNs = qMax(m_lineFreeNs, nowNs()) + bytes.size() * charTimeNs();
 }
 
 int SerialPortChannel::takeByte() {
@@ -166,39 +185,58 @@ int SerialPortChannel::takeByte() {
 void SerialPortChannel::discardInput() {
     pump();
     m_in.clear();
+    m_dropUntil = m_sent;
 }
 
-qint64 SerialPortChannel::charTimeUs() const {
+qint64 SerialPortChannel::charTimeNs() const {
     const int rate = m_actualRate > 0 ? m_actualRate : m_rate;
-    return 10 * 1000000LL / qMax(rate, 1);
+    return 10 * 1000000000LL / qMax(rate, 1);
 }
 
-bool SerialPortChannel::waitForEchoes() {
+qint64 SerialPortChannel::latencyAllowanceUs() const {
+    if (m_slowestUs < 0)
+        return FirstAllowanceUs;
+    // Room above the slowest seen, within DOW_Reset's 0.1 s unless the adapter was slower still.
+    return qMax(m_slowestUs, qMin(FirstAllowanceUs, qMax(m_slowestUs * 3 / 2, m_slowestUs + AllowanceMarginUs)));
+}
+
+bool SerialPortChannel::waitForEchoes(const std::function<void()>& step) {
+    if (step)
+        step();
     pump();
-    // The line is done with the last character at m_lineFreeUs; its echo follows within the
-    // port's latency. Echoes that are not there by then are lost (no adapter).
-    const qint64 deadline = m_lineFreeUs + 2 * charTimeUs() + m_latencyUs;
-    while (m_received < m_sent) {
-        const qint64 left = deadline - nowUs();
-        if (left <= 0)
-            break;
-        pump(int(qBound(qint64(1), left / 1000, qint64(50))));
+    if (m_received >= m_sent)
+        return true;
+    // The line is done with the last character at m_lineFreeNs; its echo follows within the
+    // adapter's latency (a USB adapter's latency timer holds the tail of every batch).
+    const qint64 lineDoneUs = m_lineFreeNs / 1000;
+    const qint64 deadline = lineDoneUs + latencyAllowanceUs();
+    qint64 now = nowUs();
+    while (m_received < m_sent && now < deadline) {
+        pump(int(qBound(qint64(1), (qMin(deadline - now, EchoSliceUs) + 999) / 1000, EchoSliceUs / 1000)));
+        if (step)
+            step();
+        now = nowUs();
     }
-    const bool all = m_received >= m_sent;
-    m_received = m_sent;
-    return all;
+    if (m_received >= m_sent) {
+        m_slowestUs = qMax(m_slowestUs, now - lineDoneUs);
+        return true;
+    }
+    m_dropUntil = m_sent;
+    return false;
 }
 
 void SerialPortChannel::setBitRate(int bitsPerSecond) {
-    if (!m_serial.isOpen() || bitsPerSecond <= 0)
+    if (!m_serial.isOpen() || bitsPerSecond <= 0 || bitsPerSecond == m_rate)
         return;
-    // QSerialPort applies a new rate at once: what was handed over must have left first.
-    waitForEchoes();
+    // One terminal-settings call: on a USB adapter each is a control transfer. The link has
+    // waited for the line to drain.
     const int fd = int(m_serial.handle());
-    if (!m_serial.setBaudRate(bitsPerSecond))
-        tty::setBitRate(fd, bitsPerSecond);
+    tty::setBitRate(fd, bitsPerSecond);
     m_rate = bitsPerSecond;
-    m_actualRate = tty::bitRate(fd);
+    auto known = m_actualFor.constFind(bitsPerSecond);
+    if (known == m_actualFor.constEnd())
+        known = m_actualFor.insert(bitsPerSecond, tty::bitRate(fd));
+    m_actualRate = *known;
 }
 
 } // namespace onewire

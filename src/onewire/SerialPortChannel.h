@@ -2,6 +2,7 @@
 
 #include "onewire/SerialChannel.h"
 
+#include <QHash>
 #include <QSerialPort>
 #include <QSettings>
 
@@ -26,6 +27,7 @@ public:
         bool noRights = false; // the user may not read and write the device
         QString group;         // the group that owns the device
         QString user;
+        QString where; // where the user names the device; empty: the port settings dialog
     };
     // The Dutch message for it, with the usual remedy where there is one.
     static QString openFailureText(const OpenFailure& failure);
@@ -43,27 +45,34 @@ public:
     void discardInput() override;
 
     void setBitRate(int bitsPerSecond) override;
-    bool waitForEchoes() override;
+    bool waitForEchoes(const std::function<void()>& step = {}) override;
     int actualBitRate() const override { return m_actualRate; }
 
     int bitRate() const { return m_rate; }                                       // the rate last asked for
     QString rateProblem() const { return bitRateProblem(m_rate, m_actualRate); } // empty when it runs it
-    void setLatencyUs(qint64 us) { m_latencyUs = us; }
+    // Where a user names the device, for the message of a device that does not exist
+    // ("met --port" on the command line); empty for the port settings dialog.
+    void setDeviceHint(const QString& where) { m_where = where; }
+    qint64 latencyAllowanceUs() const; // what a wait allows beyond the line's time
 
 private:
     void pump(int waitMs = 0);
-    qint64 charTimeUs() const;
+    qint64 charTimeNs() const;
 
     QSettings& m_settings;
     int m_port;
     QSerialPort m_serial;
+    QString m_where;
     QByteArray m_in;
-    qint64 m_sent = 0;     // characters handed over since open
-    qint64 m_received = 0; // echoes counted since open
+    // Echo n belongs to character n: counting both tells a late echo from a new one.
+    qint64 m_sent = 0;      // characters handed over since open
+    qint64 m_received = 0;  // echoes received since open
+    qint64 m_dropUntil = 0; // echoes of the characters before this one are dropped
     int m_rate = 115200;
     int m_actualRate = 0;
-    qint64 m_lineFreeUs = 0;    // when the line will be done with the characters handed over
-    qint64 m_latencyUs = 20000; // a USB adapter without low latency answers in 16 ms
+    QHash<int, int> m_actualFor; // the rate the driver ran for each rate asked, learned once
+    qint64 m_lineFreeNs = 0;     // when the line will be done with the characters handed over
+    qint64 m_slowestUs = -1;     // the latest any batch's last echo came after its line time
 };
 
 } // namespace onewire

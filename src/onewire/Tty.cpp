@@ -8,6 +8,14 @@
 
 namespace onewire::tty {
 
+namespace {
+int settingsWrites = 0;
+}
+
+int settingsCalls() {
+    return settingsWrites;
+}
+
 int bitRate(int fd) {
     struct termios2 t {};
     if (ioctl(fd, TCGETS2, &t) != 0)
@@ -23,6 +31,7 @@ bool setBitRate(int fd, int rate) {
     t.c_cflag |= BOTHER | (BOTHER << IBSHIFT);
     t.c_ospeed = speed_t(rate);
     t.c_ispeed = speed_t(rate);
+    ++settingsWrites;
     return ioctl(fd, TCSETS2, &t) == 0;
 }
 
@@ -44,6 +53,9 @@ int outputQueue(int fd) {
 #else
 
 namespace onewire::tty {
+int settingsCalls() {
+    return 0;
+}
 int bitRate(int) {
     return 0;
 }

@@ -21,7 +21,7 @@ public:
     void DisablePorts(quint16 first, quint16 last) override;
     void Outport(quint16 address, quint8 value) override;
 
-    bool granted(quint16 address) const;
+    bool granted(quint16 address) const override;
     int divisor(int port) const; // the divisor last latched on port 1 or 2, 0 when none
 
 private:

@@ -1,9 +1,9 @@
 #include "ProgrammingWindow.h"
 
-#include "image/ImageBuilder.h"
-#include "image/KeyTransfer.h"
 #include "Modal.h"
 #include "PortSettingsDialog.h"
+#include "image/ImageBuilder.h"
+#include "image/KeyTransfer.h"
 #include "program/Program.h"
 #include "ui/Grid.h"
 
@@ -217,8 +217,13 @@ void ProgrammingWindow::transfer() {
     } else {
         showFailed(why);
     }
-    if (m_closePending)
-        done(QDialog::Rejected);
+    if (m_closePending) {
+        // The close asked for meanwhile: a verified key is done as Timer3 makes it, with Prog_Ok.
+        if (ok)
+            Timer3_Timer();
+        else
+            done(QDialog::Rejected);
+    }
 }
 
 void ProgrammingWindow::showFailed(const QString& why) {

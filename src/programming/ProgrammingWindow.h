@@ -13,9 +13,10 @@ class QTimer;
 // The programming window "probfrm": waits for a programming key on the adapter and writes the
 // reader's image from "autonoom.hex" into it, page by page. Opened modally by Sleutel_Laden.
 //
-// A transfer runs inside one Timer2 tick; its copy halves let the event loop run. Meanwhile
+// A transfer runs inside one Timer2 tick; its waits on the bus let the event loop run. Meanwhile
 // "Opnieuw" and the port settings button are disabled and refused, and closing the window waits
-// until the transfer has ended: the window then closes as the user asked, without Prog_Ok.
+// until the transfer has ended: the window then closes as the user asked, after a verified key
+// with Prog_Ok as when it closes itself, after a failure without.
 class ProgrammingWindow : public QDialog {
     Q_OBJECT
 public:

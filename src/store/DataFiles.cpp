@@ -3,13 +3,16 @@
 #include "AccessBits.h"
 #include "Folders.h"
 #include "RecordFile.h"
+#include "SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace store {
 
-QString dateText(const QDate& date) { return date.toString(QStringLiteral("dd-MM-yy")); }
+QString dateText(const QDate& date) {
+    return date.toString(QStringLiteral("dd-MM-yy"));
+}
 
 AutonoomRecord defaultReader(const QDate& today) {
     AutonoomRecord r;
@@ -34,47 +37,53 @@ Status ensureDataFile(const QString& dataDir, const QString& lowerName, const Re
 
 Status deleteReader(const QString& dataDir, int k) {
     const QString readers = dataDir + ReaderFileName;
-    Status s = RecordFile::deleteRecord(readers, AutonoomRecord::Length, k);
-    if (!s || !QFileInfo::exists(dataDir + KeyHolderFileName))
-        return s;
-    s = RecordFile::rewriteRecords(dataDir + KeyHolderFileName, SleutelRecord::Length, [k](Record& record) {
-        SleutelRecord holder;
-        holder.setBytes(record.bytes());
-        holder.setToegang1(withReaderRemoved(holder.Toegang1(), k - 1));
-        holder.setToegang2(withReaderRemoved(holder.Toegang2(), k - 1));
-        record.setBytes(holder.bytes());
-    });
+    const QString holders = dataDir + KeyHolderFileName;
+    QByteArray oldReaders, oldHolders;
+    Status s = readDataFile(holders, oldHolders, true);
     if (s)
+        s = RecordFile::keepInTmp(readers, oldReaders);
+    if (!s)
+        return Status::fail(s.message() + QStringLiteral("\nDe lezer is niet verwijderd."));
+    QList<FileChange> changes = {{readers, withoutRecord(oldReaders, AutonoomRecord::Length, k)}};
+    // The key holders' access bits move with the readers, in the same change: apart, every reader
+    // behind k would open for its neighbour's key holders.
+    if (QFileInfo::exists(holders) || QFileInfo(holders).isSymLink())
+        changes.append({holders, RecordFile::rewritten(oldHolders, SleutelRecord::Length, [k](Record& record) {
+                            SleutelRecord holder;
+                            holder.setBytes(record.bytes());
+                            holder.setToegang1(withReaderRemoved(holder.Toegang1(), k - 1));
+                            holder.setToegang2(withReaderRemoved(holder.Toegang2(), k - 1));
+                            record.setBytes(holder.bytes());
+                        })});
+    s = replaceFiles(changes);
+    // A change that has got as far as its journal is finished at the next start.
+    if (s || QFileInfo::exists(dataDir + JournalFileName))
         return s;
-    // Without the moved access bits every reader behind k would open for its neighbour's key
-    // holders, so the reader file goes back to what "tmp.bst" kept of it.
-    QFile old(dataDir + QStringLiteral("tmp.bst"));
-    const bool restored = old.open(QIODevice::ReadOnly) && RecordFile::replaceFile(readers, old.readAll());
-    return Status::fail(
-        s.message() +
-        (restored ? QStringLiteral("\nDe lezer is niet verwijderd.")
-                  : QStringLiteral("\nOok %1 kan niet worden hersteld uit \"tmp.bst\".").arg(fileLabel(readers))));
+    return Status::fail(s.message() + QStringLiteral("\nDe lezer is niet verwijderd."));
 }
 
 Status markReadersChanged(const QString& dataDir, const QList<int>& readers) {
-    if (readers.isEmpty() || !QFileInfo::exists(dataDir + ReaderFileName))
+    const QString path = dataDir + ReaderFileName;
+    if (readers.isEmpty() || !(QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
         return Status::ok();
-    RecordFile file(dataDir + ReaderFileName, AutonoomRecord::Length);
-    Status s = file.open();
-    AutonoomRecord reader;
+    QByteArray old;
+    Status s = readDataFile(path, old, false);
+    if (!s)
+        return s;
+    // All marks in one replacement: none is set unless every one is.
+    QByteArray content = old;
+    const int count = int(old.size() / AutonoomRecord::Length);
+    const QString today = todayText();
     for (const int n : readers) {
-        if (!s)
-            break;
-        if (n < 1 || n > file.count())
+        if (n < 1 || n > count)
             continue;
-        s = file.read(n, reader);
-        if (s) {
-            reader.setGewijzigd(QStringLiteral("X"));
-            reader.setDatum(todayText());
-            s = file.write(n, reader);
-        }
+        AutonoomRecord reader;
+        reader.setBytes(content.mid(qsizetype(n - 1) * AutonoomRecord::Length, AutonoomRecord::Length));
+        reader.setGewijzigd(QStringLiteral("X"));
+        reader.setDatum(today);
+        content.replace(qsizetype(n - 1) * AutonoomRecord::Length, AutonoomRecord::Length, reader.bytes());
     }
-    return s;
+    return content == old ? Status::ok() : replaceFile(path, content);
 }
 
 } // namespace store

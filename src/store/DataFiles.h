@@ -16,7 +16,9 @@ inline const QString ImageFileName = QStringLiteral("autonoom.hex");
 
 // "dd-mm-yy", the date form of the records.
 QString dateText(const QDate& date);
-inline QString todayText() { return dateText(QDate::currentDate()); }
+inline QString todayText() {
+    return dateText(QDate::currentDate());
+}
 
 // The reader a new data folder starts with.
 AutonoomRecord defaultReader(const QDate& today);

@@ -7,7 +7,9 @@
 
 namespace store {
 
-Folders::Folders(const QString& appDir) { setAppDir(appDir); }
+Folders::Folders(const QString& appDir) {
+    setAppDir(appDir);
+}
 
 void Folders::setAppDir(const QString& appDir) {
     m_appDir = QDir::cleanPath(QFileInfo(appDir.isEmpty() ? QDir::currentPath() : appDir).absoluteFilePath());
@@ -46,7 +48,8 @@ namespace {
 // The first entry of `folder` whose name matches `lowerName` ignoring case, preferring the exact name.
 QString findEntry(const QString& folder, const QString& lowerName, QDir::Filters filters) {
     QDir dir(folder);
-    const QStringList entries = dir.entryList(filters | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    const QStringList entries =
+        dir.entryList(filters | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
     if (entries.contains(lowerName))
         return lowerName;
     for (const QString& e : entries)
@@ -60,8 +63,8 @@ bool fixCase(const QString& folder, const QString& entry, const QString& lowerNa
         return true;
     QDir dir(folder);
     if (!dir.rename(entry, lowerName) && error)
-        *error = Status::fail(QStringLiteral("%1 kan niet worden hernoemd naar \"%2\"")
-                                  .arg(fileLabel(dir.filePath(entry)), lowerName));
+        *error = Status::fail(
+            QStringLiteral("%1 kan niet worden hernoemd naar \"%2\"").arg(fileLabel(dir.filePath(entry)), lowerName));
     return true;
 }
 
@@ -82,6 +85,10 @@ bool findFileFixCase(const QString& folder, const QString& lowerName, Status* er
     return fixCase(folder, entry, lowerName, error);
 }
 
+QString baseFolderName(const QString& appDir) {
+    return findEntry(appDir, QStringLiteral("bestanden"), QDir::Dirs);
+}
+
 Status ensureSubFolder(const QString& folder, const QString& name) {
     Status status = checkFolderName(name);
     if (!status)
@@ -91,8 +98,8 @@ Status ensureSubFolder(const QString& folder, const QString& name) {
     if (bst_find(folder, lowerName, &renamed))
         return renamed;
     if (!QDir(folder).mkdir(lowerName))
-        return Status::fail(QStringLiteral("De map %1 kan niet worden aangemaakt.")
-                                .arg(fileLabel(QDir(folder).filePath(lowerName))));
+        return Status::fail(
+            QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(fileLabel(QDir(folder).filePath(lowerName))));
     return Status::ok();
 }
 

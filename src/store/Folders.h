@@ -36,6 +36,9 @@ bool bst_find(const QString& folder, const QString& name, Status* error = nullpt
 // cased entry to `lowerName`. False when there is none.
 bool findFileFixCase(const QString& folder, const QString& lowerName, Status* error = nullptr);
 
+// The name of the "bestanden" in `appDir` in whatever letter case it has; empty when there is none.
+QString baseFolderName(const QString& appDir);
+
 // Makes sure `folder` holds the sub-folder `name` (found with bst_find, else created in lower case).
 Status ensureSubFolder(const QString& folder, const QString& name);
 

@@ -9,7 +9,9 @@ void Record::setBytes(const QByteArray& bytes) {
     setRaw(0, length(), bytes);
 }
 
-QString Record::text(int offset, int width) const { return decodeText(m_bytes.constData() + offset, width); }
+QString Record::text(int offset, int width) const {
+    return decodeText(m_bytes.constData() + offset, width);
+}
 
 void Record::setText(int offset, int width, const QString& value) {
     QByteArray encoded = encodeText(value.left(width));

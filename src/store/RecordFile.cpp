@@ -1,21 +1,28 @@
 #include "RecordFile.h"
 
+#include "FileFaults.h"
+#include "SafeFile.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <unistd.h>
 
 namespace store {
 
-QString fileLabel(const QString& path) { return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path)); }
+QString fileLabel(const QString& path) {
+    return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(path));
+}
 
 RecordFile::RecordFile(const QString& path, int recordLength) : m_file(path), m_length(recordLength) {}
 
 Status RecordFile::open() {
     if (m_file.isOpen())
         return Status::ok();
-    if (!m_file.open(QIODevice::ReadWrite))
-        return Status::fail(QStringLiteral("Het bestand %1 kan niet worden geopend: %2")
-                                .arg(fileLabel(path()), m_file.errorString()));
+    if (Status s = checkWriteTarget(path()); !s)
+        return s;
+    if (!faults::step() || !m_file.open(QIODevice::ReadWrite))
+        return Status::fail(
+            QStringLiteral("Het bestand %1 kan niet worden geopend: %2").arg(fileLabel(path()), m_file.errorString()));
     return Status::ok();
 }
 
@@ -24,9 +31,13 @@ void RecordFile::close() {
         m_file.close();
 }
 
-int RecordFile::count() const { return int(m_file.size() / m_length); }
+int RecordFile::count() const {
+    return int(m_file.size() / m_length);
+}
 
-int RecordFile::count(const QString& path, int recordLength) { return int(QFileInfo(path).size() / recordLength); }
+int RecordFile::count(const QString& path, int recordLength) {
+    return int(QFileInfo(path).size() / recordLength);
+}
 
 Status RecordFile::read(int n, Record& record) {
     record.clear();
@@ -51,54 +62,49 @@ Status RecordFile::write(int n, const Record& record) {
     const qint64 oldSize = m_file.size();
     const qint64 start = qint64(n - 1) * m_length;
     // A gap up to the new record is made of zero records.
-    bool ok = (start <= oldSize || m_file.resize(start)) && m_file.seek(start) &&
-              m_file.write(record.bytes().left(m_length)) == m_length && m_file.flush();
+    // Synced, so that a disk that is full shows here and not later.
+    bool ok = (start <= oldSize || m_file.resize(start)) && m_file.seek(start) && faults::step() &&
+              m_file.write(record.bytes().left(m_length)) == m_length && m_file.flush() && faults::step() &&
+              ::fsync(m_file.handle()) == 0;
     if (!ok) {
         const QString why = m_file.errorString();
         if (m_file.size() > oldSize)
             (void)m_file.resize(oldSize);
-        return Status::fail(QStringLiteral("Record %1 van %2 kan niet worden geschreven: %3")
-                                .arg(n)
-                                .arg(fileLabel(path()), why));
+        return Status::fail(
+            QStringLiteral("Record %1 van %2 kan niet worden geschreven: %3").arg(n).arg(fileLabel(path()), why));
     }
     return Status::ok();
 }
 
 Status RecordFile::replaceFile(const QString& path, const QByteArray& content) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
-        return Status::fail(
-            QStringLiteral("Het bestand %1 kan niet worden herschreven: %2").arg(fileLabel(path), out.errorString()));
-    return Status::ok();
+    return store::replaceFile(path, content);
 }
 
-Status RecordFile::deleteRecord(const QString& path, int recordLength, int k) {
-    const QString tmp = QFileInfo(path).absolutePath() + QStringLiteral("/tmp.bst");
-    if (QFile::exists(tmp) && !QFile::remove(tmp))
-        return Status::fail(QStringLiteral("Het bestand %1 kan niet worden vervangen").arg(fileLabel(tmp)));
-    if (!QFile::copy(path, tmp))
-        return Status::fail(QStringLiteral("Het bestand %1 kan niet worden gekopieerd naar %2")
-                                .arg(fileLabel(path), fileLabel(tmp)));
-    QFile copy(tmp);
-    if (!copy.open(QIODevice::ReadOnly))
-        return Status::fail(QStringLiteral("Het bestand %1 kan niet worden gelezen").arg(fileLabel(tmp)));
-    const QByteArray old = copy.readAll();
+// The file's content without record k; the later records move down by one.
+QByteArray withoutRecord(const QByteArray& old, int recordLength, int k) {
     const int n = int(old.size() / recordLength);
     QByteArray content;
     content.reserve(qsizetype(std::max(0, n - 1)) * recordLength);
     for (int i = 1; i <= n; ++i)
         if (i != k)
             content.append(old.mid(qsizetype(i - 1) * recordLength, recordLength));
-    return replaceFile(path, content);
+    return content;
 }
 
-Status RecordFile::rewriteRecords(const QString& path, int recordLength, const std::function<void(Record&)>& change) {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return Status::fail(
-            QStringLiteral("Het bestand %1 kan niet worden gelezen: %2").arg(fileLabel(path), in.errorString()));
-    const QByteArray old = in.readAll();
-    in.close();
+Status RecordFile::keepInTmp(const QString& path, QByteArray& old) {
+    Status s = readDataFile(path, old, false);
+    if (s)
+        s = store::replaceFile(QFileInfo(path).absolutePath() + QStringLiteral("/tmp.bst"), old);
+    return s;
+}
+
+Status RecordFile::deleteRecord(const QString& path, int recordLength, int k) {
+    QByteArray old;
+    Status s = keepInTmp(path, old);
+    return s ? store::replaceFile(path, withoutRecord(old, recordLength, k)) : s;
+}
+
+QByteArray RecordFile::rewritten(const QByteArray& old, int recordLength, const std::function<void(Record&)>& change) {
     QByteArray content = old;
     Record record(recordLength);
     const int n = int(old.size() / recordLength);
@@ -107,7 +113,13 @@ Status RecordFile::rewriteRecords(const QString& path, int recordLength, const s
         change(record);
         content.replace(qsizetype(i) * recordLength, recordLength, record.bytes());
     }
-    return replaceFile(path, content);
+    return content;
+}
+
+Status RecordFile::rewriteRecords(const QString& path, int recordLength, const std::function<void(Record&)>& change) {
+    QByteArray old;
+    Status s = readDataFile(path, old, false);
+    return s ? store::replaceFile(path, rewritten(old, recordLength, change)) : s;
 }
 
 } // namespace store

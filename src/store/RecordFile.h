@@ -36,17 +36,24 @@ public:
     // Removes record k, moving the later ones down by one. "tmp.bst" beside the file is left
     // holding the old content; the file itself is replaced only once the new content is complete.
     static Status deleteRecord(const QString& path, int recordLength, int k);
+    // Reads the whole file into `old` and leaves a copy of it in "tmp.bst" beside it.
+    static Status keepInTmp(const QString& path, QByteArray& old);
 
-    // Replaces the whole file with `content` through a flushed temporary file and a rename.
+    // Replaces the whole file with `content` (see store::replaceFile).
     static Status replaceFile(const QString& path, const QByteArray& content);
 
     // Rewrites every record through `change` and replaces the file atomically.
     static Status rewriteRecords(const QString& path, int recordLength, const std::function<void(Record&)>& change);
+    // `old` with every whole record passed through `change`; a partial tail stays as it is.
+    static QByteArray rewritten(const QByteArray& old, int recordLength, const std::function<void(Record&)>& change);
 
 private:
     QFile m_file;
     int m_length;
 };
+
+// `old` without record k (from 1), the later records moved down by one; a partial tail goes.
+QByteArray withoutRecord(const QByteArray& old, int recordLength, int k);
 
 // Dutch text naming a file in messages.
 QString fileLabel(const QString& path);

@@ -9,7 +9,9 @@ QString ledText(quint8 w) {
     return (w & NotInverted) ? QStringLiteral("Extern") : QStringLiteral("Extern Invers");
 }
 
-QString relaisText(quint8 w) { return (w & Houd) ? QStringLiteral("Houd") : QStringLiteral("Tijd"); }
+QString relaisText(quint8 w) {
+    return (w & Houd) ? QStringLiteral("Houd") : QStringLiteral("Tijd");
+}
 
 quint8 fromTexts(const QString& led, const QString& relais) {
     quint8 w = Saved;

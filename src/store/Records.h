@@ -6,17 +6,33 @@
 // Reserved fields have accessors too, so tools can show them; no window changes them.
 
 #define TORVANE_TEXT_FIELD(Name, Offset, Width)                                                                        \
-    QString Name() const { return text(Offset, Width); }                                                               \
-    void set##Name(const QString& value) { setText(Offset, Width, value); }
+    QString Name() const {                                                                                             \
+        return text(Offset, Width);                                                                                    \
+    }                                                                                                                  \
+    void set##Name(const QString& value) {                                                                             \
+        setText(Offset, Width, value);                                                                                 \
+    }
 #define TORVANE_INT16_FIELD(Name, Offset)                                                                              \
-    qint16 Name() const { return int16(Offset); }                                                                      \
-    void set##Name(qint16 value) { setInt16(Offset, value); }
+    qint16 Name() const {                                                                                              \
+        return int16(Offset);                                                                                          \
+    }                                                                                                                  \
+    void set##Name(qint16 value) {                                                                                     \
+        setInt16(Offset, value);                                                                                       \
+    }
 #define TORVANE_BYTE_FIELD(Name, Offset)                                                                               \
-    quint8 Name() const { return byte(Offset); }                                                                       \
-    void set##Name(quint8 value) { setByte(Offset, value); }
+    quint8 Name() const {                                                                                              \
+        return byte(Offset);                                                                                           \
+    }                                                                                                                  \
+    void set##Name(quint8 value) {                                                                                     \
+        setByte(Offset, value);                                                                                        \
+    }
 #define TORVANE_RAW_FIELD(Name, Offset, Width)                                                                         \
-    QByteArray Name() const { return raw(Offset, Width); }                                                             \
-    void set##Name(const QByteArray& value) { setRaw(Offset, Width, value); }
+    QByteArray Name() const {                                                                                          \
+        return raw(Offset, Width);                                                                                     \
+    }                                                                                                                  \
+    void set##Name(const QByteArray& value) {                                                                          \
+        setRaw(Offset, Width, value);                                                                                  \
+    }
 
 namespace store {
 
@@ -49,12 +65,12 @@ public:
 
 // Option bits of `Werking`.
 namespace werking {
-constexpr quint8 Saved = 2;       // set by every save from the reader grid
-constexpr quint8 Houd = 4;        // relay holds; clear: timed ("Tijd")
-constexpr quint8 Extern = 8;      // LED external; clear: internal
+constexpr quint8 Saved = 2;  // set by every save from the reader grid
+constexpr quint8 Houd = 4;   // relay holds; clear: timed ("Tijd")
+constexpr quint8 Extern = 8; // LED external; clear: internal
 constexpr quint8 NotInverted = 16;
 
-QString ledText(quint8 w);   // "Intern", "Extern" or "Extern Invers"
+QString ledText(quint8 w);    // "Intern", "Extern" or "Extern Invers"
 QString relaisText(quint8 w); // "Houd" or "Tijd"
 // The byte a grid row saves: 2, plus the bits its LED and relay texts stand for.
 quint8 fromTexts(const QString& led, const QString& relais);

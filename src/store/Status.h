@@ -16,7 +16,8 @@ public:
 
 private:
     Status() = default;
-    explicit Status(const QString& message) : m_message(message.isEmpty() ? QStringLiteral("Onbekende fout") : message) {}
+    explicit Status(const QString& message)
+        : m_message(message.isEmpty() ? QStringLiteral("Onbekende fout") : message) {}
     QString m_message;
 };
 

@@ -1,9 +1,9 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "app/AboutWindow.h"
-#include "app/InstanceLock.h"
 #include "app/StartWindow.h"
 #include "store/DataFiles.h"
+#include "store/InstanceLock.h"
 #include "store/Records.h"
 #include "ui/Grid.h"
 
@@ -604,15 +604,15 @@ void TestApp::releaseText() {
 
 void TestApp::instanceLock() {
     QTemporaryDir dir;
-    auto first = std::make_unique<InstanceLock>(dir.path());
+    auto first = std::make_unique<store::InstanceLock>(dir.path());
     QVERIFY(first->lock());
-    InstanceLock second(dir.path());
+    store::InstanceLock second(dir.path());
     const store::Status refused = second.lock();
     QVERIFY(!refused);
     QVERIFY(refused.message().contains(QStringLiteral("draait al")));
     QVERIFY(refused.message().contains(QDir::toNativeSeparators(dir.path())));
     first.reset();
-    InstanceLock third(dir.path());
+    store::InstanceLock third(dir.path());
     QVERIFY(third.lock());
 }
 
@@ -626,7 +626,7 @@ void TestApp::staleInstanceLockTakenOver() {
     QVERIFY(gone.waitForFinished());
     writeFile(dir.filePath(QStringLiteral("torvane.lock")),
               QByteArray::number(pid) + "\ntorvane\n" + QSysInfo::machineHostName().toUtf8() + '\n');
-    InstanceLock lock(dir.path());
+    store::InstanceLock lock(dir.path());
     QVERIFY(lock.lock());
 }
 

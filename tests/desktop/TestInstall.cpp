@@ -1,6 +1,7 @@
 #include "DesktopTests.h"
 #include "TestSupport.h"
 #include "app/AppFolder.h"
+#include "store/InstanceLock.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <optional>
+#include <unistd.h>
 
 using testsupport::FolderLock;
 
@@ -30,9 +32,13 @@ class TestInstall : public QObject {
 private slots:
     void applicationFolder_data();
     void applicationFolder();
+    void installedFolderRule_data();
+    void installedFolderRule();
     void lockFolder();
+    void homeWithoutParentRefused();
     void installedProgram_data();
     void installedProgram();
+    void twoUsersShareOneLock();
 };
 
 void TestInstall::applicationFolder_data() {
@@ -73,6 +79,7 @@ void TestInstall::applicationFolder() {
     AppFolderPlaces places;
     places.home = home ? root.filePath(QStringLiteral("home")) : QString();
     places.programDir = program;
+    places.programWritable = QFileInfo(program).isWritable();
     places.userData = root.filePath(QStringLiteral("data/torvane"));
     places.buildOutput = inBuild ? program : root.filePath(QStringLiteral("elders"));
     places.buildHome = root.filePath(QStringLiteral("build-home"));
@@ -83,43 +90,135 @@ void TestInstall::applicationFolder() {
     QCOMPARE(::applicationFolder(places), folders.value(expected));
 }
 
-// A read-only program folder with a writable data set beside it still gets its lock.
+void TestInstall::installedFolderRule_data() {
+    QTest::addColumn<bool>("bestanden"); // the program's folder holds "bestanden"
+    QTest::addColumn<bool>("installed"); // the program was installed into its folder
+    QTest::addColumn<bool>("writable");  // its folder can be written by the user
+    QTest::addColumn<bool>("root");      // the user is root, who can write every folder
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("own copy with data") << true << false << true << false << "program";
+    QTest::newRow("own copy with data, read-only") << true << false << false << false << "program";
+    QTest::newRow("own copy with data, root") << true << false << true << true << "program";
+    QTest::newRow("own copy, no data") << false << false << true << false << "program";
+    QTest::newRow("read-only copy, no data") << false << false << false << false << "user";
+    QTest::newRow("installed, no data") << false << true << false << false << "user";
+    QTest::newRow("installed, no data, root") << false << true << true << true << "user";
+    QTest::newRow("installed with old data") << true << true << false << false << "user";
+    QTest::newRow("installed with old data, root") << true << true << true << true << "user";
+}
+
+// A folder the program was installed into is never the application folder, also not for root
+// or when it holds "bestanden"; an old "bestanden" there is named once, with how to move it.
+void TestInstall::installedFolderRule() {
+    QFETCH(bool, bestanden);
+    QFETCH(bool, installed);
+    QFETCH(bool, writable);
+    QFETCH(bool, root);
+    QFETCH(QString, expected);
+    QTemporaryDir tmp;
+    AppFolderPlaces places;
+    places.programDir = tmp.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(places.programDir));
+    if (bestanden)
+        QVERIFY(QDir().mkpath(places.programDir + QStringLiteral("/bestanden")));
+    places.programWritable = writable || root;
+    places.installDirs = {QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")};
+    if (installed)
+        places.installDirs << places.programDir;
+    places.userData = tmp.filePath(QStringLiteral("data/torvane"));
+    QCOMPARE(::applicationFolder(places), expected == QStringLiteral("user") ? places.userData : places.programDir);
+    const QString notice = installedDataNotice(places);
+    QCOMPARE(!notice.isEmpty(), bestanden && installed);
+    if (!notice.isEmpty()) {
+        QVERIFY2(notice.contains(QStringLiteral("mv '%1/bestanden' '%2/'").arg(places.programDir, places.userData)),
+                 qPrintable(notice));
+        // Once: after this start the user's data folder has its own "bestanden".
+        QVERIFY(QDir().mkpath(places.userData + QStringLiteral("/bestanden")));
+        QVERIFY(installedDataNotice(places).isEmpty());
+    }
+}
+
+// One lock place per application folder, whatever the user may write: in "bestanden" once it is
+// there, else beside it; a site's data folder locks where its application folder does.
 void TestInstall::lockFolder() {
     QTemporaryDir root;
     const QString app = root.filePath(QStringLiteral("bin"));
-    QDir().mkpath(app + QStringLiteral("/Bestanden"));
-    QCOMPARE(::lockFolder(app), app);
+    QDir().mkpath(app);
+    QCOMPARE(store::lockFolder(app), app);
+    QDir().mkpath(app + QStringLiteral("/Bestanden/kantoor"));
+    QCOMPARE(store::lockFolder(app), app + QStringLiteral("/Bestanden"));
+    QCOMPARE(store::lockFolderOfDataDir(app + QStringLiteral("/Bestanden/kantoor/")),
+             app + QStringLiteral("/Bestanden"));
+    QCOMPARE(store::lockFolderOfDataDir(root.filePath(QStringLiteral("los"))), root.filePath(QStringLiteral("los")));
     FolderLock lock(app);
     if (!lock.locked())
         QSKIP("this file system cannot make a folder read-only");
-    QCOMPARE(::lockFolder(app), app + QStringLiteral("/Bestanden"));
-    FolderLock data(app + QStringLiteral("/Bestanden"));
-    QCOMPARE(::lockFolder(app), app); // nothing writable: the lock then says so
+    QCOMPARE(store::lockFolder(app), app + QStringLiteral("/Bestanden"));
+}
+
+// A --home whose parent does not exist is a typo: refused, nothing made.
+void TestInstall::homeWithoutParentRefused() {
+    QTemporaryDir tmp;
+    const QString home = tmp.filePath(QStringLiteral("typo/torvane"));
+    QVERIFY(!checkHome(home));
+    QVERIFY(checkHome(tmp.filePath(QStringLiteral("nieuw"))));
+    QProcess torvane;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.filePath(QStringLiteral("config")));
+    torvane.setProcessEnvironment(env);
+    torvane.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/src/app/torvane"),
+                  {QStringLiteral("--quit-after-start"), QStringLiteral("--home"), home});
+    QVERIFY(torvane.waitForFinished(30000));
+    QCOMPARE(torvane.exitCode(), 1);
+    const QString err = QString::fromUtf8(torvane.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("bestaat niet")), qPrintable(err));
+    QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("typo"))));
 }
 
 void TestInstall::installedProgram_data() {
     QTest::addColumn<bool>("dataBeside");
-    QTest::newRow("fresh installation") << false;
-    QTest::newRow("data beside the program") << true;
+    QTest::addColumn<bool>("readOnly"); // else the user can write the installed folder, as root can
+    QTest::newRow("fresh installation") << false << true;
+    QTest::newRow("fresh installation, writable") << false << false;
+    QTest::newRow("old data beside the program") << true << true;
+    QTest::newRow("old data beside the program, writable") << true << false;
 }
 
-// `cmake --install` into a temporary prefix: the three programs, the desktop entry, the icon and
-// the copyright file (and the OWFS plugin with its own, where it is built), nothing else; the installed program starts
-// and, its own folder not writable, uses the user's data folder unless a "bestanden" is already beside it.
-void TestInstall::installedProgram() {
-    QFETCH(bool, dataBeside);
-    QTemporaryDir tmp;
-    const QString prefix = tmp.filePath(QStringLiteral("prefix"));
+namespace {
+
+// `cmake --install` of the build into `prefix`; its error output when it failed.
+QByteArray installInto(const QString& prefix) {
     QProcess install;
     install.start(
         QStringLiteral(TORVANE_CMAKE_COMMAND),
         {QStringLiteral("--install"), qEnvironmentVariable("TORVANE_BIN_DIR"), QStringLiteral("--prefix"), prefix});
-    QVERIFY(install.waitForFinished(120000));
-    QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
-    QStringList installed = {QStringLiteral("bin/torvane"),
-                             QStringLiteral("bin/torvane-sim"),
-                             QStringLiteral("bin/torvane-tool"),
-                             QStringLiteral("share/applications/torvane.desktop"),
+    if (!install.waitForFinished(120000) || install.exitCode() != 0)
+        return "install failed: " + install.readAllStandardError();
+    return {};
+}
+
+QProcessEnvironment startEnvironment(const QString& root) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    return env;
+}
+
+} // namespace
+
+// `cmake --install` into a temporary prefix: the three programs, the desktop entry, the icon and
+// the copyright file (and the OWFS plugin with its own, where it is built), nothing else. The installed program starts on the user's data folder, never on its own folder,
+// also when that can be written or holds an old "bestanden" (which it names once).
+void TestInstall::installedProgram() {
+    QFETCH(bool, dataBeside);
+    QFETCH(bool, readOnly);
+    QTemporaryDir tmp;
+    const QString prefix = tmp.filePath(QStringLiteral("prefix"));
+    const QByteArray failed = installInto(prefix);
+    QVERIFY2(failed.isEmpty(), failed.constData());
+    QStringList installed = {QStringLiteral("bin/torvane"), QStringLiteral("bin/torvane-sim"),
+                             QStringLiteral("bin/torvane-tool"), QStringLiteral("share/applications/torvane.desktop"),
                              QStringLiteral("share/doc/torvane/copyright"),
                              QStringLiteral("share/icons/hicolor/scalable/apps/torvane.svg")};
 #ifdef TORVANE_OWFS_PLUGIN
@@ -136,36 +235,74 @@ void TestInstall::installedProgram() {
     const QString bin = prefix + QStringLiteral("/bin");
     if (dataBeside)
         QVERIFY(QDir().mkpath(bin + QStringLiteral("/bestanden")));
-    FolderLock lock(bin);
-    if (!lock.locked())
+    std::optional<FolderLock> lock;
+    if (readOnly && !lock.emplace(bin).locked())
         QSKIP("this file system cannot make a folder read-only");
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), tmp.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.filePath(QStringLiteral("config")));
-    QProcess torvane;
-    torvane.setProcessEnvironment(env);
-    torvane.start(bin + QStringLiteral("/torvane"), {QStringLiteral("--quit-after-start")});
-    QVERIFY(torvane.waitForFinished(30000));
-    const QByteArray err = torvane.readAllStandardError();
-    QVERIFY2(torvane.exitStatus() == QProcess::NormalExit && torvane.exitCode() == 0, err.constData());
+    const auto start = [&] {
+        QProcess torvane;
+        torvane.setProcessEnvironment(startEnvironment(tmp.path()));
+        torvane.start(bin + QStringLiteral("/torvane"), {QStringLiteral("--quit-after-start")});
+        torvane.waitForFinished(30000);
+        return std::make_pair(torvane.exitStatus() == QProcess::NormalExit ? torvane.exitCode() : -1,
+                              QString::fromUtf8(torvane.readAllStandardError()));
+    };
+    const auto [code, err] = start();
+    // An unwatched start that has something to say ends with 1: here only the old data's notice.
+    QVERIFY2(code == (dataBeside ? 1 : 0), qPrintable(err));
+    QCOMPARE(err.contains(QStringLiteral("mv '%1/bestanden'").arg(bin)), dataBeside);
+    const auto [again, errAgain] = start();
+    QVERIFY2(again == 0, qPrintable(errAgain));
 
     const QString userData = tmp.filePath(QStringLiteral("data/torvane"));
-    QCOMPARE(QFileInfo(userData + QStringLiteral("/bestanden")).isDir(), !dataBeside);
-    QCOMPARE(QFileInfo::exists(userData), !dataBeside);
+    QVERIFY(QFileInfo(userData + QStringLiteral("/bestanden")).isDir());
     // The settings went to the user's settings, and the installed folder holds what it held.
     QVERIFY(QFileInfo(tmp.filePath(QStringLiteral("config/Torvane/Torvane.conf"))).isFile());
-    QStringList inBin = {QStringLiteral("torvane"), QStringLiteral("torvane-sim"), QStringLiteral("torvane-tool")};
-    if (dataBeside)
-        inBin.prepend(QStringLiteral("bestanden/locatie.bst"));
-    QCOMPARE(filesBelow(bin), inBin);
+    QCOMPARE(filesBelow(bin),
+             (QStringList{QStringLiteral("torvane"), QStringLiteral("torvane-sim"), QStringLiteral("torvane-tool")}));
+    QCOMPARE(QFileInfo(bin + QStringLiteral("/bestanden")).isDir(), dataBeside);
 
     QProcess tool;
     tool.start(bin + QStringLiteral("/torvane-tool"), {QStringLiteral("--help")});
     QVERIFY(tool.waitForFinished(10000));
     QCOMPARE(tool.exitCode(), 0);
     QVERIFY(tool.readAllStandardOutput().contains("decode"));
+}
+
+// A shared data set: root may write the application folder, "nobody" only its "bestanden". While
+// root's copy runs, nobody's start is refused, because both lock the same file.
+void TestInstall::twoUsersShareOneLock() {
+    if (geteuid() != 0)
+        QSKIP("starting as another user needs root");
+    QTemporaryDir tmp;
+    QFile::setPermissions(tmp.path(), QFile::Permissions(0x7755));
+    const QString prefix = tmp.filePath(QStringLiteral("prefix"));
+    const QByteArray failed = installInto(prefix);
+    QVERIFY2(failed.isEmpty(), failed.constData());
+    const QString app = tmp.filePath(QStringLiteral("gedeeld"));
+    QVERIFY(QDir().mkpath(app + QStringLiteral("/bestanden")));
+    QVERIFY(QProcess::execute(QStringLiteral("chown"),
+                              {QStringLiteral("nobody"), app + QStringLiteral("/bestanden")}) == 0);
+    const QString nobodyHome = tmp.filePath(QStringLiteral("nobody"));
+    QVERIFY(QDir().mkpath(nobodyHome));
+    QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("nobody"), nobodyHome}) == 0);
+
+    QProcess first;
+    first.setProcessEnvironment(startEnvironment(tmp.filePath(QStringLiteral("root"))));
+    first.start(prefix + QStringLiteral("/bin/torvane"), {QStringLiteral("--home"), app});
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(store::lockFolder(app) + QStringLiteral("/torvane.lock")), 20000);
+
+    QProcess second;
+    second.setProcessEnvironment(startEnvironment(nobodyHome));
+    second.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                             QStringLiteral("--clear-groups"), prefix + QStringLiteral("/bin/torvane"),
+                                             QStringLiteral("--quit-after-start"), QStringLiteral("--home"), app});
+    QVERIFY(second.waitForFinished(30000));
+    const QString err = QString::fromUtf8(second.readAllStandardError());
+    first.kill();
+    first.waitForFinished();
+    QVERIFY2(second.exitCode() == 1 && err.contains(QStringLiteral("draait al")), qPrintable(err));
 }
 
 int runTestInstall(int argc, char** argv) {

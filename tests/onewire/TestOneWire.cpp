@@ -87,6 +87,10 @@ private slots:
     void readRomAlternates();
     void keyFoundWithinTwoSteps();
     void memoryKeyIgnoresOldReadRom();
+    void allZeroRomIsNoKey_data();
+    void allZeroRomIsNoKey();
+    void captureThroughLatency_data();
+    void captureThroughLatency();
 
     // ---- polling claim ----
     void otherOwnerRefused();
@@ -99,6 +103,8 @@ private slots:
     void pageAddress();
     void pageSequence();
     void wholeKeyWritten();
+    void wholeKeyThroughLatency_data();
+    void wholeKeyThroughLatency();
     void keyRemovedBeforeWrite();
     void deviceIgnoringWrites();
     void flippedEchoRetried();
@@ -171,12 +177,13 @@ void TestOneWire::registerModelRunsChannel() {
     QCOMPARE(ports.divisor(2), 11);
     link.DOW_FastSpeed();
     QCOMPARE(serial.bitRate, 115200);
-    // The other port's UART is not the channel's.
+    // The registers written are those of the open port, whatever base the last poll left.
     ports.EnablePorts(0x3F8, 0x3FF);
     link.PortBase = 0x3F8;
     link.DOW_SlowSpeed();
-    QCOMPARE(serial.bitRate, 115200);
-    QCOMPARE(ports.divisor(1), 11);
+    QCOMPARE(serial.bitRate, 10473);
+    QCOMPARE(ports.divisor(1), 0);
+    QCOMPARE(link.PortBase, quint16(0x2F8));
 }
 
 void TestOneWire::registerModelNeedsGrant() {
@@ -428,6 +435,7 @@ void TestOneWire::keyFoundWithinTwoSteps() {
     };
     QVERIFY(!tick());
     QVERIFY(!tick());
+    s.wait(2000); // the reset has left the line
     s.bus().putOn(key);
     QVERIFY(!tick()); // evaluates the reset sent without the key
     QVERIFY(tick());
@@ -452,6 +460,53 @@ void TestOneWire::memoryKeyIgnoresOldReadRom() {
     // Only every other ROM read (the one with 0x33) gets an answer.
     QCOMPARE(reads, 2);
     QCOMPARE(found.first(), QStringLiteral("665544332211"));
+}
+
+// A line held low after the presence (a key still bouncing on the contacts) reads eight zero
+// bytes, whose CRC is 0: that is a failed read, not key 000000000000.
+void TestOneWire::allZeroRomIsNoKey_data() {
+    QTest::addColumn<bool>("probe");
+    QTest::newRow("key capture") << false;
+    QTest::newRow("programming window") << true;
+}
+
+void TestOneWire::allZeroRomIsNoKey() {
+    QFETCH(bool, probe);
+    sim::SimulatedLink s;
+    s.bus().addRomKey(0x01, 0x42);
+    s.bus().setHeldLowAfterPresence(true);
+    RecordingProbeView view;
+    for (int step = 0; step < 8; ++step, s.wait(100000))
+        QVERIFY(!(probe ? view.probe(s.link, this) : s.link.DOW_ReadRom(this)));
+    QVERIFY(view.label1.isEmpty());
+    QVERIFY(s.link.RomCode.isEmpty());
+    s.bus().setHeldLowAfterPresence(false);
+    bool found = false;
+    for (int step = 0; step < 4 && !found; ++step, s.wait(100000))
+        found = probe ? view.probe(s.link, this) : s.link.DOW_ReadRom(this);
+    QVERIFY(found);
+    QCOMPARE(s.link.RomCode, QStringLiteral("000000000042"));
+}
+
+void TestOneWire::captureThroughLatency_data() {
+    QTest::addColumn<int>("latencyMs");
+    for (const int ms : {0, 16, 32, 50})
+        QTest::addRow("%d ms", ms) << ms;
+}
+
+// The editor's poll every 250 ms finds the key as soon as without latency.
+void TestOneWire::captureThroughLatency() {
+    QFETCH(int, latencyMs);
+    sim::SimulatedLink s;
+    s.channel.setLatencyUs(latencyMs * 1000);
+    s.bus().addRomKey(0x01, 0xCDAB89674523);
+    int steps = 1;
+    while (!s.link.DOW_ReadRom(this) && steps < 10) {
+        s.wait(250000);
+        ++steps;
+    }
+    QCOMPARE(steps, 2);
+    QCOMPARE(s.link.RomCode, QStringLiteral("CDAB89674523"));
 }
 
 // ---- polling claim -----------------------------------------------------------------------
@@ -508,7 +563,7 @@ void TestOneWire::leaseReleases() {
     QVERIFY(s.link.claimPolling(&b));
 }
 
-// The copy half runs the event loop; a timer poll there must not reach the port.
+// The waits of a transfer run the event loop; a timer poll there must not reach the port.
 void TestOneWire::noPollDuringTransfer() {
     sim::SimulatedLink s;
     const int key = s.bus().addMemoryKey(0x06, 0x1234);
@@ -516,16 +571,18 @@ void TestOneWire::noPollDuringTransfer() {
     QList<bool> results;
     qint64 sentBefore = 0, sentAfter = 0;
     s.link.yieldEvents = [&] {
-        sentBefore = s.channel.charactersSent();
+        const qint64 before = s.channel.charactersSent();
         RecordingProbeView view;
         results << s.link.DOW_ReadRom(&editor) << view.probe(s.link, &window)
                 << s.link.DOW_WritePage(2, QByteArray(32, 'x'), &window);
-        sentAfter = s.channel.charactersSent();
+        sentBefore += before;
+        sentAfter += s.channel.charactersSent();
     };
     QVERIFY(s.link.claimPolling(&window));
     const QByteArray page(32, 'A');
     QVERIFY(s.link.DOW_WritePage(1, page, &window));
-    QCOMPARE(results, QList<bool>({false, false, false}));
+    QVERIFY(!results.isEmpty());
+    QVERIFY(!results.contains(true));
     QCOMPARE(sentAfter, sentBefore);
     QCOMPARE(s.bus().memory(key).left(32), page);
     QCOMPARE(s.bus().memory(key).mid(32, 32), QByteArray(32, '\0'));
@@ -588,6 +645,25 @@ void TestOneWire::wholeKeyWritten() {
     QCOMPARE(back, image);
     QCOMPARE(s.channel.charactersSent(), 1 + 32 + 512 * 8);
     QVERIFY(!hidden);
+}
+
+void TestOneWire::wholeKeyThroughLatency_data() {
+    captureThroughLatency_data();
+}
+
+// A USB adapter's latency timer holds the tail of every batch: the waits allow for it.
+void TestOneWire::wholeKeyThroughLatency() {
+    QFETCH(int, latencyMs);
+    sim::SimulatedLink s;
+    s.channel.setLatencyUs(latencyMs * 1000);
+    const int key = s.bus().addMemoryKey(0x06, 0x665544332211);
+    const QByteArray image = randomImage();
+    for (int p = 1; p <= 16; ++p)
+        QVERIFY(s.link.DOW_WritePage(p, image.mid((p - 1) * 32, 32)));
+    QByteArray back;
+    QVERIFY(s.link.DOW_ReadMemory(back));
+    QCOMPARE(back, image);
+    QCOMPARE(s.bus().memory(key), image);
 }
 
 void TestOneWire::keyRemovedBeforeWrite() {

@@ -1,6 +1,7 @@
 #include "LinkHelpers.h"
 #include "onewire/Link.h"
 #include "onewire/SerialPortChannel.h"
+#include "onewire/Tty.h"
 #include "onewire/UartPortIo.h"
 
 #include <QProcess>
@@ -9,6 +10,8 @@
 #include <QtTest>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -59,14 +62,13 @@ struct RealLink {
     explicit RealLink(const QString& path) {
         settings.setValue(QStringLiteral("poorten/com1"), path);
         ports.EnablePorts(0x3F8, 0x3FF);
-        serial.setLatencyUs(5000);
     }
     // Poll steps 100 ms apart, as the programming window makes them, until one reads a key.
     bool probe(testsupport::RecordingProbeView& view, int steps) {
         for (int i = 0; i < steps; ++i) {
             if (view.probe(link, this))
                 return true;
-            QTest::qWait(20);
+            QTest::qWait(100);
         }
         return false;
     }
@@ -112,8 +114,12 @@ private slots:
     void openFailureTexts();
     void deviceInUse();
     void noRightsOnTheDevice();
+    void romReadThroughPty_data();
     void romReadThroughPty();
+    void wholeKeyThroughPty_data();
     void wholeKeyThroughPty();
+    void lateEchoIsNoAnswer();
+    void oneSettingsCallPerRateChange();
 };
 
 void TestSerialPort::devicePaths() {
@@ -225,9 +231,17 @@ void TestSerialPort::noRightsOnTheDevice() {
     QVERIFY(out.contains(QStringLiteral("meld u daarna af en opnieuw aan")));
 }
 
+void TestSerialPort::romReadThroughPty_data() {
+    QTest::addColumn<int>("latencyMs");
+    for (const int ms : {0, 16, 32, 50})
+        QTest::addRow("paced, %d ms latency", ms) << ms;
+}
+
 void TestSerialPort::romReadThroughPty() {
+    QFETCH(int, latencyMs);
     SimProcess sim;
-    QVERIFY(sim.start({QStringLiteral("--key"), QStringLiteral("01:CDAB89674523")}));
+    QVERIFY(sim.start({QStringLiteral("--key"), QStringLiteral("01:CDAB89674523"), QStringLiteral("--pace"),
+                       QStringLiteral("--latency"), QString::number(latencyMs)}));
     RealLink real(sim.slave);
     QString error;
     QVERIFY2(real.serial.open(&error), qPrintable(error));
@@ -242,9 +256,17 @@ void TestSerialPort::romReadThroughPty() {
     QVERIFY(sim.stop());
 }
 
+void TestSerialPort::wholeKeyThroughPty_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("unpaced") << QStringList();
+    QTest::newRow("paced, 50 ms latency")
+        << QStringList{QStringLiteral("--pace"), QStringLiteral("--latency"), QStringLiteral("50")};
+}
+
 void TestSerialPort::wholeKeyThroughPty() {
+    QFETCH(QStringList, options);
     SimProcess sim;
-    QVERIFY(sim.start({QStringLiteral("--prog"), QStringLiteral("06:665544332211")}));
+    QVERIFY(sim.start(QStringList{QStringLiteral("--prog"), QStringLiteral("06:665544332211")} + options));
     RealLink real(sim.slave);
     QVERIFY(real.serial.open());
     RecordingProbeView view;
@@ -269,6 +291,58 @@ void TestSerialPort::wholeKeyThroughPty() {
     for (int page = 0; page < 16; ++page)
         expected << QString::fromLatin1(image.mid(page * 32, 32).toHex().toUpper());
     QCOMPARE(QString::fromLatin1(dump.readAll()).split(u'\n', Qt::SkipEmptyParts), expected);
+}
+
+// An echo that comes after its wait gave up is dropped when it comes, never taken for the echo
+// of what was sent later: here a late presence after the next reset.
+void TestSerialPort::lateEchoIsNoAnswer() {
+    Pty pty;
+    QVERIFY(!pty.slave.isEmpty());
+    RealLink real(pty.slave);
+    QVERIFY(real.serial.open());
+    // The adapter: the first reset's echo, a presence, comes 150 ms late, just before the
+    // second reset's own echo; the third reset is answered at once.
+    std::thread adapter([&] {
+        QByteArray got;
+        char c = 0;
+        while (got.size() < 3) {
+            pollfd p{pty.master, POLLIN, 0};
+            if (::poll(&p, 1, 2000) <= 0 || ::read(pty.master, &c, 1) != 1)
+                return;
+            got += c;
+            if (got.size() == 1)
+                continue;
+            if (got.size() == 2) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50)); // 150 ms after the first
+                (void)!::write(pty.master, "\xE0\xF0", 2);
+            } else {
+                (void)!::write(pty.master, "\xE0", 1);
+            }
+        }
+    });
+    QVERIFY(!real.link.DOW_Reset()); // no echo within the allowance
+    QVERIFY(!real.link.DOW_Reset()); // its own echo says: no key
+    QVERIFY(real.link.DOW_Reset());
+    adapter.join();
+}
+
+// On a USB adapter every terminal-settings call is a control transfer: one per rate change,
+// none when the rate stays.
+void TestSerialPort::oneSettingsCallPerRateChange() {
+    SimProcess sim;
+    QVERIFY(sim.start({QStringLiteral("--prog"), QStringLiteral("06:665544332211")}));
+    RealLink real(sim.slave);
+    QVERIFY(real.serial.open());
+    const int before = onewire::tty::settingsCalls();
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(real.link.DOW_Reset());
+        real.link.DOW_FastSpeed();
+        real.link.DOW_FastSpeed();
+        QCOMPARE(real.serial.actualBitRate(), 115200);
+    }
+    QCOMPARE(onewire::tty::settingsCalls() - before, 6);
+    real.serial.close();
+    QVERIFY(sim.stop());
 }
 
 QTEST_GUILESS_MAIN(TestSerialPort)

@@ -1,8 +1,10 @@
 #include "ProgramFixture.h"
 #include "ProgrammingTests.h"
+#include "image/KeyTransfer.h"
 #include "onewire/Clock.h"
 #include "onewire/Link.h"
 #include "programming/PortSettingsDialog.h"
+#include "sim/SimChannel.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -76,6 +78,7 @@ private slots:
     void devicePaths();
     void bitRateWarning_data();
     void bitRateWarning();
+    void switchingPortsKeepsTheBus();
 };
 
 void TestPortSettings::opening() {
@@ -229,6 +232,40 @@ void TestPortSettings::bitRateWarning() {
     if (warned)
         QVERIFY2(f.messages.shown().first().text.contains(QStringLiteral("resetpuls")),
                  qPrintable(f.messages.shown().first().text));
+}
+
+// Com1 to Com2 and back, on a port I/O that drops writes outside its grants as the real one
+// does: the open port's UART gets the slow rate, nothing is reported, and the key on the new
+// port is found and programmed.
+void TestPortSettings::switchingPortsKeepsTheBus() {
+    QTemporaryDir appDir, settingsDir;
+    QSettings settings(settingsDir.filePath(QStringLiteral("torvane.ini")), QSettings::IniFormat);
+    sim::SimulatedLink s;
+    s.ports.DisablePorts(0x2F8, 0x2FF); // start-up granted the open port's range only
+    const int key = s.bus().addMemoryKey(0x06, 0x665544332211);
+    ui::ScriptedMessageService messages;
+    Program program(settings, store::Folders(appDir.path()), s.channel, s.ports, &s.link, messages);
+    for (const int port : {2, 1}) {
+        // A poll on the old port first: it leaves its base behind.
+        (void)s.link.DOW_ProbeKey(this);
+        s.wait(100000);
+        PortSettingsDialog d(program);
+        child<QComboBox>(d, "Cboport")->setCurrentIndex(port - 1);
+        clickOk(d);
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.shown().value(0).text));
+        QCOMPARE(s.channel.portNumber(), port);
+        bool found = false;
+        for (int step = 0; step < 4 && !found; ++step, s.wait(100000))
+            found = s.link.DOW_ProbeKey(this).found();
+        QVERIFY(found);
+        QCOMPARE(s.channel.bitRate(), 115200);
+        QByteArray image(512, '\0');
+        for (int i = 0; i < image.size(); ++i)
+            image[i] = char(i * 7 + port);
+        QString why;
+        QVERIFY2(image::writeKey(s.link, image, this, {}, &why), qPrintable(why));
+        QCOMPARE(s.bus().memory(key), image);
+    }
 }
 
 int runTestPortSettings(int argc, char** argv) {

@@ -1,11 +1,11 @@
 #include "ProgrammingTests.h"
-#include "sim/SimChannel.h"
 #include "TestSupport.h"
-#include "onewire/Crc8.h"
 #include "image/ImageBuilder.h"
+#include "onewire/Crc8.h"
 #include "programming/Modal.h"
 #include "programming/ProgrammingWindow.h"
 #include "programming/SleutelLaden.h"
+#include "sim/SimChannel.h"
 #include "store/DataFiles.h"
 #include "ui/MessageService.h"
 
@@ -88,12 +88,15 @@ private slots:
     void fullTransfer_data();
     void fullTransfer();
     void keyRemovedAfterPage5();
+    void eventLoopRunsDuringTransfer_data();
+    void eventLoopRunsDuringTransfer();
     void keyIgnoringWritesFails();
     void readBackMismatchFails();
     void emptyKeyList();
     void badImageFile_data();
     void badImageFile();
     void closedBeforeAnyKey();
+    void actionsDuringTransferWait_data();
     void actionsDuringTransferWait();
     void retryAfterFailure();
     void portSettingsPausePolling();
@@ -233,6 +236,45 @@ void TestProgrammingWindow::keyRemovedAfterPage5() {
     QVERIFY(!p.program.Prog_Ok);
 }
 
+void TestProgrammingWindow::eventLoopRunsDuringTransfer_data() {
+    QTest::addColumn<bool>("keyLeaves"); // at page 5
+    QTest::newRow("good key") << false;
+    QTest::newRow("key leaves") << true;
+}
+
+// The window repaints and hears its close box during a transfer, also one that fails: between
+// two event-loop steps the line carries no more than 115 slot characters (10 ms) or one reset.
+void TestProgrammingWindow::eventLoopRunsDuringTransfer() {
+    QFETCH(bool, keyLeaves);
+    SimProgram p;
+    p.site();
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    ProgrammingWindow w(p.program);
+    connect(child<QProgressBar>(w, "ProgressBar1"), &QProgressBar::valueChanged, [&](int v) {
+        if (keyLeaves && v == 5)
+            p.bus().takeOff(key);
+    });
+    qint64 chars = 0, resets = 0, mostSlots = 0, mostResets = 0;
+    int steps = 0;
+    const auto interval = [&] {
+        const qint64 c = p.sim.channel.charactersOnWire(), r = p.bus().resets();
+        mostResets = qMax(mostResets, r - resets);
+        mostSlots = qMax(mostSlots, (c - chars) - (r - resets));
+        chars = c;
+        resets = r;
+    };
+    p.sim.link.yieldEvents = [&] {
+        interval();
+        ++steps;
+    };
+    tickUntilDecided(p, w, keyLeaves ? State::Failed : State::Done);
+    QCOMPARE(w.state(), keyLeaves ? State::Failed : State::Done);
+    interval(); // to the end of the transfer
+    QVERIFY(steps > 16);
+    QVERIFY2(mostSlots <= 115, qPrintable(QString::number(mostSlots)));
+    QVERIFY2(mostResets <= 1, qPrintable(QString::number(mostResets)));
+}
+
 void TestProgrammingWindow::keyIgnoringWritesFails() {
     SimProgram p;
     p.site();
@@ -322,7 +364,14 @@ void TestProgrammingWindow::closedBeforeAnyKey() {
     QCOMPARE(p.bus().memory(key), QByteArray(512, '\0'));
 }
 
+void TestProgrammingWindow::actionsDuringTransferWait_data() {
+    QTest::addColumn<bool>("keyLeaves"); // at page 5
+    QTest::newRow("good key") << false;
+    QTest::newRow("key leaves") << true;
+}
+
 void TestProgrammingWindow::actionsDuringTransferWait() {
+    QFETCH(bool, keyLeaves);
     SimProgram p;
     p.site();
     const int key = p.bus().addMemoryKey(0x06, Serial);
@@ -333,11 +382,18 @@ void TestProgrammingWindow::actionsDuringTransferWait() {
         portDialogOpened = true;
         return 0;
     });
-    int yields = 0;
+    QList<int> bar;
+    connect(child<QProgressBar>(w, "ProgressBar1"), &QProgressBar::valueChanged, [&](int v) {
+        bar << v;
+        if (keyLeaves && v == 5)
+            p.bus().takeOff(key);
+    });
+    bool acted = false;
     p.sim.link.yieldEvents = [&] {
-        if (++yields != 3)
+        if (acted || bar.value(bar.size() - 1) < 3)
             return;
-        // In the copy half of page 3: every action the user could take.
+        acted = true;
+        // In the middle of page 4: every action the user could take.
         w.close();
         QVERIFY(w.isVisible());
         QVERIFY(w.closePending());
@@ -348,14 +404,17 @@ void TestProgrammingWindow::actionsDuringTransferWait() {
         QTest::keyClick(&w, Qt::Key_Escape);
     };
     QSignalSpy finished(&w, &QDialog::finished);
-    tickUntilDecided(p, w, State::Done);
-    QCOMPARE(yields, 16); // one copy per page: no second transfer began
+    tickUntilDecided(p, w, keyLeaves ? State::Failed : State::Done);
+    QVERIFY(acted);
+    QCOMPARE(bar, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16})); // one transfer
     QVERIFY(!portDialogOpened);
-    QCOMPARE(p.bus().memory(key), p.keyImage());
-    // The close the user asked for came once the transfer had ended, without Prog_Ok.
+    QCOMPARE(p.bus().memory(key) == p.keyImage(), !keyLeaves);
+    // The close the user asked for came once the transfer had ended: a verified key is done,
+    // with Prog_Ok, so the main window clears the mark; a failed one keeps it.
     QCOMPARE(finished.count(), 1);
     QVERIFY(!w.isVisible());
-    QVERIFY(!p.program.Prog_Ok);
+    QCOMPARE(p.program.Prog_Ok, !keyLeaves);
+    QCOMPARE(w.result(), int(keyLeaves ? QDialog::Rejected : QDialog::Accepted));
     QVERIFY(!child<QTimer>(w, "Timer3")->isActive());
 }
 

@@ -93,7 +93,14 @@ private slots:
     void matchRomSelects();
     void searchFindsAll();
     void faults();
+    void heldLowAfterPresence();
     void pacedEchoes();
+    void rateChangeAtCharacter_data();
+    void rateChangeAtCharacter();
+    void resetWidth_data();
+    void resetWidth();
+    void latency();
+    void roundTrips();
     void simProgram();
 };
 
@@ -283,6 +290,27 @@ void TestSim::faults() {
     QCOMPARE(int(*bus.character(0xF0, 10473)), 0xE0);
     QCOMPARE(int(*bus.character(0xF0, 10473)), 0xF0);
     QCOMPARE(int(*bus.character(0xF0, 10473)), 0xE0);
+    // The other value: a 1 reads as 0xFE, anything else as 0xFF.
+    bus.flipEcho(1);
+    QCOMPARE(int(*bus.character(0xFF, 115200)), 0xFE);
+    bus.flipEcho(2);
+    QCOMPARE(int(*bus.character(0xF0, 10473)), 0xE0);
+    QCOMPARE(int(*bus.character(0xF0, 10473)), 0xFF);
+    // Every key leaves.
+    const int second = bus.addRomKey(0x01, 2);
+    bus.removeAfter(-1, 0);
+    QCOMPARE(int(*bus.character(0xF0, 10473)), 0xF0);
+    QVERIFY(!bus.isOn(key));
+    QVERIFY(!bus.isOn(second));
+}
+
+// A line held low after the presence reads every slot as 0: eight zero bytes, CRC 0.
+void TestSim::heldLowAfterPresence() {
+    Master m;
+    m.s.bus().addRomKey(0x01, 0x42);
+    m.s.bus().setHeldLowAfterPresence(true);
+    QVERIFY(m.reset());
+    QCOMPARE(m.io(bytesOf({0x33}), 8), QByteArray(8, '\0'));
 }
 
 // Paced, an echo is there only once its character has gone over the line (10 bit times).
@@ -308,6 +336,91 @@ void TestSim::pacedEchoes() {
     QCOMPARE(channel.inBufferCount(), 2);
     clock.advance(1);
     QCOMPARE(channel.inBufferCount(), 3);
+}
+
+// A rate change applies to every character that has not left the line, as on a real UART: a
+// master that does not wait for its echoes sees its fast characters go out slow.
+void TestSim::rateChangeAtCharacter_data() {
+    QTest::addColumn<bool>("drained");
+    QTest::addColumn<QByteArray>("echoes");
+    QTest::newRow("drained") << true << bytesOf({0xF0, 0xFF, 0xE0});
+    // The write-0 0xF0 went out slow: a reset, which the key answers.
+    QTest::newRow("rate changed under them") << false << bytesOf({0xE0, 0xFF, 0xE0});
+}
+
+void TestSim::rateChangeAtCharacter() {
+    QFETCH(bool, drained);
+    QFETCH(QByteArray, echoes);
+    onewire::FakeClock clock;
+    sim::SimChannel channel(clock);
+    channel.setPaced(true);
+    channel.bus().addMemoryKey(0x06, 1);
+    QVERIFY(channel.open());
+    channel.send(bytesOf({0xF0, 0xFF}));
+    clock.advance(50); // the first character is still on the line
+    if (drained)
+        QVERIFY(channel.waitForEchoes());
+    channel.setBitRate(10473);
+    channel.send(bytesOf({0xF0}));
+    QVERIFY(channel.waitForEchoes());
+    QByteArray got;
+    while (channel.inBufferCount() > 0)
+        got += char(channel.takeByte());
+    QCOMPARE(got, echoes);
+}
+
+void TestSim::resetWidth_data() {
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<double>("minimumUs");
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("10,473 bit/s: 477 µs") << 10473 << sim::Bus::ResetMinimumUs << true;
+    QTest::newRow("10,473 bit/s, strict 480 µs") << 10473 << 480.0 << false;
+    QTest::newRow("10,870 bit/s: 460 µs") << 10870 << sim::Bus::ResetMinimumUs << true;
+    QTest::newRow("11,200 bit/s: 446 µs") << 11200 << sim::Bus::ResetMinimumUs << false;
+    QTest::newRow("9,600 bit/s, strict: 521 µs") << 9600 << 480.0 << true;
+}
+
+void TestSim::resetWidth() {
+    QFETCH(int, rate);
+    QFETCH(double, minimumUs);
+    QFETCH(bool, reset);
+    sim::Bus bus;
+    bus.addMemoryKey(0x06, 1);
+    bus.setResetMinimumUs(minimumUs);
+    QCOMPARE(int(*bus.character(0xF0, rate)), reset ? 0xE0 : 0xF0);
+    QCOMPARE(bus.resets(), reset ? 1 : 0);
+}
+
+// Each echo is readable the latency after its character has left the line.
+void TestSim::latency() {
+    onewire::FakeClock clock;
+    sim::SimChannel channel(clock);
+    channel.setPaced(true);
+    channel.setLatencyUs(16000);
+    QVERIFY(channel.open());
+    channel.send(QByteArray(10, char(0xFF)));
+    clock.advance(868 + 15000);
+    QCOMPARE(channel.inBufferCount(), 0);
+    QCOMPARE(channel.outBufferCount(), 0);
+    QVERIFY(channel.waitForEchoes());
+    QCOMPARE(clock.now, 869 + 16000); // 10 characters of 86.8 µs, to the microsecond up
+    QCOMPARE(channel.inBufferCount(), 10);
+}
+
+// A round trip is a send that finds none of the adapter's echoes outstanding.
+void TestSim::roundTrips() {
+    onewire::FakeClock clock;
+    sim::SimChannel channel(clock);
+    channel.setPaced(true);
+    channel.setLatencyUs(1000);
+    QVERIFY(channel.open());
+    channel.send(QByteArray(4, char(0xFF)));
+    channel.send(QByteArray(4, char(0xFF))); // the first four are still on their way
+    QCOMPARE(channel.roundTrips(), 1);
+    QVERIFY(channel.waitForEchoes());
+    channel.send(QByteArray(1, char(0xFF)));
+    QCOMPARE(channel.roundTrips(), 2);
+    QCOMPARE(channel.charactersOnWire(), 8);
 }
 
 // The command-line adapter: its first line, its refusal of bad arguments, its dump.

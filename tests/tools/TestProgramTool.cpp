@@ -1,8 +1,10 @@
-#include "ToolTests.h"
 #include "TestSupport.h"
+#include "ToolTests.h"
 #include "image/ImageBuilder.h"
 #include "store/DataFiles.h"
+#include "store/InstanceLock.h"
 #include "store/Records.h"
+#include "store/SafeFile.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -65,6 +67,13 @@ private slots:
     void programWaitsPastOtherKeys();
     void programRefusals_data();
     void programRefusals();
+    void writingCommandsWaitForTheProgram_data();
+    void writingCommandsWaitForTheProgram();
+    void interruptedChangeFinishedFirst();
+    void programThroughLatency_data();
+    void programThroughLatency();
+    void programFaults_data();
+    void programFaults();
 
 private:
     DataFolder m_folder;
@@ -305,6 +314,8 @@ void TestProgramTool::programRefusals_data() {
                                             << "Lezer 1 bestaat niet";
     QTest::newRow("port cannot be opened") << reader(QStringLiteral("01")) << "/nonexistent/ttyUSB9"
                                            << "ttyUSB9";
+    QTest::newRow("port cannot be opened: the remedy") << reader(QStringLiteral("01")) << "/nonexistent/ttyUSB9"
+                                                       << "geef met --port het apparaat waarop hij zit";
 }
 
 void TestProgramTool::programRefusals() {
@@ -317,7 +328,116 @@ void TestProgramTool::programRefusals() {
     QCOMPARE(r.code, 1);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
+    QVERIFY(!r.err.contains(QStringLiteral("I/O poort")));
     QCOMPARE(readFile(m_folder.path(ReaderFileName)).mid(60, 1), readers.isEmpty() ? QByteArray() : QByteArray("X"));
+}
+
+void TestProgramTool::writingCommandsWaitForTheProgram_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("inBestanden"); // the site lies in an application folder's "bestanden"
+    for (const QString& command : {QStringLiteral("image"), QStringLiteral("program")}) {
+        QTest::newRow(qPrintable(command + QStringLiteral(", site of an application folder"))) << command << true;
+        QTest::newRow(qPrintable(command + QStringLiteral(", loose data folder"))) << command << false;
+    }
+}
+
+// While the program holds its lock, a command that writes changes nothing and says why (exit 1);
+// once the program has ended it runs.
+void TestProgramTool::writingCommandsWaitForTheProgram() {
+    QFETCH(QString, command);
+    QFETCH(bool, inBestanden);
+    QTemporaryDir app;
+    const QString site = inBestanden ? app.filePath(QStringLiteral("Bestanden/kantoor/")) : m_folder.dir();
+    QByteArray readers = reader(QStringLiteral("12AB"), 0, 300);
+    writeFile(site + ReaderFileName, readers);
+    writeFile(site + KeyHolderFileName, holder("1", "1111000000", {1}, {}));
+    auto program = std::make_unique<InstanceLock>(inBestanden ? lockFolder(app.path()) : site);
+    QVERIFY(program->lock());
+    const QStringList args = {command,
+                              site,
+                              QStringLiteral("1"),
+                              QStringLiteral("--port"),
+                              QStringLiteral("/dev/null"),
+                              QStringLiteral("--timeout"),
+                              QStringLiteral("1")};
+    const ToolRun r = runTool(command == QStringLiteral("image") ? args.mid(0, 3) : args);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("draait al")) && r.err.contains(QStringLiteral("niets geschreven")),
+             qPrintable(r.err));
+    QCOMPARE(readFile(site + ReaderFileName), readers);
+    QVERIFY(!QFile::exists(site + ImageFileName));
+    program.reset();
+    if (command == QStringLiteral("image"))
+        QCOMPARE(runTool(args.mid(0, 3)).code, 0);
+}
+
+// A two-file change cut off by a crash is finished before a command writes, and said so.
+void TestProgramTool::interruptedChangeFinishedFirst() {
+    writeSite(reader(QStringLiteral("12AB"), 0, 300), holder("1", "1111000000", {}, {}));
+    const QByteArray holders = holder("1", "1111000000", {1}, {});
+    writeFile(m_folder.path(QStringLiteral("asleutel.bst.Ab12Cd")), holders);
+    writeFile(m_folder.path(JournalFileName), "asleutel.bst.Ab12Cd\tasleutel.bst\n");
+    const ToolRun r = runTool({QStringLiteral("image"), m_folder.dir(), QStringLiteral("1")});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.err.contains(QStringLiteral("afgemaakt")), qPrintable(r.err));
+    QCOMPARE(readFile(m_folder.path(KeyHolderFileName)), holders);
+    QVERIFY(r.out.contains(QStringLiteral("eerste lijst: 1")));
+    QVERIFY(!QFile::exists(m_folder.path(JournalFileName)));
+}
+
+void TestProgramTool::programThroughLatency_data() {
+    QTest::addColumn<int>("latencyMs");
+    for (const int ms : {0, 16, 32, 50})
+        QTest::addRow("%d ms", ms) << ms;
+}
+
+// Through a paced adapter whose echoes come late, as a USB adapter's latency timer holds them.
+void TestProgramTool::programThroughLatency() {
+    QFETCH(int, latencyMs);
+    writeSite(reader(QStringLiteral("A1B2C3"), 18, 300), holder("1", "1234000000", {1}, {}));
+    Simulator sim({QStringLiteral("--prog"), QStringLiteral("06:112233445566"), QStringLiteral("--pace"),
+                   QStringLiteral("--latency"), QString::number(latencyMs)});
+    QVERIFY(!sim.slave.isEmpty());
+    const ToolRun r = runTool({QStringLiteral("program"), m_folder.dir(), QStringLiteral("1"), QStringLiteral("--port"),
+                               sim.slave, QStringLiteral("--timeout"), QStringLiteral("20")});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const ToolRun pages = runTool({QStringLiteral("keyimage"), m_folder.dir()});
+    QCOMPARE(sim.stop().mid(1, 16).join(u'\n') + u'\n', pages.out);
+    AutonoomRecord programmed;
+    programmed.setBytes(readFile(m_folder.path(ReaderFileName)));
+    QCOMPARE(programmed.Gewijzigd(), QStringLiteral(" "));
+}
+
+// Faults behind the pseudo-terminal: the key leaving during the read-back and an echo read
+// as the other value fail the key (exit 1, the mark kept); no adapter, or a reset pulse held
+// to the datasheets' strict 480 µs, finds no key (exit 3).
+void TestProgramTool::programFaults_data() {
+    QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("key leaves") << QStringList{QStringLiteral("--remove-after"), QStringLiteral("14000")} << 1
+                                << "Mislukt";
+    QTest::newRow("flipped echo") << QStringList{QStringLiteral("--flip"), QStringLiteral("14000")} << 1 << "Mislukt";
+    QTest::newRow("no adapter") << QStringList{QStringLiteral("--no-adapter")} << 3 << "geen Programmeersleutel binnen";
+    QTest::newRow("strict reset") << QStringList{QStringLiteral("--strict-reset")} << 3
+                                  << "geen Programmeersleutel binnen";
+}
+
+void TestProgramTool::programFaults() {
+    QFETCH(QStringList, fault);
+    QFETCH(int, code);
+    QFETCH(QString, mentions);
+    writeSite(reader(QStringLiteral("A1B2C3"), 18, 300), holder("1", "1234000000", {1}, {}));
+    Simulator sim(QStringList{QStringLiteral("--prog"), QStringLiteral("06:112233445566"), QStringLiteral("--pace")} +
+                  fault);
+    QVERIFY(!sim.slave.isEmpty());
+    const ToolRun r = runTool({QStringLiteral("program"), m_folder.dir(), QStringLiteral("1"), QStringLiteral("--port"),
+                               sim.slave, QStringLiteral("--timeout"), QString::number(code == 3 ? 1 : 20)});
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
+    AutonoomRecord kept;
+    kept.setBytes(readFile(m_folder.path(ReaderFileName)));
+    QCOMPARE(kept.Gewijzigd(), QStringLiteral("X"));
 }
 
 int runTestProgramTool(int argc, char** argv) {

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace store;
 
@@ -58,6 +59,8 @@ private slots:
     void checkFindings_data();
     void checkFindings();
     void checkManyKeys();
+    void unreadableDataFile_data();
+    void unreadableDataFile();
 };
 
 void TestTool::usage_data() {
@@ -69,9 +72,11 @@ void TestTool::usage_data() {
     QTest::newRow("dump help") << QStringList{QStringLiteral("dump"), QStringLiteral("--help")} << 0;
     QTest::newRow("check help") << QStringList{QStringLiteral("check"), QStringLiteral("--help")} << 0;
     QTest::newRow("dump missing folder") << QStringList{QStringLiteral("dump"), QStringLiteral("/nonexistent/x")} << 2;
-    QTest::newRow("check missing folder") << QStringList{QStringLiteral("check"), QStringLiteral("/nonexistent/x")} << 2;
+    QTest::newRow("check missing folder")
+        << QStringList{QStringLiteral("check"), QStringLiteral("/nonexistent/x")} << 2;
     QTest::newRow("check no folder") << QStringList{QStringLiteral("check")} << 2;
-    QTest::newRow("dump two folders") << QStringList{QStringLiteral("dump"), QStringLiteral("/"), QStringLiteral("/")} << 2;
+    QTest::newRow("dump two folders") << QStringList{QStringLiteral("dump"), QStringLiteral("/"), QStringLiteral("/")}
+                                      << 2;
 }
 
 void TestTool::usage() {
@@ -135,7 +140,8 @@ void TestTool::checkFindings_data() {
     QTest::newRow("non-hex reader code") << reader(QStringLiteral("a"), QStringLiteral("12G4")).bytes() << okHolder
                                          << "lezer 1: lezerkode";
     QTest::newRow("zero-byte reader code") << AutonoomRecord().bytes() << okHolder << "lezer 1: lezerkode";
-    QTest::newRow("duplicate key") << okReader << okHolder + holder(QStringLiteral("b"), QStringLiteral("23456789AB")).bytes()
+    QTest::newRow("duplicate key") << okReader
+                                   << okHolder + holder(QStringLiteral("b"), QStringLiteral("23456789AB")).bytes()
                                    << "sleutelcode 23456789AB staat bij meer dan één sleutelhouder: 1, 2";
     QTest::newRow("lower-case key") << okReader << holder(QStringLiteral("b"), QStringLiteral("23456789ab")).bytes()
                                     << "sleutelhouder 1: sleutelcode";
@@ -168,8 +174,8 @@ void TestTool::checkManyKeys() {
     QByteArray holders;
     // 126 valid holders in both lists make 252 entries; the codes differ so none is a duplicate.
     for (int i = 0; i < 126; ++i)
-        holders.append(holder(QString::number(i), QStringLiteral("%1").arg(i, 10, 16, QChar(u'0')).toUpper(), 1, 1)
-                           .bytes());
+        holders.append(
+            holder(QString::number(i), QStringLiteral("%1").arg(i, 10, 16, QChar(u'0')).toUpper(), 1, 1).bytes());
     testsupport::writeFile(dir.filePath(QStringLiteral("asleutel.bst")), holders);
     Run run = tool({QStringLiteral("check"), dir.path()});
     QCOMPARE(run.code, 1);
@@ -178,6 +184,45 @@ void TestTool::checkManyKeys() {
     testsupport::writeFile(dir.filePath(QStringLiteral("asleutel.bst")), holders);
     run = tool({QStringLiteral("check"), dir.path()});
     QCOMPARE(run.code, 0);
+}
+
+void TestTool::unreadableDataFile_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    for (const QString& command : {QStringLiteral("dump"), QStringLiteral("check")}) {
+        const QByteArray c = command.toLatin1();
+        QTest::newRow(c + ", folder") << command << "folder"
+                                      << "map";
+        QTest::newRow(c + ", dangling link") << command << "dangling"
+                                             << "niet bestaat";
+        QTest::newRow(c + ", pipe") << command << "fifo"
+                                    << "geen gewoon bestand";
+        QTest::newRow(c + ", link to /dev/zero") << command << "zero"
+                                                 << "geen gewoon bestand";
+    }
+}
+
+// What stands in a data file's place and cannot be read as one ends the command with exit code 1
+// and the reason, never as an empty site, never waiting on a pipe or reading an endless device.
+void TestTool::unreadableDataFile() {
+    QFETCH(QString, command);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    testsupport::writeFile(dir.filePath(QStringLiteral("autonoom.bst")),
+                           reader(QStringLiteral("a"), QStringLiteral("12AB")).bytes());
+    const QString path = dir.filePath(QStringLiteral("asleutel.bst"));
+    if (kind == QStringLiteral("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == QStringLiteral("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+    else
+        QVERIFY(QFile::link(
+            kind == QStringLiteral("zero") ? QStringLiteral("/dev/zero") : dir.filePath(QStringLiteral("weg")), path));
+    const Run run = tool({command, dir.path()});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("asleutel.bst")) && run.err.contains(reason), qPrintable(run.err));
 }
 
 int runTestTool(int argc, char** argv) {

@@ -1,0 +1,325 @@
+#include "SafeFile.h"
+
+#include "FileFaults.h"
+#include "RecordFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace store {
+
+namespace {
+
+constexpr qint64 Chunk = 64 * 1024;
+
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+bool removeFile(const QString& path) {
+    return faults::step() && ::unlink(native(path).constData()) == 0;
+}
+
+bool renameFile(const QString& from, const QString& to) {
+    return faults::step() && ::rename(native(from).constData(), native(to).constData()) == 0;
+}
+
+// A rename is only lasting once the folder itself is synced.
+void syncFolder(const QString& folder) {
+    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The permissions a new version of `path` gets: those of the file it replaces, else those a
+// newly created file would get.
+mode_t modeFor(const QString& path) {
+    struct stat st;
+    if (::stat(native(path).constData(), &st) == 0)
+        return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool writeAll(int fd, const QByteArray& content) {
+    for (qint64 done = 0; done < content.size();) {
+        const qint64 n = std::min(Chunk, content.size() - done);
+        if (!faults::step()) {
+            (void)!::write(fd, content.constData() + done, size_t(n / 2)); // a disk that fills up mid-write
+            return false;
+        }
+        const ssize_t written = ::write(fd, content.constData() + done, size_t(n));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+// Writes `content` completely into a new temporary file beside `path` and syncs it; its path,
+// or empty with `why` set. A failed temporary file is removed again.
+QString writeTemporary(const QString& path, const QByteArray& content, QString& why) {
+    QByteArray name = native(path + QStringLiteral(".XXXXXX"));
+    const int fd = faults::step() ? ::mkostemp(name.data(), O_CLOEXEC) : -1;
+    if (fd < 0) {
+        why = systemError();
+        return {};
+    }
+    const QString temporary = QFile::decodeName(name);
+    bool ok = ::fchmod(fd, modeFor(path)) == 0 && writeAll(fd, content) && faults::step() && ::fsync(fd) == 0;
+    if (!ok)
+        why = systemError();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = systemError();
+    }
+    struct stat st;
+    if (ok && (::stat(name.constData(), &st) != 0 || st.st_size != content.size())) {
+        ok = false;
+        why = QStringLiteral("het nieuwe bestand is onvolledig geschreven");
+    }
+    if (ok)
+        return temporary;
+    (void)removeFile(temporary);
+    return {};
+}
+
+QString notWritten(const QString& path, const QString& why) {
+    return QStringLiteral("Het bestand %1 kan niet worden geschreven: %2.\nHet bestand is niet veranderd.")
+        .arg(fileLabel(path), why);
+}
+
+// The temporary files an unfinished write leaves: a data file's name and six random characters.
+const QRegularExpression& temporaryName() {
+    static const QRegularExpression re(QStringLiteral("^[^/]+\\.(bst|hex|journal)\\.[A-Za-z0-9]{6}$"));
+    return re;
+}
+
+// A journal line: the temporary file, a tab, the file it replaces; plain names in one folder.
+bool journalEntry(const QString& line, QString& temporary, QString& target) {
+    const QStringList parts = line.split(u'\t');
+    if (parts.size() != 2)
+        return false;
+    temporary = parts[0];
+    target = parts[1];
+    return temporaryName().match(temporary).hasMatch() && temporary.startsWith(target + u'.') &&
+           !target.contains(u'/') && target != QStringLiteral("..") && !target.startsWith(u'.');
+}
+
+bool existsNoFollow(const QString& path) {
+    struct stat st;
+    return ::lstat(native(path).constData(), &st) == 0;
+}
+
+struct Entry {
+    QString temporary, target;
+};
+
+// Renames what a journal's change still has to rename, then removes the journal.
+Status finishChange(const QString& folder, const QList<Entry>& entries, QStringList* done) {
+    QStringList targets;
+    for (const Entry& e : entries) {
+        targets << e.target;
+        // A temporary file that is gone has been renamed already.
+        if (existsNoFollow(folder + e.temporary) && !renameFile(folder + e.temporary, folder + e.target))
+            return Status::fail(QStringLiteral("Een onderbroken wijziging in %1 kan niet worden afgemaakt: %2 "
+                                               "kan niet worden vervangen (%3).")
+                                    .arg(fileLabel(folder), fileLabel(folder + e.target), systemError()));
+    }
+    syncFolder(folder);
+    (void)removeFile(folder + JournalFileName); // one left behind is removed at the next start
+    if (done)
+        *done << QStringLiteral("Een onderbroken wijziging in %1 is afgemaakt: %2 bijgewerkt.")
+                     .arg(fileLabel(QDir::toNativeSeparators(QDir::cleanPath(folder))),
+                          targets.join(QStringLiteral(" en ")));
+    return Status::ok();
+}
+
+Status completeJournal(const QString& folder, QStringList* done) {
+    const QString journal = folder + JournalFileName;
+    if (!existsNoFollow(journal))
+        return Status::ok();
+    QByteArray text;
+    if (Status s = readDataFile(journal, text, false, 64 * 1024); !s)
+        return s;
+    QList<Entry> entries;
+    bool pending = false;
+    for (const QString& line : QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts)) {
+        Entry e;
+        if (!journalEntry(line, e.temporary, e.target))
+            return Status::fail(
+                QStringLiteral("Het journaal %1 is onleesbaar; er is niets hersteld.").arg(fileLabel(journal)));
+        pending = pending || existsNoFollow(folder + e.temporary);
+        entries << e;
+    }
+    // A journal whose renames were all done only has to go.
+    return finishChange(folder, entries, pending ? done : nullptr);
+}
+
+void removeTemporaries(const QString& folder) {
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names)
+        if (temporaryName().match(name).hasMatch())
+            (void)removeFile(folder + name);
+}
+
+QString withSlash(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+} // namespace
+
+Status readDataFile(const QString& path, QByteArray& content, bool missingIsEmpty, qint64 maxBytes) {
+    content.clear();
+    const auto refuse = [&](const QString& why) {
+        return Status::fail(QStringLiteral("Het bestand %1 kan niet worden gelezen: %2").arg(fileLabel(path), why));
+    };
+    struct stat st;
+    if (::lstat(native(path).constData(), &st) != 0)
+        return errno == ENOENT && missingIsEmpty ? Status::ok() : refuse(systemError());
+    // No blocking open on a pipe, no terminal taken over.
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return refuse(errno == ENOENT ? QStringLiteral("het is een koppeling naar iets dat niet bestaat")
+                                      : systemError());
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(S_ISDIR(st.st_mode) ? QStringLiteral("het is een map, geen bestand")
+                                          : QStringLiteral("het is geen gewoon bestand"));
+    }
+    const qint64 wanted = std::min<qint64>(st.st_size, maxBytes);
+    content.resize(wanted);
+    qint64 got = 0;
+    QString why;
+    while (got < wanted && why.isEmpty()) {
+        const ssize_t n = faults::step() ? ::read(fd, content.data() + got, size_t(std::min(Chunk, wanted - got))) : -1;
+        if (n < 0 && errno != EINTR)
+            why = systemError();
+        else if (n == 0)
+            why = QStringLiteral("%1 van %2 bytes gelezen").arg(got).arg(wanted);
+        else if (n > 0)
+            got += n;
+    }
+    ::close(fd);
+    if (!why.isEmpty()) {
+        content.clear();
+        return refuse(why);
+    }
+    return Status::ok();
+}
+
+Status checkWriteTarget(const QString& path) {
+    struct stat st;
+    if (::lstat(native(path).constData(), &st) != 0)
+        return Status::ok();
+    if (S_ISLNK(st.st_mode))
+        return Status::fail(QStringLiteral("Het bestand %1 is een symbolische koppeling; Torvane schrijft er niet in. "
+                                           "Zet er het bestand zelf neer.")
+                                .arg(fileLabel(path)));
+    if (!S_ISREG(st.st_mode))
+        return Status::fail(QStringLiteral("Het bestand %1 kan niet worden geopend om te schrijven: %2.")
+                                .arg(fileLabel(path), S_ISDIR(st.st_mode)
+                                                          ? QStringLiteral("het is een map")
+                                                          : QStringLiteral("het is geen gewoon bestand")));
+    return Status::ok();
+}
+
+Status replaceFile(const QString& path, const QByteArray& content) {
+    if (Status s = checkWriteTarget(path); !s)
+        return s;
+    QString why;
+    const QString temporary = writeTemporary(path, content, why);
+    if (temporary.isEmpty())
+        return Status::fail(notWritten(path, why));
+    if (!renameFile(temporary, path)) {
+        why = systemError();
+        (void)removeFile(temporary);
+        return Status::fail(notWritten(path, why));
+    }
+    syncFolder(QFileInfo(path).absolutePath());
+    return Status::ok();
+}
+
+Status replaceFiles(const QList<FileChange>& changes) {
+    if (changes.isEmpty())
+        return Status::ok();
+    const QString folder = withSlash(QFileInfo(changes.first().path).absolutePath());
+    for (const FileChange& c : changes)
+        if (Status s = checkWriteTarget(c.path); !s)
+            return s;
+    QStringList temporaries;
+    const auto undo = [&](const QString& path, const QString& why) {
+        for (const QString& t : temporaries)
+            (void)removeFile(t);
+        return Status::fail(notWritten(path, why));
+    };
+    QString journal;
+    QList<Entry> entries;
+    for (const FileChange& c : changes) {
+        QString why;
+        const QString temporary = writeTemporary(c.path, c.content, why);
+        if (temporary.isEmpty())
+            return undo(c.path, why);
+        temporaries << temporary;
+        entries.append({QFileInfo(temporary).fileName(), QFileInfo(c.path).fileName()});
+        journal += entries.last().temporary + u'\t' + entries.last().target + u'\n';
+    }
+    // From the moment the journal is in place the change goes through, now or at the next start.
+    if (Status s = replaceFile(folder + JournalFileName, journal.toUtf8()); !s)
+        return undo(changes.first().path, s.message());
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        if (renameFile(temporaries[i], changes[i].path))
+            continue;
+        const QString why = systemError();
+        // Before the first rename nothing has changed yet: the change is given up.
+        if (i == 0 && removeFile(folder + JournalFileName))
+            return undo(changes[i].path, why);
+        break;
+    }
+    // Once a file is renamed the others must follow.
+    if (Status s = finishChange(folder, entries, nullptr); !s)
+        return Status::fail(s.message() + QStringLiteral("\nTorvane maakt de wijziging af bij de volgende start."));
+    return Status::ok();
+}
+
+Status recoverFolder(const QString& folder, QStringList* done) {
+    const QString dir = withSlash(folder);
+    Status s = completeJournal(dir, done);
+    // Temporary files named in a journal that could not be completed are still needed.
+    if (s)
+        removeTemporaries(dir);
+    return s;
+}
+
+Status recoverDataSets(const QString& baseDir, QStringList* done) {
+    const QString base = withSlash(baseDir);
+    Status result = recoverFolder(base, done);
+    const QStringList sites = QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& site : sites)
+        if (Status s = recoverFolder(base + site, done); !s && result)
+            result = s;
+    return result;
+}
+
+} // namespace store
