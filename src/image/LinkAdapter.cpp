@@ -6,6 +6,7 @@
 namespace image {
 
 bool LinkAdapter::probeKey(const void* owner) {
+    setRequester(owner);
     onewire::ProbeResult probe;
     if (m_link)
         probe = m_link->DOW_ProbeKey(owner);
@@ -16,6 +17,7 @@ bool LinkAdapter::probeKey(const void* owner) {
 }
 
 bool LinkAdapter::readRom(const void* owner) {
+    setRequester(owner);
     onewire::ProbeResult r;
     if (m_link && m_link->DOW_ReadRom(owner)) {
         const QByteArray rom = m_link->romBytes();
@@ -30,6 +32,7 @@ bool LinkAdapter::readRom(const void* owner) {
 }
 
 bool LinkAdapter::writeImage(const QByteArray& image, const void* owner) {
+    setRequester(owner);
     QString why = QStringLiteral("Mislukt: geen Probe");
     const bool ok =
         m_link && writeKey(

@@ -1,6 +1,7 @@
 #include "PersoonFrm.h"
 
 #include "access/SleutelFrm.h"
+#include "onewire/Adapter.h"
 #include "onewire/Link.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
@@ -172,6 +173,8 @@ PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
     connect(m_Applycmd, &QPushButton::clicked, this, &PersoonFrm::Applycmd_Click);
     connect(m_romcmd, &QPushButton::clicked, this, &PersoonFrm::romcmd_Click);
     connect(m_Timer1, &QTimer::timeout, this, &PersoonFrm::Timer1_Timer);
+    connect(&m_program.adapter(), &onewire::Adapter::found, this, &PersoonFrm::romFound);
+    connect(&m_program.adapter(), &onewire::Adapter::problem, this, &PersoonFrm::adapterProblem);
 
     s_current = this;
 }
@@ -425,21 +428,30 @@ void PersoonFrm::Timer1_Timer() {
     m_Timer1->stop();
     if (m_closed)
         return;
-    if (!m_program.hasLink() || otherWindowModal()) {
+    const bool noAdapter = !m_program.usesOwfs() && !m_program.hasLink();
+    if (noAdapter || otherWindowModal()) {
         // The programming window and its dialogs are modal: while one is open it has the port.
-        if (m_program.hasLink())
-            m_program.link().releasePolling(this);
+        m_program.adapter().release(this);
         m_Timer1->start();
         return;
     }
-    onewire::Link& link = m_program.link();
-    if (!link.DOW_ReadRom(this)) {
+    // The answer comes by romFound(); a request still under way is refused: ask at the next tick.
+    if (!m_program.adapter().readRom(this))
+        m_Timer1->start();
+}
+
+void PersoonFrm::romFound(const onewire::ProbeResult& key) {
+    if (m_closed || !m_program.adapter().answersTo(this))
+        return;
+    if (!key.found()) {
         m_Timer1->start();
         return;
     }
     FoundRecord = 0;
-    link.RomCode = link.RomCode.right(KeyCodeLength);
-    m_Romtxt->setText(keyCodeOf(link.RomCode));
+    const QString romCode = key.serial.right(KeyCodeLength);
+    if (!m_program.usesOwfs())
+        m_program.link().RomCode = romCode;
+    m_Romtxt->setText(keyCodeOf(romCode));
     m_noROMimg->hide();
     Verifieren();
     if (FoundRecord > 0) {
@@ -463,7 +475,12 @@ void PersoonFrm::Timer1_Timer() {
         }
     }
     if (!m_Timer1->isActive())
-        link.releasePolling(this);
+        m_program.adapter().release(this);
+}
+
+void PersoonFrm::adapterProblem(const QString& text) {
+    if (!m_closed && m_program.adapter().answersTo(this))
+        message(QStringLiteral("Torvane"), text, ui::MessageService::Icon::Exclamation);
 }
 
 // Looks the key code in Romtxt up among all key holders. In a search the key holder found
@@ -498,8 +515,7 @@ void PersoonFrm::startCapture() {
 
 void PersoonFrm::stopCapture() {
     m_Timer1->stop();
-    if (m_program.hasLink())
-        m_program.link().releasePolling(this);
+    m_program.adapter().release(this);
 }
 
 bool PersoonFrm::otherWindowModal() const {

@@ -16,6 +16,13 @@ void ChosenAdapter::choose(Adapter* adapter) {
     connect(adapter, &Adapter::problem, this, &Adapter::problem);
 }
 
+bool ChosenAdapter::take(const void* owner) {
+    if (!m_current || m_current->busy())
+        return false;
+    setRequester(owner);
+    return true;
+}
+
 void ChosenAdapter::release(const void* owner) {
     if (m_current)
         m_current->release(owner);

@@ -28,6 +28,8 @@ public:
     virtual bool busy() const = 0;
     // Another owner's polling holds the adapter now.
     virtual bool claimedByOther(const void* owner) const = 0;
+    // Whether the answers now given are to `owner`'s request: every window hears every answer.
+    bool answersTo(const void* owner) const { return m_requester == owner; }
 
 signals:
     void found(const onewire::ProbeResult& result);
@@ -35,6 +37,13 @@ signals:
     void written(bool ok, const QString& why);
     // The adapter cannot be used: what is wrong and what to do about it, in Dutch.
     void problem(const QString& message);
+
+protected:
+    // Called by each request that is taken on, before its first answer.
+    void setRequester(const void* owner) { m_requester = owner; }
+
+private:
+    const void* m_requester = nullptr;
 };
 
 // The adapter the settings chose, behind one object that the windows connect to once, so that
@@ -46,16 +55,18 @@ public:
     void choose(Adapter* adapter); // not owned; null for none
     Adapter* current() const { return m_current; }
 
-    bool probeKey(const void* owner) override { return m_current && m_current->probeKey(owner); }
-    bool readRom(const void* owner) override { return m_current && m_current->readRom(owner); }
+    bool probeKey(const void* owner) override { return take(owner) && m_current->probeKey(owner); }
+    bool readRom(const void* owner) override { return take(owner) && m_current->readRom(owner); }
     bool writeImage(const QByteArray& image, const void* owner) override {
-        return m_current && m_current->writeImage(image, owner);
+        return take(owner) && m_current->writeImage(image, owner);
     }
     void release(const void* owner) override;
     bool busy() const override { return m_current && m_current->busy(); }
     bool claimedByOther(const void* owner) const override { return m_current && m_current->claimedByOther(owner); }
 
 private:
+    bool take(const void* owner);
+
     Adapter* m_current = nullptr;
 };
 

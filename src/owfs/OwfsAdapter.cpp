@@ -69,15 +69,16 @@ OwfsAdapter::~OwfsAdapter() {
     delete m_thread;
 }
 
-bool OwfsAdapter::start() {
+bool OwfsAdapter::start(const void* owner) {
     if (m_busy)
         return false;
     m_busy = true;
+    setRequester(owner);
     return true;
 }
 
-bool OwfsAdapter::probeKey(const void*) {
-    if (!start())
+bool OwfsAdapter::probeKey(const void* owner) {
+    if (!start(owner))
         return false;
     QMetaObject::invokeMethod(m_worker, &OwfsWorker::probe, Qt::QueuedConnection);
     return true;
@@ -87,8 +88,8 @@ bool OwfsAdapter::readRom(const void* owner) {
     return probeKey(owner);
 }
 
-bool OwfsAdapter::writeImage(const QByteArray& image, const void*) {
-    if (!start())
+bool OwfsAdapter::writeImage(const QByteArray& image, const void* owner) {
+    if (!start(owner))
         return false;
     QMetaObject::invokeMethod(
         m_worker, [w = m_worker, image] { w->write(image); }, Qt::QueuedConnection);

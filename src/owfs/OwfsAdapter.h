@@ -33,7 +33,7 @@ public:
     bool claimedByOther(const void*) const override { return false; }
 
 private:
-    bool start();
+    bool start(const void* owner);
 
     QString m_arguments;
     QThread* m_thread;

@@ -40,7 +40,11 @@ public:
 private:
     void Form_Load();
     void Form_Unload();
+    void probed(const onewire::ProbeResult& probe); // the answer to Timer2's look for a key
     void transfer();
+    void pageWritten(int page, bool written);
+    void transferred(bool ok, const QString& why);
+    void adapterProblem(const QString& message);
     void showFailed(const QString& why);
     void setLabel4Colour(quint32 colour);
 
