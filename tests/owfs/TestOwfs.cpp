@@ -1,3 +1,4 @@
+#include "OwfsTests.h"
 #include "SimProcess.h"
 #include "TestSupport.h"
 #include "owfs/OwfsAdapter.h"
@@ -14,56 +15,12 @@ using owfs::OwfsAdapter;
 using testsupport::OwServer;
 using testsupport::SimProcess;
 
-Q_DECLARE_METATYPE(onewire::ProbeResult)
+using owfs_tests::dumpedMemory;
+using owfs_tests::Rig;
+using owfs_tests::testImage;
+using owfs_tests::WaitMs;
 
-namespace {
-
-constexpr int WaitMs = 30000;
-
-// An image whose pages all differ from each other and from a blank key.
-QByteArray testImage() {
-    QByteArray image(512, '\0');
-    for (int i = 0; i < image.size(); ++i)
-        image[i] = char((i * 7 + i / 32) & 0xFF);
-    return image;
-}
-
-QByteArray dumpedMemory(const QStringList& dump, const QString& key) {
-    const int at = int(dump.indexOf(key));
-    return at < 0 ? QByteArray() : QByteArray::fromHex(dump.mid(at + 1, 16).join(QString()).toLatin1());
-}
-
-// torvane-sim, reached through OWFS inside this program or through a real owserver.
-struct Rig {
-    Rig(const QString& way, const QStringList& simArgs) : sim(simArgs) {
-        if (way == u"owserver") {
-            server.emplace(sim.slave);
-            arguments = QStringLiteral("-s ") + server->address();
-        } else {
-            arguments = QStringLiteral("--passive=%1 --8bit").arg(sim.slave);
-        }
-        adapter = std::make_unique<OwfsAdapter>(arguments);
-    }
-    bool ready() const { return !sim.slave.isEmpty() && (!server || server->running()); }
-
-    ProbeResult probe() {
-        QSignalSpy spy(adapter.get(), &OwfsAdapter::found);
-        if (!adapter->probeKey(this) || !spy.wait(WaitMs))
-            return {};
-        return spy.first().first().value<ProbeResult>();
-    }
-
-    SimProcess sim;
-    std::optional<OwServer> server;
-    QString arguments;
-    std::unique_ptr<OwfsAdapter> adapter;
-};
-
-void addWays() {
-    QTest::addColumn<QString>("way");
-}
-
-} // namespace
+using owfs_tests::addWays;
 
 class TestOwfs : public QObject {
     Q_OBJECT
@@ -200,8 +157,6 @@ void TestOwfs::withoutPlugin() {
 
 void TestOwfs::capture_data() {
     addWays();
-    QTest::newRow("owserver") << "owserver";
-    QTest::newRow("in the program") << "inprocess";
 }
 
 void TestOwfs::capture() {
@@ -324,5 +279,9 @@ void TestOwfs::serverGoesAway() {
     QCOMPARE(problem.size(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestOwfs)
+int runTestOwfs(int argc, char** argv) {
+    TestOwfs t;
+    return QTest::qExec(&t, argc, argv);
+}
+
 #include "TestOwfs.moc"
