@@ -66,4 +66,14 @@ inline void addWays() {
     QTest::newRow("in the program") << QStringLiteral("inprocess");
 }
 
+// Device arguments that name no adapter, and what the message says.
+inline void addNoAdapters() {
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no owserver") << QStringLiteral("-s 127.0.0.1:%1").arg(testsupport::freeTcpPort())
+                                 << QStringLiteral("Geen owserver bereikbaar");
+    QTest::newRow("no serial device") << QStringLiteral("--passive=/dev/torvane-geen --8bit")
+                                      << QStringLiteral("/dev/torvane-geen bestaat niet");
+}
+
 } // namespace owfs_tests

@@ -243,12 +243,7 @@ void TestOwfs::keyRemovedMidway() {
 }
 
 void TestOwfs::noAdapter_data() {
-    QTest::addColumn<QString>("arguments");
-    QTest::addColumn<QString>("says");
-    QTest::newRow("no owserver") << QStringLiteral("-s 127.0.0.1:%1").arg(testsupport::freeTcpPort())
-                                 << "Geen owserver bereikbaar";
-    QTest::newRow("no serial device") << "--passive=/dev/torvane-geen --8bit"
-                                      << "/dev/torvane-geen bestaat niet";
+    owfs_tests::addNoAdapters();
 }
 
 void TestOwfs::noAdapter() {
