@@ -39,8 +39,8 @@ std::unique_ptr<store::InstanceLock> lockForWriting(const Command& command, cons
     const QString folder = store::lockFolderOfDataDir(dataDir);
     auto lock = std::make_unique<store::InstanceLock>(folder);
     if (const store::Status s = lock->lock(); !s) {
-        err << "torvane-tool " << command.name << ": " << s.message().section(u'\n', 0, 0)
-            << "\nSluit Torvane en probeer het opnieuw; er is niets geschreven.\n";
+        err << "torvane-tool " << command.name << ": " << s.message()
+            << (lock->heldElsewhere() ? " Sluit Torvane en probeer het opnieuw" : "") << "; er is niets geschreven.\n";
         return nullptr;
     }
     QStringList finished;

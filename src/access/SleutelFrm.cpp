@@ -5,8 +5,10 @@
 #include "store/Folders.h"
 #include "store/Numbers.h"
 #include "store/RecordFile.h"
+#include "store/SafeFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
+#include "ui/TextField.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -151,7 +153,7 @@ void SleutelFrm::Form_Activate() {
 
 void SleutelFrm::Form_Resize() {
     ui::setGeometryTwips(m_fg3, twipsX(m_fg3), twipsY(m_fg3), std::max(0, ui::toTwips(width()) - 500),
-                         ui::toTwips(m_fg3->height()));
+                         ui::fittedGridHeight(this, m_fg3));
 }
 
 void SleutelFrm::cancelcmd_Click() {
@@ -234,10 +236,10 @@ void SleutelFrm::loadRows(const QByteArray& holders, int readerCount) {
     m_fg3->setRows(k + 1);
     for (int row = 1; row <= k; ++row) {
         buffer.setBytes(holders.mid(qsizetype(row - 1) * store::SleutelRecord::Length, store::SleutelRecord::Length));
-        m_fg3->setTextMatrix(row, 4, buffer.MatrixTekst());
-        m_fg3->setTextMatrix(row, 3, buffer.Woonplaats());
-        m_fg3->setTextMatrix(row, 2, buffer.Adres());
-        m_fg3->setTextMatrix(row, 1, buffer.Naam());
+        m_fg3->setTextMatrix(row, 4, ui::shownField(buffer.MatrixTekst()));
+        m_fg3->setTextMatrix(row, 3, ui::shownField(buffer.Woonplaats()));
+        m_fg3->setTextMatrix(row, 2, ui::shownField(buffer.Adres()));
+        m_fg3->setTextMatrix(row, 1, ui::shownField(buffer.Naam()));
         m_fg3->setTextMatrix(row, 0, numberText(row));
         const QByteArray toegang1 = buffer.Toegang1();
         const QByteArray toegang2 = buffer.Toegang2();
@@ -251,7 +253,7 @@ void SleutelFrm::loadReaderTitles(const QByteArray& readers, int readerWidth) {
     const int m = int(readers.size() / store::AutonoomRecord::Length);
     for (int n = 1; n <= m; ++n) {
         reader.setBytes(readers.mid(qsizetype(n - 1) * store::AutonoomRecord::Length, store::AutonoomRecord::Length));
-        m_fg3->setTextMatrix(0, n + FirstReaderCol - 1, reader.LezerNaam());
+        m_fg3->setTextMatrix(0, n + FirstReaderCol - 1, ui::shownField(reader.LezerNaam()));
     }
     for (int c = FirstReaderCol; c < m_fg3->cols(); ++c)
         m_fg3->setColWidth(c, readerWidth);
@@ -374,7 +376,10 @@ void SleutelFrm::fg3_DblClick() {
     m_fg3->setCol(c);
     ui::setGeometryTwips(m_txtedit, twipsX(m_fg3) + m_fg3->cellLeft(), twipsY(m_fg3) + m_fg3->cellTop(),
                          m_fg3->cellWidth(), m_fg3->cellHeight() - 8);
-    m_txtedit->setText(m_fg3->text());
+    // As wide as the field the column shows; the number column is no text field.
+    static constexpr int fieldWidth[FirstReaderCol] = {32767, 30, 30, 21, 58};
+    ui::limitToField(m_txtedit, fieldWidth[c]);
+    m_txtedit->setText(ui::editedField(m_fg3->text()));
     m_txtedit->setCursorPosition(1);
     m_txtedit->show();
     m_txtedit->raise();
@@ -444,14 +449,20 @@ store::Status SleutelFrm::record_save() {
 
 // Reads key holder k into the shared buffer, changes it and writes it back whole.
 store::Status SleutelFrm::changeKeyHolder(int k, const std::function<void(store::SleutelRecord&)>& change) {
+    const store::Status noNumber =
+        store::Status::fail(QStringLiteral("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen."));
     if (k < 1)
-        return store::Status::fail(QStringLiteral("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen."));
+        return noNumber;
     const QString path = dataFile(store::KeyHolderFileName);
     if (path.isEmpty())
         return store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is niets opgeslagen."));
     store::SleutelRecord& buffer = m_program.SleutelBuffer;
     store::RecordFile holders(path, store::SleutelRecord::Length);
     store::Status status = holders.open();
+    // One record past the last makes a new one; a number further on is a typo that would fill
+    // the file with empty records.
+    if (status && k > holders.count() + 1)
+        return noNumber;
     if (status)
         status = holders.read(k, buffer);
     if (status) {
@@ -472,15 +483,13 @@ QString SleutelFrm::dataFile(const QString& name) const {
 // The whole record file in one read; a missing file holds no records.
 QByteArray SleutelFrm::readWhole(const QString& name, int recordLength) {
     const QString path = dataFile(name);
-    if (path.isEmpty() || !QFile::exists(path))
+    if (path.isEmpty())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        report(store::Status::fail(QStringLiteral("Het bestand %1 kan niet worden gelezen: %2")
-                                       .arg(store::fileLabel(path), file.errorString())));
+    QByteArray bytes;
+    if (const store::Status s = store::readDataFile(path, bytes, true); !s) {
+        report(s);
         return {};
     }
-    QByteArray bytes = file.readAll();
     bytes.truncate(bytes.size() - bytes.size() % recordLength);
     return bytes;
 }

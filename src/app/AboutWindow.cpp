@@ -2,12 +2,16 @@
 
 #include "ui/Grid.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QTimer>
 
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("aboutfrm"));
     setWindowTitle(QStringLiteral("About"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::useDesignFont(this);
+    // A dialog of the main window that cannot be minimised or maximised.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(ui::toPixels(3075), ui::toPixels(1305));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -25,8 +29,21 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
         return lbl;
     };
     label1 = label("label1", releaseText(TORVANE_VERSION_MAJOR, TORVANE_VERSION_MINOR), 1800, 960, 1215, 255);
-    Label2 = label("Label2", QStringLiteral("Programmer:\nhet Torvane-team"), 240, 120, 1335, 495);
+    Label2 = label("Label2", QStringLiteral("Programmer:\nhet Torvane-team"), 240, 120, 2595, 495);
     Label3 = label("Label3", QStringLiteral("Date: 1-06-2005"), 240, 960, 1455, 255);
+}
+
+// Minimised anyway (by the window manager) while it is modal, the box would leave the program
+// without a window to use: it comes back.
+void AboutWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isModal() && (windowState() & Qt::WindowMinimized))
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+        });
 }
 
 QString AboutWindow::releaseText(int major, int minor) {

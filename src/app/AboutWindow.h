@@ -16,4 +16,7 @@ public:
 
     // "Release " and the build's major and minor version, e.g. "Release 4.1".
     static QString releaseText(int major, int minor);
+
+protected:
+    void changeEvent(QEvent* event) override;
 };

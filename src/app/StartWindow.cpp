@@ -8,6 +8,7 @@
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
+#include "ui/TextField.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,7 +18,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QWindow>
 
 using store::Status;
@@ -30,7 +30,6 @@ const QString GridSection = QStringLiteral("FG2");
 const QString HelpCaption = QStringLiteral("Help");
 const QString HelpCloseCaption = QStringLiteral("X Help");
 
-constexpr int DefaultLeft = 200, DefaultTop = 1000, DefaultHeight = 3500, DefaultWidth = 9000;
 constexpr int DefaultColWidth = 900, MinNameColWidth = 200, FixedColWidth = 600;
 constexpr int GridMargin = 120;
 
@@ -60,30 +59,6 @@ QStringList helpLines() {
 int twipsSetting(const Program& program, const QString& section, const QString& key, int fallback, int least) {
     const int v = program.intSetting(section, key, fallback);
     return v < least || v > 1000000 ? fallback : v;
-}
-
-// The screen area a window rectangle should open on: its own screen if it has one, else the primary.
-QRect screenArea(const QRect& wanted) {
-    QScreen* best = QGuiApplication::primaryScreen();
-    qint64 bestArea = 0;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect common = screen->availableGeometry().intersected(wanted);
-        const qint64 area = qint64(common.width()) * common.height();
-        if (area > bestArea) {
-            best = screen;
-            bestArea = area;
-        }
-    }
-    return best ? best->availableGeometry() : wanted;
-}
-
-// The rectangle moved and, when it must, shrunk so it lies wholly on one screen.
-QRect onScreen(QRect wanted) {
-    const QRect area = screenArea(wanted);
-    wanted.setSize(wanted.size().boundedTo(area.size()));
-    wanted.moveLeft(std::clamp(wanted.left(), area.left(), area.right() - wanted.width() + 1));
-    wanted.moveTop(std::clamp(wanted.top(), area.top(), area.bottom() - wanted.height() + 1));
-    return wanted;
 }
 
 } // namespace
@@ -133,7 +108,7 @@ void StartWindow::createControls() {
     QFont bold = lblLocatie->font();
     bold.setBold(true);
     lblLocatie->setFont(bold);
-    setGeometryTwips(lblLocatie, 5880, 240, 1455, 255);
+    setGeometryTwips(lblLocatie, 5880, 240, 3840, 255);
 
     fg2 = new ui::Grid(this);
     fg2->setObjectName(QStringLiteral("fg2"));
@@ -172,7 +147,7 @@ void StartWindow::setTabOrder() {
 
 void StartWindow::Form_Load() {
     restoreColumnWidths();
-    restoreGeometry();
+    m_placement.restore(this);
     m_program.SubDir = m_program.setting(Section, QStringLiteral("subdir"), m_program.SubDir).trimmed().toLower();
     fg2->setCols(8);
     fg2->setColWidth(ReaderGrid::ColRelais, FixedColWidth);
@@ -180,12 +155,12 @@ void StartWindow::Form_Load() {
     fg2->setColAlignment(ReaderGrid::ColMark, Qt::AlignCenter);
     txtedit->clear();
     show();
-    keepFrameOnScreen();
+    m_placement.keepFrameOnScreen(this);
     if (!findBaseFolder()) {
         openLocations(false);
         return;
     }
-    lblLocatie->setText(m_program.SubDir);
+    setLocationLabel(m_program.SubDir);
     openDataSet();
     openPort();
 }
@@ -249,27 +224,6 @@ bool StartWindow::succeeded(const Status& status) {
         m_program.messages().report(this, QStringLiteral("Torvane"), status.message(),
                                     ui::MessageService::Icon::Exclamation);
     return status.isOk();
-}
-
-void StartWindow::restoreGeometry() {
-    const int left = m_program.intSetting(Section, QStringLiteral("startuplft"), DefaultLeft);
-    const int top = m_program.intSetting(Section, QStringLiteral("startuptop"), DefaultTop);
-    const int height = twipsSetting(m_program, Section, QStringLiteral("height"), DefaultHeight, 1);
-    const int width = twipsSetting(m_program, Section, QStringLiteral("width"), DefaultWidth, 1);
-    const QRect wanted(ui::toPixels(left), ui::toPixels(top), ui::toPixels(width), ui::toPixels(height));
-    const QRect shown = onScreen(wanted);
-    move(shown.topLeft());
-    resize(shown.size());
-}
-
-// Once shown, the window's frame is known: it too has to fit on the screen.
-void StartWindow::keepFrameOnScreen() {
-    const QRect frame = frameGeometry();
-    const QRect fitted = onScreen(frame);
-    if (fitted == frame)
-        return;
-    resize(fitted.size() - (frame.size() - size()));
-    move(fitted.topLeft());
 }
 
 void StartWindow::openLocations(bool modal) {
@@ -379,13 +333,7 @@ void StartWindow::Form_Unload() {
     if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
         for (int c = 0; c < 6; ++c)
             m_program.setSetting(GridSection, colWidthKey(c), QString::number(fg2->colWidth(c)));
-        const auto store = [this](const char* key, int pixels) {
-            m_program.setSetting(Section, QString::fromLatin1(key), QString::number(ui::toTwips(pixels)));
-        };
-        store("startuplft", pos().x());
-        store("startuptop", pos().y());
-        store("height", height());
-        store("width", width());
+        m_placement.store(this);
         m_program.setSetting(Section, QStringLiteral("subdir"), m_program.SubDir);
         m_program.setSetting(Section, QStringLiteral("poort"), QString::number(m_program.serial().portNumber()));
     }
@@ -431,5 +379,5 @@ void StartWindow::reloadReaders() {
 }
 
 void StartWindow::setLocationLabel(const QString& text) {
-    lblLocatie->setText(text);
+    ui::setElidedText(lblLocatie, text);
 }

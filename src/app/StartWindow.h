@@ -1,6 +1,7 @@
 #pragma once
 
 #include "program/Program.h"
+#include "program/WindowPlacement.h"
 #include "readers/ReaderGrid.h"
 
 #include <QWidget>
@@ -80,16 +81,16 @@ private:
     void createControls();
     void setTabOrder();
     void restoreColumnWidths();
-    void restoreGeometry();
     bool findBaseFolder();
     void openPort();
-    void keepFrameOnScreen();
     void openLocations(bool modal);
     bool openDataSet();
     bool succeeded(const store::Status& status);
     void onFocusWindowChanged(class QWindow* window);
 
     Program& m_program;
+    // Opened at its design size (client area 11175 x 7905) when nothing is stored.
+    WindowPlacement m_placement{m_program, QStringLiteral("startfrm"), QRect(200, 1000, 11175, 7905)};
     std::unique_ptr<ReaderGrid> m_readers;
     bool m_unloaded = false;
     // Which kind of window had the focus before this one: activation after a message box or

@@ -102,7 +102,10 @@ int main(int argc, char* argv[]) {
     const bool baseIsNew = store::baseFolderName(appDir).isEmpty() && QDir(appDir).mkdir(QStringLiteral("bestanden"));
     store::InstanceLock lock(store::lockFolder(appDir));
     if (const store::Status s = lock.lock(); !s) {
-        messages.report(nullptr, title, s.message(), ui::MessageService::Icon::Stop);
+        messages.report(nullptr, title,
+                        s.message() + (lock.heldElsewhere() ? QStringLiteral("\nDeze tweede start wordt beëindigd.")
+                                                            : QStringLiteral(" Torvane start niet.")),
+                        ui::MessageService::Icon::Stop);
         return 1;
     }
     // What a crash left unfinished is finished before anything reads the files.

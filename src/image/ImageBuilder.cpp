@@ -59,6 +59,12 @@ Status collectKeys(const QByteArray& holders, int r, KeyLists& lists) {
             continue; // no key captured yet
         const bool first = store::hasBit(holder.Toegang1(), r) && holder.isValid();
         const bool second = store::hasBit(holder.Toegang2(), r);
+        if ((first || second) && holder.SleutelCode() == QString(10, QChar(0)))
+            return Status::fail(
+                QStringLiteral("Sleutelhouder %1 heeft geen sleutelcode (leeg, nooit ingevuld) maar wel toegang tot "
+                               "deze lezer. Open deze sleutelhouder en druk op \"O.K.\", of haal zijn toegang weg, "
+                               "en probeer het opnieuw.")
+                    .arg(i + 1));
         if ((first || second) && !pairsDefined(e))
             return Status::fail(
                 QStringLiteral("Sleutelhouder %1 heeft de ongeldige sleutelcode \"%2\": een sleutelcode "

@@ -214,7 +214,7 @@ QStringList describeImage(const DecodedImage& d) {
     lines << (d.source == DecodedImage::Source::KeyMemory ? QStringLiteral("Inhoud van een Programmeersleutel")
                                                           : QStringLiteral("Programmeerbeeld uit autonoom.hex"));
     lines << QStringLiteral("Lezerkode: %1").arg(d.readerCode);
-    lines << QStringLiteral("Werking: %1 (LED %2, relais %3)").arg(hex2(d.optionByte), d.ledText(), d.relaisText());
+    lines << QStringLiteral("Werking: 0x%1 (LED %2, relais %3)").arg(hex2(d.optionByte), d.ledText(), d.relaisText());
     lines << QStringLiteral("Relaistijd: %1").arg(d.relayTime);
     listLines(lines, QStringLiteral("Eerste lijst"), d.firstList);
     listLines(lines, QStringLiteral("Tweede lijst"), d.secondList);

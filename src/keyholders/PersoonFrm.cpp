@@ -8,6 +8,7 @@
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
+#include "ui/TextField.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,14 +37,6 @@ const QString NoKey = QStringLiteral("0000000000");
 constexpr int Timer1Interval = 250;
 constexpr int KeyCodeLength = 10;
 constexpr int WakeUp = 1; // the search wait's loop looks at noROMimg again
-
-// A field as the text boxes show it: without surrounding blanks, and with the zero bytes of a
-// record the program never wrote (an empty file's first record) shown as nothing.
-QString shown(const QString& field) {
-    QString text = field;
-    text.replace(QChar(u'\0'), u' ');
-    return text.trimmed();
-}
 
 // A record number after a label that ends in blanks: one more blank, then the number.
 QString withBlank(int n) {
@@ -122,10 +115,11 @@ PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
         ui::setGeometryTwips(l, left, top, width, height);
         return l;
     };
-    const auto textBox = [this](const char* name, int left, int top, int width) {
+    const auto textBox = [this](const char* name, int left, int top, int width, int fieldWidth) {
         auto* t = new QLineEdit(this);
         t->setObjectName(QString::fromLatin1(name));
         ui::setGeometryTwips(t, left, top, width, 285);
+        ui::limitToField(t, fieldWidth);
         return t;
     };
     const auto button = [this](const char* name, const QString& text, int left) {
@@ -136,15 +130,15 @@ PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
     };
 
     m_naamlbl = label("naamlbl", QStringLiteral("Naam"), 120, 120, 1575, 285);
-    m_naamtxt = textBox("naamtxt", 1800, 120, 3135);
+    m_naamtxt = textBox("naamtxt", 1800, 120, 3135, 30);
     m_adreslbl = label("adreslbl", QStringLiteral("Adres"), 120, 600, 1575, 285);
-    m_adrestxt = textBox("adrestxt", 1800, 600, 3135);
+    m_adrestxt = textBox("adrestxt", 1800, 600, 3135, 30);
     m_wplbl = label("wplbl", QStringLiteral("Woonplaats"), 120, 1080, 1575, 285);
-    m_wptxt = textBox("wptxt", 1800, 1080, 3135);
+    m_wptxt = textBox("wptxt", 1800, 1080, 3135, 21);
     m_tellbl = label("tellbl", QStringLiteral("Telefoon nummer"), 120, 1560, 1575, 285);
-    m_teltxt = textBox("teltxt", 1800, 1560, 3135);
+    m_teltxt = textBox("teltxt", 1800, 1560, 3135, 15);
     m_moblbl = label("moblbl", QStringLiteral("Mobiel nummer"), 120, 2040, 1575, 285);
-    m_mobtxt = textBox("mobtxt", 1800, 2040, 3135);
+    m_mobtxt = textBox("mobtxt", 1800, 2040, 3135, 15);
 
     m_geldigchk = new QCheckBox(QStringLiteral("Geldig"), this);
     m_geldigchk->setObjectName(QStringLiteral("geldigchk"));
@@ -162,7 +156,8 @@ PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
     m_Newcmd = button("Newcmd", NewCaption, 1560);
     m_Applycmd = button("Applycmd", QStringLiteral("O.K."), 3000);
     m_romcmd = button("romcmd", QStringLiteral("Vervang Sleutel"), 4440);
-    m_Romtxt = textBox("Romtxt", 120, 3720, 1455);
+    // No length limit: "O.K." says what is wrong with a code of another length.
+    m_Romtxt = textBox("Romtxt", 120, 3720, 1455, 32767);
 
     m_Timer1 = new QTimer(this);
     m_Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -202,20 +197,21 @@ void PersoonFrm::Form_Load() {
 
 void PersoonFrm::loadRecord() {
     report(readHolder(CurrentRecord));
-    if (shown(SleutelBuffer.SleutelCode()).isEmpty())
+    if (ui::editedField(SleutelBuffer.SleutelCode()).isEmpty())
         m_noROMimg->show();
-    m_naamtxt->setText(shown(SleutelBuffer.Naam()));
-    m_adrestxt->setText(shown(SleutelBuffer.Adres()));
-    m_wptxt->setText(shown(SleutelBuffer.Woonplaats()));
-    m_teltxt->setText(shown(SleutelBuffer.Telefoon()));
-    m_mobtxt->setText(shown(SleutelBuffer.Mobiel()));
+    m_naamtxt->setText(ui::editedField(SleutelBuffer.Naam()));
+    m_adrestxt->setText(ui::editedField(SleutelBuffer.Adres()));
+    m_wptxt->setText(ui::editedField(SleutelBuffer.Woonplaats()));
+    m_teltxt->setText(ui::editedField(SleutelBuffer.Telefoon()));
+    m_mobtxt->setText(ui::editedField(SleutelBuffer.Mobiel()));
     showStoredKey(false);
+    m_shownValues = shownValues();
 }
 
 // The key code of the record in the buffer, what follows from it for the capture, and the
 // validity. "0000000000" counts as no key and is cleared in the buffer.
 void PersoonFrm::showStoredKey(bool goOnWithSpeed) {
-    m_Romtxt->setText(shown(SleutelBuffer.SleutelCode()));
+    m_Romtxt->setText(ui::editedField(SleutelBuffer.SleutelCode()).trimmed());
     if (m_Romtxt->text() == NoKey) {
         m_Romtxt->clear();
         SleutelBuffer.setSleutelCode(QString());
@@ -293,41 +289,71 @@ void PersoonFrm::afterSearch() {
 
 void PersoonFrm::Applycmd_Click() {
     restartSpeed();
-    if (CurrentRecord > 0) {
-        store::Status status = readHolder(CurrentRecord);
-        if (!status) {
-            report(status);
-            return;
-        }
-        const store::SleutelRecord before = SleutelBuffer;
-        QString code;
-        bool codeChanged = false;
-        if (!keyCodeAccepted(before, &code, &codeChanged))
-            return;
-        SleutelBuffer.setNaam(m_naamtxt->text());
-        SleutelBuffer.setAdres(m_adrestxt->text());
-        SleutelBuffer.setWoonplaats(m_wptxt->text());
-        SleutelBuffer.setTelefoon(m_teltxt->text());
-        SleutelBuffer.setMobiel(m_mobtxt->text());
-        if (codeChanged)
-            SleutelBuffer.setSleutelCode(code);
-        SleutelBuffer.setGeldig(m_geldigchk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        status = writeHolder(CurrentRecord);
-        if (!status) {
-            report(status); // the window stays open with what was typed
-            return;
-        }
-        m_program.setSetting(MatrixGridSection, TopRowKey, QString::number(CurrentRecord));
-        report(store::markReadersChanged(m_program.DataDir(), readersChangedBy(before, SleutelBuffer)));
-        if (m_closed)
-            return;
-    }
+    if (CurrentRecord > 0 && (!record_save() || m_closed))
+        return;
     enableZoek();
     if (accessmatrix::SleutelFrm* open = accessmatrix::currentMatrix())
         open->reactivate();
     else
         accessmatrix::openAccessMatrix(m_program);
     close();
+}
+
+// What the boxes show stored into record CurrentRecord, and the readers it changes marked.
+// False, after saying why, when nothing was stored; the window then keeps what was typed.
+bool PersoonFrm::record_save() {
+    store::Status status = readHolder(CurrentRecord);
+    if (!status) {
+        report(status);
+        return false;
+    }
+    const store::SleutelRecord before = SleutelBuffer;
+    QString code;
+    bool codeChanged = false;
+    if (!keyCodeAccepted(before, &code, &codeChanged))
+        return false;
+    SleutelBuffer.setNaam(m_naamtxt->text());
+    SleutelBuffer.setAdres(m_adrestxt->text());
+    SleutelBuffer.setWoonplaats(m_wptxt->text());
+    SleutelBuffer.setTelefoon(m_teltxt->text());
+    SleutelBuffer.setMobiel(m_mobtxt->text());
+    if (codeChanged)
+        SleutelBuffer.setSleutelCode(code);
+    SleutelBuffer.setGeldig(m_geldigchk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    status = writeHolder(CurrentRecord);
+    if (!status) {
+        report(status);
+        return false;
+    }
+    m_shownValues = shownValues();
+    m_program.setSetting(MatrixGridSection, TopRowKey, QString::number(CurrentRecord));
+    report(store::markReadersChanged(m_program.DataDir(), readersChangedBy(before, SleutelBuffer)));
+    return true;
+}
+
+QStringList PersoonFrm::shownValues() const {
+    return {m_naamtxt->text(),
+            m_adrestxt->text(),
+            m_wptxt->text(),
+            m_teltxt->text(),
+            m_mobtxt->text(),
+            m_Romtxt->text(),
+            m_geldigchk->isChecked() ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+bool PersoonFrm::hasUnsavedChanges() const {
+    return CurrentRecord > 0 && !m_closed && shownValues() != m_shownValues;
+}
+
+// Typed changes of the record being edited are stored or dropped as the user answers. False
+// when they were to be stored and could not be, or the window closed meanwhile.
+bool PersoonFrm::offerToSave() {
+    if (!hasUnsavedChanges())
+        return true;
+    if (ask(windowTitle().trimmed(), QStringLiteral("Wijzigingen van nr %1 opslaan?").arg(CurrentRecord)) ==
+        ui::MessageService::Button::Yes)
+        return !m_closed && record_save() && !m_closed;
+    return !m_closed;
 }
 
 // Whether "O.K." may store the text of Romtxt as the key code. The code as the file holds it
@@ -367,17 +393,32 @@ void PersoonFrm::Newcmd_Click() {
         report(store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is geen sleutelhouder gemaakt.")));
         return;
     }
-    CurrentRecord = store::RecordFile::count(path, store::SleutelRecord::Length) + 1;
+    if (!offerToSave())
+        return;
+    // The record being edited is the template (its access sets above all); without one the new
+    // record starts empty, never from whatever the shared buffer last held.
+    const int count = store::RecordFile::count(path, store::SleutelRecord::Length);
+    if (CurrentRecord >= 1 && CurrentRecord <= count) {
+        const store::Status status = readHolder(CurrentRecord);
+        if (!status) {
+            report(status);
+            return;
+        }
+    } else {
+        SleutelBuffer.clear();
+    }
+    CurrentRecord = count + 1;
     m_noROMimg->show();
     m_geldigchk->setChecked(true);
     for (QLineEdit* box : {m_naamtxt, m_adrestxt, m_wptxt, m_teltxt, m_mobtxt, m_Romtxt})
         box->clear();
     startCapture();
     m_vlgnrlbl->setText(QStringLiteral("Volgnummer  ") + withBlank(CurrentRecord));
-    // Every other field is carried over from whatever the buffer last held.
+    // Every other field is carried over from the template.
     SleutelBuffer.setNaam(QString());
     SleutelBuffer.setSleutelCode(QString());
     SleutelBuffer.setGeldig(QStringLiteral("1"));
+    m_shownValues = shownValues();
     report(writeHolder(CurrentRecord));
 }
 
@@ -391,6 +432,10 @@ void PersoonFrm::wiscmd_Click() {
     if (CurrentRecord >= 1 && CurrentRecord <= count) {
         store::Status status = readHolder(CurrentRecord);
         const QList<int> holding = readersHolding(SleutelBuffer);
+        // The readers first: a reader marked in vain costs a programming, a deleted holder whose
+        // readers were not marked keeps opening them.
+        if (status)
+            status = store::markReadersChanged(m_program.DataDir(), holding);
         if (status)
             status = store::RecordFile::deleteRecord(path, store::SleutelRecord::Length, CurrentRecord);
         if (!status) {
@@ -400,7 +445,6 @@ void PersoonFrm::wiscmd_Click() {
         // The deletion reads every record; the buffer ends with the old file's last one.
         if (CurrentRecord < count)
             report(readHolder(count - 1));
-        report(store::markReadersChanged(m_program.DataDir(), holding));
         if (m_closed)
             return;
     }
@@ -444,9 +488,16 @@ void PersoonFrm::romFound(const onewire::ProbeResult& key) {
     if (m_closed || !m_program.adapter().answersTo(this))
         return;
     if (!key.found()) {
+        // On the Probe a key that stays on is read every other step (the step between sends the
+        // reset); two steps in a row without a read mean it has been taken away. A listing
+        // through OWFS without it says so at once.
+        if (++m_missedReads >= 2 || key.outcome == onewire::ProbeResult::Outcome::NoKey)
+            m_warnedRom.clear();
         m_Timer1->start();
         return;
     }
+    m_missedReads = 0;
+    const QString rom = key.serial;
     FoundRecord = 0;
     const QString romCode = key.serial.right(KeyCodeLength);
     if (!m_program.usesOwfs())
@@ -455,7 +506,8 @@ void PersoonFrm::romFound(const onewire::ProbeResult& key) {
     m_noROMimg->hide();
     Verifieren();
     if (FoundRecord > 0) {
-        if (!searchMode()) {
+        if (!searchMode() && rom != m_warnedRom) {
+            m_warnedRom = rom; // once per key, until it has been taken away
             m_noROMimg->show();
             message(WarningTitle,
                     FoundRecord == CurrentRecord

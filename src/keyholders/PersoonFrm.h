@@ -76,6 +76,11 @@ private:
     void enableZoek();
     accessmatrix::SleutelFrm* matrix();
 
+    bool record_save();
+    QStringList shownValues() const;
+    bool hasUnsavedChanges() const;
+    bool offerToSave();
+
     store::Status readHolder(int n);
     store::Status writeHolder(int n);
     store::Status transferHolder(int n, bool write);
@@ -86,7 +91,8 @@ private:
     void report(const store::Status& status);
 
     Program& m_program;
-    WindowPlacement m_placement{m_program, QStringLiteral("persoonfrm")};
+    // Tall enough for Romtxt when nothing is stored.
+    WindowPlacement m_placement{m_program, QStringLiteral("persoonfrm"), QRect(200, 1000, 9000, 4200)};
     store::SleutelRecord& SleutelBuffer;
 
     QLabel* m_naamlbl;
@@ -111,6 +117,9 @@ private:
 
     int CurrentRecord = 0;
     int FoundRecord = 0;
+    QStringList m_shownValues;    // what the boxes held when the record was loaded or stored
+    QString m_warnedRom;          // the key last warned about while it stays on the adapter
+    int m_missedReads = 0;        // poll steps since the last key read
     bool m_closed = false;        // Form_Unload has run
     int m_nested = 0;             // inside the search wait or a message box
     QEventLoop* m_wait = nullptr; // the search wait, while it runs

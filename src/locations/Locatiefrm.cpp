@@ -7,6 +7,7 @@
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
+#include "ui/TextField.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -27,31 +28,25 @@ constexpr int MinColumnWidth = 200;
 // Columns 1 to 9 and the record fields they show; the record keeps its fields in another order.
 struct Field {
     const char* header;
+    int width;
     QString (store::LocatieRecord::*get)() const;
     void (store::LocatieRecord::*set)(const QString&);
 };
 using R = store::LocatieRecord;
 const Field Fields[Columns - 1] = {
-    {"Locatie", &R::Locatie, &R::setLocatie},
-    {"Adres", &R::Adres, &R::setAdres},
-    {"Plaats", &R::Plaats, &R::setPlaats},
-    {"Telefoonnr.", &R::Telefoonnr, &R::setTelefoonnr},
-    {"Contactpersoon", &R::Contactpersoon, &R::setContactpersoon},
-    {"Mobielnr.", &R::Mobielnr, &R::setMobielnr},
-    {"Fax nummer", &R::Faxnummer, &R::setFaxnummer},
-    {"Internet", &R::Internet, &R::setInternet},
-    {"Map", &R::Map, &R::setMap},
+    {"Locatie", 30, &R::Locatie, &R::setLocatie},
+    {"Adres", 30, &R::Adres, &R::setAdres},
+    {"Plaats", 30, &R::Plaats, &R::setPlaats},
+    {"Telefoonnr.", 15, &R::Telefoonnr, &R::setTelefoonnr},
+    {"Contactpersoon", 30, &R::Contactpersoon, &R::setContactpersoon},
+    {"Mobielnr.", 15, &R::Mobielnr, &R::setMobielnr},
+    {"Fax nummer", 15, &R::Faxnummer, &R::setFaxnummer},
+    {"Internet", 50, &R::Internet, &R::setInternet},
+    {"Map", MapWidth, &R::Map, &R::setMap},
 };
 
 QString numberText(int n) {
     return QStringLiteral(" %1").arg(n);
-}
-
-// A field as the list shows it: a field of zero bytes reads as empty, and so does whatever
-// follows a zero byte, which would otherwise end up in a folder name.
-QString shown(const QString& field) {
-    const qsizetype nul = field.indexOf(QChar(0));
-    return nul < 0 ? field : field.left(nul);
 }
 
 } // namespace
@@ -148,7 +143,7 @@ void Locatiefrm::FG1_laden() {
         fg1->addItem(numberText(i));
         const int row = fg1->rows() - 1;
         for (int c = 1; c < Columns; ++c)
-            fg1->setTextMatrix(row, c, shown((m_record.*Fields[c - 1].get)()));
+            fg1->setTextMatrix(row, c, ui::shownField((m_record.*Fields[c - 1].get)()));
         loaded = i;
     }
     file.close();
@@ -207,12 +202,14 @@ void Locatiefrm::MSHGridEdit(int keyCode) {
     // The number cell is the record number a row is saved under; it is not edited.
     if (fg1->col() == 0)
         return;
+    ui::limitToField(txtedit, Fields[fg1->col() - 1].width);
     if (keyCode >= 0 && keyCode <= 32) {
-        txtedit->setText(fg1->text());
+        txtedit->setText(ui::editedField(fg1->text()));
         txtedit->setCursorPosition(0);
     } else {
-        txtedit->setText(QString(QChar(keyCode)));
-        txtedit->setCursorPosition(1);
+        // Typed, so a character the file cannot hold is refused as in the editor.
+        txtedit->clear();
+        txtedit->insert(QString(QChar(keyCode)));
     }
     ui::setGeometryTwips(txtedit, ui::toTwips(fg1->x()) + fg1->cellLeft(), ui::toTwips(fg1->y()) + fg1->cellTop(),
                          fg1->cellWidth() - 8, fg1->cellHeight() - 8);
@@ -291,7 +288,13 @@ void Locatiefrm::chooseSite() {
     FG1_LeaveCell();
     const int row = fg1->row();
     if (fg1->textMatrix(row, MapColumn).trimmed().isEmpty()) {
-        fg1->setTextMatrix(row, MapColumn, fg1->textMatrix(row, 1).left(MapWidth));
+        // A name that cannot be a folder name is not stored as the site's folder either.
+        const QString fromName = fg1->textMatrix(row, 1).left(MapWidth);
+        if (const store::Status s = store::checkFolderName(fromName); !s) {
+            report(s.message() + QStringLiteral("\nVul bij Map een mapnaam in. De locatie is niet gekozen."));
+            return;
+        }
+        fg1->setTextMatrix(row, MapColumn, fromName);
         if (!record_save())
             return;
     }
@@ -332,7 +335,7 @@ void Locatiefrm::changeEvent(QEvent* event) {
 void Locatiefrm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int width = std::max(0, ui::toTwips(frameGeometry().width()) - 400);
-    fg1->resize(ui::toPixels(width), fg1->height());
+    fg1->resize(ui::toPixels(width), ui::toPixels(ui::fittedGridHeight(this, fg1)));
 }
 
 void Locatiefrm::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,8 @@
 #include "program/Program.h"
 #include "ui/Grid.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -10,23 +12,67 @@ const QString Left = QStringLiteral("startuplft");
 const QString Top = QStringLiteral("startuptop");
 const QString Height = QStringLiteral("height");
 const QString Width = QStringLiteral("width");
+
+// The screen area a window rectangle should open on: the screen it covers most, else the primary.
+QRect screenArea(const QRect& wanted) {
+    QScreen* best = QGuiApplication::primaryScreen();
+    qint64 bestArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry().intersected(wanted);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best ? best->availableGeometry() : wanted;
+}
+
+QRect pixels(const QRect& twips) {
+    return {ui::toPixels(twips.x()), ui::toPixels(twips.y()), ui::toPixels(twips.width()),
+            ui::toPixels(twips.height())};
+}
 } // namespace
+
+QRect WindowPlacement::onScreen(QRect wanted) {
+    const QRect area = screenArea(wanted);
+    wanted.setSize(wanted.size().boundedTo(area.size()));
+    wanted.moveLeft(std::clamp(wanted.left(), area.left(), area.right() - wanted.width() + 1));
+    wanted.moveTop(std::clamp(wanted.top(), area.top(), area.bottom() - wanted.height() + 1));
+    return wanted;
+}
 
 void WindowPlacement::restore(QWidget* window) {
     const auto size = [this](const QString& key, int fallback) {
         const int twips = m_program.intSetting(m_section, key, fallback);
         return twips > 0 ? twips : fallback;
     };
-    m_twips = QRect(m_program.intSetting(m_section, Left, 200), m_program.intSetting(m_section, Top, 1000),
-                    size(Width, 9000), size(Height, 3500));
-    ui::setGeometryTwips(window, m_twips.x(), m_twips.y(), m_twips.width(), m_twips.height());
-    m_pixels = window->geometry();
+    m_twips =
+        QRect(m_program.intSetting(m_section, Left, m_default.x()), m_program.intSetting(m_section, Top, m_default.y()),
+              size(Width, m_default.width()), size(Height, m_default.height()));
+    const QRect wanted = pixels(m_twips);
+    const QRect shown = onScreen(wanted);
+    if (shown != wanted)
+        m_twips = QRect(ui::toTwips(shown.x()), ui::toTwips(shown.y()), ui::toTwips(shown.width()),
+                        ui::toTwips(shown.height()));
+    window->move(shown.topLeft());
+    window->resize(shown.size());
+    m_pixels = QRect(window->pos(), window->size());
+}
+
+void WindowPlacement::keepFrameOnScreen(QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect fitted = onScreen(frame);
+    if (fitted == frame)
+        return;
+    window->resize(fitted.size() - (frame.size() - window->size()));
+    window->move(fitted.topLeft());
 }
 
 bool WindowPlacement::store(const QWidget* window) {
     if (!isNormal(window))
         return false;
-    const QRect now = window->geometry();
+    const QRect now(window->pos(), window->size());
     const QRect g = now == m_pixels ? m_twips
                                     : QRect(ui::toTwips(now.x()), ui::toTwips(now.y()), ui::toTwips(now.width()),
                                             ui::toTwips(now.height()));

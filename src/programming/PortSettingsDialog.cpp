@@ -74,7 +74,7 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
     Cboport->setObjectName(QStringLiteral("Cboport"));
     Cboport->setEditable(true);
     ui::setGeometryTwips(Cboport, 1440, 1200, 1215, 315);
-    Label1 = label(page, QStringLiteral("Compoort"), 360, 1200, 855, 375);
+    Label1 = label(page, QStringLiteral("Compoort"), 360, 1200, 1035, 375);
 
     QLabel* com1 = label(page, QStringLiteral("Com1 is"), 360, 1680, 1000, 315);
     cboCom1 =

@@ -8,6 +8,7 @@
 #include "program/Program.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
+#include "ui/TextField.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -60,7 +61,12 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 
 } // namespace
 
-ProgrammingWindow::ProgrammingWindow(Program& program, QWidget* parent) : QDialog(parent), m_program(program) {
+ProgrammingWindow::ProgrammingWindow(Program& program, QWidget* parent) : ProgrammingWindow(program, {}, parent) {
+    m_imageStatus = image::loadKeyImage(m_program.DataDir(), m_keyImage);
+}
+
+ProgrammingWindow::ProgrammingWindow(Program& program, const QByteArray& keyImage, QWidget* parent)
+    : QDialog(parent), m_program(program), m_keyImage(keyImage) {
     setObjectName(QStringLiteral("probfrm"));
     setWindowTitle(QStringLiteral("Probe Velmora   1.0"));
     setFixedSize(ui::toPixels(4425), ui::toPixels(2655));
@@ -202,15 +208,14 @@ void ProgrammingWindow::transfer() {
     ProgressBar1->setValue(0);
     Timer2->stop();
 
-    QByteArray image;
-    if (const store::Status s = image::loadKeyImage(m_program.DataDir(), image); !s) {
-        transferred(false, s.message());
+    if (!m_imageStatus) {
+        transferred(false, m_imageStatus.message());
         return;
     }
     if (m_program.hasLink())
         m_program.link().hideProgress = [this] { ProgressBar1->hide(); };
     // The answers come by pageWritten() and transferred(): on the Probe before this returns.
-    if (!m_program.adapter().writeImage(image, this))
+    if (!m_program.adapter().writeImage(m_keyImage, this))
         transferred(false, QStringLiteral("Mislukt: de adapter is nog bezig"));
 }
 
@@ -261,7 +266,7 @@ void ProgrammingWindow::showFailed(const QString& why) {
     m_state = State::Failed;
     ProgressBar1->hide();
     setLabel4Colour(Red);
-    Label4->setText(why);
+    ui::setElidedText(Label4, why); // the whole reason in its tooltip
     ladercmd->show();
 }
 
@@ -279,6 +284,7 @@ void ProgrammingWindow::ladercmd_Click() {
         return;
     m_state = State::Waiting;
     Label4->clear();
+    Label4->setToolTip(QString());
     Timer2->start();
     ladercmd->hide();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "onewire/Link.h"
+#include "store/Status.h"
 
 #include <QDialog>
 
@@ -22,7 +23,11 @@ class ProgrammingWindow : public QDialog {
 public:
     enum class State { Waiting, Refused, Transferring, Done, Failed };
 
-    ProgrammingWindow(Program& program, QWidget* parent = nullptr);
+    // The window writes `keyImage` (the 512 bytes built when it was asked for) into the key,
+    // whatever "autonoom.hex" holds by the time the key arrives.
+    ProgrammingWindow(Program& program, const QByteArray& keyImage, QWidget* parent = nullptr);
+    // Takes the image from "autonoom.hex" as it is when the window opens.
+    explicit ProgrammingWindow(Program& program, QWidget* parent = nullptr);
     ~ProgrammingWindow() override;
 
     State state() const { return m_state; }
@@ -51,6 +56,8 @@ private:
     void showProbe(const onewire::ProbeResult& probe); // what a DOW_ProbeKey step found
 
     Program& m_program;
+    QByteArray m_keyImage;
+    store::Status m_imageStatus = store::Status::ok(); // why there is no image to write
     State m_state = State::Waiting;
     quint32 m_label4Colour = 0;
     bool m_closePending = false;

@@ -1,9 +1,9 @@
 #include "SleutelLaden.h"
 
-#include "image/ImageBuilder.h"
 #include "Modal.h"
-#include "program/Program.h"
 #include "ProgrammingWindow.h"
+#include "image/ImageBuilder.h"
+#include "program/Program.h"
 #include "ui/MessageService.h"
 
 #include <QTimer>
@@ -17,9 +17,15 @@ void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
         program.messages().report(parent, title, build.status.message(), ui::MessageService::Icon::Exclamation);
         return;
     }
+    // What goes into the key is the image built now, not what the file holds when the key comes.
+    QByteArray keyImage;
+    if (const store::Status s = image::loadKeyImage(program.DataDir(), keyImage); !s) {
+        program.messages().report(parent, title, s.message(), ui::MessageService::Icon::Exclamation);
+        return;
+    }
     if (build.keysCut())
         program.messages().report(parent, title, build.cutWarning(), ui::MessageService::Icon::Exclamation);
-    ProgrammingWindow window(program, parent);
+    ProgrammingWindow window(program, keyImage, parent);
     runModal(window);
     // The mark of the reader just programmed, whichever row the reader grid has current by now
     // (an activation that came in while the window was open has reloaded it).

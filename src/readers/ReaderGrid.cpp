@@ -6,6 +6,7 @@
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
+#include "ui/TextField.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,12 +23,6 @@ constexpr double MarkPoints = 20;
 constexpr int NameLength = 20;
 constexpr int CodeLength = 6;
 const QString HexDigits = QStringLiteral("0123456789ABCDEF");
-
-// A text field as the grid shows it: up to its first zero byte, so a never-written field is empty.
-QString cellText(const QString& field) {
-    const qsizetype end = field.indexOf(QChar(0));
-    return end < 0 ? field : field.left(end);
-}
 
 // What a code cell may hold, however the text got into the editor (typed, pasted or dropped).
 QString codeText(const QString& text) {
@@ -138,13 +133,13 @@ void ReaderGrid::addReaderRow(int number, const AutonoomRecord& r) {
     const bool marked = r.Gewijzigd() == QStringLiteral("X") && !m_program.Prog_Ok;
     const QStringList cells = {marked ? QStringLiteral("X") : QStringLiteral(" "),
                                QString::number(number),
-                               cellText(r.LezerNaam()),
+                               ui::shownField(r.LezerNaam()),
                                QString::number(r.AantalSleutels()),
-                               cellText(r.LezerKode()),
+                               ui::shownField(r.LezerKode()),
                                store::werking::ledText(r.Werking()),
                                store::werking::relaisText(r.Werking()),
                                QString::number(r.RelaisTijd()),
-                               cellText(r.Datum())};
+                               ui::shownField(r.Datum())};
     // Cell by cell rather than as tab-separated text: a tab inside a stored name stays in its cell.
     fg2.addItem(QString());
     const int row = fg2.rows() - 1;
@@ -295,7 +290,7 @@ void ReaderGrid::Fg2_DblClick() {
         return;
     m_editDir = m_program.DataDir();
     txtedit.setAlignment(col == ColName ? Qt::AlignLeft : Qt::AlignHCenter);
-    txtedit.setMaxLength(col == ColName ? NameLength : CodeLength);
+    ui::limitToField(&txtedit, col == ColName ? NameLength : CodeLength);
     const QString text = fg2.text().trimmed();
     txtedit.setText(text);
     placeOverCell(txtedit, fg2.cellHeight() - 8);

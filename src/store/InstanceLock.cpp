@@ -16,10 +16,10 @@ InstanceLock::InstanceLock(const QString& folder) : m_folder(folder), m_file(QDi
 Status InstanceLock::lock() {
     if (m_file.tryLock(0))
         return Status::ok();
-    if (m_file.error() == QLockFile::LockFailedError)
-        return Status::fail(QStringLiteral("Torvane draait al op de map %1.\nDeze tweede start wordt beëindigd.")
-                                .arg(fileLabel(QDir::cleanPath(m_folder))));
-    return Status::fail(QStringLiteral("In de map %1 kan geen vergrendeling worden gemaakt; Torvane start niet.")
+    if (heldElsewhere())
+        return Status::fail(
+            QStringLiteral("Torvane draait al op de map %1.").arg(fileLabel(QDir::cleanPath(m_folder))));
+    return Status::fail(QStringLiteral("In de map %1 kan geen vergrendeling worden gemaakt.")
                             .arg(fileLabel(QDir::cleanPath(m_folder))));
 }
 

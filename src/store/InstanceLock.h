@@ -19,6 +19,8 @@ public:
 
     // Takes the lock; a failure says in Dutch why.
     Status lock();
+    // After a failed lock(): whether another writer holds it (else it could not be made).
+    bool heldElsewhere() const { return m_file.error() == QLockFile::LockFailedError; }
 
 private:
     QString m_folder;

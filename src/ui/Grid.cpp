@@ -20,6 +20,8 @@ namespace {
 
 constexpr int DefaultColWidth = 960;
 constexpr int DefaultRowHeight = 240;
+// Wider than any screen; a stored width beyond it would make every layout pass crawl.
+constexpr int MaxColWidth = 30000;
 
 // A table view that tells when its scroll ranges and viewport have been laid out again.
 class CellView : public QTableView {
@@ -637,7 +639,7 @@ void Grid::setColWidth(int col, int twips) {
     if (col < 0 || col >= cols())
         return;
     const bool silent = d->quiet();
-    d->colWidth[col] = std::max(twips, 0);
+    d->colWidth[col] = std::clamp(twips, 0, MaxColWidth);
     if (silent)
         return;
     for (CellView* v : d->views())
@@ -956,6 +958,16 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
         return d->mouse(v->viewport(), event);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+int fittedGridHeight(const QWidget* window, const Grid* grid) {
+    // The title rows and one row, the frame, and room for the horizontal scroll bar.
+    int least = 0;
+    for (int r = 0; r <= std::min(grid->fixedRows(), grid->rows() - 1); ++r)
+        least += grid->rowHeight(r);
+    const auto* cells = grid->findChild<const QTableView*>(QStringLiteral("cells"));
+    least += toTwips(2 * cells->frameWidth() + cells->horizontalScrollBar()->sizeHint().height());
+    return std::max(toTwips(window->frameGeometry().height()) - toTwips(grid->y()) - 500, least);
 }
 
 void Grid::resizeEvent(QResizeEvent* event) {

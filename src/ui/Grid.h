@@ -36,6 +36,11 @@ void setGeometryTwips(QWidget* widget, int left, int top, int width, int height)
 void useDesignFont(QWidget* window);
 
 class GridModel;
+class Grid;
+
+// The height in twips a grid gets in its window: down to 500 twips above the bottom of the
+// window's outer frame, and at least its title rows and one row more.
+int fittedGridHeight(const QWidget* window, const Grid* grid);
 
 // A grid of text cells with fixed rows and columns that stay in place while the rest scrolls,
 // a current cell, per-cell colours, font size and alignment, and the events the windows react
@@ -89,7 +94,7 @@ public:
 
     // Columns and rows, in twips.
     int colWidth(int col) const;
-    void setColWidth(int col, int twips);
+    void setColWidth(int col, int twips); // 0 to 30,000
     int rowHeight(int row) const;
     void setRowHeight(int row, int twips);
     // Alignment of a whole column's cells (cells with an alignment of their own keep it).

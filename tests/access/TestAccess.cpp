@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+#include <sys/stat.h>
 
 using accessmatrix::SleutelFrm;
 using testsupport::clickCell;
@@ -153,12 +154,15 @@ private slots:
     void topRow();
     void pressCycle();
     void failedWriteIsReported();
+    void pipeAsKeyHolderFile();
     void pressOutsideReaderCells_data();
     void pressOutsideReaderCells();
     void pressAfterSortingUsesColumnZero();
     void titleClicks();
     void doubleClickEditsColumnUnderPress();
     void doubleClickOnReaderCellEditsNumber();
+    void numberBeyondNextRecordRefused_data();
+    void numberBeyondNextRecordRefused();
     void leavingLastRowAppends();
     void savingBeyondLastRecord();
     void rowWithoutNumberIsNotSaved();
@@ -413,6 +417,19 @@ void TestAccess::failedWriteIsReported() {
     QCOMPARE(readFile(m.readersPath()), readers); // no reader marked for a change not made
 }
 
+// A pipe in the key-holder file's place is reported, not waited on.
+void TestAccess::pipeAsKeyHolderFile() {
+    Matrix m;
+    m.readers(2);
+    m.plainHolders(2);
+    QVERIFY(QFile::remove(m.holdersPath()));
+    QVERIFY(::mkfifo(QFile::encodeName(m.holdersPath()).constData(), 0644) == 0);
+    m.open();
+    QVERIFY(!m.messages.shown().isEmpty());
+    QVERIFY2(m.messages.shown().first().text.contains(QStringLiteral("geen gewoon bestand")),
+             qPrintable(m.messages.shown().first().text));
+}
+
 void TestAccess::pressOutsideReaderCells_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("col");
@@ -503,7 +520,7 @@ void TestAccess::doubleClickEditsColumnUnderPress() {
     QVERIFY(edit->isVisible());
     QCOMPARE(g->row(), 2);
     QCOMPARE(g->col(), 2);
-    QCOMPARE(edit->text(), QStringLiteral("Straat 2").leftJustified(30));
+    QCOMPARE(edit->text(), QStringLiteral("Straat 2")); // without the field's padding
     QCOMPARE(edit->cursorPosition(), 1);
     QCOMPARE(edit->x(), g->x() + ui::toPixels(g->cellLeft()));
     QCOMPARE(edit->y(), g->y() + ui::toPixels(g->cellTop()));
@@ -533,16 +550,40 @@ void TestAccess::doubleClickOnReaderCellEditsNumber() {
     QVERIFY(edit->isVisible());
     QCOMPARE(g->col(), 0);
     QCOMPARE(edit->text(), QStringLiteral(" 2"));
-    // A new number: the row's four texts go into that record.
-    edit->setText(QStringLiteral(" 5"));
+    // The number after the last record: the row's four texts go into a new record.
+    edit->setText(QStringLiteral(" 4"));
     clickCell(g, 1, 1);
-    QCOMPARE(store::RecordFile::count(m.holdersPath(), 512), 5);
-    const store::SleutelRecord five = m.holderInFile(5);
+    QCOMPARE(store::RecordFile::count(m.holdersPath(), 512), 4);
+    const store::SleutelRecord five = m.holderInFile(4);
     QCOMPARE(five.Naam(), QStringLiteral("persoon 2").leftJustified(30));
     QCOMPARE(five.Adres(), QStringLiteral("Straat 2").leftJustified(30));
     QCOMPARE(five.Woonplaats(), QStringLiteral("Plaats 2").leftJustified(21));
     QCOMPARE(five.MatrixTekst(), QStringLiteral("tekst 2").leftJustified(58));
-    QCOMPARE(m.holderInFile(4).bytes(), QByteArray(512, '\0'));
+    QVERIFY(m.messages.shown().isEmpty());
+}
+
+// A number beyond the last record + 1 is refused: a typo must not grow the file.
+void TestAccess::numberBeyondNextRecordRefused_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("last + 2") << " 5";
+    QTest::newRow("a typo") << "22222";
+}
+
+void TestAccess::numberBeyondNextRecordRefused() {
+    QFETCH(QString, typed);
+    Matrix m;
+    m.readers(2);
+    m.plainHolders(3);
+    m.open();
+    ui::Grid* g = m.grid();
+    doubleClickCell(g, 2, 6); // its first press also changes the access at reader 2
+    const QByteArray before = readFile(m.holdersPath());
+    m.line("txtedit")->setText(typed);
+    clickCell(g, 1, 1);
+    QCOMPARE(readFile(m.holdersPath()), before);
+    QCOMPARE(m.messages.shown().size(), 1);
+    QCOMPARE(m.messages.shown()[0].text,
+             QStringLiteral("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen."));
 }
 
 void TestAccess::leavingLastRowAppends() {
@@ -788,7 +829,9 @@ void TestAccess::close() {
         m.window->showMaximized();
         QVERIFY(m.window->windowState() & Qt::WindowMaximized);
     } else {
-        m.window->setGeometry(ui::toPixels(600), ui::toPixels(1200), ui::toPixels(9600), ui::toPixels(4500));
+        // The outer frame's place, the client area's size.
+        m.window->move(ui::toPixels(600), ui::toPixels(1200));
+        m.window->resize(ui::toPixels(9600), ui::toPixels(4500));
     }
     QTest::mouseClick(m.window->findChild<QPushButton*>(QStringLiteral("cancelcmd")), Qt::LeftButton);
     QCOMPARE(m.main.usable, (QList<bool>{false, true}));
@@ -819,10 +862,13 @@ void TestAccess::resizeKeepsGridMargin() {
     QCOMPARE(m.grid()->width(), ui::toPixels(9000 - 500));
     QCOMPARE(m.grid()->x(), ui::toPixels(240));
     QCOMPARE(m.grid()->y(), ui::toPixels(600));
-    const int height = m.grid()->height();
     m.window->resize(ui::toPixels(6000), ui::toPixels(5000));
     QCOMPARE(m.grid()->width(), ui::toPixels(6000 - 500));
-    QCOMPARE(m.grid()->height(), height);
+    // Down to 500 twips above the bottom of the outer frame.
+    const int frame = m.window->frameGeometry().height();
+    QVERIFY(frame > m.window->height());
+    QCOMPARE(m.grid()->height(), ui::toPixels(ui::toTwips(frame) - 600 - 500));
+    QVERIFY(m.grid()->geometry().bottom() < m.window->height());
 }
 
 void TestAccess::editorAccessors() {

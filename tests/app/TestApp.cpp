@@ -1,3 +1,4 @@
+#include "LabelTest.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "app/AboutWindow.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSysInfo>
+#include <QWindow>
 #include <QtTest>
 
 using testsupport::readFile;
@@ -103,6 +105,8 @@ private slots:
     void linkForOtherWindows();
     void aboutBox();
     void releaseText();
+    void aboutBoxIsADialogOfTheMainWindow();
+    void siteLabelElided();
     void instanceLock();
     void staleInstanceLockTakenOver();
 };
@@ -116,7 +120,7 @@ void TestApp::controlsAtTheirPlaces_data() {
     QTest::newRow("optiebtn") << "optiebtn" << QRect(2520, 120, 975, 375) << "Versie";
     QTest::newRow("CmdHelp") << "CmdHelp" << QRect(3840, 120, 735, 375) << "Help";
     QTest::newRow("cancelbtn") << "cancelbtn" << QRect(4800, 120, 975, 375) << "Einde";
-    QTest::newRow("lblLocatie") << "lblLocatie" << QRect(5880, 240, 1455, 255) << "";
+    QTest::newRow("lblLocatie") << "lblLocatie" << QRect(5880, 240, 3840, 255) << "";
     QTest::newRow("wiscmd") << "wiscmd" << QRect(9840, 240, 1035, 255) << "Verwijderen";
     QTest::newRow("txtedit") << "txtedit" << QRect(4800, 1440, 1215, 285) << "";
     QTest::newRow("List1") << "List1" << QRect(5040, 2760, 1215, 225) << "";
@@ -168,7 +172,9 @@ void TestApp::firstStart() {
     Main m;
     StartWindow& w = m.load();
     QCOMPARE(w.pos(), QPoint(ui::toPixels(200), ui::toPixels(1000)));
-    QCOMPARE(w.size(), QSize(ui::toPixels(9000), ui::toPixels(3500)));
+    // Its design size, so that every control is inside.
+    QCOMPARE(w.size(), QSize(ui::toPixels(11175), ui::toPixels(7905)));
+    QVERIFY(w.rect().contains(w.wiscmd->geometry()));
     for (int c = 0; c < 6; ++c)
         QCOMPARE(w.fg2->colWidth(c), 900);
     QCOMPARE(w.fg2->colWidth(6), 600);
@@ -249,7 +255,7 @@ void TestApp::unreadableGeometryFallsBack() {
     m.set(QStringLiteral("startfrm"), key, value);
     StartWindow& w = m.load();
     QCOMPARE(w.pos(), QPoint(ui::toPixels(200), ui::toPixels(1000)));
-    QCOMPARE(w.size(), QSize(ui::toPixels(9000), ui::toPixels(3500)));
+    QCOMPARE(w.size(), QSize(ui::toPixels(11175), ui::toPixels(7905)));
 }
 
 void TestApp::windowOpensOnScreen() {
@@ -595,6 +601,46 @@ void TestApp::aboutBox() {
     QCOMPARE(shownText, QStringLiteral("Release 4.1"));
     QCOMPARE(size, QSize(205, 87));
     QVERIFY(fixed);
+}
+
+void TestApp::aboutBoxIsADialogOfTheMainWindow() {
+    Main m;
+    StartWindow& w = m.load();
+    bool checked = false;
+    w.showModal = [&](QDialog& d) {
+        const Qt::WindowFlags wanted =
+            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        QCOMPARE(d.windowFlags() & wanted, wanted);
+        QCOMPARE(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint), Qt::WindowFlags());
+        for (const char* name : {"label1", "Label2", "Label3"})
+            QVERIFY2(testsupport::textFits(d.findChild<QLabel*>(QString::fromLatin1(name))), name);
+        d.setWindowModality(Qt::ApplicationModal);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.windowHandle()->transientParent(), w.windowHandle());
+        // Minimised while modal, it shows itself again.
+        d.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!(d.windowState() & Qt::WindowMinimized));
+        QVERIFY(d.isVisible());
+        d.close();
+        checked = true;
+    };
+    QTest::mouseClick(w.optiebtn, Qt::LeftButton);
+    QVERIFY(checked);
+}
+
+// A long site name is cut off with an ellipsis and whole in the tooltip; a short one is shown as it is.
+void TestApp::siteLabelElided() {
+    Main m;
+    StartWindow& w = m.load();
+    const QString name = QStringLiteral("Gemeentehuis Noordwijkerhout, bijgebouw achter");
+    w.setLocationLabel(name);
+    QVERIFY(testsupport::textFits(w.lblLocatie));
+    QVERIFY(w.lblLocatie->text().endsWith(QChar(0x2026)));
+    QCOMPARE(w.lblLocatie->toolTip(), name);
+    w.setLocationLabel(QStringLiteral("Kantoor"));
+    QCOMPARE(w.lblLocatie->text(), QStringLiteral("Kantoor"));
+    QVERIFY(w.lblLocatie->toolTip().isEmpty());
 }
 
 void TestApp::releaseText() {

@@ -27,6 +27,29 @@ QStringList filesBelow(const QString& root) {
 
 } // namespace
 
+namespace {
+
+// `cmake --install` of the build into `prefix`; its error output when it failed.
+QByteArray installInto(const QString& prefix) {
+    QProcess install;
+    install.start(
+        QStringLiteral(TORVANE_CMAKE_COMMAND),
+        {QStringLiteral("--install"), qEnvironmentVariable("TORVANE_BIN_DIR"), QStringLiteral("--prefix"), prefix});
+    if (!install.waitForFinished(120000) || install.exitCode() != 0)
+        return "install failed: " + install.readAllStandardError();
+    return {};
+}
+
+QProcessEnvironment startEnvironment(const QString& root) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    return env;
+}
+
+} // namespace
+
 class TestInstall : public QObject {
     Q_OBJECT
 private slots:
@@ -36,6 +59,7 @@ private slots:
     void installedFolderRule();
     void lockFolder();
     void homeWithoutParentRefused();
+    void startFinishesInterruptedChange();
     void installedProgram_data();
     void installedProgram();
     void twoUsersShareOneLock();
@@ -175,6 +199,30 @@ void TestInstall::homeWithoutParentRefused() {
     QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("typo"))));
 }
 
+// A reader deletion cut off between its two renames: the next start renames the rest, says so,
+// and removes what an unfinished write left.
+void TestInstall::startFinishesInterruptedChange() {
+    QTemporaryDir tmp;
+    const QString site = tmp.filePath(QStringLiteral("app/bestanden/kantoor/"));
+    testsupport::writeFile(site + QStringLiteral("autonoom.bst"), QByteArray(128, 'n'));
+    testsupport::writeFile(site + QStringLiteral("asleutel.bst"), QByteArray(512, 'o'));
+    testsupport::writeFile(site + QStringLiteral("asleutel.bst.Xy34Zw"), QByteArray(512, 'n'));
+    testsupport::writeFile(site + QStringLiteral("autonoom.hex.a1b2c3"), "half");
+    testsupport::writeFile(site + QStringLiteral("torvane.journal"),
+                           "autonoom.bst.Ab12Cd\tautonoom.bst\nasleutel.bst.Xy34Zw\tasleutel.bst\n");
+    QProcess torvane;
+    torvane.setProcessEnvironment(startEnvironment(tmp.path()));
+    torvane.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/src/app/torvane"),
+                  {QStringLiteral("--quit-after-start"), QStringLiteral("--home"), tmp.filePath(QStringLiteral("app"))});
+    QVERIFY(torvane.waitForFinished(30000));
+    const QString err = QString::fromUtf8(torvane.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("afgemaakt")) && err.contains(QStringLiteral("kantoor")), qPrintable(err));
+    QCOMPARE(torvane.exitCode(), 1); // an unwatched start that had something to say
+    QCOMPARE(testsupport::readFile(site + QStringLiteral("asleutel.bst")), QByteArray(512, 'n'));
+    QCOMPARE(QDir(site).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("asleutel.bst"), QStringLiteral("autonoom.bst")}));
+}
+
 void TestInstall::installedProgram_data() {
     QTest::addColumn<bool>("dataBeside");
     QTest::addColumn<bool>("readOnly"); // else the user can write the installed folder, as root can
@@ -184,28 +232,6 @@ void TestInstall::installedProgram_data() {
     QTest::newRow("old data beside the program, writable") << true << false;
 }
 
-namespace {
-
-// `cmake --install` of the build into `prefix`; its error output when it failed.
-QByteArray installInto(const QString& prefix) {
-    QProcess install;
-    install.start(
-        QStringLiteral(TORVANE_CMAKE_COMMAND),
-        {QStringLiteral("--install"), qEnvironmentVariable("TORVANE_BIN_DIR"), QStringLiteral("--prefix"), prefix});
-    if (!install.waitForFinished(120000) || install.exitCode() != 0)
-        return "install failed: " + install.readAllStandardError();
-    return {};
-}
-
-QProcessEnvironment startEnvironment(const QString& root) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    return env;
-}
-
-} // namespace
 
 // `cmake --install` into a temporary prefix: the three programs, the desktop entry, the icon and
 // the copyright file (and the OWFS plugin with its own, where it is built), nothing else. The installed program starts on the user's data folder, never on its own folder,

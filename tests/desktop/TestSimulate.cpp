@@ -232,7 +232,7 @@ void TestSimulate::memoryShownOnceTransferred() {
     probe.refresh();
     const QStringList lines = probe.geheugentxt->toPlainText().split(u'\n');
     QVERIFY(lines.contains(QStringLiteral("Lezerkode: A1B2C3")));
-    QVERIFY(lines.contains(QStringLiteral("Werking: 0E (LED Extern Invers, relais Houd)")));
+    QVERIFY(lines.contains(QStringLiteral("Werking: 0x0E (LED Extern Invers, relais Houd)")));
     QVERIFY(lines.contains(QStringLiteral("Relaistijd: 7")));
     const qsizetype first = lines.indexOf(QStringLiteral("Eerste lijst: 1 sleutel(s)"));
     QVERIFY(first > 0);

@@ -217,8 +217,10 @@ void TestImageBuilder::refusals_data() {
     QTest::newRow("zero bytes as code") << QByteArray(128, '\0') << ok << 1 << "lezerkode";
     QByteArray unfilled(SleutelRecord::Length, '\0');
     unfilled[307] = 1; // given access to reader 1 in the matrix, never filled in
-    QTest::newRow("unfilled holder with access")
-        << reader(QStringLiteral("01")) << ok + unfilled + ok << 1 << "Sleutelhouder 2";
+    QTest::newRow("unfilled holder with access") << reader(QStringLiteral("01")) << ok + unfilled + ok << 1
+                                                 << "Sleutelhouder 2 heeft geen sleutelcode (leeg, nooit ingevuld)";
+    QTest::newRow("unfilled holder: how to mend it")
+        << reader(QStringLiteral("01")) << ok + unfilled << 1 << "Open deze sleutelhouder en druk op \"O.K.\"";
     QTest::newRow("bad entry in the second list")
         << reader(QStringLiteral("01")) << ok + ok + holder("0", "12X4000000", {}, {1}) << 1 << "Sleutelhouder 3";
     QTest::newRow("reader 129") << readers(130) << holder("1", "1234000000", {}, {}) << 129 << "128";

@@ -1,8 +1,8 @@
 #include "ImageTests.h"
 #include "TestSupport.h"
-#include "onewire/Crc8.h"
 #include "image/ImageBuilder.h"
 #include "image/ImageDecode.h"
+#include "onewire/Crc8.h"
 #include "store/DataFiles.h"
 
 #include <QTemporaryDir>
@@ -93,7 +93,7 @@ void TestImageDecode::goodImage() {
     QCOMPARE(d.crc, int(quint8(keyMemory()[511])));
     QVERIFY(d.lastByteRight());
     const QStringList lines = image::describeImage(d);
-    QVERIFY(lines.contains(QStringLiteral("Werking: 1A (LED Extern, relais Tijd)")));
+    QVERIFY(lines.contains(QStringLiteral("Werking: 0x1A (LED Extern, relais Tijd)")));
     QVERIFY(lines.contains(QStringLiteral("    1A2B E1D2")));
     QVERIFY(lines.filter(QStringLiteral("FOUT")).isEmpty());
 }
@@ -177,8 +177,7 @@ void TestImageDecode::fullList() {
     QCOMPARE(d.firstList.size(), 251);
     QVERIFY(d.secondList.isEmpty());
     QCOMPARE(d.problems.size(), 1); // the first list cannot hold the 252nd key
-    QVERIFY(
-        image::describeImage(d).contains(QStringLiteral("Byte 510: 11, de eerste helft van een 252e sleutel")));
+    QVERIFY(image::describeImage(d).contains(QStringLiteral("Byte 510: 11, de eerste helft van een 252e sleutel")));
 }
 
 void TestImageDecode::unreadable_data() {

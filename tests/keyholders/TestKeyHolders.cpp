@@ -1,10 +1,12 @@
 #include "ProgramFixture.h"
-#include "sim/SimChannel.h"
 #include "TestSupport.h"
 #include "access/SleutelFrm.h"
 #include "keyholders/PersoonFrm.h"
+#include "sim/SimChannel.h"
 #include "store/DataFiles.h"
+#include "store/FileFaults.h"
 #include "store/Records.h"
+#include "store/SafeFile.h"
 #include "ui/Grid.h"
 
 #include <QCheckBox>
@@ -191,8 +193,14 @@ private slots:
     void wissenFailureKeepsWindow();
     void wissenMarksReaders_data();
     void wissenMarksReaders();
+    void wissenCrashNeverLeavesReadersUnmarked();
     void captureOutcomes_data();
     void captureOutcomes();
+    void duplicateWarnedOncePerKey();
+    void nieuwWithoutKeyHolderStartsEmpty_data();
+    void nieuwWithoutKeyHolderStartsEmpty();
+    void nieuwOffersToSaveTypedChanges_data();
+    void nieuwOffersToSaveTypedChanges();
     void capturedKeyStoredOnlyByOk();
     void ticksWithoutKey();
     void ticksNeverOverlapWhileWarningOpen();
@@ -515,6 +523,83 @@ void TestKeyHolders::nieuwCarriesOverBuffer() {
     QCOMPARE(f.holderInFile(13).Toegang1(), five.Toegang1());
 }
 
+// With no key-holder row current the new record is 512 zero bytes but for what "Nieuw" sets,
+// whatever the shared buffer read last.
+void TestKeyHolders::nieuwWithoutKeyHolderStartsEmpty_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("title row") << "title";
+    QTest::newRow("after a rebuild") << "rebuild";
+    QTest::newRow("editor on record 0") << "record 0";
+}
+
+void TestKeyHolders::nieuwWithoutKeyHolderStartsEmpty() {
+    QFETCH(QString, how);
+    Editor f;
+    f.readers(3);
+    f.holders({{QStringLiteral("een"), QStringLiteral("1111111111"), QStringLiteral("1"), {1}, {}},
+               {QStringLiteral("twee"), QStringLiteral("2222222222"), QStringLiteral("1"), {2}, {3}}});
+    SleutelFrm* m = f.openMatrix(2);
+    if (how == u"title") {
+        m->fg3()->setRow(0);
+        m->Nieuwcmd_Click();
+    } else if (how == u"rebuild") {
+        m->reactivate(); // the buffer now holds the last record read, record 2
+        QCOMPARE(m->currentRecordNumber(), 0);
+        m->Nieuwcmd_Click();
+    } else {
+        m->fg3()->setRow(0);
+        m->fg3_MouseDown(Qt::LeftButton, Qt::NoModifier, 10, 2000);
+        m->fg3()->setRow(0);
+        PersoonFrm* e = keyholders::openKeyHolderEditor(f.program, EditorOpening::Record);
+        QCOMPARE(e->currentRecord(), 0);
+        f.program.SleutelBuffer = f.holderInFile(2);
+        e->Newcmd_Click();
+    }
+    QCOMPARE(f.holderCount(), 3);
+    store::SleutelRecord expected;
+    expected.setGeldig(QStringLiteral("1"));
+    expected.setNaam(QString());
+    expected.setSleutelCode(QString());
+    QCOMPARE(f.holderInFile(3).bytes(), expected.bytes());
+}
+
+// Typed, unsaved changes are offered for saving into their own record before "Nieuw" goes on.
+void TestKeyHolders::nieuwOffersToSaveTypedChanges_data() {
+    QTest::addColumn<Button>("answer");
+    QTest::newRow("Ja") << Button::Yes;
+    QTest::newRow("Nee") << Button::No;
+}
+
+void TestKeyHolders::nieuwOffersToSaveTypedChanges() {
+    QFETCH(Button, answer);
+    Editor f;
+    f.readers(3);
+    f.holders({{QStringLiteral("een"), QStringLiteral("1111111111"), QStringLiteral("1"), {1}, {}},
+               {QStringLiteral("twee"), QStringLiteral("2222222222"), QStringLiteral("1"), {2}, {3}}});
+    const store::SleutelRecord before = f.holderInFile(2);
+    PersoonFrm* e = f.openRecord(2);
+    e->Newcmd_Click(); // nothing typed: nothing asked
+    QVERIFY(f.messages.shown().isEmpty());
+    QCOMPARE(f.holderCount(), 3);
+    e->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    e = f.openRecord(2);
+    QCOMPARE(e->currentRecord(), 2);
+    box(e, "naamtxt")->setText(QStringLiteral("getypt"));
+    f.messages.setNextAnswer(answer);
+    e->Newcmd_Click();
+    QCOMPARE(f.messages.shown().size(), 1);
+    QCOMPARE(f.messages.shown()[0].text, QStringLiteral("Wijzigingen van nr 2 opslaan?"));
+    QVERIFY(f.messages.shown()[0].question);
+    QCOMPARE(f.holderInFile(2).Naam(),
+             answer == Button::Yes ? QStringLiteral("getypt").leftJustified(30) : before.Naam());
+    QCOMPARE(f.holderCount(), 4);
+    QCOMPARE(e->currentRecord(), 4);
+    QCOMPARE(f.holderInFile(4).Toegang2(), before.Toegang2());
+    QCOMPARE(box(e, "naamtxt")->text(), QString());
+}
+
 void TestKeyHolders::wissen_data() {
     QTest::addColumn<Button>("answer");
     QTest::newRow("yes") << Button::Yes;
@@ -590,6 +675,45 @@ void TestKeyHolders::wissenMarksReaders() {
         QCOMPARE(f.readerInFile(n).Gewijzigd(), marked.contains(n) ? QStringLiteral("X") : QStringLiteral(" "));
 }
 
+// A crash at any file step of a deletion: either the holder is still there, or every reader it
+// could open is marked to be programmed again.
+void TestKeyHolders::wissenCrashNeverLeavesReadersUnmarked() {
+    // Deletes holder "twee" (readers 1 and 2 in the first list, 3 in the second), crashing at
+    // step `crashAt` (0: none); the file steps taken.
+    const auto deleteHolder = [](Editor& f, int crashAt) {
+        f.readers(4);
+        f.holders({{QStringLiteral("een"), QStringLiteral("1111111111"), QStringLiteral("1"), {4}, {}},
+                   {QStringLiteral("twee"), QStringLiteral("23456789AB"), QStringLiteral("1"), {1, 2}, {3}}});
+        PersoonFrm* e = f.openRecord(2);
+        f.messages.setNextAnswer(Button::Yes);
+        if (crashAt > 0)
+            store::faults::failAt(crashAt, store::faults::Mode::Crash);
+        else
+            store::faults::count();
+        e->wiscmd_Click();
+        const int steps = store::faults::steps();
+        store::faults::clear();
+        return steps;
+    };
+    int steps = 0;
+    {
+        Editor f;
+        steps = deleteHolder(f, 0);
+        QCOMPARE(f.holderCount(), 1);
+    }
+    QVERIFY(steps > 4);
+    for (int n = 1; n <= steps; ++n) {
+        Editor f;
+        (void)deleteHolder(f, n);
+        QVERIFY(store::recoverFolder(f.data(), nullptr));
+        if (f.holderCount() != 1)
+            continue;
+        for (int r = 1; r <= 3; ++r)
+            QVERIFY2(f.readerInFile(r).Gewijzigd() == QStringLiteral("X"),
+                     qPrintable(QStringLiteral("crash at step %1: reader %2 not marked").arg(n).arg(r)));
+    }
+}
+
 void TestKeyHolders::captureOutcomes_data() {
     QTest::addColumn<QString>("ownCode"); // record 7's key code
     QTest::addColumn<bool>("replace");    // "Vervang Sleutel" first
@@ -655,6 +779,26 @@ void TestKeyHolders::captureOutcomes() {
     e->Applycmd_Click();
     QCOMPARE(f.holderInFile(7).SleutelCode(), romtxt.leftJustified(10));
     QCOMPARE(f.holderInFile(4).SleutelCode(), QStringLiteral("1122334455"));
+}
+
+// The warning is not repeated while the key stays on the adapter, only once it has been taken
+// away and held there again.
+void TestKeyHolders::duplicateWarnedOncePerKey() {
+    Editor f;
+    f.plainHolders(8, {{4, QStringLiteral("1122334455")}});
+    PersoonFrm* e = f.openRecord(7);
+    const int key = f.addKey(QStringLiteral("1122334455"));
+    f.ticks(e, 12);
+    QCOMPARE(f.messages.shown().size(), 1);
+    QCOMPARE(f.messages.shown()[0].text, QStringLiteral("In gebruik bij record: 4"));
+    QVERIFY(capturing(e));
+    f.sim.bus().takeOff(key);
+    f.ticks(e, 4);
+    QCOMPARE(f.messages.shown().size(), 1);
+    f.sim.bus().putOn(key);
+    f.ticks(e, 4);
+    QCOMPARE(f.messages.shown().size(), 2);
+    QCOMPARE(f.messages.shown()[1].text, QStringLiteral("In gebruik bij record: 4"));
 }
 
 void TestKeyHolders::capturedKeyStoredOnlyByOk() {
@@ -970,8 +1114,11 @@ void TestKeyHolders::geometry() {
     f.plainHolders(1);
     const QString section = QStringLiteral("persoonfrm");
     PersoonFrm* e = f.openRecord(1);
-    // The defaults: left 200, top 1000, height 3500, width 9000.
-    QCOMPARE(e->geometry(), QRect(ui::toPixels(200), ui::toPixels(1000), ui::toPixels(9000), ui::toPixels(3500)));
+    // The defaults: left 200, top 1000 (the outer frame), height 4200 (so Romtxt is inside), width 9000.
+    QCOMPARE(QRect(e->pos(), e->size()),
+             QRect(ui::toPixels(200), ui::toPixels(1000), ui::toPixels(9000), ui::toPixels(4200)));
+    const QWidget* romtxt = e->findChild<QWidget*>(QStringLiteral("Romtxt"));
+    QVERIFY(e->rect().contains(romtxt->geometry()));
     e->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -980,8 +1127,10 @@ void TestKeyHolders::geometry() {
     f.program.setSetting(section, QStringLiteral("height"), QStringLiteral("4500"));
     f.program.setSetting(section, QStringLiteral("width"), QStringLiteral("6000"));
     e = f.openRecord(1);
-    QCOMPARE(e->geometry(), QRect(100, 50, 400, 300));
-    e->setGeometry(QRect(60, 70, 420, 310));
+    QCOMPARE(QRect(e->pos(), e->size()), QRect(100, 50, 400, 300));
+    QVERIFY(e->geometry().top() > 50); // the frame is placed, the client area lies inside it
+    e->move(60, 70);
+    e->resize(420, 310);
     e->setWindowState(state);
     e->close();
     const QStringList expected = stored ? QStringList{QStringLiteral("900"), QStringLiteral("1050"),

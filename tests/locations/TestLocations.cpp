@@ -102,6 +102,8 @@ private slots:
     void chooseFindsDifferentlyCasedFolder();
     void chooseRefusesBadMap_data();
     void chooseRefusesBadMap();
+    void chooseRefusesBadName_data();
+    void chooseRefusesBadName();
     void chooseReportsUncreatableFolder();
     void chooseNewSiteRowDoesNothing();
 
@@ -319,7 +321,7 @@ void TestLocations::editorOpening_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("cursor");
-    const QString cell = QStringLiteral("Kantoor").leftJustified(30, u' ');
+    const QString cell = QStringLiteral("Kantoor"); // without the field's padding
     QTest::newRow("letter") << QStringLiteral("Z") << QStringLiteral("Z") << 1;
     QTest::newRow("digit") << QStringLiteral("7") << QStringLiteral("7") << 1;
     QTest::newRow("space") << QStringLiteral(" ") << cell << 0;
@@ -357,7 +359,7 @@ void TestLocations::doubleClickEditsCellText() {
     clickCell(grid(), 1, 1);
     clickCell(grid(), 1, 1, true);
     QVERIFY(editor()->isVisible());
-    QCOMPARE(editor()->text(), QStringLiteral("Kantoor").leftJustified(30, u' '));
+    QCOMPARE(editor()->text(), QStringLiteral("Kantoor"));
     QCOMPARE(editor()->cursorPosition(), 0);
 }
 
@@ -525,6 +527,30 @@ void TestLocations::chooseRefusesBadMap() {
     QVERIFY(f->messages.shown()[0].text.contains(QStringLiteral("niet gekozen")));
     QCOMPARE(QDir(f->base()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(!f->settings.contains(QStringLiteral("startfrm/subdir")));
+}
+
+void TestLocations::chooseRefusesBadName_data() {
+    QTest::addColumn<QByteArray>("name"); // the site's name, its Map blank
+    QTest::newRow("parent") << QByteArray("..");
+    QTest::newRow("separator") << QByteArray("Noord/Zuid");
+    QTest::newRow("absolute") << QByteArray("/etc");
+    QTest::newRow("drive") << QByteArray("C:kantoor");
+}
+
+// A site without Map takes its name's start as folder, unless that cannot be a folder name: then
+// nothing is stored or made, and the window says why.
+void TestLocations::chooseRefusesBadName() {
+    QFETCH(QByteArray, name);
+    writeSites({recordWith(L, 12, name)});
+    openShown();
+    const QStringList before = QDir(f->base()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    choose(1);
+    QCOMPARE(testsupport::recordInFile<store::LocatieRecord>(file(), 1).Map().trimmed(), QString());
+    QCOMPARE(f->program.SubDir, QStringLiteral("oud"));
+    QCOMPARE(main->reloads, 0);
+    QCOMPARE(f->messages.shown().size(), 1);
+    QVERIFY(f->messages.shown()[0].text.contains(QStringLiteral("niet gekozen")));
+    QCOMPARE(QDir(f->base()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void TestLocations::chooseReportsUncreatableFolder() {

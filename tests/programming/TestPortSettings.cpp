@@ -1,3 +1,4 @@
+#include "LabelTest.h"
 #include "ProgramFixture.h"
 #include "ProgrammingTests.h"
 #include "image/KeyTransfer.h"
@@ -7,6 +8,7 @@
 #include "sim/SimChannel.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -88,6 +90,13 @@ void TestPortSettings::opening() {
     QCOMPARE(d.objectName(), QStringLiteral("properties"));
     QCOMPARE(d.windowTitle(), QStringLiteral("Poort instelling"));
     QCOMPARE(child<QTabWidget>(d, "propertiesTab")->tabText(0), QStringLiteral("properties"));
+    const QLabel* compoort = nullptr;
+    for (const QLabel* l : d.findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("Compoort"))
+            compoort = l;
+    QVERIFY(compoort);
+    QVERIFY(testsupport::textFits(compoort));
+    QVERIFY(compoort->geometry().right() < child<QComboBox>(d, "Cboport")->x());
     auto* box = child<QComboBox>(d, "Cboport");
     QCOMPARE(box->count(), 2);
     QCOMPARE(box->itemText(0), QStringLiteral("Com1"));

@@ -1,3 +1,4 @@
+#include "LabelTest.h"
 #include "ProgrammingTests.h"
 #include "TestSupport.h"
 #include "image/ImageBuilder.h"
@@ -103,6 +104,7 @@ private slots:
     void pollingClaimedElsewhere();
     void sleutelLadenRefusal();
     void sleutelLadenWarnsThenOpens();
+    void writesTheImageItWasOpenedWith();
     void installWiresProgramReader();
 };
 
@@ -228,7 +230,9 @@ void TestProgrammingWindow::keyRemovedAfterPage5() {
     QVERIFY(child<QPushButton>(w, "ladercmd")->isEnabled());
     QVERIFY(!child<QTimer>(w, "Timer2")->isActive());
     QVERIFY(!child<QTimer>(w, "Timer3")->isActive());
-    QVERIFY(child<QLabel>(w, "Label4")->text().contains(QStringLiteral("pagina 6")));
+    // A text that fits; the whole reason in the tooltip.
+    QVERIFY(testsupport::textFits(child<QLabel>(w, "Label4")));
+    QVERIFY(child<QLabel>(w, "Label4")->toolTip().contains(QStringLiteral("pagina 6")));
     const QByteArray memory = p.bus().memory(key);
     QCOMPARE(memory.left(160), p.keyImage().left(160));
     QCOMPARE(memory.mid(160), QByteArray(352, '\0'));
@@ -300,8 +304,9 @@ void TestProgrammingWindow::readBackMismatchFails() {
     });
     tickUntilDecided(p, w, State::Failed);
     QCOMPARE(w.state(), State::Failed);
-    QVERIFY2(child<QLabel>(w, "Label4")->text().contains(QStringLiteral("bevat niet")),
-             qPrintable(child<QLabel>(w, "Label4")->text()));
+    QVERIFY2(child<QLabel>(w, "Label4")->toolTip().contains(QStringLiteral("bevat niet")),
+             qPrintable(child<QLabel>(w, "Label4")->toolTip()));
+    QVERIFY(testsupport::textFits(child<QLabel>(w, "Label4")));
     QVERIFY(!child<QTimer>(w, "Timer3")->isActive());
 }
 
@@ -340,7 +345,11 @@ void TestProgrammingWindow::badImageFile() {
     tickUntilDecided(p, w, State::Failed);
     QCOMPARE(w.state(), State::Failed);
     QCOMPARE(w.label4Colour(), quint32(255));
-    QVERIFY2(child<QLabel>(w, "Label4")->text().contains(mentions), qPrintable(child<QLabel>(w, "Label4")->text()));
+    const QLabel* label4 = child<QLabel>(w, "Label4");
+    const QString reason = label4->toolTip().isEmpty() ? label4->text() : label4->toolTip();
+    QVERIFY2(reason.contains(mentions), qPrintable(reason));
+    QVERIFY(testsupport::textFits(label4));
+    QVERIFY(label4->text().size() <= reason.size());
     QVERIFY(child<QPushButton>(w, "ladercmd")->isVisible());
     QCOMPARE(p.bus().memory(key), QByteArray(512, char(0x55)));
 }
@@ -505,6 +514,26 @@ void TestProgrammingWindow::sleutelLadenWarnsThenOpens() {
     QCOMPARE(messagesWhenOpened, 1);
     QVERIFY(p.messages.shown().first().text.contains(QStringLiteral("251")));
     QVERIFY(QFile::exists(p.path(store::ImageFileName)));
+}
+
+// The key gets the image built when the window opened, even when "autonoom.hex" has since been
+// rebuilt for another reader.
+void TestProgrammingWindow::writesTheImageItWasOpenedWith() {
+    SimProgram p;
+    p.site();
+    const QByteArray reader1 = p.keyImage();
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    programming::setModalRunner([&](QDialog& d) {
+        const bool rebuilt = image::buildImage(p.program.DataDir(), 2).status.isOk();
+        if (!rebuilt)
+            return -1;
+        auto& w = static_cast<ProgrammingWindow&>(d);
+        tickUntilDecided(p, w, State::Done);
+        return 1;
+    });
+    programming::Sleutel_Laden(p.program, 1, nullptr);
+    QVERIFY(p.keyImage() != reader1);
+    QCOMPARE(p.bus().memory(key), reader1);
 }
 
 void TestProgrammingWindow::installWiresProgramReader() {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <sys/resource.h>
 
 using namespace store;
 using testsupport::readFile;
@@ -40,6 +41,7 @@ private slots:
     void writingCommandsWaitForTheProgram_data();
     void writingCommandsWaitForTheProgram();
     void interruptedChangeFinishedFirst();
+    void imageOnFullDiskChangesNothing();
     void programThroughLatency_data();
     void programThroughLatency();
     void programFaults_data();
@@ -408,6 +410,31 @@ void TestProgramTool::programFaults() {
     AutonoomRecord kept;
     kept.setBytes(readFile(m_folder.path(ReaderFileName)));
     QCOMPARE(kept.Gewijzigd(), QStringLiteral("X"));
+}
+
+// A file-size limit below the image's size, as a full disk: `image` fails with exit code 1 and the
+// old "autonoom.hex" stays whole.
+void TestProgramTool::imageOnFullDiskChangesNothing() {
+    writeSite(reader(QStringLiteral("12AB"), 0, 300), holder("1", "1111000000", {1}, {}));
+    const QByteArray old = QByteArray(store::HexRecord::Length, ' ');
+    writeFile(m_folder.path(ImageFileName), old);
+    QProcess p;
+    p.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{512, 512};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    p.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/tools/torvane-tool"),
+            {QStringLiteral("image"), m_folder.dir(), QStringLiteral("1")});
+    QVERIFY(p.waitForFinished(20000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral("autonoom.hex")) && err.contains(QStringLiteral("niet veranderd")),
+             qPrintable(err));
+    QCOMPARE(readFile(m_folder.path(ImageFileName)), old);
+    QCOMPARE(
+        QDir(m_folder.dir()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList{QStringLiteral("asleutel.bst"), QStringLiteral("autonoom.bst"), QStringLiteral("autonoom.hex")}));
 }
 
 int runTestProgramTool(int argc, char** argv) {
