@@ -22,7 +22,7 @@ void Program::setLink(onewire::Link* link) {
 }
 
 bool Program::usesOwfs() const {
-    return setting(PortSection, QStringLiteral("soort"), QStringLiteral("probe")).trimmed() == u"owfs";
+    return !probeOnly && setting(PortSection, QStringLiteral("soort"), QStringLiteral("probe")).trimmed() == u"owfs";
 }
 
 bool Program::owfsAvailable() const {

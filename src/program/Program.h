@@ -89,6 +89,8 @@ public:
     onewire::Adapter& adapter();
     void chooseAdapter();
     bool usesOwfs() const;
+    // Set with --simulate: the simulated Probe is the adapter, whatever the settings say.
+    bool probeOnly = false;
     // Whether the OWFS plugin is installed; owfsInstalled, when set, answers instead (tests).
     bool owfsAvailable() const;
     std::function<bool()> owfsInstalled;

@@ -41,6 +41,7 @@ const QString PortSection = QStringLiteral("poorten");
 const QString OwfsExamples = QStringLiteral("Bijvoorbeeld -u (USB-adapter), /dev/ttyUSB0 (DS2480B), "
                                             "--passive=/dev/ttyS0 (passieve adapter) of -s localhost:4304 (owserver)");
 const QString OwfsMissing = QStringLiteral("Installeer het pakket torvane-owfs om een adapter via OWFS te gebruiken");
+const QString OwfsSimulated = QStringLiteral("Met --simulate is de gesimuleerde Probe de adapter");
 
 } // namespace
 
@@ -63,11 +64,12 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
     cboSoort->addItem(QStringLiteral("OWFS-adapter"));
     ui::setGeometryTwips(cboSoort, 1440, 780, 2880, 315);
     const bool owfsInstalled = program.owfsAvailable();
-    if (!owfsInstalled) {
+    if (!owfsInstalled || program.probeOnly) {
+        const QString why = program.probeOnly ? OwfsSimulated : OwfsMissing;
         if (auto* model = qobject_cast<QStandardItemModel*>(cboSoort->model()))
             model->item(OwfsKind)->setEnabled(false);
-        cboSoort->setItemData(OwfsKind, OwfsMissing, Qt::ToolTipRole);
-        cboSoort->setToolTip(OwfsMissing);
+        cboSoort->setItemData(OwfsKind, why, Qt::ToolTipRole);
+        cboSoort->setToolTip(why);
     }
 
     Cboport = new QComboBox(page);

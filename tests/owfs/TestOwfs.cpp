@@ -1,6 +1,7 @@
 #include "OwfsTests.h"
 #include "SimProcess.h"
 #include "TestSupport.h"
+#include "owfs/Api.h"
 #include "owfs/OwfsAdapter.h"
 #include "owfs/OwfsWorker.h"
 #include "owfs/Problems.h"
@@ -22,6 +23,46 @@ using owfs_tests::WaitMs;
 
 using owfs_tests::addWays;
 
+namespace {
+
+// One DS1993 behind a fake OWFS, with the faults a real key can have.
+class FakeKey : public owfs::Api {
+public:
+    QByteArray memory = QByteArray(512, '\0');
+    int ignoresOnce = 0;    // the first write of this page (from 1) is lost
+    int keepsWrong = 0;     // this page never takes what is written
+    int disturbedReads = 0; // this many reads of the whole memory come back with one bit flipped
+    QMap<int, int> writes;  // per page
+
+    bool init(const QByteArray&) override { return true; }
+    void finish() override {}
+    bool get(const QByteArray& path, QByteArray* data) override {
+        if (path == "/uncached/") {
+            *data = "06.665544332211/,bus.0/,settings/,system/";
+        } else if (path.endsWith("/memory")) {
+            *data = memory;
+            if (disturbedReads > 0 && disturbedReads--)
+                (*data)[100] = char((*data)[100] ^ 0x04);
+        } else {
+            *data = memory.mid(page(path) * 32, 32);
+        }
+        return true;
+    }
+    bool put(const QByteArray& path, const QByteArray& data) override {
+        const int n = page(path) + 1;
+        ++writes[n];
+        if (n == keepsWrong || (n == ignoresOnce && writes[n] == 1))
+            return true;
+        memory.replace((n - 1) * 32, 32, data);
+        return true;
+    }
+
+private:
+    static int page(const QByteArray& path) { return path.mid(path.lastIndexOf('.') + 1).toInt(); }
+};
+
+} // namespace
+
 class TestOwfs : public QObject {
     Q_OBJECT
 private slots:
@@ -37,6 +78,8 @@ private slots:
     void twoKeysAreNoKey();
     void writesAndVerifies_data();
     void writesAndVerifies();
+    void verifiedByReadBack_data();
+    void verifiedByReadBack();
     void keyRemovedMidway_data();
     void keyRemovedMidway();
     void noAdapter_data();
@@ -215,6 +258,52 @@ void TestOwfs::writesAndVerifies() {
     rig.server.reset();
     rig.adapter.reset();
     QCOMPARE(dumpedMemory(rig.sim.stop(), QStringLiteral("06:112233445566")), image);
+}
+
+void TestOwfs::verifiedByReadBack_data() {
+    QTest::addColumn<int>("ignoresOnce");
+    QTest::addColumn<int>("keepsWrong");
+    QTest::addColumn<int>("disturbedReads");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<int>("writesOfPage5");
+    QTest::newRow("good key") << 0 << 0 << 0 << true << "" << 1;
+    QTest::newRow("a lost write is written again") << 5 << 0 << 0 << true << "" << 2;
+    QTest::newRow("a page that stays wrong") << 0 << 5 << 0 << false << "pagina 5 " << 3;
+    QTest::newRow("a disturbed read-back is read again") << 0 << 0 << 1 << true << "" << 1;
+    QTest::newRow("two disturbed read-backs: that page is written again") << 0 << 0 << 2 << true << "" << 1;
+}
+
+// After the 16 pages the key is read back; what differs is written again, twice at most, and
+// only a key whose every byte reads back right counts as written.
+void TestOwfs::verifiedByReadBack() {
+    QFETCH(int, ignoresOnce);
+    QFETCH(int, keepsWrong);
+    QFETCH(int, disturbedReads);
+    QFETCH(bool, ok);
+    QFETCH(QString, why);
+    QFETCH(int, writesOfPage5);
+    FakeKey key;
+    key.ignoresOnce = ignoresOnce;
+    key.keepsWrong = keepsWrong;
+    key.disturbedReads = disturbedReads;
+    owfs::OwfsWorker worker(&key, QStringLiteral("-u"));
+    QSignalSpy found(&worker, &owfs::OwfsWorker::found);
+    QSignalSpy pages(&worker, &owfs::OwfsWorker::pageDone);
+    QSignalSpy written(&worker, &owfs::OwfsWorker::written);
+    worker.probe();
+    QVERIFY(found.first().first().value<ProbeResult>().found());
+    const QByteArray image = owfs_tests::testImage();
+    worker.write(image);
+    worker.close();
+    QCOMPARE(pages.size(), 16);
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(written.first().at(0).toBool(), ok);
+    const QString reason = written.first().at(1).toString();
+    QVERIFY2(why.isEmpty() ? reason.isEmpty() : reason.contains(why), qPrintable(reason));
+    QCOMPARE(key.writes.value(5), writesOfPage5);
+    if (ok)
+        QCOMPARE(key.memory, image);
 }
 
 void TestOwfs::keyRemovedMidway_data() {

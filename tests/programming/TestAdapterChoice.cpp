@@ -38,6 +38,7 @@ private slots:
     void owfsWithoutArguments();
     void backToProbe();
     void withoutPlugin();
+    void simulatedProbeOnly();
 };
 
 // "OWFS-adapter" with arguments: stored, the OWFS adapter in use, the serial port left closed.
@@ -117,6 +118,21 @@ void TestAdapterChoice::withoutPlugin() {
     auto* hint = child<QLabel>(d, "lblOwfs");
     QVERIFY(hint->isVisibleTo(&d));
     QVERIFY(hint->text().contains(QStringLiteral("torvane-owfs")));
+}
+
+// With --simulate the simulated Probe is the adapter, also when the settings name OWFS.
+void TestAdapterChoice::simulatedProbeOnly() {
+    Fixture f;
+    f.program.owfsInstalled = [] { return true; };
+    f.program.probeOnly = true;
+    f.settings.setValue(QStringLiteral("poorten/soort"), QStringLiteral("owfs"));
+    f.settings.setValue(QStringLiteral("poorten/owfs"), QStringLiteral("-u"));
+    QVERIFY(!f.program.usesOwfs());
+    QVERIFY(qobject_cast<image::LinkAdapter*>(f.current()));
+    PortSettingsDialog d(f.program);
+    auto* kind = child<QComboBox>(d, "cboSoort");
+    QCOMPARE(kind->currentIndex(), PortSettingsDialog::ProbeKind);
+    QVERIFY(!qobject_cast<QStandardItemModel*>(kind->model())->item(PortSettingsDialog::OwfsKind)->isEnabled());
 }
 
 int runTestAdapterChoice(int argc, char** argv) {
