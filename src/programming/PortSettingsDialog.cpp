@@ -38,8 +38,9 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
 }
 
 const QString PortSection = QStringLiteral("poorten");
-const QString OwfsExamples = QStringLiteral("Bijvoorbeeld -u (USB-adapter), /dev/ttyUSB0 (DS2480B), "
-                                            "--passive=/dev/ttyS0 (passieve adapter) of -s localhost:4304 (owserver)");
+const QString OwfsExamples =
+    QStringLiteral("Bijvoorbeeld -u (USB-adapter), /dev/ttyUSB0 (DS2480B), --passive=/dev/ttyS0 "
+                   "(passieve adapter) of -s localhost:4304 (owserver)");
 const QString OwfsMissing = QStringLiteral("Installeer het pakket torvane-owfs om een adapter via OWFS te gebruiken");
 const QString OwfsSimulated = QStringLiteral("Met --simulate is de gesimuleerde Probe de adapter");
 
@@ -87,15 +88,21 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
         devicePathBox(page, QStringLiteral("cboCom2"), onewire::SerialPortChannel::devicePath(program.settings(), 2));
     ui::setGeometryTwips(cboCom2, 1440, 2040, 2880, 315);
 
-    lblArgs = label(page, QStringLiteral("Argumenten"), 360, 1200, 1000, 375);
+    lblArgs = label(page, QStringLiteral("Argumenten"), 360, 1200, 1200, 375);
     txtOwfs = new QLineEdit(program.setting(PortSection, QStringLiteral("owfs"), QString()), page);
     txtOwfs->setObjectName(QStringLiteral("txtOwfs"));
     txtOwfs->setPlaceholderText(QStringLiteral("-u"));
     txtOwfs->setToolTip(OwfsExamples);
-    ui::setGeometryTwips(txtOwfs, 1440, 1200, 2880, 315);
-    lblOwfs = label(page, owfsInstalled ? OwfsExamples : OwfsMissing, 360, 1620, 3960, 675);
+    ui::setGeometryTwips(txtOwfs, 1560, 1200, 2760, 315);
+    // The examples under the arguments; without the plugin its hint beside "OK", clear of the ports.
+    lblOwfs = owfsInstalled ? label(page, OwfsExamples, 360, 1560, 3960, 800)
+                            : label(page, OwfsMissing, 360, 2400, 2400, 600);
     lblOwfs->setObjectName(QStringLiteral("lblOwfs"));
     lblOwfs->setWordWrap(true);
+    lblOwfs->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont hintFont = lblOwfs->font();
+    hintFont.setPointSizeF(hintFont.pointSizeF() * 0.85);
+    lblOwfs->setFont(hintFont);
     m_probeOnly = {Cboport, Label1, com1, cboCom1, com2, cboCom2};
     cboSoort->setCurrentIndex(program.usesOwfs() && owfsInstalled ? OwfsKind : ProbeKind);
     connect(cboSoort, &QComboBox::currentIndexChanged, this, &PortSettingsDialog::showKind);
