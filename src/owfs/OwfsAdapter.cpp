@@ -25,10 +25,11 @@ QStringList pluginFolders() {
 
 Api* loadApi() {
     for (const QString& folder : pluginFolders()) {
-        QLibrary library(folder + QStringLiteral("/torvane-owfs"));
-        auto entry = reinterpret_cast<Api* (*)()>(library.resolve(TORVANE_OWFS_ENTRY));
-        if (entry)
-            return entry(); // the library stays loaded: nothing unloads it
+        // Kept for the program's lifetime: the plugin is never unloaded.
+        static QLibrary* const library = new QLibrary;
+        library->setFileName(folder + QStringLiteral("/torvane-owfs"));
+        if (auto entry = reinterpret_cast<Api* (*)()>(library->resolve(TORVANE_OWFS_ENTRY)))
+            return entry();
     }
     return nullptr;
 }

@@ -137,6 +137,7 @@ bool OwfsWorker::putPage(int page, const QByteArray& image) {
 QList<int> OwfsWorker::differingPages(const QByteArray& image, const QList<int>& pages, bool* unread) {
     const QByteArray base = "/uncached/" + m_key.toLatin1();
     auto readBack = [&](int page, QByteArray* bytes) {
+        bytes->clear();
         if (page == 0)
             return m_api->get(base + "/memory", bytes) && bytes->size() == image.size();
         return m_api->get(base + "/pages/page." + QByteArray::number(page - 1), bytes) &&
