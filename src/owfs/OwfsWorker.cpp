@@ -101,18 +101,24 @@ void OwfsWorker::close() {
     engineTaken = false;
 }
 
-void OwfsWorker::lose(const QString& why) {
-    close();
-    report(why);
+// The uncached listing of the bus; false when the engine cannot give one. An engine that lost
+// its adapter (an owserver that went away) is opened afresh once, so that what is said is why.
+bool OwfsWorker::list(QByteArray* listing) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!open())
+            return false;
+        if (m_api->get(QByteArrayLiteral("/uncached/"), listing) && listsBus(*listing))
+            return true;
+        close();
+    }
+    report(lostProblem(m_arguments));
+    return false;
 }
 
 void OwfsWorker::probe() {
     onewire::ProbeResult result;
     QByteArray listing;
-    if (!open()) {
-        result.outcome = onewire::ProbeResult::Outcome::NotConnected;
-    } else if (!m_api->get(QByteArrayLiteral("/uncached/"), &listing) || !listsBus(listing)) {
-        lose(lostProblem(m_arguments));
+    if (!list(&listing)) {
         result.outcome = onewire::ProbeResult::Outcome::NotConnected;
     } else {
         m_problem.clear();

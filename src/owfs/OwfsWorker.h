@@ -35,7 +35,7 @@ signals:
 
 private:
     bool open();
-    void lose(const QString& why);
+    bool list(QByteArray* listing);
     bool putPage(int page, const QByteArray& image);
     QList<int> differingPages(const QByteArray& image, const QList<int>& pages, bool* unread);
     void report(const QString& message);

@@ -350,7 +350,7 @@ void TestOwfs::noAdapter() {
     QVERIFY2(problem.first().first().toString().contains(says), qPrintable(problem.first().first().toString()));
 }
 
-// The owserver stops between two probes: the next probe says so; a new one is found again.
+// The owserver stops between two probes: the next probe says that none can be reached, once.
 void TestOwfs::serverGoesAway() {
     if (!OwfsAdapter::available())
         QSKIP("built without the OWFS plugin");
@@ -361,6 +361,10 @@ void TestOwfs::serverGoesAway() {
     rig.server.reset();
     QCOMPARE(rig.probe().outcome, ProbeResult::Outcome::NotConnected);
     QCOMPARE(problem.size(), 1);
+    QVERIFY2(problem.first().first().toString().contains(QStringLiteral("Geen owserver bereikbaar op 127.0.0.1:")),
+             qPrintable(problem.first().first().toString()));
+    QCOMPARE(rig.probe().outcome, ProbeResult::Outcome::NotConnected);
+    QCOMPARE(problem.size(), 1); // said once
 }
 
 int runTestOwfs(int argc, char** argv) {
