@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <cstdio>
 #include <ctime>
@@ -153,6 +154,49 @@ int main(int argc, char** argv) {
                          }));
     const bool cycled = grid->cellBackColor() == colourBefore && presses == 3;
 
+    // Filter keystrokes: typing a name, one character at a time, then clearing the box.
+    QLineEdit* filter = window->findChild<QLineEdit*>(QStringLiteral("filtertxt"));
+    const QString typed = QStringLiteral("persoon 4711");
+    double worstKey = 0, allKeys = 0;
+    int keys = 0;
+    const auto keystroke = [&](const QString& text) {
+        double best = 1e300;
+        for (int i = 0; i < 3; ++i) {
+            filter->blockSignals(true);
+            filter->setText(text.left(text.size() - 1));
+            filter->blockSignals(false);
+            if (i == 0 || !text.isEmpty())
+                window->filtertxt_Change();
+            app.processEvents();
+            best = std::min(best, timeMs([&] {
+                                filter->setText(text);
+                                app.processEvents();
+                            }));
+        }
+        worstKey = std::max(worstKey, best);
+        allKeys += best;
+        ++keys;
+        return best;
+    };
+    double firstKey = 0, lastKey = 0;
+    for (qsizetype n = 1; n <= typed.size(); ++n) {
+        const double t = keystroke(typed.left(n));
+        if (n == 1)
+            firstKey = t;
+        lastKey = t;
+    }
+    const int shownRows = grid->rows() - 1;
+    double cleared = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        filter->setText(typed);
+        app.processEvents();
+        cleared = std::min(cleared, timeMs([&] {
+                               filter->setText(QString());
+                               app.processEvents();
+                           }));
+    }
+    const bool allBack = grid->rows() - 1 == Holders;
+
     std::printf("access matrix, %d key holders x %d readers (processor time, best of %d runs)\n", Holders, Readers,
                 Runs);
     std::printf("  baseline (read both files, decode texts and access bits): %8.2f ms\n", base);
@@ -160,6 +204,20 @@ int main(int argc, char** argv) {
                 load / base);
     std::printf("  one press on a reader cell (both files updated):         %8.3f ms   ratio %.3f to the baseline%s\n",
                 press, press / base, cycled ? "" : "  (cycle did not return to its colour!)");
+    std::printf("  filter keystroke, typing \"%s\" (%d keys):\n", qPrintable(typed), keys);
+    std::printf("    first key (every row still shown):                      %8.2f ms   ratio %.2f to fg3_laden (goal "
+                "<= 0.5)\n",
+                firstKey, firstKey / load);
+    std::printf("    last key (%d rows shown):                               %8.2f ms   ratio %.3f to fg3_laden\n",
+                shownRows, lastKey, lastKey / load);
+    std::printf("    slowest key:                                            %8.2f ms   ratio %.2f to fg3_laden (goal "
+                "<= 0.5)\n",
+                worstKey, worstKey / load);
+    std::printf("    emptying the box (all rows back):                        %8.2f ms   ratio %.2f to fg3_laden (goal "
+                "<= 0.5)%s\n",
+                cleared, cleared / load, allBack ? "" : "  (not every row came back!)");
+    std::printf("    mean per key:                                           %8.2f ms   ratio %.2f to fg3_laden\n",
+                allKeys / keys, allKeys / keys / load);
     std::printf("  resident memory: %.1f MB before the load, %.1f MB after it, %.1f MB after %d more\n", rssBefore,
                 rssAfter, rssAfterRuns, Runs);
     std::printf("  grid memory for the data set (growth):                   %8.1f MB   (goal < 64 MB)\n",

@@ -1,8 +1,11 @@
-// Writes the 16 pages of a programming key through the whole link against the paced simulator,
-// then reads the key back, and compares the time taken with the wire time of every character
-// sent. Also counts the poll steps from presenting a key to DOW_ReadRom returning true.
+// Writes a programming key through the whole link against the paced simulator, at 0 and 16 ms
+// of USB latency, and compares the time taken with what the wire allows: the wire time of every
+// character sent plus one latency per round trip (a write the adapter receives with none of its
+// echoes outstanding). Also counts the poll steps from presenting a key to DOW_ReadRom returning
+// true.
 //
 //   transfer [--rounds N]
+#include "image/KeyTransfer.h"
 #include "onewire/Link.h"
 #include "onewire/SerialPortChannel.h"
 #include "onewire/UartPortIo.h"
@@ -21,37 +24,6 @@ namespace {
 
 QTextStream out(stdout);
 
-// Passes everything on and sums the wire time of each character: 10 bits at the rate in force.
-class WireMeter : public onewire::SerialChannel {
-public:
-    explicit WireMeter(onewire::SerialChannel& inner) : m_inner(inner) {}
-    double wireUs = 0;
-
-    int portNumber() const override { return m_inner.portNumber(); }
-    void setPortNumber(int port) override { m_inner.setPortNumber(port); }
-    bool open(QString* error) override { return m_inner.open(error); }
-    void close() override { m_inner.close(); }
-    bool isOpen() const override { return m_inner.isOpen(); }
-    int inBufferCount() override { return m_inner.inBufferCount(); }
-    int outBufferCount() override { return m_inner.outBufferCount(); }
-    void send(const QByteArray& bytes) override {
-        wireUs += bytes.size() * 10 * 1e6 / m_rate;
-        m_inner.send(bytes);
-    }
-    int takeByte() override { return m_inner.takeByte(); }
-    void discardInput() override { m_inner.discardInput(); }
-    void setBitRate(int bps) override {
-        m_rate = bps;
-        m_inner.setBitRate(bps);
-    }
-    bool waitForEchoes(const std::function<void()>& step) override { return m_inner.waitForEchoes(step); }
-    int actualBitRate() const override { return m_inner.actualBitRate(); }
-
-private:
-    onewire::SerialChannel& m_inner;
-    int m_rate = 115200;
-};
-
 QByteArray randomImage() {
     QByteArray image(512, '\0');
     for (char& c : image)
@@ -59,41 +31,95 @@ QByteArray randomImage() {
     return image;
 }
 
-// One verified transfer of a whole key over `channel`; false when a page or the check failed.
-bool transferOnce(onewire::SerialChannel& channel, onewire::Clock& clock, double& elapsedUs, double& wireUs) {
-    WireMeter meter(channel);
-    onewire::UartPortIo ports(meter);
-    ports.EnablePorts(0x3F8, 0x3FF);
-    onewire::Link link(meter, ports, clock);
+struct Figures {
+    double elapsedUs = 0, wireUs = 0, roundTrips = 0;
+};
+
+// One verified transfer of a whole key through `link`; false when it failed.
+bool transferOnce(onewire::Link& link, double& elapsedUs) {
     link.yieldEvents = nullptr;
-    const QByteArray image = randomImage();
     QElapsedTimer timer;
     timer.start();
-    bool ok = true;
-    for (int page = 1; page <= 16 && ok; ++page)
-        ok = link.DOW_WritePage(page, image.mid((page - 1) * 32, 32));
-    QByteArray back;
-    ok = ok && link.DOW_ReadMemory(back) && back == image;
+    QString why;
+    const bool ok = image::writeKey(link, randomImage(), &link, {}, &why);
     elapsedUs = double(timer.nsecsElapsed()) / 1000;
-    wireUs = meter.wireUs;
+    if (!ok)
+        out << "  " << why << "\n";
     return ok;
 }
 
-void report(const QString& what, int rounds, const std::function<bool(double&, double&)>& once) {
-    double elapsed = 0, wire = 0, worst = 0;
+// The in-process adapter on the real clock: it counts the wire time and the round trips.
+bool inProcess(qint64 latencyUs, Figures& f) {
+    onewire::SteadyClock clock;
+    sim::SimChannel channel(clock);
+    channel.setPaced(true);
+    channel.setLatencyUs(latencyUs);
+    channel.bus().addMemoryKey(0x06, 0x665544332211);
+    channel.open();
+    onewire::UartPortIo ports(channel);
+    ports.EnablePorts(0x3F8, 0x3FF);
+    onewire::Link link(channel, ports, clock);
+    channel.resetCounters();
+    const bool ok = transferOnce(link, f.elapsedUs);
+    f.wireUs = double(channel.wireTimeUs());
+    f.roundTrips = double(channel.roundTrips());
+    return ok;
+}
+
+// torvane-sim --pace on a pseudo-terminal, through the real serial stack; the wire time and
+// round trips are those of the same transfer in-process.
+bool throughPty(const QString& simPath, qint64 latencyUs, Figures& f) {
+    Figures counted;
+    if (!inProcess(0, counted))
+        return false;
+    QProcess sim;
+    sim.start(simPath, {QStringLiteral("--pace"), QStringLiteral("--latency"), QString::number(latencyUs / 1000),
+                        QStringLiteral("--prog"), QStringLiteral("06:665544332211")});
+    if (!sim.waitForReadyRead(5000))
+        return false;
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath(QStringLiteral("b.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("poorten/com1"), QString::fromLocal8Bit(sim.readLine()).trimmed());
+    onewire::SteadyClock clock;
+    onewire::SerialPortChannel channel(settings);
+    onewire::UartPortIo ports(channel);
+    ports.EnablePorts(0x3F8, 0x3FF);
+    onewire::Link link(channel, ports, clock);
+    bool ok = channel.open();
+    // The key probe first, as the programming window does, so the adapter's latency is known.
+    for (int i = 0; ok && i < 20 && !link.DOW_ProbeKey(&link).found(); ++i)
+        clock.pauseUs(100000);
+    ok = ok && transferOnce(link, f.elapsedUs);
+    channel.close();
+    ::kill(pid_t(sim.processId()), SIGTERM);
+    sim.waitForFinished(5000);
+    f.wireUs = counted.wireUs;
+    f.roundTrips = counted.roundTrips;
+    return ok;
+}
+
+void report(const QString& what, qint64 latencyUs, int rounds, const std::function<bool(Figures&)>& once) {
+    Figures sum;
+    double worst = 0;
+    const auto floorUs = [&](const Figures& f) { return f.wireUs + f.roundTrips * double(latencyUs); };
     for (int r = 0; r < rounds; ++r) {
-        double e = 0, w = 0;
-        if (!once(e, w)) {
+        Figures f;
+        if (!once(f)) {
             out << what << ": transfer FAILED in round " << r + 1 << "\n";
             return;
         }
-        elapsed += e;
-        wire += w;
-        worst = qMax(worst, e / w);
+        sum.elapsedUs += f.elapsedUs;
+        sum.wireUs += f.wireUs;
+        sum.roundTrips += f.roundTrips;
+        worst = qMax(worst, f.elapsedUs / floorUs(f));
     }
-    out << what << ": elapsed " << QString::number(elapsed / rounds / 1000, 'f', 1) << " ms, wire time "
-        << QString::number(wire / rounds / 1000, 'f', 1) << " ms, ratio " << QString::number(elapsed / wire, 'f', 3)
-        << " (worst round " << QString::number(worst, 'f', 3) << ", " << rounds << " rounds)\n";
+    out << what << ", " << latencyUs / 1000 << " ms latency: elapsed "
+        << QString::number(sum.elapsedUs / rounds / 1000, 'f', 1) << " ms, wire time "
+        << QString::number(sum.wireUs / rounds / 1000, 'f', 1) << " ms, round trips "
+        << QString::number(sum.roundTrips / rounds, 'f', 0) << ", elapsed / (wire + round trips x latency) "
+        << QString::number(sum.elapsedUs / floorUs(sum), 'f', 3) << " (worst round " << QString::number(worst, 'f', 3)
+        << ", " << rounds << " rounds)\n";
+    out.flush();
 }
 
 // Poll steps from putting the key on the bus to the first true, over presentations spread
@@ -135,33 +161,14 @@ int main(int argc, char** argv) {
     if (const qsizetype i = args.indexOf(QStringLiteral("--rounds")); i >= 0 && i + 1 < args.size())
         rounds = qMax(1, args[i + 1].toInt());
 
-    out << "Verified transfer of 16 pages and the read-back of the whole key, paced simulator:\n";
-    onewire::SteadyClock clock;
-    report(QStringLiteral("in-process adapter"), rounds, [&](double& e, double& w) {
-        sim::SimChannel channel(clock);
-        channel.setPaced(true);
-        channel.bus().addMemoryKey(0x06, 0x665544332211);
-        channel.open();
-        return transferOnce(channel, clock, e, w);
-    });
-
+    out << "Verified transfer of a programming key, paced simulator:\n";
     const QString simPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../sim/torvane-sim");
-    if (QFileInfo::exists(simPath)) {
-        report(QStringLiteral("torvane-sim --pace on a pseudo-terminal"), rounds, [&](double& e, double& w) {
-            QProcess sim;
-            sim.start(simPath, {QStringLiteral("--pace"), QStringLiteral("--prog"), QStringLiteral("06:665544332211")});
-            if (!sim.waitForReadyRead(5000))
-                return false;
-            QTemporaryDir dir;
-            QSettings settings(dir.filePath(QStringLiteral("b.ini")), QSettings::IniFormat);
-            settings.setValue(QStringLiteral("poorten/com1"), QString::fromLocal8Bit(sim.readLine()).trimmed());
-            onewire::SerialPortChannel channel(settings);
-            const bool ok = channel.open() && transferOnce(channel, clock, e, w);
-            channel.close();
-            ::kill(pid_t(sim.processId()), SIGTERM);
-            sim.waitForFinished(5000);
-            return ok;
-        });
+    for (const qint64 latencyUs : {qint64(0), qint64(16000)}) {
+        report(QStringLiteral("in-process adapter"), latencyUs, rounds,
+               [&](Figures& f) { return inProcess(latencyUs, f); });
+        if (QFileInfo::exists(simPath))
+            report(QStringLiteral("torvane-sim --pace on a pseudo-terminal"), latencyUs, rounds,
+                   [&](Figures& f) { return throughPty(simPath, latencyUs, f); });
     }
 
     out << "\nKey capture (DOW_ReadRom every 250 ms) and probe (DOW_ProbeKey every 100 ms):\n";

@@ -148,6 +148,16 @@ void Bus::setIgnoresWrites(int key, bool ignores) {
         m->ignoresWrites = ignores;
 }
 
+void Bus::ignoreCopyOnce(int key, int page) {
+    if (MemoryKey* m = memoryKey(device(key)))
+        m->ignoredCopy = page;
+}
+
+void Bus::keepPageWrong(int key, int page) {
+    if (MemoryKey* m = memoryKey(device(key)))
+        m->wrongPage = page;
+}
+
 void Bus::setAdapterConnected(bool connected) {
     m_adapter = connected;
 }

@@ -41,6 +41,8 @@ public:
     QByteArray scratchpad(int key) const;         // 32 bytes
     quint8 endingStatus(int key) const;           // E/S: AA 0x80, PF 0x20, ending offset
     void setIgnoresWrites(int key, bool ignores); // fault: takes commands, stores nothing
+    void ignoreCopyOnce(int key, int page);       // fault: the next copy into page 1..16 is lost
+    void keepPageWrong(int key, int page);        // fault: page 1..16 never holds what was copied
 
     // The adapter.
     void setAdapterConnected(bool connected); // fault: no adapter, no echoes at all

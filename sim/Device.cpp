@@ -163,11 +163,16 @@ void MemoryKey::received(quint8 b) {
         }
         if (m_command == CopyScratchpad && m_args.size() == 3) {
             const bool authorized = m_args == QByteArray(1, char(ta & 0xFF)) + char(ta >> 8) + char(es);
-            if (authorized && !(es & PF) && !ignoresWrites) {
+            const int page = ta & 0x1E0;
+            const bool lost = ignoredCopy == page / 32 + 1;
+            if (lost)
+                ignoredCopy = 0;
+            if (authorized && !(es & PF) && !ignoresWrites && !lost) {
                 const int start = ta & 0x1F, end = es & 0x1F;
-                const int page = ta & 0x1E0;
                 for (int i = start; i <= end; ++i)
                     memory[page + i] = scratchpad[i];
+                if (wrongPage == page / 32 + 1)
+                    memory[page] = char(memory[page] ^ 0x01);
                 es |= AA;
             }
             finish();

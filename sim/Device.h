@@ -72,6 +72,8 @@ public:
     quint16 ta = 0; // target address
     quint8 es = 0;  // AA 0x80, PF 0x20, ending offset in the low five bits
     bool ignoresWrites = false;
+    int ignoredCopy = 0; // fault: the next copy into this page (1 to 16) is lost
+    int wrongPage = 0;   // fault: this page (1 to 16) keeps its first byte's bit 0 wrong
 
     static constexpr quint8 AA = 0x80;
     static constexpr quint8 PF = 0x20;

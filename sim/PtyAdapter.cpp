@@ -50,8 +50,6 @@ bool PtyAdapter::open(QString* error) {
 }
 
 void PtyAdapter::take(const char* data, int size) {
-    if (m_line.isEmpty() && m_queue.isEmpty())
-        ++m_roundTrips;
     const qint64 now = nowUs() * 1000;
     for (int i = 0; i < size; ++i)
         m_line.append({m_paced ? now : 0, quint8(data[i])});

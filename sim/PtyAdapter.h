@@ -22,7 +22,6 @@ public:
     QString slavePath() const { return m_slavePath; }
     void setPaced(bool paced) { m_paced = paced; }
     void setLatencyUs(qint64 us) { m_latencyUs = us; } // each echo readable this long after its time
-    qint64 roundTrips() const { return m_roundTrips; } // reads that found no echo outstanding
 
     // Serves the client until `stop` becomes nonzero.
     void run(const volatile std::sig_atomic_t& stop);
@@ -39,7 +38,6 @@ private:
     QString m_slavePath;
     bool m_paced = false;
     qint64 m_latencyUs = 0;
-    qint64 m_roundTrips = 0;
     struct Echo {
         qint64 dueUs;
         char value;

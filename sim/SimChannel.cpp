@@ -1,5 +1,7 @@
 #include "SimChannel.h"
 
+#include <utility>
+
 namespace sim {
 
 SimChannel::SimChannel(onewire::Clock& clock, int port) : m_clock(clock), m_port(port) {
@@ -113,6 +115,11 @@ int SimChannel::takeByte() {
     const int b = quint8(m_in[0]);
     m_in.remove(0, 1);
     return b;
+}
+
+QByteArray SimChannel::takeAll() {
+    advance();
+    return std::exchange(m_in, QByteArray());
 }
 
 void SimChannel::discardInput() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/Logboek.h"
 #include "store/InstanceLock.h"
 
 #include <QStringList>
@@ -22,9 +23,19 @@ const Command& keyimageCommand();
 const Command& programCommand();
 const Command& decodeCommand();
 const Command& demoCommand();
+const Command& backupCommand();
+const Command& backupsCommand();
+const Command& restoreCommand();
+const Command& logCommand();
 
 // True when args ask for help; prints the command's usage then.
 bool wantsHelp(const Command& command, const QStringList& args, QTextStream& out);
+// The data folder a command takes as its first argument, and `moreCount` further arguments into
+// `more`; no options. False with the exit code set for --help or a usage error.
+bool takeDataDir(const Command& cmd, const QStringList& args, QTextStream& out, QTextStream& err, QString* dir,
+                 int* code, QStringList* more = nullptr, int moreCount = 0);
+// One line in the site's change log; a log that cannot be written is a warning on err, not a failure.
+void logChange(const Command& cmd, const QString& dataDir, const backup::Change& change, QTextStream& err);
 // Prints "torvane-tool <name>: <message>" on err and returns 2.
 int usageError(const Command& command, const QString& message, QTextStream& err);
 

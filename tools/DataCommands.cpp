@@ -64,26 +64,6 @@ QString readerList(const QByteArray& set, int readers) {
     return numbers.isEmpty() ? QStringLiteral("-") : numbers.join(u',');
 }
 
-// The one data folder a command takes; false with the exit code set for --help or a usage error.
-bool takeDataDir(const Command& cmd, const QStringList& args, QTextStream& out, QTextStream& err, QString* dir,
-                 int* code) {
-    if (wantsHelp(cmd, args, out)) {
-        *code = 0;
-        return false;
-    }
-    const QStringList positional = args.filter(QRegularExpression(QStringLiteral("^[^-]")));
-    if (positional.size() != 1 || positional.size() != args.size()) {
-        *code = usageError(cmd, QStringLiteral("verwacht precies één map (zie --help)"), err);
-        return false;
-    }
-    if (!QFileInfo(positional.first()).isDir()) {
-        *code = usageError(cmd, QStringLiteral("map '%1' bestaat niet").arg(positional.first()), err);
-        return false;
-    }
-    *dir = QDir(positional.first()).absolutePath() + u'/';
-    return true;
-}
-
 int runDump(const QStringList& args, QTextStream& out, QTextStream& err) {
     QString dir;
     int code = 0;

@@ -1,4 +1,5 @@
 #include "Command.h"
+#include "backup/Logboek.h"
 #include "image/ImageBuilder.h"
 #include "image/KeyTransfer.h"
 #include "image/LinkAdapter.h"
@@ -184,10 +185,12 @@ bool awaited(const std::function<bool()>& done, const QElapsedTimer& clock, qint
     return done();
 }
 
-// Asks every 100 ms, as the programming window does, until a programming key answers or the
-// time is up. Keys of another family are named once each, and the wait goes on. 3 when the time
-// ran out, 1 when the adapter cannot be used, -1 when a programming key is there.
-int waitForProgrammingKey(onewire::Adapter& adapter, const void* owner, int seconds, QTextStream& err) {
+// Asks until a programming key answers or the time is up: on the Probe a reset's echo is taken
+// as soon as it is there, and without a key the adapter is asked again every 100 ms, as the
+// programming window does. Keys of another family are named once each, and the wait goes on.
+// 3 when the time ran out, 1 when the adapter cannot be used, -1 when a programming key is
+// there (its ROM code in `rom`).
+int waitForProgrammingKey(onewire::Adapter& adapter, Probe* probe, int seconds, QString* rom, QTextStream& err) {
     const Command& cmd = programCommand();
     QElapsedTimer elapsed;
     elapsed.start();
@@ -199,22 +202,27 @@ int waitForProgrammingKey(onewire::Adapter& adapter, const void* owner, int seco
     QObject::connect(&adapter, &onewire::Adapter::problem, &context, [&](const QString& text) { problem = text; });
     while (elapsed.elapsed() < limit) {
         answer.reset();
-        if (adapter.probeKey(owner) && awaited([&] { return answer.has_value(); }, elapsed, limit) && answer->found()) {
-            const QString& rom = answer->serial;
+        if (adapter.probeKey(&adapter) && awaited([&] { return answer.has_value(); }, elapsed, limit) &&
+            answer->found()) {
+            *rom = answer->serial;
             if (image::isProgrammingKey(answer->familyText.toInt(nullptr, 16))) {
-                say(cmd, err) << "Programmeersleutel " << rom << " (" << answer->typeText << ") gevonden\n";
+                say(cmd, err) << "Programmeersleutel " << *rom << " (" << answer->typeText << ") gevonden\n";
                 err.flush();
                 return -1;
             }
-            if (rom != lastOther) {
-                lastOther = rom;
-                say(cmd, err) << "sleutel " << rom << " is een " << answer->typeText << " (familie "
+            if (*rom != lastOther) {
+                lastOther = *rom;
+                say(cmd, err) << "sleutel " << *rom << " is een " << answer->typeText << " (familie "
                               << answer->familyText << "), geen Programmeersleutel; wacht verder\n";
                 err.flush();
             }
         }
         if (!problem.isEmpty())
             return refused(cmd, problem, err);
+        if (probe && answer && answer->outcome == onewire::ProbeResult::Outcome::Nothing) {
+            probe->serial.waitForEchoes(); // the reset just sent: its echo decides the next step
+            continue;
+        }
         const qint64 next = elapsed.elapsed() + 100;
         awaited([] { return false; }, elapsed, qMin(next, limit));
     }
@@ -222,20 +230,20 @@ int waitForProgrammingKey(onewire::Adapter& adapter, const void* owner, int seco
 }
 
 // Writes and verifies the key that the wait found; false with `why` set when it failed.
-bool written(onewire::Adapter& adapter, const void* owner, const QByteArray& image, QString* why, QTextStream& err) {
+bool written(onewire::Adapter& adapter, const QByteArray& image, QString* why, QTextStream& err) {
     const Command& cmd = programCommand();
     std::optional<bool> result;
     QObject context;
     QObject::connect(&adapter, &onewire::Adapter::pageDone, &context, [&](int page, bool ok) {
         say(cmd, err) << "pagina " << page << " van " << image::KeyPages
-                      << (ok ? " geschreven en gecontroleerd\n" : " niet geschreven\n");
+                      << (ok ? " geschreven\n" : " niet geschreven: de sleutel antwoordt niet\n");
         err.flush();
     });
     QObject::connect(&adapter, &onewire::Adapter::written, &context, [&](bool ok, const QString& reason) {
         result = ok;
         *why = reason;
     });
-    if (!adapter.writeImage(image, owner)) {
+    if (!adapter.writeImage(image, &adapter)) {
         *why = QStringLiteral("de adapter is nog bezig");
         return false;
     }
@@ -284,8 +292,8 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
         say(cmd, err) << "wacht op een Programmeersleutel op " << a.port << " (ten hoogste " << a.timeout << " s)\n";
     }
     err.flush();
-    const void* owner = adapter;
-    if (const int code = waitForProgrammingKey(*adapter, owner, a.timeout, err); code == 3) {
+    QString rom;
+    if (const int code = waitForProgrammingKey(*adapter, probe.get(), a.timeout, &rom, err); code == 3) {
         say(cmd, err) << "geen Programmeersleutel binnen " << a.timeout << " s\n";
         return 3;
     } else if (code >= 0) {
@@ -293,10 +301,15 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
 
     QString why;
-    if (!written(*adapter, owner, image, &why, err))
+    const bool ok = written(*adapter, image, &why, err);
+    const QString name = backup::readerNameInSite(a.dataDir, a.reader);
+    if (!ok) {
+        logChange(cmd, a.dataDir, backup::programmingFailed(a.reader, name, rom, why), err);
         return refused(cmd, why, err);
+    }
     if (const store::Status s = image::clearReaderMark(a.dataDir, a.reader); !s)
         return refused(cmd, s.message(), err);
+    logChange(cmd, a.dataDir, backup::programmed(a.reader, name, rom, build.firstList, build.secondList), err);
     say(cmd, err) << "alle " << store::HexRecord::ImageSize << " bytes teruggelezen en gelijk; lezer " << a.reader
                   << " is geprogrammeerd\n";
     return 0;

@@ -2,6 +2,9 @@
 #include "store/SafeFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
 #include <vector>
@@ -9,8 +12,9 @@
 namespace {
 
 std::vector<const Command*> commands() {
-    return {&dumpCommand(),    &checkCommand(),  &imageCommand(), &keyimageCommand(),
-            &programCommand(), &decodeCommand(), &demoCommand()};
+    return {&dumpCommand(),    &checkCommand(),   &imageCommand(), &keyimageCommand(),
+            &programCommand(), &decodeCommand(),  &demoCommand(),  &backupCommand(),
+            &backupsCommand(), &restoreCommand(), &logCommand()};
 }
 
 void printHelp(QTextStream& out) {
@@ -33,6 +37,30 @@ bool wantsHelp(const Command& command, const QStringList& args, QTextStream& out
 int usageError(const Command& command, const QString& message, QTextStream& err) {
     err << "torvane-tool " << command.name << ": " << message << '\n';
     return 2;
+}
+
+bool takeDataDir(const Command& cmd, const QStringList& args, QTextStream& out, QTextStream& err, QString* dir,
+                 int* code, QStringList* more, int moreCount) {
+    if (wantsHelp(cmd, args, out)) {
+        *code = 0;
+        return false;
+    }
+    const QStringList positional = args.filter(QRegularExpression(QStringLiteral("^[^-]")));
+    if (positional.size() != 1 + moreCount || positional.size() != args.size()) {
+        *code = usageError(cmd,
+                           moreCount == 0 ? QStringLiteral("verwacht precies één map (zie --help)")
+                                          : QStringLiteral("verwacht %1 (zie --help)").arg(QLatin1String(cmd.usage)),
+                           err);
+        return false;
+    }
+    if (!QFileInfo(positional.first()).isDir()) {
+        *code = usageError(cmd, QStringLiteral("map '%1' bestaat niet").arg(positional.first()), err);
+        return false;
+    }
+    *dir = QDir(positional.first()).absolutePath() + u'/';
+    if (more)
+        *more = positional.mid(1);
+    return true;
 }
 
 std::unique_ptr<store::InstanceLock> lockForWriting(const Command& command, const QString& dataDir, QTextStream& err) {

@@ -1,11 +1,13 @@
 #include "SleutelFrm.h"
 
+#include "backup/Logboek.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/Folders.h"
 #include "store/Numbers.h"
 #include "store/RecordFile.h"
 #include "store/SafeFile.h"
+#include "store/TextCodec.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/TextField.h"
@@ -69,6 +71,10 @@ SleutelFrm::SleutelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::
     m_cancelcmd = button("cancelcmd", QStringLiteral("Sluiten"), 240);
     m_zoekcmd = button("zoekcmd", QStringLiteral(" Zoeken"), 1200);
     m_Nieuwcmd = button("Nieuwcmd", QStringLiteral("Nieuw"), 2160);
+    m_filtertxt = new QLineEdit(this);
+    m_filtertxt->setObjectName(QStringLiteral("filtertxt"));
+    m_filtertxt->setPlaceholderText(QStringLiteral("Filter"));
+    ui::setGeometryTwips(m_filtertxt, 3120, 120, 2400, 375);
 
     m_fg3 = new ui::Grid(this);
     m_fg3->setObjectName(QStringLiteral("fg3"));
@@ -94,6 +100,7 @@ SleutelFrm::SleutelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::
     connect(m_cancelcmd, &QPushButton::clicked, this, &SleutelFrm::cancelcmd_Click);
     connect(m_zoekcmd, &QPushButton::clicked, this, &SleutelFrm::zoekcmd_Click);
     connect(m_Nieuwcmd, &QPushButton::clicked, this, &SleutelFrm::Nieuwcmd_Click);
+    connect(m_filtertxt, &QLineEdit::textChanged, this, &SleutelFrm::filtertxt_Change);
     connect(m_fg3, &ui::Grid::MouseDown, this, &SleutelFrm::fg3_MouseDown);
     connect(m_fg3, &ui::Grid::Click, this, &SleutelFrm::fg3_Click);
     connect(m_fg3, &ui::Grid::DblClick, this, &SleutelFrm::fg3_DblClick);
@@ -145,7 +152,8 @@ void SleutelFrm::openDataSet() {
 
 void SleutelFrm::Form_Activate() {
     fg3_laden();
-    const int top = m_program.intSetting(GridSection, TopRowKey, 1);
+    const int stored = m_program.intSetting(GridSection, TopRowKey, 1);
+    const int top = filtering() ? rowOfRecord(stored) : stored;
     if (top >= m_fg3->fixedRows() && top < m_fg3->rows() - 1)
         m_fg3->setTopRow(top);
     m_stale = false;
@@ -176,7 +184,7 @@ void SleutelFrm::storeSettings() {
     for (int c = 0; c <= FirstReaderCol; ++c)
         m_program.setSetting(GridSection, colWidthKey(c), QString::number(m_fg3->colWidth(c)));
     m_placement.store(this);
-    m_program.setSetting(GridSection, TopRowKey, QString::number(m_fg3->topRow()));
+    m_program.setSetting(GridSection, TopRowKey, QString::number(topRowSetting()));
 }
 
 bool SleutelFrm::event(QEvent* event) {
@@ -203,11 +211,14 @@ void SleutelFrm::closeEvent(QCloseEvent* event) {
 void SleutelFrm::fg3_laden() {
     GridLoading = true;
     commitEdit(); // an edit still open would otherwise land in whatever cell is left next
+    m_site.bind(m_program);
     m_fg3->hide();
     const int readerWidth = m_fg3->colWidth(FirstReaderCol);
     const QByteArray holders = readWhole(store::KeyHolderFileName, store::SleutelRecord::Length);
     const QByteArray readers = readWhole(store::ReaderFileName, store::AutonoomRecord::Length);
     const int m = int(readers.size() / store::AutonoomRecord::Length);
+    m_holders = holders;
+    m_readers = readers;
 
     m_fg3->setRows(1);
     m_fg3->clear();
@@ -221,6 +232,9 @@ void SleutelFrm::fg3_laden() {
     loadReaderTitles(readers, readerWidth);
     m_fg3->setFixedCols(FirstReaderCol);
     colourFixedCells();
+    m_allRows = m_fg3->saveRows();
+    if (filtering())
+        showFiltered();
     LeftColAtLabel = m_fg3->leftCol();
     preselectReader();
     m_fg3->show();
@@ -246,6 +260,85 @@ void SleutelFrm::loadRows(const QByteArray& holders, int readerCount) {
         for (int j = 0; j < readerCount; ++j)
             m_fg3->setCellBackColorAt(row, j + FirstReaderCol, accessColour(toegang1, toegang2, j));
     }
+}
+
+bool SleutelFrm::filtering() const {
+    return !m_filtertxt->text().isEmpty();
+}
+
+// The rows of the key holders whose name, address, town, key code or matrix text hold the
+// filter text, letter case ignored. Searched in the record bytes: decoding every record's texts
+// would cost as much as the load the filter is there to spare.
+void SleutelFrm::showFiltered() {
+    struct Field {
+        int offset;
+        int width;
+    };
+    static constexpr Field fields[] = {{14, 30}, {44, 30}, {81, 21}, {157, 10}, {175, 58}}; // Naam .. MatrixTekst
+    std::vector<int> pick;
+    QByteArray needle;
+    const int k = int(m_holders.size() / store::SleutelRecord::Length);
+    if (store::lowerBytes(m_filtertxt->text(), &needle)) {
+        char lowered[58];
+        for (int i = 0; i < k; ++i) {
+            const char* record = m_holders.constData() + qsizetype(i) * store::SleutelRecord::Length;
+            for (const Field& f : fields) {
+                for (int b = 0; b < f.width; ++b)
+                    lowered[b] = char(store::lowerByte(quint8(record[f.offset + b])));
+                if (QByteArrayView(lowered, f.width).contains(needle)) {
+                    pick.push_back(i);
+                    break;
+                }
+            }
+        }
+    }
+    m_fg3->showRows(*m_allRows, pick);
+}
+
+void SleutelFrm::filtertxt_Change() {
+    if (GridLoading)
+        return;
+    commitEdit();
+    const bool typing = m_filtertxt->hasFocus();
+    if (!m_allRows || readWhole(store::KeyHolderFileName, store::SleutelRecord::Length) != m_holders ||
+        readWhole(store::ReaderFileName, store::AutonoomRecord::Length) != m_readers) {
+        fg3_laden();
+    } else {
+        GridLoading = true;
+        m_fg3->hide();
+        showFiltered();
+        m_fg3->show();
+        GridLoading = false;
+    }
+    if (typing) // the next keystroke goes on into the box, not into the grid the load gave the focus
+        m_filtertxt->setFocus();
+}
+
+// The row showing record k, else the first row after it; 0 when there is none.
+int SleutelFrm::rowOfRecord(int k) const {
+    int after = 0;
+    for (int row = m_fg3->fixedRows(); row < m_fg3->rows(); ++row) {
+        const int n = store::textInt(m_fg3->textMatrix(row, 0));
+        if (n == k)
+            return row;
+        if (n > k && (after == 0 || n < store::textInt(m_fg3->textMatrix(after, 0))))
+            after = row;
+    }
+    return after;
+}
+
+// What "toprow" keeps: the first visible row, or its record number while the filter is on.
+int SleutelFrm::topRowSetting() const {
+    return filtering() ? std::max(1, store::textInt(m_fg3->textMatrix(m_fg3->topRow(), 0))) : m_fg3->topRow();
+}
+
+// Column 0 of the row that leaving the last row appends. While the filter hides rows, the row
+// count says nothing about the file, so the new row is the record after the file's last.
+QString SleutelFrm::newRowNumber() const {
+    if (!filtering())
+        return numberText(m_fg3->rows());
+    const QString path = dataFile(store::KeyHolderFileName);
+    return numberText((path.isEmpty() ? 0 : store::RecordFile::count(path, store::SleutelRecord::Length)) + 1);
 }
 
 void SleutelFrm::loadReaderTitles(const QByteArray& readers, int readerWidth) {
@@ -333,6 +426,7 @@ void SleutelFrm::pressReaderCell() {
     const int k = currentRecordNumber();
     if (k < 1)
         return;
+    const store::SleutelRecord before = keyHolderInFile(k);
     for (const Update& u : updates) {
         const store::Status status = record_update(r, k, u.mode, u.set);
         if (!status) {
@@ -341,6 +435,8 @@ void SleutelFrm::pressReaderCell() {
         }
     }
     m_fg3->setCellBackColor(next);
+    m_program.logChange(
+        backup::accessChanged(k, before, m_program.SleutelBuffer, r + 1, m_fg3->textMatrix(0, m_fg3->col())));
 }
 
 void SleutelFrm::fg3_Click() {
@@ -349,7 +445,7 @@ void SleutelFrm::fg3_Click() {
         placeLabel();
     }
     if (PressInNumberColumn && !PressInHeader) {
-        m_program.setSetting(GridSection, TopRowKey, QString::number(m_fg3->topRow()));
+        m_program.setSetting(GridSection, TopRowKey, QString::number(topRowSetting()));
         openEditor(EditorOpening::Record);
     }
     if (PressInHeader && !PressInNumberColumn) {
@@ -392,7 +488,7 @@ void SleutelFrm::fg3_LeaveCell() {
         return;
     commitEdit();
     if (m_fg3->row() == m_fg3->rows() - 1)
-        m_fg3->addItem(numberText(m_fg3->rows()));
+        m_fg3->addItem(newRowNumber());
 }
 
 // The editor's text goes into the cell it stands over and the row is saved.
@@ -439,12 +535,29 @@ store::Status SleutelFrm::record_update(int r, int k, int mode, int set) {
 
 store::Status SleutelFrm::record_save() {
     const int row = m_fg3->row();
-    return changeKeyHolder(currentRecordNumber(), [&](store::SleutelRecord& holder) {
+    const int k = currentRecordNumber();
+    const QString path = dataFile(store::KeyHolderFileName);
+    const bool isNew = !path.isEmpty() && k > store::RecordFile::count(path, store::SleutelRecord::Length);
+    store::SleutelRecord before;
+    const store::Status status = changeKeyHolder(k, [&](store::SleutelRecord& holder) {
+        before = holder;
         holder.setNaam(m_fg3->textMatrix(row, 1));
         holder.setAdres(m_fg3->textMatrix(row, 2));
         holder.setWoonplaats(m_fg3->textMatrix(row, 3));
         holder.setMatrixTekst(m_fg3->textMatrix(row, 4));
     });
+    if (status)
+        m_program.logChange(backup::keyHolderSaved(k, before, m_program.SleutelBuffer, isNew));
+    return status;
+}
+
+// Record k as the file holds it; zeros when it cannot be read (the press reports that itself).
+store::SleutelRecord SleutelFrm::keyHolderInFile(int k) {
+    store::SleutelRecord holder;
+    store::RecordFile file(dataFile(store::KeyHolderFileName), store::SleutelRecord::Length);
+    if (!file.open() || !file.read(k, holder))
+        holder.clear();
+    return holder;
 }
 
 // Reads key holder k into the shared buffer, changes it and writes it back whole.
@@ -453,6 +566,8 @@ store::Status SleutelFrm::changeKeyHolder(int k, const std::function<void(store:
         store::Status::fail(QStringLiteral("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen."));
     if (k < 1)
         return noNumber;
+    if (const store::Status site = m_site.mayWrite(m_program); !site)
+        return site;
     const QString path = dataFile(store::KeyHolderFileName);
     if (path.isEmpty())
         return store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is niets opgeslagen."));
@@ -524,6 +639,8 @@ void SleutelFrm::removeCurrentRow() {
 }
 
 void SleutelFrm::setFirstVisibleRow(int row) {
+    if (filtering())
+        row = rowOfRecord(row);
     if (row >= m_fg3->fixedRows() && row < m_fg3->rows())
         m_fg3->setTopRow(row);
 }

@@ -7,13 +7,15 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QPushButton;
 
 namespace ui {
 class Grid;
-}
+struct SavedRows;
+} // namespace ui
 
 namespace accessmatrix {
 
@@ -43,7 +45,10 @@ public:
     int currentRecordNumber() const;   // its numeric value; 0 on the title row or without a number
     void reactivate();                 // rebuild as an activation does and bring the window to the front
     void removeCurrentRow();           // a data row only; the title row stays
+    // The first visible row by record number while the filter is on, by row otherwise (the same
+    // in a grid that shows every record in file order).
     void setFirstVisibleRow(int row);
+    bool filtering() const;
 
     // The grid's and the buttons' handlers, public so tests can drive them step by step.
     void fg3_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -54,6 +59,8 @@ public:
     void Nieuwcmd_Click();
     void zoekcmd_Click();
     void cancelcmd_Click();
+    // A change of the filter text: the rows again, without reading the files when they stayed.
+    void filtertxt_Change();
 
     // Access and text changes, written at once. Failures come back as a Dutch message.
     store::Status record_update(int r, int k, int mode, int set);
@@ -69,6 +76,10 @@ private:
     void Form_Unload();
     void openDataSet();
     void loadRows(const QByteArray& holders, int readerCount);
+    void showFiltered();
+    int rowOfRecord(int k) const;
+    int topRowSetting() const;
+    QString newRowNumber() const;
     void loadReaderTitles(const QByteArray& readers, int readerWidth);
     void colourFixedCells();
     void preselectReader();
@@ -77,12 +88,14 @@ private:
     void commitEdit();
     void openEditor(EditorOpening how);
     void storeSettings();
+    store::SleutelRecord keyHolderInFile(int k);
     store::Status changeKeyHolder(int k, const std::function<void(store::SleutelRecord&)>& change);
     QString dataFile(const QString& name) const;
     QByteArray readWhole(const QString& name, int recordLength);
     void report(const store::Status& status);
 
     Program& m_program;
+    SiteBinding m_site; // the data folder the rows were loaded from
     WindowPlacement m_placement{m_program, QStringLiteral("sleutelfrm")};
     QPushButton* m_cancelcmd;
     QPushButton* m_zoekcmd;
@@ -90,6 +103,13 @@ private:
     ui::Grid* m_fg3;
     QLineEdit* m_Locatietxt;
     QLineEdit* m_txtedit;
+    QLineEdit* m_filtertxt;
+
+    // The two files as the last load read them, and every key holder's row as it built them:
+    // a filter change shows a part of those rows again while the files are unchanged.
+    QByteArray m_holders;
+    QByteArray m_readers;
+    std::shared_ptr<const ui::SavedRows> m_allRows;
 
     bool GridLoading = false;
     int LeftColAtLabel = 0;

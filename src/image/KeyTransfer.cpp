@@ -3,8 +3,54 @@
 #include "onewire/Link.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace image {
+
+namespace {
+
+constexpr int RewriteRounds = 2;
+
+QByteArray page(const QByteArray& bytes, int p) {
+    return bytes.mid((p - 1) * PageSize, PageSize);
+}
+
+// The pages of `pages` whose bytes in `memory` (read from the first of them on) differ.
+QList<int> differing(const QByteArray& memory, const QByteArray& image, const QList<int>& pages) {
+    QList<int> out;
+    const int offset = (pages.first() - 1) * PageSize;
+    for (const int p : pages)
+        if (memory.mid((p - 1) * PageSize - offset, PageSize) != page(image, p))
+            out << p;
+    return out;
+}
+
+// Reads `pages` back in one transaction, and once more when they disagree with the image: a
+// misread echo or a key that left for a moment must not fail a good page. The pages that
+// still differ go to `bad`; false when the key could not be read.
+bool readBack(onewire::Link& link, const QByteArray& image, const QList<int>& pages, const void* owner,
+              QList<int>& bad) {
+    const int address = (pages.first() - 1) * PageSize;
+    const int length = (pages.last() - pages.first() + 1) * PageSize;
+    QByteArray memory;
+    for (int read = 0; read < 2; ++read) {
+        if (!link.DOW_ReadMemory(address, length, memory, owner))
+            return false;
+        bad = differing(memory, image, pages);
+        if (bad.isEmpty())
+            return true;
+    }
+    return true;
+}
+
+QString pageList(const QList<int>& pages) {
+    QStringList numbers;
+    for (const int p : pages)
+        numbers << QString::number(p);
+    return (pages.size() == 1 ? QStringLiteral("pagina ") : QStringLiteral("pagina's ")) + numbers.join(u", ");
+}
+
+} // namespace
 
 bool isProgrammingKey(int family) {
     return family == 0x04 || family == 0x06;
@@ -12,26 +58,35 @@ bool isProgrammingKey(int family) {
 
 bool writeKey(onewire::Link& link, const QByteArray& image, const void* owner,
               const std::function<void(int page, bool ok)>& pageDone, QString* why) {
-    QList<int> failed;
-    for (int page = 1; page <= KeyPages; ++page) {
-        const bool ok = link.DOW_WritePage(page, image.mid((page - 1) * PageSize, PageSize), owner);
-        if (!ok)
-            failed << page;
-        if (pageDone)
-            pageDone(page, ok);
-    }
+    QList<int> pages;
+    for (int p = 1; p <= KeyPages; ++p)
+        pages << p;
     QString reason;
-    if (!failed.isEmpty()) {
-        reason = QStringLiteral("Mislukt: %1 van de %2 pagina's niet geschreven, de eerste is pagina %3")
-                     .arg(failed.size())
-                     .arg(KeyPages)
-                     .arg(failed.first());
-    } else {
-        QByteArray memory;
-        if (!link.DOW_ReadMemory(memory, owner))
-            reason = QStringLiteral("Mislukt: de sleutel kon niet worden teruggelezen");
-        else if (memory != image)
-            reason = QStringLiteral("Mislukt: de sleutel bevat niet wat erin is geschreven");
+    for (int round = 0; round <= RewriteRounds; ++round) {
+        QList<int> unwritten;
+        for (const int p : pages) {
+            const bool ok = link.DOW_WritePage(p, page(image, p), owner);
+            if (!ok)
+                unwritten << p;
+            if (round == 0 && pageDone)
+                pageDone(p, ok);
+        }
+        QList<int> bad;
+        if (!readBack(link, image, pages, owner, bad)) {
+            reason = unwritten.isEmpty()
+                         ? QStringLiteral("Mislukt: de sleutel kon niet worden teruggelezen")
+                         : QStringLiteral("Mislukt: %1 van de %2 pagina's niet geschreven, de eerste is pagina %3")
+                               .arg(unwritten.size())
+                               .arg(KeyPages)
+                               .arg(unwritten.first());
+            break;
+        }
+        if (bad.isEmpty()) {
+            reason.clear();
+            break;
+        }
+        reason = QStringLiteral("Mislukt: de sleutel bevat niet wat erin is geschreven (%1)").arg(pageList(bad));
+        pages = bad;
     }
     if (why)
         *why = reason;

@@ -1,6 +1,7 @@
 #include "PersoonFrm.h"
 
 #include "access/SleutelFrm.h"
+#include "backup/Logboek.h"
 #include "onewire/Adapter.h"
 #include "onewire/Link.h"
 #include "store/AccessBits.h"
@@ -183,6 +184,7 @@ PersoonFrm::~PersoonFrm() {
 // ---- opening
 
 void PersoonFrm::Form_Load() {
+    m_site.bind(m_program);
     m_placement.restore(this);
     if (searchMode()) {
         searchOpening();
@@ -302,6 +304,8 @@ void PersoonFrm::Applycmd_Click() {
 // What the boxes show stored into record CurrentRecord, and the readers it changes marked.
 // False, after saying why, when nothing was stored; the window then keeps what was typed.
 bool PersoonFrm::record_save() {
+    if (!siteStillActive())
+        return false;
     store::Status status = readHolder(CurrentRecord);
     if (!status) {
         report(status);
@@ -325,6 +329,7 @@ bool PersoonFrm::record_save() {
         report(status);
         return false;
     }
+    m_program.logChange(backup::keyHolderSaved(CurrentRecord, before, SleutelBuffer, false));
     m_shownValues = shownValues();
     m_program.setSetting(MatrixGridSection, TopRowKey, QString::number(CurrentRecord));
     report(store::markReadersChanged(m_program.DataDir(), readersChangedBy(before, SleutelBuffer)));
@@ -354,6 +359,20 @@ bool PersoonFrm::offerToSave() {
         ui::MessageService::Button::Yes)
         return !m_closed && record_save() && !m_closed;
     return !m_closed;
+}
+
+// False, after saying so, when another site than this window's has become the active one.
+bool PersoonFrm::siteStillActive() {
+    const store::Status status = m_site.mayWrite(m_program);
+    report(status);
+    return status.isOk();
+}
+
+bool PersoonFrm::leaveSite() {
+    if (!offerToSave())
+        return m_closed;
+    close();
+    return true;
 }
 
 // Whether "O.K." may store the text of Romtxt as the key code. The code as the file holds it
@@ -393,7 +412,7 @@ void PersoonFrm::Newcmd_Click() {
         report(store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is geen sleutelhouder gemaakt.")));
         return;
     }
-    if (!offerToSave())
+    if (!siteStillActive() || !offerToSave())
         return;
     // The record being edited is the template (its access sets above all); without one the new
     // record starts empty, never from whatever the shared buffer last held.
@@ -419,18 +438,24 @@ void PersoonFrm::Newcmd_Click() {
     SleutelBuffer.setSleutelCode(QString());
     SleutelBuffer.setGeldig(QStringLiteral("1"));
     m_shownValues = shownValues();
-    report(writeHolder(CurrentRecord));
+    const store::Status status = writeHolder(CurrentRecord);
+    if (status)
+        m_program.logChange(backup::keyHolderSaved(CurrentRecord, {}, SleutelBuffer, true));
+    report(status);
 }
 
 void PersoonFrm::wiscmd_Click() {
     if (ask(QStringLiteral("Sleutel gegevens weggooien"), QStringLiteral("Wissen regel ") + withBlank(CurrentRecord)) !=
             ui::MessageService::Button::Yes ||
-        m_closed)
+        m_closed || !siteStillActive())
         return;
     const QString path = holderPath();
     const int count = path.isEmpty() ? 0 : store::RecordFile::count(path, store::SleutelRecord::Length);
     if (CurrentRecord >= 1 && CurrentRecord <= count) {
-        store::Status status = readHolder(CurrentRecord);
+        store::Status status = m_program.automaticBackup();
+        if (status)
+            status = readHolder(CurrentRecord);
+        const store::SleutelRecord gone = SleutelBuffer;
         const QList<int> holding = readersHolding(SleutelBuffer);
         // The readers first: a reader marked in vain costs a programming, a deleted holder whose
         // readers were not marked keeps opening them.
@@ -442,6 +467,7 @@ void PersoonFrm::wiscmd_Click() {
             report(status); // nothing deleted; the window stays
             return;
         }
+        m_program.logChange(backup::keyHolderDeleted(CurrentRecord, gone));
         // The deletion reads every record; the buffer ends with the old file's last one.
         if (CurrentRecord < count)
             report(readHolder(count - 1));
@@ -700,6 +726,10 @@ PersoonFrm* openKeyHolderEditor(Program& program, EditorOpening how) {
 
 void install(Program& program) {
     program.openKeyHolderEditor = [&program](EditorOpening how) { openKeyHolderEditor(program, how); };
+    program.leavingSite = [] {
+        PersoonFrm* editor = currentEditor();
+        return !editor || editor->leaveSite();
+    };
 }
 
 } // namespace keyholders

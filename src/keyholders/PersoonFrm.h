@@ -47,6 +47,9 @@ public:
     void Timer1_Timer();
     void romFound(const onewire::ProbeResult& key); // the answer to Timer1's ROM read
     void adapterProblem(const QString& text);
+    // Another site is about to become the active one: typed changes are offered for storing into
+    // this window's site, then the window closes. False when storing them failed (the window stays).
+    bool leaveSite();
 
     int currentRecord() const { return CurrentRecord; }
     bool waiting() const { return m_wait != nullptr; } // inside the search wait
@@ -80,6 +83,7 @@ private:
     QStringList shownValues() const;
     bool hasUnsavedChanges() const;
     bool offerToSave();
+    bool siteStillActive();
 
     store::Status readHolder(int n);
     store::Status writeHolder(int n);
@@ -92,6 +96,7 @@ private:
 
     Program& m_program;
     // Tall enough for Romtxt when nothing is stored.
+    SiteBinding m_site;
     WindowPlacement m_placement{m_program, QStringLiteral("persoonfrm"), QRect(200, 1000, 9000, 4200)};
     store::SleutelRecord& SleutelBuffer;
 

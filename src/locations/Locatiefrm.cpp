@@ -1,5 +1,6 @@
 #include "Locatiefrm.h"
 
+#include "backup/Logboek.h"
 #include "program/Program.h"
 #include "store/DataFiles.h"
 #include "store/Folders.h"
@@ -311,10 +312,14 @@ void Locatiefrm::chooseSite() {
         report(status.message() + QStringLiteral("\nDe locatie is niet gekozen."));
         return;
     }
+    // The windows of the site in use let go of it first.
+    if (m_program.folders().dataDir(folder) != m_program.DataDir() && m_program.leavingSite && !m_program.leavingSite())
+        return;
     MainWindowLink* main = m_program.mainWindow;
     if (main)
         main->setLocationLabel(fg1->textMatrix(row, 1));
     m_program.SubDir = folder;
+    m_program.logChange(backup::siteChosen(fg1->textMatrix(row, 1), folder));
     if (main)
         main->setUsable(true);
     close();

@@ -14,7 +14,6 @@ namespace {
 constexpr qint64 ResetWaitUs = 100000;    // 0.1 s for a presence
 constexpr qint64 RetryWindowUs = 1000000; // 1 s per page half
 constexpr quint8 WholePage = 0x1F;        // ending offset 31, no flag
-constexpr quint8 CopyDone = 0x80;         // the AA flag of E/S
 constexpr int MemorySize = 512;
 
 bool isPresence(int echo) {
@@ -29,7 +28,7 @@ QByteArray bytes(std::initializer_list<quint8> list) {
 }
 
 // While set, the link is inside a transfer; a poll or a second transfer from the event-loop
-// step of the copy half must not reach the port.
+// step of one of its waits must not reach the port.
 class BusyGuard {
 public:
     explicit BusyGuard(bool& flag) : m_flag(flag) { m_flag = true; }
@@ -129,6 +128,20 @@ static QByteArray slotCharacters(const QByteArray& data, int readSlots) {
     return out;
 }
 
+// The `count` bytes that read-slot echoes stand for, from slot `from` on: an echo of 0xFF is
+// a 1, anything else a 0 (the device held the line low).
+static QByteArray slotBytes(const QByteArray& echoes, int from, int count) {
+    QByteArray out(count, '\0');
+    for (int i = 0; i < count; ++i) {
+        quint8 b = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            if (quint8(echoes[from + i * 8 + bit]) == 0xFF)
+                b |= quint8(1 << bit);
+        out[i] = char(b);
+    }
+    return out;
+}
+
 void Link::DOW_WriteByte(quint8 value) {
     m_serial.send(slotCharacters(bytes({value}), 0));
 }
@@ -222,23 +235,21 @@ bool Link::readRom(ProbeResult* probe, quint8 command) {
     // all 72 have had time to come back.
     m_serial.send(slotCharacters(bytes({command}), 64));
     m_serial.waitForEchoes(m_step);
-    DOW_ReadByte();
     RomCode.clear();
     CrcValue = 0;
-    if (m_serial.inBufferCount() != 64)
+    if (m_serial.inBufferCount() != 72) {
+        DOW_ReadByte(); // the command's echoes; an incomplete answer is left alone
         return false;
-    QByteArray rom;
-    while (m_serial.inBufferCount() > 0 && rom.size() < 10) {
-        const quint8 b = DOW_ReadByte();
-        rom += char(b);
-        DOW_Crc8(b);
     }
+    const QByteArray rom = slotBytes(m_serial.takeAll(), 8, 8);
+    for (const char b : rom)
+        DOW_Crc8(quint8(b));
     // Eight zero bytes pass the CRC; they are a line held low (a key still bouncing), no key.
     if (CrcValue != 0 || rom.count('\0') == rom.size())
         return false;
     for (int i = 6; i >= 1; --i)
         RomCode += QStringLiteral("%1").arg(quint8(rom[i]), 2, 16, QChar(u'0')).toUpper();
-    m_rom = rom.left(8);
+    m_rom = rom;
     if (probe) {
         const int family = quint8(rom[0]);
         probe->outcome = ProbeResult::Outcome::Key;
@@ -267,49 +278,29 @@ void Link::giveUp() {
 }
 
 // One command sequence at the fast speed, in one write. With `answer`, waits for the echoes
-// and fills it with the `readSlots` / 8 bytes read; false when echoes are missing.
+// and fills it with the `readSlots` / 8 bytes read, decoded from one read of them; false when
+// echoes are missing.
 bool Link::sequence(const QByteArray& command, int readSlots, QByteArray* answer) {
     DOW_FastSpeed();
     m_serial.send(slotCharacters(command, readSlots));
     if (!answer)
         return true;
     m_serial.waitForEchoes(m_step);
-    if (m_serial.inBufferCount() != command.size() * 8 + readSlots)
+    const QByteArray echoes = m_serial.takeAll();
+    if (echoes.size() != command.size() * 8 + readSlots)
         return false;
-    for (int i = 0; i < command.size(); ++i)
-        DOW_ReadByte();
-    answer->clear();
-    for (int i = 0; i < readSlots / 8; ++i)
-        *answer += char(DOW_ReadByte());
+    *answer = slotBytes(echoes, int(command.size()) * 8, readSlots / 8);
     return true;
 }
 
-bool Link::writeAndVerify(int page, const QByteArray& pageBuf) {
-    quint8 ta1 = 0, ta2 = 0;
-    pageAddress(page, ta1, ta2);
-    if (!DOW_Reset())
-        return false;
-    sequence(bytes({SkipRom, WriteScratchpad, ta1, ta2}) + pageBuf, 0, nullptr);
-    if (!DOW_Reset())
-        return false;
-    QByteArray back;
-    return sequence(bytes({SkipRom, ReadScratchpad}), (3 + 32) * 8, &back) &&
-           back == bytes({ta1, ta2, WholePage}) + pageBuf;
-}
-
-bool Link::copyAndConfirm(int page) {
-    quint8 ta1 = 0, ta2 = 0;
-    pageAddress(page, ta1, ta2);
-    if (!DOW_Reset())
-        return false;
-    // The authorization is the address and E/S that the verified write read back.
-    sequence(bytes({SkipRom, CopyScratchpad, ta1, ta2, WholePage}), 0, nullptr);
-    if (!DOW_Reset())
-        return false;
-    // Address and E/S only; the next reset cuts the scratchpad data short.
-    QByteArray status;
-    return sequence(bytes({SkipRom, ReadScratchpad}), 3 * 8, &status) &&
-           status == bytes({ta1, ta2, quint8(CopyDone | WholePage)});
+// A reset that finds the key, tried for up to 1 second.
+bool Link::resetWithinSecond() {
+    const qint64 t0 = m_clock.nowUs();
+    do {
+        if (DOW_Reset())
+            return true;
+    } while (withinSecond(t0));
+    return false;
 }
 
 static bool validPage(int page, const QByteArray& pageBuf) {
@@ -320,12 +311,12 @@ bool Link::DOW_WriteScratchpad(int page, const QByteArray& pageBuf, const void* 
     if (!mayUse(owner))
         return false;
     BusyGuard busy(m_busy);
-    if (validPage(page, pageBuf)) {
-        const qint64 t0 = m_clock.nowUs();
-        do {
-            if (writeAndVerify(page, pageBuf))
-                return true;
-        } while (withinSecond(t0));
+    quint8 ta1 = 0, ta2 = 0;
+    pageAddress(page, ta1, ta2);
+    if (validPage(page, pageBuf) && resetWithinSecond()) {
+        // Not read back: the read-back of the whole key after the last page catches everything.
+        sequence(bytes({SkipRom, WriteScratchpad, ta1, ta2}) + pageBuf, 0, nullptr);
+        return true;
     }
     giveUp();
     return false;
@@ -335,14 +326,12 @@ bool Link::DOW_CopyScratchpad(int page, const void* owner) {
     if (!mayUse(owner))
         return false;
     BusyGuard busy(m_busy);
-    if (page >= 1 && page <= 16) {
-        const qint64 t0 = m_clock.nowUs();
-        do {
-            if (yieldEvents)
-                yieldEvents();
-            if (copyAndConfirm(page))
-                return true;
-        } while (withinSecond(t0));
+    quint8 ta1 = 0, ta2 = 0;
+    pageAddress(page, ta1, ta2);
+    if (page >= 1 && page <= 16 && resetWithinSecond()) {
+        // The authorization: the page's address and E/S = 0x1F, as a whole page written gives.
+        sequence(bytes({SkipRom, CopyScratchpad, ta1, ta2, WholePage}), 0, nullptr);
+        return true;
     }
     giveUp();
     return false;
@@ -351,18 +340,23 @@ bool Link::DOW_CopyScratchpad(int page, const void* owner) {
 bool Link::DOW_WritePage(int page, const QByteArray& pageBuf, const void* owner) {
     if (!mayUse(owner))
         return false;
-    // A scratchpad that did not read back right is never copied into the page.
+    // A scratchpad that did not get its data is not copied into the page.
     return DOW_WriteScratchpad(page, pageBuf, owner) && DOW_CopyScratchpad(page, owner);
 }
 
 bool Link::DOW_ReadMemory(QByteArray& memory, const void* owner) {
-    if (!mayUse(owner))
+    return DOW_ReadMemory(0, MemorySize, memory, owner);
+}
+
+bool Link::DOW_ReadMemory(int address, int length, QByteArray& memory, const void* owner) {
+    if (!mayUse(owner) || address < 0 || length <= 0 || address + length > MemorySize)
         return false;
     BusyGuard busy(m_busy);
     const qint64 t0 = m_clock.nowUs();
     do {
         QByteArray read;
-        if (DOW_Reset() && sequence(bytes({SkipRom, ReadMemory, 0x00, 0x00}), MemorySize * 8, &read)) {
+        if (DOW_Reset() &&
+            sequence(bytes({SkipRom, ReadMemory, quint8(address & 0xFF), quint8(address >> 8)}), length * 8, &read)) {
             memory = read;
             return true;
         }

@@ -29,7 +29,8 @@ struct ProbeResult {
 };
 
 // The 1-Wire link on the serial channel: speed switching, bus primitives, the poll steps that
-// read a key's ROM code, and the verified transfer of a programming key's pages.
+// read a key's ROM code, and the page writes and read-back of a programming key's memory
+// (image::writeKey makes the verified transfer of them).
 //
 // Only one owner polls at a time: the first poll step of an owner claims the link, and until
 // that owner releases it, the poll steps and transfers of anyone else return false without
@@ -73,13 +74,15 @@ public:
     bool pollingOwnedBy(const void* owner) const { return m_claimed && m_owner == owner; }
     bool busy() const { return m_busy; } // inside a transfer (its waits run the event loop)
 
-    // Page transfer of a memory key (16 pages of 32 bytes), each page verified.
+    // Page transfer of a memory key (16 pages of 32 bytes). Each half is a reset (retried for up
+    // to 1 second) and one write; nothing is read back here: true when the command went out.
     static void pageAddress(int page, quint8& ta1, quint8& ta2);
     bool DOW_WritePage(int page, const QByteArray& pageBuf, const void* owner = nullptr);
     bool DOW_WriteScratchpad(int page, const QByteArray& pageBuf, const void* owner = nullptr);
     bool DOW_CopyScratchpad(int page, const void* owner = nullptr);
-    // The key's whole memory (512 bytes) in one transaction, for the comparison after page 16.
+    // The key's memory read back in one transaction: all 512 bytes, or `length` from `address`.
     bool DOW_ReadMemory(QByteArray& memory, const void* owner = nullptr);
+    bool DOW_ReadMemory(int address, int length, QByteArray& memory, const void* owner = nullptr);
 
     // Programs the slow speed and reports in Dutch when the channel cannot run it closely
     // enough to make the reset pulse; empty when it can (or cannot tell).
@@ -98,8 +101,7 @@ private:
     void sendBytes(const QByteArray& bytes, int readSlots = 0);
     QByteArray readBytes(int count);
     bool sequence(const QByteArray& bytes, int readSlots, QByteArray* answer);
-    bool writeAndVerify(int page, const QByteArray& pageBuf);
-    bool copyAndConfirm(int page);
+    bool resetWithinSecond();
     bool withinSecond(qint64 t0);
     void giveUp();
 

@@ -22,6 +22,13 @@ public:
     virtual int outBufferCount() = 0;               // handed over, not yet sent
     virtual void send(const QByteArray& bytes) = 0; // one write, however many characters
     virtual int takeByte() = 0;                     // oldest waiting byte, -1 when none
+    // Every received byte waiting, oldest first, in one read.
+    virtual QByteArray takeAll() {
+        QByteArray all;
+        for (int b = takeByte(); b >= 0; b = takeByte())
+            all += char(b);
+        return all;
+    }
     virtual void discardInput() = 0;
 
     virtual void setBitRate(int bitsPerSecond) = 0;

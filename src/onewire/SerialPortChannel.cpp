@@ -6,8 +6,11 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <chrono>
 #include <pwd.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace onewire {
 
@@ -162,6 +165,7 @@ void SerialPortChannel::send(const QByteArray& bytes) {
     if (!m_serial.isOpen() || bytes.isEmpty())
         return;
     // Echoes missing long after their line time are lost, not late: count on from here.
+    pump();
     if (m_received < m_sent && nowUs() - m_lineFreeNs / 1000 > 2 * latencyAllowanceUs())
         m_received = m_dropUntil = m_sent;
     m_serial.write(bytes);
@@ -180,6 +184,11 @@ int SerialPortChannel::takeByte() {
     const int b = quint8(m_in[0]);
     m_in.remove(0, 1);
     return b;
+}
+
+QByteArray SerialPortChannel::takeAll() {
+    pump();
+    return std::exchange(m_in, QByteArray());
 }
 
 void SerialPortChannel::discardInput() {
@@ -212,7 +221,13 @@ bool SerialPortChannel::waitForEchoes(const std::function<void()>& step) {
     const qint64 deadline = lineDoneUs + latencyAllowanceUs();
     qint64 now = nowUs();
     while (m_received < m_sent && now < deadline) {
-        pump(int(qBound(qint64(1), (qMin(deadline - now, EchoSliceUs) + 999) / 1000, EchoSliceUs / 1000)));
+        if (now < lineDoneUs) {
+            // Not all can be there before the line is done: sleep instead of waking for each echo.
+            std::this_thread::sleep_for(std::chrono::microseconds(qMin(lineDoneUs - now, EchoSliceUs)));
+            pump();
+        } else {
+            pump(int(qBound(qint64(1), (qMin(deadline - now, EchoSliceUs) + 999) / 1000, EchoSliceUs / 1000)));
+        }
         if (step)
             step();
         now = nowUs();

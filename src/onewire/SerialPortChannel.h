@@ -42,6 +42,7 @@ public:
     int outBufferCount() override;
     void send(const QByteArray& bytes) override;
     int takeByte() override;
+    QByteArray takeAll() override;
     void discardInput() override;
 
     void setBitRate(int bitsPerSecond) override;

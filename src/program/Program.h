@@ -2,6 +2,7 @@
 
 #include "store/Folders.h"
 #include "store/Records.h"
+#include "store/Status.h"
 
 #include <QSettings>
 #include <QString>
@@ -30,6 +31,10 @@ namespace ui {
 class MessageService;
 }
 
+namespace backup {
+struct Change;
+}
+
 // What the windows ask of the main window without knowing its class.
 class MainWindowLink {
 public:
@@ -46,6 +51,20 @@ public:
 
 // How the key-holder editor is opened from the access matrix.
 enum class EditorOpening { Record, New, Search };
+
+class Program;
+
+// The data folder a window was opened on. While another one is active, the window writes nothing.
+class SiteBinding {
+public:
+    void bind(const Program& program);
+    // Ok while the bound data folder is the active one; otherwise the refusal to show.
+    store::Status mayWrite(const Program& program) const;
+
+private:
+    QString m_dataDir;
+    QString m_site;
+};
 
 // The program-wide state every window receives. Tests build a fresh one per case.
 class Program {
@@ -104,9 +123,19 @@ public:
     std::function<void()> openAccessMatrix; // starts at the main grid's current reader
     std::function<void(EditorOpening how)> openKeyHolderEditor;
     std::function<void(int readerNumber)> programReader; // build the image, then the programming window
+    // Runs before another site becomes the active one: the windows of the old site store or drop
+    // what is typed in them and close. False keeps the old site (a store failed and was reported).
+    std::function<bool()> leavingSite;
 
     // Tells the user that the window `name` is not part of this build (its opener was never wired).
     void reportMissingWindow(const QString& name);
+
+    // One line in the active site's change log. A log that cannot be written is reported once
+    // and never stops the change it describes.
+    void logChange(const backup::Change& change);
+    // The automatic backup of the active site before a change that removes or rewrites many
+    // records; the change should not go ahead when it fails.
+    store::Status automaticBackup();
 
 private:
     QSettings& m_settings;
@@ -115,6 +144,7 @@ private:
     onewire::PortIo& m_ports;
     onewire::Link* m_link;
     ui::MessageService& m_messages;
+    bool m_logFailureShown = false;
     std::unique_ptr<onewire::ChosenAdapter> m_adapter;
     std::unique_ptr<image::LinkAdapter> m_probe;
     std::unique_ptr<owfs::OwfsAdapter> m_owfs;

@@ -129,7 +129,7 @@ ProgrammingWindow::ProgrammingWindow(Program& program, const QByteArray& keyImag
     connect(&adapter, &onewire::Adapter::pageDone, this, &ProgrammingWindow::pageWritten);
     connect(&adapter, &onewire::Adapter::written, this, [this](bool ok, const QString& why) {
         if (m_program.adapter().answersTo(this))
-            transferred(ok, why);
+            transferEnded(ok, why);
     });
     connect(&adapter, &onewire::Adapter::problem, this, &ProgrammingWindow::adapterProblem);
 
@@ -209,14 +209,14 @@ void ProgrammingWindow::transfer() {
     Timer2->stop();
 
     if (!m_imageStatus) {
-        transferred(false, m_imageStatus.message());
+        transferEnded(false, m_imageStatus.message());
         return;
     }
     if (m_program.hasLink())
         m_program.link().hideProgress = [this] { ProgressBar1->hide(); };
-    // The answers come by pageWritten() and transferred(): on the Probe before this returns.
+    // The answers come by pageWritten() and transferEnded(): on the Probe before this returns.
     if (!m_program.adapter().writeImage(m_keyImage, this))
-        transferred(false, QStringLiteral("Mislukt: de adapter is nog bezig"));
+        transferEnded(false, QStringLiteral("Mislukt: de adapter is nog bezig"));
 }
 
 void ProgrammingWindow::pageWritten(int page, bool written) {
@@ -230,7 +230,7 @@ void ProgrammingWindow::pageWritten(int page, bool written) {
     ProgressBar1->setValue(page);
 }
 
-void ProgrammingWindow::transferred(bool ok, const QString& why) {
+void ProgrammingWindow::transferEnded(bool ok, const QString& why) {
     if (m_state != State::Transferring)
         return;
     if (m_program.hasLink())
@@ -238,9 +238,12 @@ void ProgrammingWindow::transferred(bool ok, const QString& why) {
     ProgressBar1->hide();
     ladercmd->setEnabled(true);
     Command1->setEnabled(true);
+    if (transferred)
+        transferred(ok, why);
     if (ok) {
         m_state = State::Done;
-        ladercmd->hide(); // nothing to retry; Timer3 closes the window
+        setLabel4Colour(Green); // a page the key missed at first may have been written again
+        ladercmd->hide();       // nothing to retry; Timer3 closes the window
         Timer3->start();
     } else {
         showFailed(why);
@@ -320,6 +323,7 @@ void ProgrammingWindow::showProbe(const onewire::ProbeResult& probe) {
         imgNotConnected->setToolTip(QStringLiteral("geen sleutel"));
         break;
     case Outcome::Key:
+        m_keyRomCode = probe.serial;
         Label1->setText(probe.serial);
         imgNotConnected->setVisible(false);
         Label2->setText(probe.typeText);

@@ -2,6 +2,7 @@
 
 #include "Modal.h"
 #include "ProgrammingWindow.h"
+#include "backup/Logboek.h"
 #include "image/ImageBuilder.h"
 #include "program/Program.h"
 #include "ui/MessageService.h"
@@ -26,6 +27,12 @@ void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
     if (build.keysCut())
         program.messages().report(parent, title, build.cutWarning(), ui::MessageService::Icon::Exclamation);
     ProgrammingWindow window(program, keyImage, parent);
+    const QString name = backup::readerNameInSite(program.DataDir(), readerNumber);
+    window.transferred = [&](bool ok, const QString& why) {
+        const QString key = window.keyRomCode();
+        program.logChange(ok ? backup::programmed(readerNumber, name, key, build.firstList, build.secondList)
+                             : backup::programmingFailed(readerNumber, name, key, why));
+    };
     runModal(window);
     // The mark of the reader just programmed, whichever row the reader grid has current by now
     // (an activation that came in while the window was open has reloaded it).

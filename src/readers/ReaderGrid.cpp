@@ -1,5 +1,6 @@
 #include "ReaderGrid.h"
 
+#include "backup/Logboek.h"
 #include "program/Program.h"
 #include "store/DataFiles.h"
 #include "store/Numbers.h"
@@ -408,7 +409,11 @@ void ReaderGrid::record_save() {
     if (fg2.textMatrix(row, ColKeys).isEmpty())
         fg2.setTextMatrix(row, ColKeys, QStringLiteral("0"));
     const auto cell = [&](int c) { return fg2.textMatrix(row, c); };
+    const bool isNew =
+        n > store::RecordFile::count(m_program.DataDir() + store::ReaderFileName, AutonoomRecord::Length);
+    AutonoomRecord before, after;
     const Status s = updateRecord(n, [&](AutonoomRecord& r) {
+        before = r;
         r.setLezerNaam(cell(ColName));
         r.setAantalSleutels(qint16(store::textInt(cell(ColKeys))));
         r.setLezerKode(cell(ColCode));
@@ -416,7 +421,10 @@ void ReaderGrid::record_save() {
         r.setDatum(store::todayText());
         r.setGewijzigd(cell(ColMark));
         r.setWerking(store::werking::fromTexts(cell(ColLed), cell(ColRelais)));
+        after = r;
     });
+    if (s)
+        m_program.logChange(backup::readerSaved(n, before, after, isNew));
     if (!s)
         report(s.message() +
                QStringLiteral("\nDe wijziging van lezer %1 staat alleen in de lijst en is niet opgeslagen.").arg(n));
@@ -451,9 +459,20 @@ void ReaderGrid::wiscmd_Click() {
     const QString dir = m_program.DataDir();
     // A row that was never saved has no record to remove.
     if (k >= 1 && k <= store::RecordFile::count(dir + store::ReaderFileName, AutonoomRecord::Length)) {
-        const Status s = store::deleteReader(dir, k);
-        if (!s)
-            report(s.message());
+        AutonoomRecord gone;
+        store::RecordFile file(dir + store::ReaderFileName, AutonoomRecord::Length);
+        Status s = m_program.automaticBackup();
+        if (s)
+            s = file.open();
+        if (s)
+            s = file.read(k, gone);
+        file.close();
+        if (s)
+            s = store::deleteReader(dir, k);
+        if (s)
+            m_program.logChange(backup::readerDeleted(k, gone));
+        else
+            report(s.message() + QStringLiteral("\nLezer %1 is niet verwijderd.").arg(k));
     }
     fg2_laden();
     fg2.setTopRow(std::min(top, fg2.rows() - 1));

@@ -77,34 +77,6 @@ bool writeAll(int fd, const QByteArray& content) {
     return true;
 }
 
-// Writes `content` completely into a new temporary file beside `path` and syncs it; its path,
-// or empty with `why` set. A failed temporary file is removed again.
-QString writeTemporary(const QString& path, const QByteArray& content, QString& why) {
-    QByteArray name = native(path + QStringLiteral(".XXXXXX"));
-    const int fd = faults::step() ? ::mkostemp(name.data(), O_CLOEXEC) : -1;
-    if (fd < 0) {
-        why = systemError();
-        return {};
-    }
-    const QString temporary = QFile::decodeName(name);
-    bool ok = ::fchmod(fd, modeFor(path)) == 0 && writeAll(fd, content) && faults::step() && ::fsync(fd) == 0;
-    if (!ok)
-        why = systemError();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = systemError();
-    }
-    struct stat st;
-    if (ok && (::stat(name.constData(), &st) != 0 || st.st_size != content.size())) {
-        ok = false;
-        why = QStringLiteral("het nieuwe bestand is onvolledig geschreven");
-    }
-    if (ok)
-        return temporary;
-    (void)removeFile(temporary);
-    return {};
-}
-
 QString notWritten(const QString& path, const QString& why) {
     return QStringLiteral("Het bestand %1 kan niet worden geschreven: %2.\nHet bestand is niet veranderd.")
         .arg(fileLabel(path), why);
@@ -189,6 +161,32 @@ QString withSlash(const QString& folder) {
 }
 
 } // namespace
+
+QString writeTemporary(const QString& path, const QByteArray& content, QString& why) {
+    QByteArray name = native(path + QStringLiteral(".XXXXXX"));
+    const int fd = faults::step() ? ::mkostemp(name.data(), O_CLOEXEC) : -1;
+    if (fd < 0) {
+        why = systemError();
+        return {};
+    }
+    const QString temporary = QFile::decodeName(name);
+    bool ok = ::fchmod(fd, modeFor(path)) == 0 && writeAll(fd, content) && faults::step() && ::fsync(fd) == 0;
+    if (!ok)
+        why = systemError();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = systemError();
+    }
+    struct stat st;
+    if (ok && (::stat(name.constData(), &st) != 0 || st.st_size != content.size())) {
+        ok = false;
+        why = QStringLiteral("het nieuwe bestand is onvolledig geschreven");
+    }
+    if (ok)
+        return temporary;
+    (void)removeFile(temporary);
+    return {};
+}
 
 Status readDataFile(const QString& path, QByteArray& content, bool missingIsEmpty, qint64 maxBytes) {
     content.clear();

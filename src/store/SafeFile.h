@@ -29,6 +29,11 @@ Status readDataFile(const QString& path, QByteArray& content, bool missingIsEmpt
 // or something else than a regular file. A missing file may be written.
 Status checkWriteTarget(const QString& path);
 
+// Writes `content` completely into a new temporary file beside `path` ("<name>.XXXXXX", a name
+// that recoverFolder knows) and syncs it; its path, or empty with `why` set. A failed temporary
+// file is removed again.
+QString writeTemporary(const QString& path, const QByteArray& content, QString& why);
+
 // Replaces the file at `path` with `content`, or leaves it as it was.
 Status replaceFile(const QString& path, const QByteArray& content);
 

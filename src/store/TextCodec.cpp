@@ -45,4 +45,28 @@ bool isRepresentable(QChar c) {
     return encodeChar(c.unicode()) >= 0;
 }
 
+quint8 lowerByte(quint8 byte) {
+    static const std::array<quint8, 256> table = [] {
+        std::array<quint8, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            const int lower = encodeChar(decodeText(&c, 1).at(0).toLower().unicode());
+            t[b] = quint8(lower < 0 ? b : lower);
+        }
+        return t;
+    }();
+    return table[byte];
+}
+
+bool lowerBytes(const QString& text, QByteArray* bytes) {
+    bytes->clear();
+    for (QChar c : text) {
+        const int b = encodeChar(c.unicode());
+        if (b < 0)
+            return false;
+        bytes->append(char(lowerByte(quint8(b))));
+    }
+    return true;
+}
+
 } // namespace store

@@ -11,5 +11,10 @@ namespace store {
 QString decodeText(const char* bytes, int width);
 QByteArray encodeText(const QString& text);
 bool isRepresentable(QChar c);
+// The byte with its letter in lower case, so that field bytes can be searched ignoring case.
+quint8 lowerByte(quint8 byte);
+// `text` in lower case as Windows-1252 bytes; false when it holds a character the code page lacks
+// (which then no field can contain).
+bool lowerBytes(const QString& text, QByteArray* bytes);
 
 } // namespace store

@@ -827,6 +827,25 @@ void Grid::removeItem(int row) {
         d->applyFixed();
 }
 
+struct SavedRows {
+    std::vector<GridModel::Row> rows;
+};
+
+std::shared_ptr<const SavedRows> Grid::saveRows() const {
+    auto saved = std::make_shared<SavedRows>();
+    saved->rows = d->model->rowsFrom(d->fixedRows());
+    return saved;
+}
+
+void Grid::showRows(const SavedRows& saved, const std::vector<int>& pick) {
+    const bool silent = d->quiet();
+    d->model->showRows(d->fixedRows(), saved.rows, pick);
+    if (d->defs().currentRow >= d->rows())
+        d->defs().currentRow = std::max(d->rows() - 1, 0);
+    if (!silent)
+        d->applyFixed();
+}
+
 void Grid::clear() {
     d->quiet();
     d->model->clearCells();

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 namespace ui {
 
@@ -41,6 +42,9 @@ class Grid;
 // The height in twips a grid gets in its window: down to 500 twips above the bottom of the
 // window's outer frame, and at least its title rows and one row more.
 int fittedGridHeight(const QWidget* window, const Grid* grid);
+
+// Rows put aside by Grid::saveRows, to be shown again, all or some, by Grid::showRows.
+struct SavedRows;
 
 // A grid of text cells with fixed rows and columns that stay in place while the rest scrolls,
 // a current cell, per-cell colours, font size and alignment, and the events the windows react
@@ -148,6 +152,13 @@ public:
     // Appends a row (or inserts it before `index`) with tab-separated texts for columns 0, 1, ...
     void addItem(const QString& tabText, int index = -1);
     void removeItem(int row);
+    // The scrollable rows as they stand, put aside cheaply (the cells are shared, not copied);
+    // valid until clear().
+    std::shared_ptr<const SavedRows> saveRows() const;
+    // Replaces the scrollable rows with the saved rows that `pick` names (indices from 0), in
+    // that order: a quick way to show a part of a large grid again.
+    void showRows(const SavedRows& saved, const std::vector<int>& pick);
+
     // Empties every cell's text and look; the counts stay.
     void clear();
 

@@ -336,6 +336,25 @@ void GridModel::reorderRows(int first, const std::vector<int>& order) {
     emit layoutChanged({}, VerticalSortHint);
 }
 
+std::vector<GridModel::Row> GridModel::rowsFrom(int first) const {
+    first = std::clamp(first, 0, rowCount());
+    return std::vector<Row>(m_rows.begin() + first, m_rows.end());
+}
+
+void GridModel::showRows(int first, const std::vector<Row>& saved, const std::vector<int>& pick) {
+    first = std::clamp(first, 0, rowCount());
+    const bool loud = announce();
+    if (loud)
+        beginResetModel();
+    m_rows.resize(first);
+    m_rows.reserve(first + pick.size());
+    for (int i : pick)
+        if (i >= 0 && i < int(saved.size()))
+            m_rows.push_back(saved[i]);
+    if (loud)
+        endResetModel();
+}
+
 void GridModel::cellChanged(int row, int col, const QList<int>& roles) {
     if (announce()) {
         const QModelIndex i = index(row, col);

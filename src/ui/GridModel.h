@@ -35,6 +35,14 @@ public:
         Qt::Alignment alignment;
     };
 
+    // One row's cells: texts, palette indices and the looks set on them.
+    struct Row {
+        QList<QString> texts;    // up to the last column with a text
+        QByteArray back;         // palette index per column, 0 = not set; up to the last coloured one
+        std::vector<Look> looks; // sorted by column
+        int height = 0;          // twips, 0 = the grid's default
+    };
+
     explicit GridModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -88,18 +96,17 @@ public:
     void clearCells();
     // Puts the rows from `first` on in a new order: order[i] is the old index of new row first + i.
     void reorderRows(int first, const std::vector<int>& order);
+    // The rows from `first` on, sharing their cells with the grid. Valid until the cells are
+    // cleared (their colours are palette indices).
+    std::vector<Row> rowsFrom(int first) const;
+    // The rows from `first` on replaced by the rows of `saved` that `pick` names, in its order.
+    void showRows(int first, const std::vector<Row>& saved, const std::vector<int>& pick);
     // Announces a cell's new look or text.
     void cellChanged(int row, int col, const QList<int>& roles);
     // Announces that every cell may be drawn differently (a grid-wide colour or fixed count changed).
     void defaultsChanged();
 
 private:
-    struct Row {
-        QList<QString> texts;    // up to the last column with a text
-        QByteArray back;         // palette index per column, 0 = not set; up to the last coloured one
-        std::vector<Look> looks; // sorted by column
-        int height = 0;          // twips, 0 = the grid's default
-    };
     // False while silent: the change is then part of the reset that flush() ends.
     bool announce();
     const Look* findLook(int row, int col) const;

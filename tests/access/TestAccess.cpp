@@ -177,6 +177,14 @@ private slots:
     void close();
     void resizeKeepsGridMargin();
     void editorAccessors();
+    void filterBox();
+    void filterShowsMatchingRows_data();
+    void filterShowsMatchingRows();
+    void filterPressWorksOnVisibleRow();
+    void filterNewRowIsRecordCountPlusOne();
+    void filterKeepsTopRowAsRecordNumber();
+    void filterSeesChangedFileAndRebuilds();
+    void filterKeepsTheFocusWhileTyping();
 };
 
 void TestAccess::columnMinimums_data() {
@@ -894,6 +902,186 @@ void TestAccess::editorAccessors() {
     QCOMPARE(w->currentRecordNumber(), 0);
     w->removeCurrentRow(); // the title row stays
     QCOMPARE(g->rows(), 40);
+}
+
+namespace {
+
+// Five key holders with a name, address, town, key code and matrix text each.
+void filterSite(Matrix& m) {
+    m.readers(3);
+    const QStringList names{QStringLiteral("Jansen"), QStringLiteral("de Vries"), QStringLiteral("Janssens"),
+                            QStringLiteral("Bakker"), QStringLiteral("Ölmez")};
+    QByteArray bytes;
+    for (int i = 1; i <= names.size(); ++i) {
+        store::SleutelRecord r = holderRecord({names[i - 1], {i % 3 + 1}, {}}, i);
+        r.setSleutelCode(QStringLiteral("%1A0B0C0D0").arg(i, 2, 10, QChar(u'0')));
+        bytes += r.bytes();
+    }
+    writeFile(m.holdersPath(), bytes);
+}
+
+QList<int> shownRecords(ui::Grid* g) {
+    QList<int> out;
+    for (int row = 1; row < g->rows(); ++row)
+        out << g->textMatrix(row, 0).trimmed().toInt();
+    return out;
+}
+
+} // namespace
+
+void TestAccess::filterBox() {
+    Matrix m;
+    filterSite(m);
+    m.open();
+    QLineEdit* filter = m.line("filtertxt");
+    QVERIFY(filter);
+    QCOMPARE(filter->placeholderText(), QStringLiteral("Filter"));
+    QCOMPARE(filter->geometry(), QRect(ui::toPixels(3120), ui::toPixels(120), ui::toPixels(2400), ui::toPixels(375)));
+    QVERIFY(filter->isVisible());
+}
+
+void TestAccess::filterShowsMatchingRows_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("records");
+    QTest::newRow("empty: all") << "" << QList<int>{1, 2, 3, 4, 5};
+    QTest::newRow("name, case ignored") << "jAN" << QList<int>{1, 3};
+    QTest::newRow("name with a blank") << "de v" << QList<int>{2};
+    QTest::newRow("address") << "straat 4" << QList<int>{4};
+    QTest::newRow("town") << "PLAATS 5" << QList<int>{5};
+    QTest::newRow("key code") << "03a0b" << QList<int>{3};
+    QTest::newRow("matrix text") << "tekst 2" << QList<int>{2};
+    QTest::newRow("accented letter, other case") << "öLM" << QList<int>{5};
+    QTest::newRow("no match") << "xyz" << QList<int>{};
+    QTest::newRow("not in the code page") << QStringLiteral("Jan\u4E00") << QList<int>{};
+    QTest::newRow("not across fields") << "jansenstraat" << QList<int>{};
+}
+
+void TestAccess::filterShowsMatchingRows() {
+    QFETCH(QString, text);
+    QFETCH(QList<int>, records);
+    Matrix m;
+    filterSite(m);
+    m.open();
+    ui::Grid* g = m.grid();
+    const QByteArray before = readFile(m.holdersPath());
+    m.line("filtertxt")->setText(text);
+    QCOMPARE(shownRecords(g), records);
+    // The rows keep their texts and colours: record 3 of the file, wherever it is shown.
+    const int row = int(records.indexOf(3)) + 1;
+    if (row > 0) {
+        QCOMPARE(g->textMatrix(row, 1), QStringLiteral("Janssens").leftJustified(30));
+        QCOMPARE(g->cellBackColorAt(row, 5), ui::ColorGreen);
+        QCOMPARE(g->cellBackColorAt(row, 6), ui::SysWindowBackground);
+        QCOMPARE(g->cellBackColorAt(row, 0), ui::SysButtonFace);
+    }
+    // An activation rebuilds from the files and filters again.
+    m.window->Form_Activate();
+    QCOMPARE(shownRecords(g), records);
+    QCOMPARE(readFile(m.holdersPath()), before);
+    m.line("filtertxt")->clear();
+    QCOMPARE(shownRecords(g), QList<int>({1, 2, 3, 4, 5}));
+}
+
+void TestAccess::filterPressWorksOnVisibleRow() {
+    Matrix m;
+    filterSite(m);
+    m.open();
+    ui::Grid* g = m.grid();
+    QTest::keyClicks(m.line("filtertxt"), QStringLiteral("jan"));
+    const QByteArray before = readFile(m.holdersPath());
+    clickCell(g, 2, 7); // record 3, reader 3
+    QCOMPARE(g->cellBackColorAt(2, 7), ui::ColorGreen);
+    const store::SleutelRecord now = m.holderInFile(3);
+    QCOMPARE(now.Toegang1(), withBits({1, 3}));
+    const QByteArray after = readFile(m.holdersPath());
+    QCOMPARE(after.left(2 * 512) + after.mid(3 * 512), before.left(2 * 512) + before.mid(3 * 512));
+    QCOMPARE(m.readerInFile(3).Gewijzigd(), QStringLiteral("X"));
+    // Editing a visible row's name saves that record.
+    doubleClickCell(g, 1, 1);
+    m.line("txtedit")->setText(QStringLiteral("Jansen-Smit"));
+    clickCell(g, 2, 2);
+    QCOMPARE(m.holderInFile(1).Naam(), QStringLiteral("Jansen-Smit").leftJustified(30));
+    QCOMPARE(m.holderInFile(2).bytes(), before.mid(512, 512));
+}
+
+void TestAccess::filterNewRowIsRecordCountPlusOne() {
+    Matrix m;
+    filterSite(m);
+    m.open();
+    ui::Grid* g = m.grid();
+    QTest::keyClicks(m.line("filtertxt"), QStringLiteral("jan"));
+    const QByteArray before = readFile(m.holdersPath());
+    clickCell(g, 2, 1);
+    clickCell(g, 1, 1); // leaves the last row
+    QCOMPARE(g->rows(), 4);
+    QCOMPARE(g->textMatrix(3, 0), QStringLiteral(" 6"));
+    doubleClickCell(g, 3, 1);
+    QTest::keyClicks(m.line("txtedit"), QStringLiteral("Nieuw persoon"));
+    clickCell(g, 1, 2);
+    QCOMPARE(store::RecordFile::count(m.holdersPath(), 512), 6);
+    QCOMPARE(m.holderInFile(6).Naam(), QStringLiteral("Nieuw persoon").leftJustified(30));
+    QCOMPARE(readFile(m.holdersPath()).left(5 * 512), before);
+}
+
+void TestAccess::filterKeepsTopRowAsRecordNumber() {
+    Matrix m;
+    m.readers(1);
+    m.plainHolders(200);
+    m.open();
+    ui::Grid* g = m.grid();
+    QTest::keyClicks(m.line("filtertxt"), QStringLiteral("persoon 1")); // 1, 10..19, 100..199
+    QCOMPARE(shownRecords(g).size(), 111);
+    g->setTopRow(20);
+    QCOMPARE(g->topRow(), 20);
+    QCOMPARE(g->textMatrix(20, 0), QStringLiteral(" 108"));
+    m.window->close();
+    QCOMPARE(m.program.setting(QStringLiteral("fg3"), QStringLiteral("toprow"), QString()), QStringLiteral("108"));
+
+    // The key-holder editor hands over record numbers; with the filter on they find their row.
+    Matrix again;
+    again.readers(1);
+    again.plainHolders(200);
+    again.open();
+    QTest::keyClicks(again.line("filtertxt"), QStringLiteral("persoon 1"));
+    again.window->setFirstVisibleRow(130);
+    QCOMPARE(again.grid()->textMatrix(again.grid()->topRow(), 0), QStringLiteral(" 130"));
+    again.program.setSetting(QStringLiteral("fg3"), QStringLiteral("toprow"), QStringLiteral("25")); // not shown
+    again.window->Form_Activate();
+    QCOMPARE(again.grid()->textMatrix(again.grid()->topRow(), 0), QStringLiteral(" 100"));
+}
+
+void TestAccess::filterSeesChangedFileAndRebuilds() {
+    Matrix m;
+    filterSite(m);
+    m.open();
+    ui::Grid* g = m.grid();
+    QTest::keyClicks(m.line("filtertxt"), QStringLiteral("j"));
+    QCOMPARE(shownRecords(g), QList<int>({1, 3}));
+    // Another window adds a key holder and changes an access; the next keystroke reads the file.
+    store::SleutelRecord extra = holderRecord({QStringLiteral("Jacobs"), {2}, {}}, 6);
+    store::SleutelRecord third = m.holderInFile(3);
+    third.setToegang2(withBits({2}));
+    writeFile(m.holdersPath(), readFile(m.holdersPath()).left(2 * 512) + third.bytes() +
+                                   readFile(m.holdersPath()).mid(3 * 512) + extra.bytes());
+    QTest::keyClicks(m.line("filtertxt"), QStringLiteral("a"));
+    QCOMPARE(shownRecords(g), QList<int>({1, 3, 6}));
+    QCOMPARE(g->cellBackColorAt(2, 6), ui::ColorBlue);
+}
+
+void TestAccess::filterKeepsTheFocusWhileTyping() {
+    Matrix m;
+    filterSite(m);
+    m.open();
+    QVERIFY(QTest::qWaitForWindowActive(m.window));
+    QLineEdit* filter = m.line("filtertxt");
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ja"));
+    // A changed file makes the next keystroke load the grid, which takes the focus for itself.
+    writeFile(m.holdersPath(), readFile(m.holdersPath()) + holderRecord({QStringLiteral("Jacobs"), {}, {}}, 6).bytes());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("n"));
+    QCOMPARE(filter->text(), QStringLiteral("jan"));
+    QCOMPARE(QApplication::focusWidget(), filter);
+    QCOMPARE(shownRecords(m.grid()), QList<int>({1, 3}));
 }
 
 QTEST_MAIN(TestAccess)

@@ -471,8 +471,10 @@ void TestLocations::chooseBlankMapTakesNameStart() {
     QVERIFY(!w->isVisible());
     QCOMPARE(setting(QStringLiteral("startfrm/subdir")), QStringLiteral("Hoofdkantoor"));
     QVERIFY(f->messages.shown().isEmpty());
-    // No data file is made: the main window's loader does that.
-    QVERIFY(QDir(f->base() + QStringLiteral("hoofdkantoor")).isEmpty());
+    // No data file is made: the main window's loader does that. Only the change log says that
+    // the site was chosen.
+    QCOMPARE(QDir(f->base() + QStringLiteral("hoofdkantoor")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("logboek.csv")});
 }
 
 void TestLocations::chooseLongMapUsesFirst12() {

@@ -584,6 +584,7 @@ void TestOneWire::noPollDuringTransfer() {
     QVERIFY(!results.isEmpty());
     QVERIFY(!results.contains(true));
     QCOMPARE(sentAfter, sentBefore);
+    s.channel.waitForEchoes(); // the copy has left the line
     QCOMPARE(s.bus().memory(key).left(32), page);
     QCOMPARE(s.bus().memory(key).mid(32, 32), QByteArray(32, '\0'));
 }
@@ -611,7 +612,8 @@ void TestOneWire::pageAddress() {
     QCOMPARE(int(b), ta2);
 }
 
-// One page: write, read back, copy, confirm; each after its own reset.
+// One page: write, then copy with the page's address and E/S 0x1F; each after its own reset,
+// nothing read back.
 void TestOneWire::pageSequence() {
     sim::SimulatedLink s;
     const int key = s.bus().addMemoryKey(0x04, 0x42);
@@ -619,12 +621,11 @@ void TestOneWire::pageSequence() {
     for (int i = 0; i < 32; ++i)
         page += char(i + 1);
     const QString data = QString::fromLatin1(page.toHex(' ').toUpper());
-    const QString ones35 = QString::fromLatin1(QByteArray(35, char(0xFF)).toHex(' ').toUpper());
     s.channel.resetCounters();
     QVERIFY(s.link.DOW_WritePage(9, page));
     QCOMPARE(transactions(s.channel.sentLog()),
-             QStringList({QStringLiteral("CC 0F 00 01 ") + data, QStringLiteral("CC AA ") + ones35,
-                          QStringLiteral("CC 55 00 01 1F"), QStringLiteral("CC AA FF FF FF")}));
+             QStringList({QStringLiteral("CC 0F 00 01 ") + data, QStringLiteral("CC 55 00 01 1F")}));
+    s.channel.waitForEchoes();
     QCOMPARE(s.bus().memory(key).mid(256, 32), page);
     QCOMPARE(s.bus().endingStatus(key), quint8(0x9F));
     QVERIFY(!s.link.SlowMode);
@@ -638,6 +639,7 @@ void TestOneWire::wholeKeyWritten() {
     s.link.hideProgress = [&] { hidden = true; };
     for (int p = 1; p <= 16; ++p)
         QVERIFY(s.link.DOW_WritePage(p, image.mid((p - 1) * 32, 32)));
+    s.channel.waitForEchoes();
     QCOMPARE(s.bus().memory(key), image);
     QByteArray back;
     s.channel.resetCounters();
@@ -693,8 +695,12 @@ void TestOneWire::deviceIgnoringWrites() {
     s.bus().setIgnoresWrites(key, true);
     bool hidden = false;
     s.link.hideProgress = [&] { hidden = true; };
-    QVERIFY(!s.link.DOW_WritePage(1, QByteArray(32, 'x')));
-    QVERIFY(hidden);
+    // The page write cannot tell; the read-back does.
+    QVERIFY(s.link.DOW_WritePage(1, QByteArray(32, 'x')));
+    QVERIFY(!hidden);
+    QByteArray back;
+    QVERIFY(s.link.DOW_ReadMemory(back));
+    QCOMPARE(back, QByteArray(512, '\0'));
     QCOMPARE(s.bus().memory(key), QByteArray(512, '\0'));
 }
 
@@ -702,12 +708,13 @@ void TestOneWire::flippedEchoRetried() {
     sim::SimulatedLink s;
     const int key = s.bus().addMemoryKey(0x06, 1);
     const QByteArray page(32, char(0x5A));
-    // An echo in the read-back of the scratchpad: reset, 36 bytes, reset, then CC AA and TA1.
-    s.bus().flipEchoBit(1 + 36 * 8 + 1 + 16 + 3, 0x03);
+    // The presence of the first reset reads as no key: the reset is tried again.
+    s.bus().flipEcho(1);
     s.channel.resetCounters();
     QVERIFY(s.link.DOW_WritePage(1, page));
+    s.channel.waitForEchoes();
     QCOMPARE(s.bus().memory(key).left(32), page);
-    QVERIFY(transactions(s.channel.sentLog()).size() > 4);
+    QCOMPARE(s.channel.sentLog().count(char(0xF0)), 3);
 }
 
 void TestOneWire::keyLostDuringCopy() {
@@ -716,10 +723,16 @@ void TestOneWire::keyLostDuringCopy() {
     bool hidden = false;
     s.link.hideProgress = [&] { hidden = true; };
     QVERIFY(s.link.DOW_WriteScratchpad(3, QByteArray(32, 'q')));
+    s.channel.waitForEchoes();
+    // Gone in the middle of the copy command: it went out, the page was not copied, and only
+    // a read-back can tell.
     s.bus().removeAfter(key, 1 + 8);
-    QVERIFY(!s.link.DOW_CopyScratchpad(3));
-    QVERIFY(hidden);
+    QVERIFY(s.link.DOW_CopyScratchpad(3));
+    QVERIFY(!hidden);
+    s.channel.waitForEchoes();
     QCOMPARE(s.bus().memory(key).mid(64, 32), QByteArray(32, '\0'));
+    QByteArray back;
+    QVERIFY(!s.link.DOW_ReadMemory(back));
 }
 
 void TestOneWire::badPageRefused() {

@@ -249,6 +249,13 @@ void TestSerialPort::romReadThroughPty() {
     QVERIFY(real.probe(view, 20));
     QCOMPARE(real.link.RomCode, QStringLiteral("CDAB89674523"));
     QCOMPARE(view.label2, QStringLiteral("DS1990A"));
+    // The key-holder editor's capture, a poll every 250 ms.
+    real.link.RomCode.clear();
+    bool captured = false;
+    for (int step = 0; step < 4 && !captured; ++step, QTest::qWait(250))
+        captured = real.link.DOW_ReadRom(&real);
+    QVERIFY(captured);
+    QCOMPARE(real.link.RomCode, QStringLiteral("CDAB89674523"));
     // The driver reports the rate it really runs; a pseudo-terminal takes any.
     QVERIFY(real.link.slowRateProblem().isEmpty());
     QCOMPARE(real.serial.actualBitRate(), 10473);

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <utility>
 
 using State = ProgrammingWindow::State;
 using testsupport::writeFile;
@@ -92,7 +93,8 @@ private slots:
     void eventLoopRunsDuringTransfer_data();
     void eventLoopRunsDuringTransfer();
     void keyIgnoringWritesFails();
-    void readBackMismatchFails();
+    void transferFaults_data();
+    void transferFaults();
     void emptyKeyList();
     void badImageFile_data();
     void badImageFile();
@@ -183,9 +185,20 @@ void TestProgrammingWindow::fullTransfer() {
     w.show();
     QList<int> bar;
     connect(child<QProgressBar>(w, "ProgressBar1"), &QProgressBar::valueChanged, [&](int v) { bar << v; });
+    bool started = false;
+    p.sim.link.yieldEvents = [&] {
+        if (!std::exchange(started, true))
+            p.sim.channel.resetCounters(); // the transfer's first wait, before it sends anything
+    };
     tickUntilDecided(p, w, State::Done);
     QCOMPARE(w.state(), State::Done);
     QCOMPARE(bar, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+    // Per page a reset and Write Scratchpad, a reset and Copy Scratchpad; then a reset and the
+    // read-back of all 512 bytes. Each reset costs two round trips: the drain before the rate
+    // change, and its own echo.
+    QCOMPARE(p.sim.channel.sentLog().count(char(0xF0)), 33);
+    QCOMPARE(p.sim.channel.charactersSent(), 33 + 16 * (36 + 5) * 8 + (4 + 512) * 8);
+    QCOMPARE(p.sim.channel.roundTrips(), 66);
 
     const QByteArray memory = p.bus().memory(key);
     const QByteArray image = p.keyImage();
@@ -291,23 +304,62 @@ void TestProgrammingWindow::keyIgnoringWritesFails() {
     QVERIFY(!p.program.Prog_Ok);
 }
 
-void TestProgrammingWindow::readBackMismatchFails() {
+void TestProgrammingWindow::transferFaults_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("page"); // where the fault strikes; 17: the read-back
+    QTest::addColumn<bool>("good");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("good key") << "" << 0 << true << "";
+    QTest::newRow("copy of page 3 ignored") << "ignore copy" << 3 << true << "";
+    QTest::newRow("page 7 stays wrong") << "page wrong" << 7 << false << "bevat niet wat erin is geschreven (pagina 7)";
+    QTest::newRow("key leaves at page 1") << "leaves" << 1 << false << "16 van de 16 pagina's niet geschreven";
+    QTest::newRow("key leaves at page 8") << "leaves" << 8 << false << "de eerste is pagina 8";
+    QTest::newRow("key leaves at page 16") << "leaves" << 16 << false << "de eerste is pagina 16";
+    QTest::newRow("key leaves during the read-back") << "leaves" << 17 << false << "kon niet worden teruggelezen";
+    QTest::newRow("flipped echo in the read-back") << "flip" << 17 << true << "";
+}
+
+// Faults of the key and of the line against the one read-back of the whole key: what it finds
+// is read again, written again where it still differs, and the key is good only when every
+// byte read back equals the image.
+void TestProgrammingWindow::transferFaults() {
+    QFETCH(QString, fault);
+    QFETCH(int, page);
+    QFETCH(bool, good);
+    QFETCH(QString, reason);
     SimProgram p;
     p.site();
-    p.bus().addMemoryKey(0x06, Serial);
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    if (fault == u"ignore copy")
+        p.bus().ignoreCopyOnce(key, page);
+    if (fault == u"page wrong")
+        p.bus().keepPageWrong(key, page);
     ProgrammingWindow w(p.program);
-    // After page 16, the read-back loses the 1-bit of image byte 4 (0x01): echo 1 is the reset,
-    // 2..33 the command, then one read slot per bit.
-    connect(child<QProgressBar>(w, "ProgressBar1"), &QProgressBar::valueChanged, [&](int v) {
-        if (v == 16)
-            p.bus().flipEchoBit(1 + 32 + 4 * 8 + 1, 0xFF);
-    });
-    tickUntilDecided(p, w, State::Failed);
-    QCOMPARE(w.state(), State::Failed);
-    QVERIFY2(child<QLabel>(w, "Label4")->toolTip().contains(QStringLiteral("bevat niet")),
-             qPrintable(child<QLabel>(w, "Label4")->toolTip()));
-    QVERIFY(testsupport::textFits(child<QLabel>(w, "Label4")));
-    QVERIFY(!child<QTimer>(w, "Timer3")->isActive());
+    auto* bar = child<QProgressBar>(w, "ProgressBar1");
+    bool struck = false;
+    p.sim.link.yieldEvents = [&] {
+        // The first event-loop step of the page (or of the read-back) after the bar has moved on.
+        if (struck || bar->value() != page - 1)
+            return;
+        struck = true;
+        if (fault == u"leaves")
+            p.bus().takeOff(key);
+        if (fault == u"flip") // a data bit of the read-back, past its reset and command
+            p.bus().flipEcho(1 + 32 + 100);
+    };
+    tickUntilDecided(p, w, good ? State::Done : State::Failed);
+    QCOMPARE(w.state(), good ? State::Done : State::Failed);
+    QCOMPARE(p.bus().memory(key) == p.keyImage(), good);
+    const QLabel* label4 = child<QLabel>(w, "Label4");
+    const QString shown = label4->toolTip().isEmpty() ? label4->text() : label4->toolTip();
+    QVERIFY2(shown.contains(reason), qPrintable(shown));
+    QVERIFY(testsupport::textFits(label4));
+    QCOMPARE(child<QTimer>(w, "Timer3")->isActive(), good);
+    if (good)
+        w.Timer3_Timer();
+    else
+        w.close();
+    QCOMPARE(p.program.Prog_Ok, good); // a failed key keeps the reader's mark
 }
 
 void TestProgrammingWindow::emptyKeyList() {

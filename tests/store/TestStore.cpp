@@ -28,6 +28,7 @@ private slots:
     void imageLayout();
     void textFieldsPadCutAndKeepZeros();
     void windows1252RoundTrip();
+    void lowerBytesFoldEveryLetterOfTheCodePage();
     void werkingTexts_data();
     void werkingTexts();
     void werkingFromTexts_data();
@@ -202,11 +203,16 @@ void TestStore::werkingTexts_data() {
     QTest::addColumn<int>("werking");
     QTest::addColumn<QString>("led");
     QTest::addColumn<QString>("relais");
-    QTest::newRow("new reader") << 0 << "Intern" << "Tijd";
-    QTest::newRow("24") << 24 << "Extern" << "Tijd";
-    QTest::newRow("8") << 8 << "Extern Invers" << "Tijd";
-    QTest::newRow("14") << 14 << "Extern Invers" << "Houd";
-    QTest::newRow("intern ignores 16") << 2 << "Intern" << "Tijd";
+    QTest::newRow("new reader") << 0 << "Intern"
+                                << "Tijd";
+    QTest::newRow("24") << 24 << "Extern"
+                        << "Tijd";
+    QTest::newRow("8") << 8 << "Extern Invers"
+                       << "Tijd";
+    QTest::newRow("14") << 14 << "Extern Invers"
+                        << "Houd";
+    QTest::newRow("intern ignores 16") << 2 << "Intern"
+                                       << "Tijd";
 }
 
 void TestStore::werkingTexts() {
@@ -221,10 +227,14 @@ void TestStore::werkingFromTexts_data() {
     QTest::addColumn<QString>("led");
     QTest::addColumn<QString>("relais");
     QTest::addColumn<int>("werking");
-    QTest::newRow("Extern Invers, Houd") << "Extern Invers" << "Houd" << 14;
-    QTest::newRow("Intern, Tijd") << "Intern" << "Tijd" << 18;
-    QTest::newRow("Extern, Tijd") << "Extern" << "Tijd" << 26;
-    QTest::newRow("empty") << "" << "" << 18;
+    QTest::newRow("Extern Invers, Houd") << "Extern Invers"
+                                         << "Houd" << 14;
+    QTest::newRow("Intern, Tijd") << "Intern"
+                                  << "Tijd" << 18;
+    QTest::newRow("Extern, Tijd") << "Extern"
+                                  << "Tijd" << 26;
+    QTest::newRow("empty") << ""
+                           << "" << 18;
 }
 
 void TestStore::werkingFromTexts() {
@@ -545,6 +555,16 @@ void TestStore::textValues() {
     QFETCH(QString, text);
     QFETCH(double, value);
     QCOMPARE(textValue(text), value);
+}
+
+void TestStore::lowerBytesFoldEveryLetterOfTheCodePage() {
+    QByteArray bytes;
+    QVERIFY(lowerBytes(QStringLiteral("AbZ ÀÉÖŠŒŽŸ 1;"), &bytes));
+    QCOMPARE(bytes, encodeText(QStringLiteral("abz àéöšœžÿ 1;")));
+    QCOMPARE(lowerByte(quint8(0x8A)), quint8(0x9A)); // Š -> š
+    QCOMPARE(lowerByte(quint8(0xDF)), quint8(0xDF)); // ß has no capital here
+    QCOMPARE(lowerByte(quint8(0xD7)), quint8(0xD7)); // × is no letter
+    QVERIFY(!lowerBytes(QStringLiteral("a\u4E00"), &bytes));
 }
 
 QTEST_GUILESS_MAIN(TestStore)

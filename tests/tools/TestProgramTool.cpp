@@ -1,4 +1,3 @@
-#include "SimProcess.h"
 #include "TestSupport.h"
 #include "ToolTests.h"
 #include "image/ImageBuilder.h"
@@ -16,8 +15,6 @@
 using namespace store;
 using testsupport::readFile;
 using testsupport::writeFile;
-
-using Simulator = testsupport::SimProcess;
 
 class TestProgramTool : public QObject {
     Q_OBJECT
@@ -380,16 +377,18 @@ void TestProgramTool::programThroughLatency() {
     QCOMPARE(programmed.Gewijzigd(), QStringLiteral(" "));
 }
 
-// Faults behind the pseudo-terminal: the key leaving during the read-back and an echo read
-// as the other value fail the key (exit 1, the mark kept); no adapter, or a reset pulse held
-// to the datasheets' strict 480 µs, finds no key (exit 3).
+// Faults behind the pseudo-terminal: the key leaving during the read-back fails the key (exit 1,
+// the mark kept), an echo read as the other value is read again (exit 0); no adapter, or a
+// reset pulse held to the datasheets' strict 480 µs, finds no key (exit 3).
 void TestProgramTool::programFaults_data() {
     QTest::addColumn<QStringList>("fault");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("mentions");
-    QTest::newRow("key leaves") << QStringList{QStringLiteral("--remove-after"), QStringLiteral("14000")} << 1
-                                << "Mislukt";
-    QTest::newRow("flipped echo") << QStringList{QStringLiteral("--flip"), QStringLiteral("14000")} << 1 << "Mislukt";
+    // The probe takes 73 characters, each page 330; the read-back's data begin at 5387.
+    QTest::newRow("key leaves during the read-back")
+        << QStringList{QStringLiteral("--remove-after"), QStringLiteral("7000")} << 1 << "kon niet worden teruggelezen";
+    QTest::newRow("flipped echo in the read-back, read again")
+        << QStringList{QStringLiteral("--flip"), QStringLiteral("7000")} << 0 << "teruggelezen en gelijk";
     QTest::newRow("no adapter") << QStringList{QStringLiteral("--no-adapter")} << 3 << "geen Programmeersleutel binnen";
     QTest::newRow("strict reset") << QStringList{QStringLiteral("--strict-reset")} << 3
                                   << "geen Programmeersleutel binnen";
@@ -409,7 +408,7 @@ void TestProgramTool::programFaults() {
     QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
     AutonoomRecord kept;
     kept.setBytes(readFile(m_folder.path(ReaderFileName)));
-    QCOMPARE(kept.Gewijzigd(), QStringLiteral("X"));
+    QCOMPARE(kept.Gewijzigd(), code == 0 ? QStringLiteral(" ") : QStringLiteral("X"));
 }
 
 // A file-size limit below the image's size, as a full disk: `image` fails with exit code 1 and the

@@ -6,6 +6,7 @@
 // Runs every test class; "test_tool TestClass [test functions...]" runs one of them.
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    return testsupport::runTestClasses(argc, argv,
-                                       {{"TestTool", runTestTool}, {"TestProgramTool", runTestProgramTool}});
+    return testsupport::runTestClasses(
+        argc, argv,
+        {{"TestTool", runTestTool}, {"TestProgramTool", runTestProgramTool}, {"TestBackupTool", runTestBackupTool}});
 }

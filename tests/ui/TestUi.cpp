@@ -23,10 +23,9 @@ struct EventLog {
         auto cell = [&g] { return QStringLiteral("%1,%2").arg(g.row()).arg(g.col()); };
         QObject::connect(&g, &Grid::LeaveCell, &g, [this, cell] { events << QStringLiteral("leave ") + cell(); });
         QObject::connect(&g, &Grid::EnterCell, &g, [this, cell] { events << QStringLiteral("enter ") + cell(); });
-        QObject::connect(&g, &Grid::MouseDown, &g,
-                         [this, cell](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-                             events << QStringLiteral("down %1 at %2,%3").arg(cell()).arg(x).arg(y);
-                         });
+        QObject::connect(&g, &Grid::MouseDown, &g, [this, cell](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+            events << QStringLiteral("down %1 at %2,%3").arg(cell()).arg(x).arg(y);
+        });
         QObject::connect(&g, &Grid::Click, &g, [this, cell] { events << QStringLiteral("click ") + cell(); });
         QObject::connect(&g, &Grid::DblClick, &g, [this, cell] { events << QStringLiteral("dbl ") + cell(); });
     }
@@ -111,6 +110,7 @@ private slots:
     void sortNumeric();
     void sortGeneric();
     void sortKeepsFixedRowsAndLooksWithRows();
+    void savedRowsShownAgainInPart();
     void addRemoveClear();
     void shownGridFollowsChangesAtTheFixedRows();
     void rowsAndColsGrowAndShrink();
@@ -690,6 +690,34 @@ void TestUi::scriptedMessages() {
     QCOMPARE(messages.shown()[0].icon, ui::MessageService::Icon::Stop);
     QCOMPARE(messages.shown()[2].icon, ui::MessageService::Icon::Exclamation);
     QVERIFY(!messages.shown()[2].question);
+}
+
+void TestUi::savedRowsShownAgainInPart() {
+    Grid g;
+    g.setCols(3);
+    g.setRows(1);
+    g.setTextMatrix(0, 1, QStringLiteral("titel"));
+    for (int n = 1; n <= 4; ++n)
+        g.addItem(QStringLiteral("r%1\t%1").arg(n));
+    g.setCellBackColorAt(3, 2, ui::ColorBlue);
+    g.setCellFontSizeAt(3, 0, 20);
+    showGrid(g);
+    const auto saved = g.saveRows();
+    g.showRows(*saved, {2, 0});
+    QCOMPARE(g.rows(), 3);
+    QCOMPARE(column(g, 0), (QStringList{QStringLiteral("r3"), QStringLiteral("r1")}));
+    QCOMPARE(g.textMatrix(0, 1), QStringLiteral("titel"));
+    QCOMPARE(g.cellBackColorAt(1, 2), ui::ColorBlue);
+    QCOMPARE(g.cellFontSizeAt(1, 0), 20.0);
+    QCOMPARE(g.cellRect(2, 0).isValid(), true);
+    // A change to a shown row leaves the saved one as it was.
+    g.setTextMatrix(1, 1, QStringLiteral("anders"));
+    g.showRows(*saved, {0, 1, 2, 3});
+    QCOMPARE(column(g, 1),
+             (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    g.showRows(*saved, {});
+    QCOMPARE(g.rows(), 1);
+    QCOMPARE(g.row(), 0);
 }
 
 QTEST_MAIN(TestUi)

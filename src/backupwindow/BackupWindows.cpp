@@ -1,0 +1,290 @@
+#include "BackupWindows.h"
+
+#include "access/SleutelFrm.h"
+#include "backup/Logboek.h"
+#include "keyholders/PersoonFrm.h"
+#include "store/DataFiles.h"
+#include "store/RecordFile.h"
+#include "store/Records.h"
+#include "ui/Grid.h"
+#include "ui/MessageService.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace backupwindow {
+
+namespace {
+
+const QString RestoreTitle = QStringLiteral("Reservekopie terugzetten");
+
+QPointer<HerstelFrm> s_restore;
+QPointer<LogboekFrm> s_log;
+
+// The active site's data folder, empty while none is chosen.
+QString siteDir(Program& program) {
+    return program.SubDir.trimmed().isEmpty() ? QString() : program.DataDir();
+}
+
+QTreeWidget* list(QWidget* parent, const char* name, const QStringList& header) {
+    auto* l = new QTreeWidget(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setRootIsDecorated(false);
+    l->setUniformRowHeights(true);
+    l->setHeaderLabels(header);
+    l->header()->setStretchLastSection(true);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+// What the site holds now, for the confirmation: "autonoom.bst (3 lezers)" and so on.
+QString fileWithCount(const QString& dir, const QString& file) {
+    const QString path = dir + file;
+    if (file == store::ReaderFileName)
+        return QStringLiteral("%1 (%2 lezers)")
+            .arg(file)
+            .arg(store::RecordFile::count(path, store::AutonoomRecord::Length));
+    if (file == store::KeyHolderFileName)
+        return QStringLiteral("%1 (%2 sleutelhouders)")
+            .arg(file)
+            .arg(store::RecordFile::count(path, store::SleutelRecord::Length));
+    return file;
+}
+
+template <class W> W* openWindow(QPointer<W>& current, Program& program) {
+    if (!current) {
+        current = new W(program, program.mainWindow ? program.mainWindow->widget() : nullptr);
+        current->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    current->reload();
+    current->show();
+    current->raise();
+    current->activateWindow();
+    return current;
+}
+
+} // namespace
+
+// ---- the restore window
+
+HerstelFrm::HerstelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
+    setObjectName(QStringLiteral("herstelfrm"));
+    setWindowTitle(RestoreTitle);
+    ui::useDesignFont(this);
+    m_lijst = list(this, "reservekopielijst",
+                   {QStringLiteral("Datum"), QStringLiteral("Tijd"), QStringLiteral("Soort"), QStringLiteral("Lezers"),
+                    QStringLiteral("Sleutelhouders")});
+    m_herstelcmd = button(this, "herstelcmd", QStringLiteral("Terugzetten"));
+    QPushButton* cancelcmd = button(this, "cancelcmd", QStringLiteral("Sluiten"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_herstelcmd);
+    buttons->addStretch();
+    buttons->addWidget(cancelcmd);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_lijst);
+    layout->addLayout(buttons);
+    connect(m_herstelcmd, &QPushButton::clicked, this, &HerstelFrm::herstelcmd_Click);
+    connect(cancelcmd, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_lijst, &QTreeWidget::itemDoubleClicked, this, &HerstelFrm::herstelcmd_Click);
+    m_placement.restore(this);
+}
+
+void HerstelFrm::reload() {
+    const QString dir = siteDir(m_program);
+    m_backups = dir.isEmpty() ? QList<backup::BackupInfo>() : backup::listBackups(dir);
+    m_lijst->clear();
+    for (const backup::BackupInfo& b : m_backups)
+        m_lijst->addTopLevelItem(new QTreeWidgetItem(
+            {b.time.toString(QStringLiteral("dd-MM-yyyy")), b.time.toString(QStringLiteral("HH:mm:ss")),
+             backup::kindText(b.kind), QString::number(b.readers), QString::number(b.keyHolders)}));
+    if (!m_backups.isEmpty())
+        m_lijst->setCurrentItem(m_lijst->topLevelItem(0));
+    m_herstelcmd->setEnabled(!m_backups.isEmpty());
+}
+
+QString HerstelFrm::confirmation(const backup::BackupInfo& chosen) const {
+    const QString dir = m_program.DataDir();
+    const QString source = backup::backupsDir(dir) + chosen.name + u'/';
+    QStringList replaced, removed;
+    for (const QString& file : backup::siteFiles()) {
+        if (QFileInfo::exists(source + file))
+            replaced << fileWithCount(dir, file);
+        else if (QFileInfo::exists(dir + file))
+            removed << file;
+    }
+    QString text = QStringLiteral("De reservekopie van %1 om %2 (%3: %4 lezers, %5 sleutelhouders) terugzetten?\n\n")
+                       .arg(chosen.time.toString(QStringLiteral("dd-MM-yyyy")),
+                            chosen.time.toString(QStringLiteral("HH:mm:ss")), backup::kindText(chosen.kind))
+                       .arg(chosen.readers)
+                       .arg(chosen.keyHolders);
+    text += QStringLiteral("Vervangen worden: %1.").arg(replaced.join(QStringLiteral(", ")));
+    if (!removed.isEmpty())
+        text += QStringLiteral("\nVerwijderd wordt: %1 (de reservekopie heeft het niet).")
+                    .arg(removed.join(QStringLiteral(", ")));
+    return text + QStringLiteral("\n\nEerst wordt een automatische reservekopie van de huidige toestand gemaakt.");
+}
+
+void HerstelFrm::herstelcmd_Click() {
+    const int i = m_lijst->indexOfTopLevelItem(m_lijst->currentItem());
+    if (i < 0 || i >= m_backups.size())
+        return;
+    if (accessmatrix::currentMatrix() || keyholders::currentEditor()) {
+        report(QStringLiteral("Sluit eerst het venster sleutelhouders en de gegevens van de sleutelhouder: zolang "
+                              "die open zijn, wordt er niets teruggezet."),
+               true);
+        return;
+    }
+    const backup::BackupInfo chosen = m_backups[i];
+    if (m_program.messages().askYesNo(this, RestoreTitle, confirmation(chosen)) != ui::MessageService::Button::Yes)
+        return;
+    const backup::RestoreResult r = backup::restoreBackup(m_program.DataDir(), chosen.name);
+    if (r.status)
+        m_program.logChange(backup::restored(chosen.name, r.safetyBackup));
+    if (MainWindowLink* main = m_program.mainWindow)
+        main->reloadReaders();
+    reload();
+    if (!r.status)
+        report(r.status.message(), true);
+    else
+        report(QStringLiteral("De reservekopie is teruggezet. De toestand ervoor staat in de reservekopie %1.")
+                   .arg(r.safetyBackup),
+               false);
+}
+
+void HerstelFrm::report(const QString& text, bool problem) {
+    m_program.messages().report(this, RestoreTitle, text,
+                                problem ? ui::MessageService::Icon::Exclamation
+                                        : ui::MessageService::Icon::Information);
+}
+
+bool HerstelFrm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        reload();
+    return QWidget::event(event);
+}
+
+void HerstelFrm::closeEvent(QCloseEvent* event) {
+    m_placement.store(this);
+    event->accept();
+}
+
+// ---- the log window
+
+LogboekFrm::LogboekFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
+    setObjectName(QStringLiteral("logboekfrm"));
+    setWindowTitle(QStringLiteral("Logboek"));
+    ui::useDesignFont(this);
+    m_filtertxt = new QLineEdit(this);
+    m_filtertxt->setObjectName(QStringLiteral("filtertxt"));
+    m_filtertxt->setPlaceholderText(QStringLiteral("Filter"));
+    m_lijst = list(this, "logboeklijst",
+                   {QStringLiteral("Tijd"), QStringLiteral("Gebruiker"), QStringLiteral("Handeling"),
+                    QStringLiteral("Onderwerp"), QStringLiteral("Details")});
+    QPushButton* cancelcmd = button(this, "cancelcmd", QStringLiteral("Sluiten"));
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_filtertxt);
+    top->addStretch();
+    top->addWidget(cancelcmd);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_lijst);
+    connect(m_filtertxt, &QLineEdit::textChanged, this, &LogboekFrm::filtertxt_Change);
+    connect(cancelcmd, &QPushButton::clicked, this, &QWidget::close);
+    m_placement.restore(this);
+}
+
+void LogboekFrm::reload() {
+    m_lijst->clear();
+    const QString dir = siteDir(m_program);
+    QList<backup::LogEntry> entries;
+    const store::Status s = dir.isEmpty() ? store::Status::ok() : backup::readLog(dir, entries);
+    // Said once: the box's closing activates the window again, which reads the log again.
+    if (!s && s.message() != m_lastProblem)
+        m_program.messages().report(this, windowTitle(), s.message(), ui::MessageService::Icon::Exclamation);
+    m_lastProblem = s.message();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(entries.size());
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+        items << new QTreeWidgetItem({it->tijd, it->gebruiker, it->handeling, it->onderwerp, it->details});
+    m_lijst->addTopLevelItems(items);
+    filtertxt_Change();
+}
+
+void LogboekFrm::filtertxt_Change() {
+    const QString text = m_filtertxt->text();
+    for (int i = 0; i < m_lijst->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = m_lijst->topLevelItem(i);
+        bool shown = text.isEmpty();
+        for (int c = 0; !shown && c < item->columnCount(); ++c)
+            shown = item->text(c).contains(text, Qt::CaseInsensitive);
+        item->setHidden(!shown);
+    }
+}
+
+bool LogboekFrm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        reload();
+    return QWidget::event(event);
+}
+
+void LogboekFrm::closeEvent(QCloseEvent* event) {
+    m_placement.store(this);
+    event->accept();
+}
+
+// ---- the way in
+
+void makeHandBackup(Program& program, QWidget* parent) {
+    const QString title = QStringLiteral("Reservekopie maken");
+    const QString dir = siteDir(program);
+    if (dir.isEmpty()) {
+        program.messages().report(parent, title, QStringLiteral("Er is geen locatie gekozen."),
+                                  ui::MessageService::Icon::Exclamation);
+        return;
+    }
+    QString name;
+    if (const store::Status s = backup::makeBackup(dir, backup::Kind::Hand, &name); !s) {
+        program.messages().report(parent, title, s.message(), ui::MessageService::Icon::Exclamation);
+        return;
+    }
+    program.logChange(backup::backedUp(name));
+    if (s_restore)
+        s_restore->reload();
+    program.messages().report(
+        parent, title,
+        QStringLiteral("De reservekopie staat in %1.").arg(store::fileLabel(backup::backupsDir(dir) + name)),
+        ui::MessageService::Icon::Information);
+}
+
+HerstelFrm* openRestore(Program& program) {
+    return openWindow(s_restore, program);
+}
+
+LogboekFrm* openLog(Program& program) {
+    return openWindow(s_log, program);
+}
+
+void addButtons(Program& program, QWidget* parent, QBoxLayout* layout) {
+    QPushButton* make = button(parent, "reservekopiecmd", QStringLiteral("Reservekopie maken"));
+    QPushButton* restore = button(parent, "terugzetcmd", QStringLiteral("Reservekopie terugzetten"));
+    QPushButton* log = button(parent, "logboekcmd", QStringLiteral("Logboek"));
+    layout->addWidget(make);
+    layout->addWidget(restore);
+    layout->addWidget(log);
+    QObject::connect(make, &QPushButton::clicked, parent, [&program, parent] { makeHandBackup(program, parent); });
+    QObject::connect(restore, &QPushButton::clicked, parent, [&program] { openRestore(program); });
+    QObject::connect(log, &QPushButton::clicked, parent, [&program] { openLog(program); });
+}
+
+} // namespace backupwindow

@@ -1,0 +1,317 @@
+#include "SiteFixture.h"
+#include "TestSupport.h"
+#include "backup/Backup.h"
+#include "backup/Logboek.h"
+#include "store/DataFiles.h"
+#include "store/FileFaults.h"
+#include "store/SafeFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QtTest>
+
+using namespace backup;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+
+// The site files as they lie in a folder; a missing file is absent from the map.
+QMap<QString, QByteArray> siteState(const QString& dir) {
+    QMap<QString, QByteArray> state;
+    for (const QString& file : siteFiles())
+        if (QFileInfo::exists(dir + file))
+            state.insert(file, readFile(dir + file));
+    return state;
+}
+
+void writeState(const QString& dir, const QMap<QString, QByteArray>& state) {
+    for (const QString& file : siteFiles())
+        QFile::remove(dir + file);
+    for (auto it = state.cbegin(); it != state.cend(); ++it)
+        writeFile(dir + it.key(), it.value());
+}
+
+const QDateTime Noon(QDate(2026, 12, 18), QTime(12, 0, 0));
+
+// What a restore may leave in the site folder besides the site files: nothing.
+QStringList leftovers(const QString& dir) {
+    QStringList out = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& keep : siteFiles() + QStringList{BackupFolderName})
+        out.removeAll(keep);
+    return out;
+}
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_site.reset(); }
+
+    void backupThenRestoreIsByteIdentical_data();
+    void backupThenRestoreIsByteIdentical();
+    void restoreFailingAtEachStep_data();
+    void restoreFailingAtEachStep();
+    void automaticOnesStayAtTwenty();
+    void clashesGetANumber();
+    void listNewestFirstWithCounts();
+    void namesThatAreNoBackup_data();
+    void namesThatAreNoBackup();
+    void restoreOfUnknownBackupChangesNothing();
+    void logQuotesFieldsAndWritesTheHeaderOnce_data();
+    void logQuotesFieldsAndWritesTheHeaderOnce();
+    void logTimeHasSecondsAndOffset();
+    void unwritableLogIsAFailure();
+    void recordChangesNameTheFieldsThatChanged();
+
+private:
+    DataFolder m_site;
+    QMap<QString, QByteArray> m_backedUp; // the state the test backs up
+    QMap<QString, QByteArray> m_current;  // the state the restore replaces
+    void buildStates();
+};
+
+void TestBackup::buildStates() {
+    m_backedUp = {{store::ReaderFileName, readers(2)}, {store::KeyHolderFileName, manyHolders(3, 1)}};
+    m_current = {{store::ReaderFileName, readers(3, QStringLiteral("AABBCC"))},
+                 {store::KeyHolderFileName, manyHolders(5, 2)},
+                 {store::ImageFileName, QByteArray(1024, 'F')}};
+}
+
+void TestBackup::backupThenRestoreIsByteIdentical_data() {
+    QTest::addColumn<bool>("withImage");
+    QTest::newRow("the backup holds all three files") << true;
+    QTest::newRow("the backup lacks autonoom.hex, which the restore removes") << false;
+}
+
+void TestBackup::backupThenRestoreIsByteIdentical() {
+    QFETCH(bool, withImage);
+    buildStates();
+    if (withImage)
+        m_backedUp.insert(store::ImageFileName, QByteArray(1024, '0') + QByteArray("\x00\xff\r\n", 4));
+    writeState(m_site.dir(), m_backedUp);
+    QString name;
+    QVERIFY2(makeBackup(m_site.dir(), Kind::Hand, &name, Noon).isOk(), "backup");
+    QCOMPARE(name, QStringLiteral("2026-12-18_120000-hand"));
+    QCOMPARE(siteState(backupsDir(m_site.dir()) + name + u'/'), m_backedUp);
+
+    writeState(m_site.dir(), m_current);
+    const RestoreResult r = restoreBackup(m_site.dir(), name);
+    QVERIFY2(r.status.isOk(), qPrintable(r.status.message()));
+    QCOMPARE(siteState(m_site.dir()), m_backedUp);
+    QVERIFY(leftovers(m_site.dir()).isEmpty());
+    // The state the restore replaced is kept in its own automatic backup.
+    QVERIFY(r.safetyBackup.endsWith(QStringLiteral("-auto")));
+    QCOMPARE(siteState(backupsDir(m_site.dir()) + r.safetyBackup + u'/'), m_current);
+}
+
+void TestBackup::restoreFailingAtEachStep_data() {
+    QTest::addColumn<bool>("crash");
+    QTest::addColumn<bool>("backupHasImage");
+    QTest::newRow("one step fails, the backup lacks autonoom.hex") << false << false;
+    QTest::newRow("one step fails, the backup holds all three") << false << true;
+    QTest::newRow("the program dies at a step, then starts again") << true << true;
+}
+
+// Every file step of a restore in turn fails (a full disk), or the program dies there and the
+// next start recovers the folder: the site is then wholly as before or wholly restored.
+void TestBackup::restoreFailingAtEachStep() {
+    QFETCH(bool, crash);
+    QFETCH(bool, backupHasImage);
+    buildStates();
+    if (backupHasImage)
+        m_backedUp.insert(store::ImageFileName, QByteArray(1024, '1'));
+    writeState(m_site.dir(), m_backedUp);
+    QString name;
+    QVERIFY(makeBackup(m_site.dir(), Kind::Hand, &name, Noon).isOk());
+    const QString backups = backupsDir(m_site.dir());
+    const auto reset = [&] {
+        for (const QString& b : QDir(backups).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (b != name)
+                QDir(backups + b).removeRecursively();
+        QFile::remove(m_site.path(store::JournalFileName));
+        writeState(m_site.dir(), m_current);
+    };
+
+    reset();
+    store::faults::count();
+    QVERIFY(restoreBackup(m_site.dir(), name).status.isOk());
+    const int steps = store::faults::steps();
+    QVERIFY(steps > 10);
+
+    int restored = 0, before = 0;
+    for (int n = 1; n <= steps; ++n) {
+        reset();
+        store::faults::failAt(n, crash ? store::faults::Mode::Crash : store::faults::Mode::Fail);
+        const RestoreResult r = restoreBackup(m_site.dir(), name);
+        store::faults::clear();
+        const QString at = QStringLiteral("step %1 of %2: %3").arg(n).arg(steps).arg(r.status.message());
+        // A failure leaves the site whole at once; a death, once the next start has recovered it.
+        if (crash)
+            QVERIFY(store::recoverFolder(m_site.dir(), nullptr).isOk());
+        const QMap<QString, QByteArray> now = siteState(m_site.dir());
+        QVERIFY2(now == m_backedUp || now == m_current, qPrintable(at));
+        if (!crash)
+            QVERIFY(store::recoverFolder(m_site.dir(), nullptr).isOk());
+        QCOMPARE(siteState(m_site.dir()), now);
+        QVERIFY2(leftovers(m_site.dir()).isEmpty(), qPrintable(at + leftovers(m_site.dir()).join(u' ')));
+        if (!crash) {
+            QVERIFY2(r.status.isOk() == (now == m_backedUp), qPrintable(at));
+            QVERIFY2(r.notPutBack.isEmpty(), qPrintable(at));
+        } else if (!r.notPutBack.isEmpty()) {
+            for (const QString& file : r.notPutBack)
+                QVERIFY2(r.status.message().contains(file), qPrintable(at));
+        }
+        ++(now == m_backedUp ? restored : before);
+        // The state before, once its backup is complete, is kept whole.
+        if (!r.safetyBackup.isEmpty() && QFileInfo::exists(backups + r.safetyBackup))
+            QCOMPARE(siteState(backups + r.safetyBackup + u'/'), m_current);
+    }
+    QVERIFY(before > 0);
+    if (crash)
+        QVERIFY(restored > 0); // a death after the journal is finished by the recovery
+}
+
+void TestBackup::automaticOnesStayAtTwenty() {
+    writeFile(m_site.path(store::ReaderFileName), readers(1));
+    QVERIFY(makeBackup(m_site.dir(), Kind::Hand, nullptr, Noon.addSecs(-60)).isOk());
+    QStringList made;
+    for (int i = 0; i < 25; ++i) {
+        QString name;
+        // Two per second, so clash numbers take part in the order too.
+        QVERIFY(makeBackup(m_site.dir(), Kind::Auto, &name, Noon.addSecs(i / 2)).isOk());
+        made << name;
+    }
+    QVERIFY(makeBackup(m_site.dir(), Kind::Hand, nullptr, Noon).isOk());
+    QStringList automatic, byHand;
+    for (const BackupInfo& b : listBackups(m_site.dir()))
+        (b.kind == Kind::Auto ? automatic : byHand) << b.name;
+    QCOMPARE(byHand.size(), 2);
+    std::reverse(made.begin(), made.end());
+    QCOMPARE(automatic, made.mid(0, KeptAutomatic));
+}
+
+void TestBackup::clashesGetANumber() {
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        QString name;
+        QVERIFY(makeBackup(m_site.dir(), Kind::Auto, &name, Noon).isOk());
+        names << name;
+    }
+    QCOMPARE(names, QStringList({QStringLiteral("2026-12-18_120000-auto"), QStringLiteral("2026-12-18_120000-auto-2"),
+                                 QStringLiteral("2026-12-18_120000-auto-3")}));
+}
+
+void TestBackup::listNewestFirstWithCounts() {
+    writeFile(m_site.path(store::ReaderFileName), readers(2));
+    writeFile(m_site.path(store::KeyHolderFileName), manyHolders(7, 1));
+    QVERIFY(makeBackup(m_site.dir(), Kind::Auto, nullptr, Noon).isOk());
+    writeFile(m_site.path(store::KeyHolderFileName), manyHolders(4, 1));
+    QVERIFY(makeBackup(m_site.dir(), Kind::Hand, nullptr, Noon.addDays(1)).isOk());
+    // A stray folder or an unfinished backup is no backup.
+    QDir().mkpath(backupsDir(m_site.dir()) + QStringLiteral("2026-12-20_120000-hand.tmp"));
+    QDir().mkpath(backupsDir(m_site.dir()) + QStringLiteral("oud"));
+    const QList<BackupInfo> list = listBackups(m_site.dir());
+    QCOMPARE(list.size(), 2);
+    // The next backup takes the unfinished one away, and only that.
+    QVERIFY(makeBackup(m_site.dir(), Kind::Hand, nullptr, Noon.addDays(3)).isOk());
+    QVERIFY(!QFileInfo::exists(backupsDir(m_site.dir()) + QStringLiteral("2026-12-20_120000-hand.tmp")));
+    QVERIFY(QFileInfo::exists(backupsDir(m_site.dir()) + QStringLiteral("oud")));
+    QCOMPARE(list[0].name, QStringLiteral("2026-12-19_120000-hand"));
+    QCOMPARE(list[0].kind, Kind::Hand);
+    QCOMPARE(list[0].time, Noon.addDays(1));
+    QCOMPARE(list[0].readers, 2);
+    QCOMPARE(list[0].keyHolders, 4);
+    QCOMPARE(list[1].kind, Kind::Auto);
+    QCOMPARE(list[1].keyHolders, 7);
+}
+
+void TestBackup::namesThatAreNoBackup_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("parent folder") << QStringLiteral("..");
+    QTest::newRow("a path") << QStringLiteral("2026-12-18_120000-hand/../../x");
+    QTest::newRow("unknown kind") << QStringLiteral("2026-12-18_120000-oud");
+    QTest::newRow("unfinished") << QStringLiteral("2026-12-18_120000-hand.tmp");
+    QTest::newRow("not a date") << QStringLiteral("2026-13-40_120000-hand");
+    QTest::newRow("clash number 1") << QStringLiteral("2026-12-18_120000-hand-1");
+}
+
+void TestBackup::namesThatAreNoBackup() {
+    QFETCH(QString, name);
+    QVERIFY(!isBackupName(name));
+}
+
+void TestBackup::restoreOfUnknownBackupChangesNothing() {
+    buildStates();
+    writeState(m_site.dir(), m_current);
+    const RestoreResult r = restoreBackup(m_site.dir(), QStringLiteral("2026-12-18_120000-hand"));
+    QVERIFY(!r.status.isOk());
+    QVERIFY(r.status.message().contains(QStringLiteral("2026-12-18_120000-hand")));
+    QCOMPARE(siteState(m_site.dir()), m_current);
+    QVERIFY(listBackups(m_site.dir()).isEmpty());
+}
+
+void TestBackup::logQuotesFieldsAndWritesTheHeaderOnce_data() {
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("plain") << "naam: a → b" << QByteArray("naam: a \xE2\x86\x92 b");
+    QTest::newRow("semicolon") << "naam: a; adres: b" << QByteArray("\"naam: a; adres: b\"");
+    QTest::newRow("quote") << "naam: \"Jan\"" << QByteArray("\"naam: \"\"Jan\"\"\"");
+    QTest::newRow("line break") << "regel 1\nregel 2" << QByteArray("\"regel 1\nregel 2\"");
+    QTest::newRow("formula") << "=HYPERLINK(1)" << QByteArray("'=HYPERLINK(1)");
+}
+
+void TestBackup::logQuotesFieldsAndWritesTheHeaderOnce() {
+    QFETCH(QString, details);
+    QFETCH(QByteArray, written);
+    const QDateTime when(QDate(2026, 12, 18), QTime(9, 5, 7), QTimeZone(3600));
+    QVERIFY(appendLog(m_site.dir(), handeling::Toegang, QStringLiteral("sleutelhouder 1 (a)"), details, when).isOk());
+    QVERIFY(appendLog(m_site.dir(), handeling::Import, QString(), QStringLiteral("x"), when).isOk());
+    const QByteArray bytes = readFile(m_site.path(LogFileName));
+    const QByteArray user = loginName().toUtf8();
+    QCOMPARE(bytes, QByteArray("\xEF\xBB\xBFtijd;gebruiker;handeling;onderwerp;details\r\n") +
+                        "2026-12-18T09:05:07+01:00;" + user + ";toegang;sleutelhouder 1 (a);" + written + "\r\n" +
+                        "2026-12-18T09:05:07+01:00;" + user + ";import;;x\r\n");
+    QList<LogEntry> log;
+    QVERIFY(readLog(m_site.dir(), log).isOk());
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(log[0].details, details);
+    QCOMPARE(log[0].time(), when);
+}
+
+void TestBackup::logTimeHasSecondsAndOffset() {
+    QCOMPARE(timeText(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone(0))),
+             QStringLiteral("2026-01-02T03:04:05+00:00"));
+    QCOMPARE(timeText(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone(-(3 * 3600 + 1800)))),
+             QStringLiteral("2026-01-02T03:04:05-03:30"));
+}
+
+void TestBackup::unwritableLogIsAFailure() {
+    QDir().mkpath(m_site.path(LogFileName)); // a folder where the file should be
+    const store::Status s = appendLog(m_site.dir(), handeling::Toegang, QString(), QString());
+    QVERIFY(!s.isOk());
+    QVERIFY2(s.message().contains(LogFileName), qPrintable(s.message()));
+}
+
+void TestBackup::recordChangesNameTheFieldsThatChanged() {
+    store::AutonoomRecord r;
+    r.setBytes(reader(QStringLiteral("0A"), 18, 5));
+    store::AutonoomRecord changed = r;
+    changed.setLezerNaam(QStringLiteral("achterdeur"));
+    changed.setWerking(store::werking::Saved | store::werking::Houd);
+    QCOMPARE(readerChanges(r, changed), QStringLiteral("naam: deur → achterdeur; relais: Tijd → Houd"));
+    QCOMPARE(readerChanges(r, r), QString());
+    QCOMPARE(readerSubject(3, QStringLiteral("deur   ")), QStringLiteral("lezer 3 (deur)"));
+
+    store::SleutelRecord h; // a fresh record: zero bytes, which the log leaves out
+    store::SleutelRecord named = h;
+    named.setNaam(QStringLiteral("Jansen"));
+    named.setToegang2(testsupport::accessSet({2, 9}));
+    QCOMPARE(keyHolderChanges(h, named), QStringLiteral("naam:  → Jansen; lijst 2: geen → 2,9"));
+    QCOMPARE(keyHolderSubject(12, named.Naam()), QStringLiteral("sleutelhouder 12 (Jansen)"));
+}
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "TestBackup.moc"

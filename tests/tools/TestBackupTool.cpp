@@ -1,0 +1,190 @@
+#include "LogTest.h"
+#include "ToolTests.h"
+#include "backup/Backup.h"
+#include "backup/Logboek.h"
+#include "store/DataFiles.h"
+#include "store/InstanceLock.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+using testsupport::readFile;
+using testsupport::writeFile;
+
+class TestBackupTool : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void changesAreLogged_data();
+    void changesAreLogged();
+    void backupListAndRestore();
+    void restoreRefusals_data();
+    void restoreRefusals();
+    void logSince();
+    void writingCommandsWaitForTheLock_data();
+    void writingCommandsWaitForTheLock();
+
+private:
+    DataFolder m_folder;
+    QByteArray m_readers;
+    QByteArray m_holders;
+};
+
+void TestBackupTool::init() {
+    m_folder.reset();
+    m_readers = reader(QStringLiteral("0A"), 0, 5) + reader(QStringLiteral("A1B2C3"), 18, 300);
+    m_holders =
+        holder("1", "1234000000", {2}, {}) + holder("0", "ABCD000000", {1}, {2}) + holder("1", "5678000000", {}, {2});
+    writeFile(m_folder.path(store::ReaderFileName), m_readers);
+    writeFile(m_folder.path(store::KeyHolderFileName), m_holders);
+}
+
+void TestBackupTool::changesAreLogged_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("handeling");
+    QTest::addColumn<QString>("onderwerp");
+    QTest::addColumn<QString>("details"); // a pattern
+    QTest::newRow("backup") << "backup"
+                            << "reservekopie"
+                            << ""
+                            << "^\\d{4}-\\d\\d-\\d\\d_\\d{6}-hand$";
+    QTest::newRow("restore") << "restore"
+                             << "herstel"
+                             << ""
+                             << "^reservekopie \\S+-hand teruggezet; de toestand ervoor staat in \\S+-auto(-\\d+)?$";
+    QTest::newRow("program") << "program"
+                             << "geprogrammeerd"
+                             << "lezer 2 (deur)"
+                             << "^Programmeersleutel 112233445566; eerste lijst 1 sleutels, tweede lijst 2 sleutels$";
+}
+
+void TestBackupTool::changesAreLogged() {
+    QFETCH(QString, command);
+    QFETCH(QString, handeling);
+    QFETCH(QString, onderwerp);
+    QFETCH(QString, details);
+    const QString dir = m_folder.dir();
+    if (command == QStringLiteral("restore")) {
+        QCOMPARE(runTool({QStringLiteral("backup"), dir}).code, 0);
+        QFile::remove(m_folder.path(backup::LogFileName));
+        const QString name = backup::listBackups(dir).first().name;
+        QCOMPARE(runTool({QStringLiteral("restore"), dir, name}).code, 0);
+    } else if (command == QStringLiteral("program")) {
+        Simulator sim({QStringLiteral("--prog"), QStringLiteral("06:112233445566")});
+        QVERIFY(!sim.slave.isEmpty());
+        const ToolRun r = runTool({QStringLiteral("program"), dir, QStringLiteral("2"), QStringLiteral("--port"),
+                                   sim.slave, QStringLiteral("--timeout"), QStringLiteral("20")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+    } else {
+        QCOMPARE(runTool({command, dir}).code, 0);
+    }
+    testsupport::verifyOnlyLogLine(dir, handeling, onderwerp, details);
+    if (QTest::currentTestFailed())
+        return;
+}
+
+void TestBackupTool::backupListAndRestore() {
+    const QString dir = m_folder.dir();
+    const ToolRun made = runTool({QStringLiteral("backup"), dir});
+    QCOMPARE(made.code, 0);
+    const QString path = made.out.trimmed();
+    QVERIFY2(path.startsWith(dir + QStringLiteral("reservekopie/")) && path.endsWith(QStringLiteral("-hand")),
+             qPrintable(path));
+    QCOMPARE(readFile(path + QStringLiteral("/") + store::KeyHolderFileName), m_holders);
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("/") + store::ImageFileName));
+
+    writeFile(m_folder.path(store::KeyHolderFileName), m_holders.left(store::SleutelRecord::Length));
+    writeFile(m_folder.path(store::ImageFileName), QByteArray(1024, '0'));
+    QCOMPARE(runTool({QStringLiteral("backup"), dir}).code, 0);
+
+    const ToolRun list = runTool({QStringLiteral("backups"), dir});
+    QCOMPARE(list.code, 0);
+    const QStringList lines = list.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].endsWith(QStringLiteral("\tmet de hand\t2 lezers\t1 sleutelhouders")), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(QFileInfo(path).fileName() + u'\t'), qPrintable(list.out));
+    QVERIFY(lines[1].endsWith(QStringLiteral("\t2 lezers\t3 sleutelhouders")));
+
+    const ToolRun restored = runTool({QStringLiteral("restore"), dir, QFileInfo(path).fileName()});
+    QCOMPARE(restored.code, 0);
+    QCOMPARE(readFile(m_folder.path(store::ReaderFileName)), m_readers);
+    QCOMPARE(readFile(m_folder.path(store::KeyHolderFileName)), m_holders);
+    QVERIFY(!QFileInfo::exists(m_folder.path(store::ImageFileName)));
+    // The state it replaced is the newest backup, an automatic one.
+    QVERIFY(runTool({QStringLiteral("backups"), dir}).out.section(u'\n', 0, 0).contains(QStringLiteral("automatisch")));
+}
+
+void TestBackupTool::restoreRefusals_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("no such backup") << QStringList{QStringLiteral("2026-12-18_120000-hand")} << 1
+                                    << "geen reservekopie '2026-12-18_120000-hand'";
+    QTest::newRow("a path instead of a name") << QStringList{QStringLiteral("../..")} << 1 << "geen reservekopie";
+    QTest::newRow("no name") << QStringList{} << 2 << "DATAMAP NAAM";
+    QTest::newRow("two names") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 2 << "DATAMAP NAAM";
+}
+
+void TestBackupTool::restoreRefusals() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, mentions);
+    const ToolRun r = runTool(QStringList{QStringLiteral("restore"), m_folder.dir()} + args);
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
+    QCOMPARE(readFile(m_folder.path(store::KeyHolderFileName)), m_holders);
+    QVERIFY(!QFileInfo::exists(m_folder.path(backup::LogFileName)));
+    QVERIFY(backup::listBackups(m_folder.dir()).isEmpty());
+}
+
+void TestBackupTool::logSince() {
+    const QString dir = m_folder.dir();
+    const QDateTime day(QDate(2026, 3, 1), QTime(10, 0));
+    QVERIFY(backup::appendLog(dir, backup::handeling::Toegang, QStringLiteral("a"), QString(), day).isOk());
+    QVERIFY(backup::appendLog(dir, backup::handeling::Toegang, QStringLiteral("b"), QString(), day.addDays(1)).isOk());
+    QVERIFY(backup::appendLog(dir, backup::handeling::Toegang, QStringLiteral("c; \"d\""), QString(), day.addDays(2))
+                .isOk());
+    const auto subjects = [&](const QStringList& options) {
+        const ToolRun r = runTool(QStringList{QStringLiteral("log"), dir} + options);
+        QStringList out;
+        for (const QString& line : r.out.split(u'\n', Qt::SkipEmptyParts))
+            out << line.section(u'\t', 3, 3);
+        return r.code == 0 ? out : QStringList{r.err};
+    };
+    QCOMPARE(subjects({}), QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c; \"d\"")}));
+    QCOMPARE(subjects({QStringLiteral("--since"), QStringLiteral("2026-03-02")}),
+             QStringList({QStringLiteral("b"), QStringLiteral("c; \"d\"")}));
+    QCOMPARE(subjects({QStringLiteral("--since=2026-03-02T10:00:01")}), QStringList({QStringLiteral("c; \"d\"")}));
+    QCOMPARE(runTool({QStringLiteral("log"), dir, QStringLiteral("--since"), QStringLiteral("gisteren")}).code, 2);
+    QCOMPARE(runTool({QStringLiteral("log"), dir, QStringLiteral("--since")}).code, 2);
+}
+
+void TestBackupTool::writingCommandsWaitForTheLock_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("backup") << "backup";
+    QTest::newRow("restore") << "restore";
+}
+
+void TestBackupTool::writingCommandsWaitForTheLock() {
+    QFETCH(QString, command);
+    const QString dir = m_folder.dir();
+    QString name;
+    QVERIFY(backup::makeBackup(dir, backup::Kind::Hand, &name).isOk());
+    writeFile(m_folder.path(store::KeyHolderFileName), QByteArray());
+    store::InstanceLock held(store::lockFolderOfDataDir(dir));
+    QVERIFY(held.lock().isOk());
+    const ToolRun r =
+        runTool(command == QStringLiteral("backup") ? QStringList{command, dir} : QStringList{command, dir, name});
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("er is niets geschreven")), qPrintable(r.err));
+    QCOMPARE(backup::listBackups(dir).size(), 1);
+    QCOMPARE(readFile(m_folder.path(store::KeyHolderFileName)), QByteArray());
+    QVERIFY(!QFileInfo::exists(m_folder.path(backup::LogFileName)));
+}
+
+int runTestBackupTool(int argc, char** argv) {
+    TestBackupTool t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "TestBackupTool.moc"

@@ -1,0 +1,292 @@
+#include "GridTest.h"
+#include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "access/SleutelFrm.h"
+#include "app/StartWindow.h"
+#include "app/Wiring.h"
+#include "keyholders/PersoonFrm.h"
+#include "store/DataFiles.h"
+#include "store/Records.h"
+#include "ui/Grid.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolTip>
+#include <QtTest>
+#include <functional>
+
+using testsupport::clickCell;
+using testsupport::doubleClickCell;
+using testsupport::readFile;
+using testsupport::recordInFile;
+using testsupport::writeFile;
+using Button = ui::MessageService::Button;
+
+namespace {
+
+QWidget* topLevel(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+QString withoutTrailingBlanks(QString text) {
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+template <class T> T* control(QWidget* w, const char* name) {
+    T* c = w ? w->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    if (!c)
+        qWarning("no control %s", name);
+    return c;
+}
+
+// The program as it starts, wired, on a base folder with the sites "Een" (folder "een", the one
+// chosen) and "Twee" (folder "twee"), each with one reader and two key holders.
+struct Sites {
+    testsupport::ProgramFixture fx;
+    std::unique_ptr<StartWindow> main;
+
+    Sites() {
+        wireWindows(fx.program);
+        store::LocatieRecord een, twee;
+        een.setLocatie(QStringLiteral("Een"));
+        een.setMap(QStringLiteral("een"));
+        twee.setLocatie(QStringLiteral("Twee"));
+        twee.setMap(QStringLiteral("twee"));
+        writeFile(fx.base() + store::LocationFileName, een.bytes() + twee.bytes());
+        for (const QString site : {QStringLiteral("een"), QStringLiteral("twee")}) {
+            store::AutonoomRecord reader = store::defaultReader(QDate(2008, 4, 7));
+            reader.setLezerNaam(QStringLiteral("deur ") + site);
+            writeFile(data(site) + store::ReaderFileName, reader.bytes());
+            QByteArray holders;
+            for (int k = 1; k <= 2; ++k) {
+                store::SleutelRecord h;
+                h.setGeldig(QStringLiteral("1"));
+                h.setNaam(QStringLiteral("%1 %2").arg(site).arg(k));
+                holders += h.bytes();
+            }
+            writeFile(data(site) + store::KeyHolderFileName, holders);
+        }
+        fx.settings.setValue(QStringLiteral("startfrm/subdir"), QStringLiteral("een"));
+    }
+    ~Sites() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != main.get())
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    StartWindow& start() {
+        main = std::make_unique<StartWindow>(fx.program);
+        main->Form_Load();
+        main->Form_Activate();
+        return *main;
+    }
+    QString data(const QString& site) const { return fx.base() + site + u'/'; }
+    QString holders(const QString& site) const { return data(site) + store::KeyHolderFileName; }
+
+    accessmatrix::SleutelFrm* matrix() { return accessmatrix::currentMatrix(); }
+    // "Sleutelhouders", then a click on the number of key holder k.
+    keyholders::PersoonFrm* openEditor(int k) {
+        QTest::mouseClick(main->persoonbtn, Qt::LeftButton);
+        if (!matrix())
+            return nullptr;
+        clickCell(matrix()->fg3(), k, 0);
+        return keyholders::currentEditor();
+    }
+    // "Locaties", then a click on the number of site `row`.
+    void chooseSite(int row) {
+        QTest::mouseClick(main->locatiebtn, Qt::LeftButton);
+        QWidget* locations = topLevel(QStringLiteral("Locatiefrm"));
+        QVERIFY(locations);
+        locations->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(locations));
+        clickCell(control<ui::Grid>(locations, "fg1"), row, 0);
+    }
+};
+
+} // namespace
+
+class TestWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void editorAcrossSiteChange_data();
+    void editorAcrossSiteChange();
+    void writesOfAnotherSiteRefused_data();
+    void writesOfAnotherSiteRefused();
+    void textEditors_data();
+    void textEditors();
+};
+
+// The editor left open when the matrix is closed and another site chosen: its changes go into
+// its own site or nowhere, and it closes.
+void TestWindows::editorAcrossSiteChange_data() {
+    QTest::addColumn<Button>("answer");
+    QTest::newRow("Ja") << Button::Yes;
+    QTest::newRow("Nee") << Button::No;
+}
+
+void TestWindows::editorAcrossSiteChange() {
+    QFETCH(Button, answer);
+    Sites s;
+    s.start();
+    QPointer<keyholders::PersoonFrm> editor = s.openEditor(1);
+    QVERIFY(editor);
+    QTest::mouseClick(control<QPushButton>(s.matrix(), "cancelcmd"), Qt::LeftButton);
+    QVERIFY(!s.matrix());
+    control<QLineEdit>(editor, "naamtxt")->setText(QStringLiteral("getypt"));
+    const QByteArray een = readFile(s.holders(QStringLiteral("een")));
+    const QByteArray twee = readFile(s.holders(QStringLiteral("twee")));
+
+    s.fx.messages.setNextAnswer(answer);
+    s.chooseSite(2);
+    QCOMPARE(s.fx.program.SubDir.trimmed(), QStringLiteral("twee"));
+    QCOMPARE(s.fx.messages.shown().size(), 1);
+    QCOMPARE(s.fx.messages.shown()[0].text, QStringLiteral("Wijzigingen van nr 1 opslaan?"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!editor);
+    QVERIFY(!keyholders::currentEditor());
+    QCOMPARE(readFile(s.holders(QStringLiteral("twee"))), twee);
+    const store::SleutelRecord first = recordInFile<store::SleutelRecord>(s.holders(QStringLiteral("een")), 1);
+    if (answer == Button::Yes)
+        QCOMPARE(first.Naam(), QStringLiteral("getypt").leftJustified(30));
+    else
+        QCOMPARE(readFile(s.holders(QStringLiteral("een"))), een);
+}
+
+// Whatever way another site became the active one, a window of the old site writes nothing.
+void TestWindows::writesOfAnotherSiteRefused_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("O.K.") << "Applycmd";
+    QTest::newRow("Wissen") << "wiscmd";
+    QTest::newRow("Nieuw") << "Newcmd";
+    QTest::newRow("matrix access") << "matrix";
+}
+
+void TestWindows::writesOfAnotherSiteRefused() {
+    QFETCH(QString, action);
+    Sites s;
+    s.start();
+    keyholders::PersoonFrm* editor = s.openEditor(1);
+    QVERIFY(editor);
+    control<QLineEdit>(editor, "naamtxt")->setText(QStringLiteral("getypt"));
+    accessmatrix::SleutelFrm* matrix = s.matrix();
+    const QByteArray een = readFile(s.holders(QStringLiteral("een")));
+    const QByteArray twee = readFile(s.holders(QStringLiteral("twee")));
+    const QByteArray tweeReaders = readFile(s.data(QStringLiteral("twee")) + store::ReaderFileName);
+
+    s.fx.program.SubDir = QStringLiteral("twee"); // behind the windows' backs
+    s.fx.messages.setNextAnswer(Button::Yes);     // "Wissen regel 1"
+    if (action == u"matrix") {
+        matrix->fg3()->setRow(1);
+        matrix->fg3()->setCol(5);
+        matrix->fg3_MouseDown(Qt::LeftButton, Qt::NoModifier, matrix->fg3()->colPos(5) + 30, 400);
+    } else {
+        control<QPushButton>(editor, action.toLatin1().constData())->click();
+    }
+    QVERIFY(!s.fx.messages.shown().isEmpty());
+    QCOMPARE(s.fx.messages.shown().last().text,
+             QStringLiteral("Dit venster hoort bij locatie een; er is niets opgeslagen."));
+    QCOMPARE(readFile(s.holders(QStringLiteral("een"))), een);
+    QCOMPARE(readFile(s.holders(QStringLiteral("twee"))), twee);
+    QCOMPARE(readFile(s.data(QStringLiteral("twee")) + store::ReaderFileName), tweeReaders);
+}
+
+// The four text editors over a field: the readers' name in the main grid, a key holder's name in
+// the matrix and in the key-holder editor, a site's name in the location window.
+void TestWindows::textEditors_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("kind"); // of what the field holds and what is typed
+    for (const char* editor : {"main grid", "matrix", "key-holder editor", "locations"})
+        for (const char* kind : {"long text", "trailing blanks", "unstorable character", "zero bytes"})
+            QTest::addRow("%s, %s", editor, kind) << QString::fromLatin1(editor) << QString::fromLatin1(kind);
+}
+
+void TestWindows::textEditors() {
+    QFETCH(QString, editor);
+    QFETCH(QString, kind);
+    Sites s;
+    struct Field {
+        QString file;
+        int offset, width;
+    };
+    const Field field = editor == u"main grid"   ? Field{s.data(QStringLiteral("een")) + store::ReaderFileName, 34, 20}
+                        : editor == u"locations" ? Field{s.fx.base() + store::LocationFileName, 12, 30}
+                                                 : Field{s.holders(QStringLiteral("een")), 14, 30};
+    QByteArray content = QByteArray("Anna").leftJustified(field.width, ' ');
+    QString typed = QStringLiteral("X"), start = QStringLiteral("Anna"), after = QStringLiteral("AnnaX");
+    if (kind == u"long text") {
+        content = QByteArray(field.width, 'A');
+        start = after = QString::fromLatin1(content);
+        typed = QStringLiteral("XYZ");
+    } else if (kind == u"unstorable character") {
+        typed = QStringLiteral("\u0142"); // ł
+        after = start;
+    } else if (kind == u"zero bytes") {
+        content = QByteArray("Bo").leftJustified(field.width, '\0');
+        start = after = QStringLiteral("Bo");
+        typed.clear();
+    }
+    QByteArray file = readFile(field.file);
+    file.replace(field.offset, field.width, content);
+    writeFile(field.file, file);
+
+    StartWindow& main = s.start();
+    QLineEdit* box = nullptr;
+    ui::Grid* grid = nullptr;
+    std::function<void()> commit;
+    if (editor == u"main grid") {
+        grid = main.fg2;
+        doubleClickCell(grid, 1, ReaderGrid::ColName);
+        box = main.txtedit;
+        commit = [&] { QTest::keyClick(box, Qt::Key_Return); };
+    } else if (editor == u"matrix") {
+        QTest::mouseClick(main.persoonbtn, Qt::LeftButton);
+        grid = s.matrix()->fg3();
+        doubleClickCell(grid, 1, 1);
+        box = control<QLineEdit>(s.matrix(), "txtedit");
+        commit = [&] { clickCell(grid, 2, 1); };
+    } else if (editor == u"key-holder editor") {
+        keyholders::PersoonFrm* e = s.openEditor(1);
+        box = control<QLineEdit>(e, "naamtxt");
+        commit = [e] { control<QPushButton>(e, "Applycmd")->click(); };
+    } else {
+        QTest::mouseClick(main.locatiebtn, Qt::LeftButton);
+        QWidget* locations = topLevel(QStringLiteral("Locatiefrm"));
+        locations->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(locations));
+        grid = control<ui::Grid>(locations, "fg1");
+        doubleClickCell(grid, 1, 1);
+        box = control<QLineEdit>(locations, "txtedit");
+        commit = [&] { QTest::keyClick(box, Qt::Key_Return); };
+    }
+    QVERIFY(box && box->isVisible());
+    if (grid) // the grid shows the field up to its first zero byte
+        QCOMPARE(withoutTrailingBlanks(grid->textMatrix(1, grid->col())), start);
+    QCOMPARE(box->text(), start);
+
+    QToolTip::hideText();
+    QTest::keyClick(box, Qt::Key_End);
+    for (QChar c : typed) { // as a keyboard that has the character sends it
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+    }
+    QCOMPARE(box->text(), after);
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(),
+             kind == u"unstorable character" ? QStringLiteral("Dit teken kan niet worden opgeslagen") : QString());
+    QToolTip::hideText();
+
+    commit();
+    QVERIFY(s.fx.messages.shown().isEmpty());
+    // A field shown empty after its first zero byte is stored with blanks.
+    QCOMPARE(readFile(field.file).mid(field.offset, field.width), after.toLatin1().leftJustified(field.width, ' '));
+}
+
+QTEST_MAIN(TestWindows)
+#include "TestWindows.moc"
