@@ -16,14 +16,6 @@ namespace {
 std::atomic<bool> engineTaken{false};
 
 constexpr int AdapterFamily = 0x81;
-constexpr int RewriteRounds = 2;
-
-QString pageList(const QList<int>& pages) {
-    QStringList numbers;
-    for (const int page : pages)
-        numbers << QString::number(page);
-    return numbers.join(QStringLiteral(", "));
-}
 
 // Every listing of a working engine names its bus; a client whose owserver went away gets an
 // empty one, which would otherwise look like a bus without keys.
@@ -133,75 +125,36 @@ void OwfsWorker::probe() {
     emit found(result);
 }
 
-bool OwfsWorker::putPage(int page, const QByteArray& image) {
-    const QByteArray path = '/' + m_key.toLatin1() + "/pages/page." + QByteArray::number(page - 1);
-    return m_api->put(path, image.mid((page - 1) * image::PageSize, image::PageSize));
-}
-
-// Reads the pages back (all of them in one read of the memory) and gives those that differ
-// from the image. A read-back that disagrees is read once more before any page is judged.
-QList<int> OwfsWorker::differingPages(const QByteArray& image, const QList<int>& pages, bool* unread) {
-    const QByteArray base = "/uncached/" + m_key.toLatin1();
-    auto readBack = [&](int page, QByteArray* bytes) {
-        bytes->clear();
-        if (page == 0)
-            return m_api->get(base + "/memory", bytes) && bytes->size() == image.size();
-        return m_api->get(base + "/pages/page." + QByteArray::number(page - 1), bytes) &&
-               bytes->size() == image::PageSize;
-    };
-    const bool whole = pages.size() == image::KeyPages;
-    const QList<int> reads = whole ? QList<int>{0} : pages;
-    QList<int> wrong;
-    *unread = false;
-    for (const int read : reads) {
-        const QByteArray want = read == 0 ? image : image.mid((read - 1) * image::PageSize, image::PageSize);
-        QByteArray got;
-        bool ok = readBack(read, &got) && got == want;
-        if (!ok)
-            ok = readBack(read, &got) && got == want;
-        const bool gotIt = got.size() == want.size();
-        *unread = *unread || !gotIt;
-        if (ok)
-            continue;
-        if (read != 0) {
-            wrong << read;
-            continue;
-        }
-        for (int page = 1; page <= image::KeyPages; ++page) {
-            const int at = (page - 1) * image::PageSize;
-            if (!gotIt || got.mid(at, image::PageSize) != image.mid(at, image::PageSize))
-                wrong << page;
-        }
+// The key's memory through OWFS: a page by its own file, a read-back from the uncached memory.
+class OwfsWorker::Memory : public image::KeyMemory {
+public:
+    Memory(Api& api, const QString& key) : m_api(api), m_key('/' + key.toLatin1()) {}
+    bool writePage(int page, const QByteArray& bytes) override {
+        return m_api.put(m_key + "/pages/page." + QByteArray::number(page - 1), bytes);
     }
-    return wrong;
-}
+    bool readPages(int first, int last, QByteArray& memory) override {
+        QByteArray all;
+        if (!m_api.get("/uncached" + m_key + "/memory", &all) || all.size() != image::KeyPages * image::PageSize)
+            return false;
+        memory = all.mid((first - 1) * image::PageSize, (last - first + 1) * image::PageSize);
+        return true;
+    }
+
+private:
+    Api& m_api;
+    QByteArray m_key;
+};
 
 void OwfsWorker::write(const QByteArray& image) {
-    if (!m_open || m_key.isEmpty() || image.size() != image::KeyPages * image::PageSize) {
+    if (!m_open || m_key.isEmpty()) {
         emit written(false, QStringLiteral("Mislukt: geen sleutel op de adapter"));
         return;
     }
-    QList<int> all;
-    for (int page = 1; page <= image::KeyPages; ++page) {
-        all << page;
-        emit pageDone(page, putPage(page, image));
-    }
-    bool unread = false;
-    QList<int> wrong = differingPages(image, all, &unread);
-    for (int round = 0; round < RewriteRounds && !wrong.isEmpty() && !unread; ++round) {
-        for (const int page : wrong)
-            putPage(page, image);
-        wrong = differingPages(image, wrong, &unread);
-    }
+    Memory memory(*m_api, m_key);
     QString why;
-    if (unread)
-        why = QStringLiteral("Mislukt: de sleutel kon niet worden teruggelezen");
-    else if (!wrong.isEmpty())
-        why = (wrong.size() == 1 ? QStringLiteral("Mislukt: pagina %1 van de sleutel bevat niet wat erin is geschreven")
-                                 : QStringLiteral("Mislukt: de pagina's %1 van de sleutel bevatten niet wat erin is "
-                                                  "geschreven"))
-                  .arg(pageList(wrong));
-    emit written(why.isEmpty(), why);
+    const bool ok = image::writeKey(
+        memory, image, [this](int page, bool done) { emit pageDone(page, done); }, &why);
+    emit written(ok, why);
 }
 
 } // namespace owfs

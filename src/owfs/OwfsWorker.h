@@ -36,8 +36,7 @@ signals:
 private:
     bool open();
     bool list(QByteArray* listing);
-    bool putPage(int page, const QByteArray& image);
-    QList<int> differingPages(const QByteArray& image, const QList<int>& pages, bool* unread);
+    class Memory;
     void report(const QString& message);
 
     Api* m_api;

@@ -44,7 +44,7 @@ public:
             if (disturbedReads > 0 && disturbedReads--)
                 (*data)[100] = char((*data)[100] ^ 0x04);
         } else {
-            *data = memory.mid(page(path) * 32, 32);
+            return false;
         }
         return true;
     }
@@ -269,7 +269,7 @@ void TestOwfs::verifiedByReadBack_data() {
     QTest::addColumn<int>("writesOfPage5");
     QTest::newRow("good key") << 0 << 0 << 0 << true << "" << 1;
     QTest::newRow("a lost write is written again") << 5 << 0 << 0 << true << "" << 2;
-    QTest::newRow("a page that stays wrong") << 0 << 5 << 0 << false << "pagina 5 " << 3;
+    QTest::newRow("a page that stays wrong") << 0 << 5 << 0 << false << "(pagina 5)" << 3;
     QTest::newRow("a disturbed read-back is read again") << 0 << 0 << 1 << true << "" << 1;
     QTest::newRow("two disturbed read-backs: that page is written again") << 0 << 0 << 2 << true << "" << 1;
 }
