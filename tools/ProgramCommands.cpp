@@ -14,10 +14,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -180,8 +182,11 @@ struct Probe {
 
 // Lets the events run until `done` or the deadline; the Probe answers at once, OWFS by signal.
 bool awaited(const std::function<bool()>& done, const QElapsedTimer& clock, qint64 deadlineMs) {
-    while (!done() && clock.elapsed() < deadlineMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    while (!done() && clock.elapsed() < deadlineMs) {
+        QEventLoop loop;
+        QTimer::singleShot(int(qBound(qint64(1), deadlineMs - clock.elapsed(), qint64(20))), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     return done();
 }
 
@@ -200,7 +205,9 @@ int waitForProgrammingKey(onewire::Adapter& adapter, Probe* probe, int seconds, 
     QObject context;
     QObject::connect(&adapter, &onewire::Adapter::found, &context, [&](const onewire::ProbeResult& r) { answer = r; });
     QObject::connect(&adapter, &onewire::Adapter::problem, &context, [&](const QString& text) { problem = text; });
+    bool answered = false;
     while (elapsed.elapsed() < limit) {
+        answered = answered || answer.has_value();
         answer.reset();
         if (adapter.probeKey(&adapter) && awaited([&] { return answer.has_value(); }, elapsed, limit) &&
             answer->found()) {
@@ -226,6 +233,8 @@ int waitForProgrammingKey(onewire::Adapter& adapter, Probe* probe, int seconds, 
         const qint64 next = elapsed.elapsed() + 100;
         awaited([] { return false; }, elapsed, qMin(next, limit));
     }
+    if (!answered && !answer)
+        say(cmd, err) << "de adapter heeft in die tijd niet geantwoord\n";
     return 3;
 }
 
