@@ -27,6 +27,11 @@ const Command& backupCommand();
 const Command& backupsCommand();
 const Command& restoreCommand();
 const Command& logCommand();
+const Command& exportCommand();
+const Command& importCommand();
+const Command& reportCommand();
+// True for a command line that draws (a PDF) and so needs a QGuiApplication.
+bool needsGui(const QStringList& args);
 
 // True when args ask for help; prints the command's usage then.
 bool wantsHelp(const Command& command, const QStringList& args, QTextStream& out);

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMap>
 #include <QRegularExpression>
 
 using namespace store;
@@ -22,7 +21,7 @@ template <typename R> QList<R> records(const QByteArray& data) {
     const int n = int(data.size() / R::Length);
     for (int i = 0; i < n; ++i) {
         R r;
-        r.setBytes(data.mid(qsizetype(i) * R::Length, R::Length));
+        r.setBytes(data.constData() + qsizetype(i) * R::Length, R::Length);
         out.append(r);
     }
     return out;
@@ -163,7 +162,8 @@ void checkReaders(const QList<AutonoomRecord>& readers, QStringList& findings) {
 }
 
 void checkKeyCodes(const QList<SleutelRecord>& holders, QStringList& findings) {
-    QMap<QString, QList<int>> byCode;
+    QHash<QString, QList<int>> byCode;
+    byCode.reserve(holders.size());
     for (int i = 0; i < holders.size(); ++i) {
         const QString code = holders[i].SleutelCode();
         if (isNoKey(code))
@@ -174,21 +174,25 @@ void checkKeyCodes(const QList<SleutelRecord>& holders, QStringList& findings) {
                             .arg(shown(code));
         byCode[code].append(i + 1);
     }
-    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it) {
-        if (it->size() < 2)
-            continue;
+    QStringList duplicates; // named in key-code order
+    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it)
+        if (it->size() > 1)
+            duplicates << it.key();
+    duplicates.sort();
+    for (const QString& code : std::as_const(duplicates)) {
         QStringList numbers;
-        for (int n : *it)
+        for (int n : byCode[code])
             numbers << QString::number(n);
         findings << QStringLiteral("sleutelcode %1 staat bij meer dan één sleutelhouder: %2")
-                        .arg(shown(it.key()), numbers.join(QStringLiteral(", ")));
+                        .arg(shown(code), numbers.join(QStringLiteral(", ")));
     }
 }
 
 // Readers whose programming image would list more keys than it can hold.
 void checkKeyCounts(int readers, const QByteArray& holders, QStringList& findings) {
-    for (int r = 0; r < std::min(readers, MaxAccessReaders); ++r) {
-        const int keys = image::keyCount(holders, r);
+    const std::vector<image::ReaderKeys> lists = image::selectKeyLists(holders, 0, readers);
+    for (int r = 0; r < int(lists.size()); ++r) {
+        const int keys = lists[size_t(r)].count();
         if (keys > image::MaxImageKeys)
             findings << QStringLiteral("lezer %1: %2 sleutels, meer dan de %3 die in een programmeersleutel passen")
                             .arg(r + 1)

@@ -39,13 +39,21 @@ QString numberText(int n) {
     return u' ' + QString::number(n);
 }
 
-// A reader cell's colour from the two sets, blue winning. Looked up rather than branched on:
-// the bits of a matrix follow no pattern the processor could predict.
-quint32 accessColour(const QByteArray& toegang1, const QByteArray& toegang2, int j) {
-    static constexpr quint32 colours[4] = {ui::SysWindowBackground, ui::ColorGreen, ui::ColorBlue, ui::ColorBlue};
-    if (j >= store::MaxAccessReaders)
-        return NoAccessBitColor;
-    return colours[int(store::hasBit(toegang1, j)) | int(store::hasBit(toegang2, j)) << 1];
+// The colours of the reader cells, by access code: bit 0 Toegang1, bit 1 Toegang2 (blue
+// winning), NoAccessCode for a reader above 128.
+constexpr char NoAccessCode = 4;
+const std::vector<quint32> AccessColours = {ui::SysWindowBackground, ui::ColorGreen, ui::ColorBlue, ui::ColorBlue,
+                                            NoAccessBitColor};
+
+// The access codes of a key holder's reader cells, straight from the bytes of the two sets.
+void accessCodes(QByteArrayView toegang1, QByteArrayView toegang2, QByteArray& codes) {
+    char* to = codes.data();
+    const int inSets = int(std::min<qsizetype>(codes.size(), store::MaxAccessReaders));
+    for (int j = 0; j < inSets; ++j) {
+        const unsigned shift = unsigned(j % 8);
+        to[j] = char((quint8(toegang1[j / 8]) >> shift & 1u) | (quint8(toegang2[j / 8]) >> shift & 1u) << 1);
+    }
+    std::fill(to + inSets, to + codes.size(), NoAccessCode);
 }
 
 int twipsX(const QWidget* w) {
@@ -106,6 +114,7 @@ SleutelFrm::SleutelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::
     connect(m_fg3, &ui::Grid::DblClick, this, &SleutelFrm::fg3_DblClick);
     connect(m_fg3, &ui::Grid::LeaveCell, this, &SleutelFrm::fg3_LeaveCell);
     connect(m_fg3, &ui::Grid::Scroll, this, &SleutelFrm::fg3_Scroll);
+    connect(m_fg3, &ui::Grid::ColWidthChanged, this, &SleutelFrm::fg3_ColWidthChanged);
 
     s_current = this;
 }
@@ -242,23 +251,21 @@ void SleutelFrm::fg3_laden() {
     GridLoading = false;
 }
 
-// One row per key holder, every record read through the shared buffer. The rows are made at
-// once and their texts set from the right, so a row's texts are stored with one allocation.
+// One row per key holder, every record read through the shared buffer: one call a row for its
+// texts and one for its reader cells' colours.
 void SleutelFrm::loadRows(const QByteArray& holders, int readerCount) {
-    store::SleutelRecord& buffer = m_program.SleutelBuffer;
-    const int k = int(holders.size() / store::SleutelRecord::Length);
+    using store::SleutelRecord;
+    SleutelRecord& buffer = m_program.SleutelBuffer;
+    const int k = int(holders.size() / SleutelRecord::Length);
     m_fg3->setRows(k + 1);
+    QByteArray codes(readerCount, '\0');
     for (int row = 1; row <= k; ++row) {
-        buffer.setBytes(holders.mid(qsizetype(row - 1) * store::SleutelRecord::Length, store::SleutelRecord::Length));
-        m_fg3->setTextMatrix(row, 4, ui::shownField(buffer.MatrixTekst()));
-        m_fg3->setTextMatrix(row, 3, ui::shownField(buffer.Woonplaats()));
-        m_fg3->setTextMatrix(row, 2, ui::shownField(buffer.Adres()));
-        m_fg3->setTextMatrix(row, 1, ui::shownField(buffer.Naam()));
-        m_fg3->setTextMatrix(row, 0, numberText(row));
-        const QByteArray toegang1 = buffer.Toegang1();
-        const QByteArray toegang2 = buffer.Toegang2();
-        for (int j = 0; j < readerCount; ++j)
-            m_fg3->setCellBackColorAt(row, j + FirstReaderCol, accessColour(toegang1, toegang2, j));
+        buffer.setBytes(holders.constData() + qsizetype(row - 1) * SleutelRecord::Length, SleutelRecord::Length);
+        m_fg3->setRowTexts(row, {numberText(row), ui::shownField(buffer.Naam()), ui::shownField(buffer.Adres()),
+                                 ui::shownField(buffer.Woonplaats()), ui::shownField(buffer.MatrixTekst())});
+        accessCodes(buffer.rawView(SleutelRecord::Toegang1Offset, SleutelRecord::AccessSetLength),
+                    buffer.rawView(SleutelRecord::Toegang2Offset, SleutelRecord::AccessSetLength), codes);
+        m_fg3->setRowBackColors(row, FirstReaderCol, codes, AccessColours);
     }
 }
 
@@ -345,7 +352,8 @@ void SleutelFrm::loadReaderTitles(const QByteArray& readers, int readerWidth) {
     store::AutonoomRecord reader;
     const int m = int(readers.size() / store::AutonoomRecord::Length);
     for (int n = 1; n <= m; ++n) {
-        reader.setBytes(readers.mid(qsizetype(n - 1) * store::AutonoomRecord::Length, store::AutonoomRecord::Length));
+        reader.setBytes(readers.constData() + qsizetype(n - 1) * store::AutonoomRecord::Length,
+                        store::AutonoomRecord::Length);
         m_fg3->setTextMatrix(0, n + FirstReaderCol - 1, ui::shownField(reader.LezerNaam()));
     }
     for (int c = FirstReaderCol; c < m_fg3->cols(); ++c)
@@ -384,6 +392,16 @@ void SleutelFrm::placeLabel() {
 void SleutelFrm::fg3_Scroll() {
     if (m_fg3->leftCol() != LeftColAtLabel)
         m_Locatietxt->hide();
+}
+
+// The reader columns share one width (stored as that of the first): dragging one sets them all.
+void SleutelFrm::fg3_ColWidthChanged(int col) {
+    if (col < FirstReaderCol)
+        return;
+    const int width = m_fg3->colWidth(col);
+    for (int c = FirstReaderCol; c < m_fg3->cols(); ++c)
+        if (c != col)
+            m_fg3->setColWidth(c, width);
 }
 
 // ---- pressing, clicking, editing

@@ -56,6 +56,7 @@ public:
     void fg3_DblClick();
     void fg3_LeaveCell();
     void fg3_Scroll();
+    void fg3_ColWidthChanged(int col);
     void Nieuwcmd_Click();
     void zoekcmd_Click();
     void cancelcmd_Click();

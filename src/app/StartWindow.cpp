@@ -76,6 +76,7 @@ StartWindow::StartWindow(Program& program, QWidget* parent) : QWidget(parent), m
     connect(optiebtn, &QPushButton::clicked, this, &StartWindow::optiebtn_Click);
     connect(CmdHelp, &QPushButton::clicked, this, &StartWindow::CmdHelp_Click);
     connect(cancelbtn, &QPushButton::clicked, this, &StartWindow::cancelbtn_Click);
+    connect(overzichtenbtn, &QPushButton::clicked, this, &StartWindow::overzichtenbtn_Click);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &StartWindow::onFocusWindowChanged);
     showModal = [](QDialog& dialog) { dialog.exec(); };
     m_program.mainWindow = this;
@@ -100,6 +101,7 @@ void StartWindow::createControls() {
     optiebtn = button("optiebtn", QStringLiteral("Versie"), 2520, 120, 975, 375);
     CmdHelp = button("CmdHelp", HelpCaption, 3840, 120, 735, 375);
     cancelbtn = button("cancelbtn", QStringLiteral("Einde"), 4800, 120, 975, 375);
+    overzichtenbtn = button("overzichtenbtn", QStringLiteral("Overzichten"), 7440, 120, 1215, 375);
     wiscmd = button("wiscmd", QStringLiteral("Verwijderen"), 9840, 240, 1035, 255);
     wiscmd->setEnabled(false);
 
@@ -108,7 +110,8 @@ void StartWindow::createControls() {
     QFont bold = lblLocatie->font();
     bold.setBold(true);
     lblLocatie->setFont(bold);
-    setGeometryTwips(lblLocatie, 5880, 240, 3840, 255);
+    // Up to the button "Overzichten"; a longer name is elided, whole in the tooltip.
+    setGeometryTwips(lblLocatie, 5880, 240, 1455, 255);
 
     fg2 = new ui::Grid(this);
     fg2->setObjectName(QStringLiteral("fg2"));
@@ -137,7 +140,7 @@ void StartWindow::createControls() {
 }
 
 void StartWindow::setTabOrder() {
-    const QList<QWidget*> order = {locatiebtn, persoonbtn, optiebtn, cancelbtn, txtedit,
+    const QList<QWidget*> order = {locatiebtn, persoonbtn, optiebtn, cancelbtn, overzichtenbtn, txtedit,
                                    wiscmd,     List1,      fg2,      CmdHelp,   Helplst};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -155,7 +158,7 @@ void StartWindow::Form_Load() {
     fg2->setColAlignment(ReaderGrid::ColMark, Qt::AlignCenter);
     txtedit->clear();
     show();
-    m_placement.keepFrameOnScreen(this);
+    WindowPlacement::keepFrameOnScreen(this);
     if (!findBaseFolder()) {
         openLocations(false);
         return;
@@ -293,6 +296,14 @@ void StartWindow::persoonbtn_Click() {
     if (fg2->rows() > 1)
         fg2->setRow(1);
     m_readers->openAccessMatrix();
+}
+
+void StartWindow::overzichtenbtn_Click() {
+    m_readers->Fg2_LeaveCell();
+    if (m_program.openReports)
+        m_program.openReports();
+    else
+        m_program.reportMissingWindow(QStringLiteral("Overzichten"));
 }
 
 void StartWindow::optiebtn_Click() {

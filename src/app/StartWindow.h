@@ -31,6 +31,7 @@ public:
     QPushButton* optiebtn;
     QPushButton* CmdHelp;
     QPushButton* cancelbtn;
+    QPushButton* overzichtenbtn;
     QLabel* lblLocatie;
     QPushButton* wiscmd;
     ui::Grid* fg2;
@@ -55,6 +56,7 @@ public:
     void optiebtn_Click();
     void CmdHelp_Click();
     void cancelbtn_Click();
+    void overzichtenbtn_Click();
 
     // How a modal dialog is shown; tests replace it to look at the dialog instead of waiting.
     std::function<void(QDialog&)> showModal;

@@ -5,13 +5,15 @@
 #include "locations/Locations.h"
 #include "program/Program.h"
 #include "programming/SleutelLaden.h"
+#include "reportwindow/ReportsWindow.h"
 
 // One line per window library: program.openLocations, program.openAccessMatrix,
-// program.openKeyHolderEditor, program.programReader. An opener left empty makes the main
+// program.openKeyHolderEditor, program.programReader, program.openReports. An opener left empty makes the main
 // window say that the window is not available yet.
 void wireWindows(Program& program) {
     locations::install(program);
     accessmatrix::install(program);
     programming::install(program);
     keyholders::install(program);
+    reportwindow::install(program);
 }

@@ -6,14 +6,21 @@
 #include "store/RecordFile.h"
 #include "store/Records.h"
 #include "store/SafeFile.h"
+#include "store/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <bit>
 
 namespace image {
 namespace {
 
 using store::Status;
+
+// Where the one-pass selection reads a key-holder record in place.
+constexpr int CodeOffset = store::SleutelRecord::SleutelCodeOffset;
+constexpr int Toegang1Offset = store::SleutelRecord::Toegang1Offset;
+constexpr int Toegang2Offset = store::SleutelRecord::Toegang2Offset;
 
 // The text without its leading and trailing blanks (blanks only, as the record fields pad).
 QString blankTrimmed(const QString& text) {
@@ -43,44 +50,29 @@ QString shown(const QString& text) {
     return out;
 }
 
-struct KeyLists {
-    QString first, second;
-    int firstCount = 0, secondCount = 0;
-};
-
-// Collects the reader's keys from the key-holder file's content, in record order.
-Status collectKeys(const QByteArray& holders, int r, KeyLists& lists) {
-    const int k = int(holders.size() / store::SleutelRecord::Length);
-    store::SleutelRecord holder;
-    for (int i = 0; i < k; ++i) {
-        holder.setBytes(holders.mid(qsizetype(i) * store::SleutelRecord::Length, store::SleutelRecord::Length));
-        const QString e = holder.SleutelCode().left(4);
-        if (blankTrimmed(e).size() != 4)
-            continue; // no key captured yet
-        const bool first = store::hasBit(holder.Toegang1(), r) && holder.isValid();
-        const bool second = store::hasBit(holder.Toegang2(), r);
-        if ((first || second) && holder.SleutelCode() == QString(10, QChar(0)))
+// The key list text of one reader, or why it cannot be built.
+Status keyListText(const QByteArray& holders, const ReaderKeys& keys, QString& text) {
+    if (keys.badHolder) {
+        store::SleutelRecord holder;
+        const qsizetype at = qsizetype(keys.badHolder - 1) * store::SleutelRecord::Length;
+        holder.setBytes(holders.constData() + at, store::SleutelRecord::Length);
+        if (holder.SleutelCode() == QString(10, QChar(0)))
             return Status::fail(
                 QStringLiteral("Sleutelhouder %1 heeft geen sleutelcode (leeg, nooit ingevuld) maar wel toegang tot "
                                "deze lezer. Open deze sleutelhouder en druk op \"O.K.\", of haal zijn toegang weg, "
                                "en probeer het opnieuw.")
-                    .arg(i + 1));
-        if ((first || second) && !pairsDefined(e))
-            return Status::fail(
-                QStringLiteral("Sleutelhouder %1 heeft de ongeldige sleutelcode \"%2\": een sleutelcode "
-                               "begint met vier hexadecimale cijfers (0-9, A-F). Verbeter of wis de "
-                               "sleutelcode van deze sleutelhouder en probeer het opnieuw.")
-                    .arg(i + 1)
-                    .arg(shown(holder.SleutelCode())));
-        if (first) {
-            lists.first += e;
-            ++lists.firstCount;
-        }
-        if (second) {
-            lists.second += e;
-            ++lists.secondCount;
-        }
+                    .arg(keys.badHolder));
+        return Status::fail(QStringLiteral("Sleutelhouder %1 heeft de ongeldige sleutelcode \"%2\": een sleutelcode "
+                                           "begint met vier hexadecimale cijfers (0-9, A-F). Verbeter of wis de "
+                                           "sleutelcode van deze sleutelhouder en probeer het opnieuw.")
+                                .arg(keys.badHolder)
+                                .arg(shown(holder.SleutelCode())));
     }
+    text.clear();
+    text.reserve(4 * keys.count());
+    for (const std::vector<int>* list : {&keys.first, &keys.second})
+        for (int n : *list)
+            text += keyEntry(holders, n);
     return Status::ok();
 }
 
@@ -123,10 +115,84 @@ Status writeReader(const QString& dataDir, int n, const store::AutonoomRecord& r
 
 } // namespace
 
+namespace {
+
+// What one key-holder record gives the key lists, read in place.
+struct ListedHolder {
+    bool hasKey;       // four characters, the padding's blanks not counted (others may be inside)
+    bool definedPairs; // the four characters are two bytes
+    const quint8* first;
+    const quint8* second;
+    bool valid;
+    unsigned firstBits(int byte) const { return valid ? first[byte] : 0u; }
+};
+
+ListedHolder listed(const char* h) {
+    const char* code = h + CodeOffset;
+    return {code[0] != ' ' && code[3] != ' ',
+            store::pairValue(code[0], code[1]) >= 0 && store::pairValue(code[2], code[3]) >= 0,
+            reinterpret_cast<const quint8*>(h + Toegang1Offset), reinterpret_cast<const quint8*>(h + Toegang2Offset),
+            h[store::SleutelRecord::GeldigOffset] == '1'};
+}
+
+} // namespace
+
+std::vector<ReaderKeys> selectKeyLists(const QByteArray& holders, int from, int to) {
+    from = std::max(from, 0);
+    to = std::min(to, store::MaxAccessReaders);
+    std::vector<ReaderKeys> readers(size_t(std::max(to - from, 0)));
+    const int k = int(holders.size() / store::SleutelRecord::Length);
+    for (int i = 0; i < k && from < to; ++i) {
+        const ListedHolder h = listed(holders.constData() + qsizetype(i) * store::SleutelRecord::Length);
+        for (int byte = from / 8; byte <= (to - 1) / 8; ++byte) {
+            const unsigned first = h.firstBits(byte), second = h.second[byte];
+            for (unsigned bits = first | second; bits; bits &= bits - 1) {
+                const int r = byte * 8 + std::countr_zero(bits);
+                if (r < from || r >= to)
+                    continue;
+                ReaderKeys& keys = readers[size_t(r - from)];
+                const unsigned mask = 1u << (r % 8);
+                if (keys.badHolder)
+                    continue;
+                if (!h.hasKey)
+                    keys.withoutKey.push_back(i + 1);
+                else if (!h.definedPairs)
+                    keys.badHolder = i + 1;
+                else {
+                    if (first & mask)
+                        keys.first.push_back(i + 1);
+                    if (second & mask)
+                        keys.second.push_back(i + 1);
+                }
+            }
+        }
+    }
+    return readers;
+}
+
+QList<int> readersWithKeys(const QByteArray& holders, int readerCount) {
+    quint8 listing[store::SleutelRecord::AccessSetLength] = {};
+    const int k = int(holders.size() / store::SleutelRecord::Length);
+    for (int i = 0; i < k; ++i) {
+        const ListedHolder h = listed(holders.constData() + qsizetype(i) * store::SleutelRecord::Length);
+        if (h.hasKey)
+            for (int byte = 0; byte < store::SleutelRecord::AccessSetLength; ++byte)
+                listing[byte] |= quint8(h.firstBits(byte) | h.second[byte]);
+    }
+    QList<int> readers = store::readersWithBit(
+        QByteArray(reinterpret_cast<const char*>(listing), store::SleutelRecord::AccessSetLength));
+    while (!readers.isEmpty() && readers.constLast() > readerCount)
+        readers.removeLast();
+    return readers;
+}
+
+QString keyEntry(const QByteArray& holders, int n) {
+    return store::decodeText(holders.constData() + qsizetype(n - 1) * store::SleutelRecord::Length + CodeOffset, 4);
+}
+
 int keyCount(const QByteArray& holders, int r) {
-    KeyLists lists;
-    (void)collectKeys(holders, r, lists);
-    return lists.firstCount + lists.secondCount;
+    const std::vector<ReaderKeys> keys = selectKeyLists(holders, r, r + 1);
+    return keys.empty() ? 0 : keys.front().count();
 }
 
 QString ImageBuild::cutWarning() const {
@@ -161,15 +227,17 @@ ImageBuild buildImage(const QString& dataDir, int readerNumber) {
     }
 
     QByteArray holders;
-    KeyLists lists;
     build.status = readWholeFile(dataDir + store::KeyHolderFileName, holders, true);
-    if (build.status)
-        build.status = collectKeys(holders, readerNumber - 1, lists);
     if (!build.status)
         return build;
-    build.firstList = lists.firstCount;
-    build.secondList = lists.secondCount;
-    build.secondListStart = lists.firstCount == 0 ? QStringLiteral("FF") : store::hexPair(lists.firstCount + 1);
+    const ReaderKeys keys = selectKeyLists(holders, readerNumber - 1, readerNumber).front();
+    QString keyList;
+    build.status = keyListText(holders, keys, keyList);
+    if (!build.status)
+        return build;
+    build.firstList = int(keys.first.size());
+    build.secondList = int(keys.second.size());
+    build.secondListStart = build.firstList == 0 ? QStringLiteral("FF") : store::hexPair(build.firstList + 1);
 
     store::HexRecord image;
     image.setReaderCode(build.readerCode);
@@ -177,7 +245,7 @@ ImageBuild buildImage(const QString& dataDir, int readerNumber) {
     image.setSecondListStart(build.secondListStart);
     image.setOptionByte(store::hexPair(reader.Werking()));
     image.setRelayTime(store::hexPair(reader.RelaisTijd()));
-    image.setKeyList(lists.first + lists.second); // padded with blanks or cut to its width
+    image.setKeyList(keyList); // padded with blanks or cut to its width
     image.setCheckByte(QStringLiteral("AA"));
 
     build.status = writeImage(dataDir, image);

@@ -3,7 +3,9 @@
 #include "store/Status.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <vector>
 
 namespace image {
 
@@ -38,6 +40,29 @@ store::Status loadKeyImage(const QString& dataDir, QByteArray& bytes);
 
 // Clears reader n's mark (Gewijzigd a blank), as after a complete transfer; nothing else changes.
 store::Status clearReaderMark(const QString& dataDir, int n);
+
+// Who one reader's programming image lists: key holders by record number (from 1), in record
+// order, the first list before the second. Past MaxImageKeys entries do not reach the reader.
+struct ReaderKeys {
+    std::vector<int> first;      // valid key holders with the reader's bit in Toegang1
+    std::vector<int> second;     // every key holder with the reader's bit in Toegang2
+    std::vector<int> withoutKey; // key holders with such access but no four-character key code: left out
+    // The first listed key holder whose key entry has no byte value, which refuses the build;
+    // 0 when there is none. The lists stop before it.
+    int badHolder = 0;
+    int count() const { return int(first.size() + second.size()); }
+};
+
+// The key lists of the readers with index from..to-1 (record number - 1), selected from the
+// key-holder file's content in one pass over the key holders. Readers above 128 get none.
+std::vector<ReaderKeys> selectKeyLists(const QByteArray& holders, int from, int to);
+
+// The readers (record numbers up to readerCount, ascending) in whose key lists the key holders
+// of `holders` have an entry: what changes for those readers when the key holders are added.
+QList<int> readersWithKeys(const QByteArray& holders, int readerCount);
+
+// The four characters key holder n (from 1) gives a key list.
+QString keyEntry(const QByteArray& holders, int n);
 
 // The number of entries reader index `r`'s two key lists take from the key-holder file's
 // content (counted up to the first key entry that has no byte value, which refuses the build).

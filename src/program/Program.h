@@ -123,6 +123,7 @@ public:
     std::function<void()> openAccessMatrix; // starts at the main grid's current reader
     std::function<void(EditorOpening how)> openKeyHolderEditor;
     std::function<void(int readerNumber)> programReader; // build the image, then the programming window
+    std::function<void()> openReports;                   // the window "Overzichten"
     // Runs before another site becomes the active one: the windows of the old site store or drop
     // what is typed in them and close. False keeps the old site (a store failed and was reported).
     std::function<bool()> leavingSite;

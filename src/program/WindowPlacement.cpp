@@ -3,8 +3,10 @@
 #include "program/Program.h"
 #include "ui/Grid.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -27,6 +29,26 @@ QRect screenArea(const QRect& wanted) {
     }
     return best ? best->availableGeometry() : wanted;
 }
+
+// Once a window is shown its frame is known (the window system may tell it a little later); that
+// too has to fit on the screen.
+class FrameKeeper : public QObject {
+public:
+    explicit FrameKeeper(QWidget* window) : QObject(window), m_window(window) {
+        setObjectName(QStringLiteral("frameKeeper"));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Show)
+            QTimer::singleShot(0, m_window, [w = m_window] { WindowPlacement::keepFrameOnScreen(w); });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+};
 
 QRect pixels(const QRect& twips) {
     return {ui::toPixels(twips.x()), ui::toPixels(twips.y()), ui::toPixels(twips.width()),
@@ -58,6 +80,8 @@ void WindowPlacement::restore(QWidget* window) {
     window->move(shown.topLeft());
     window->resize(shown.size());
     m_pixels = QRect(window->pos(), window->size());
+    if (!window->findChild<QObject*>(QStringLiteral("frameKeeper"), Qt::FindDirectChildrenOnly))
+        new FrameKeeper(window);
 }
 
 void WindowPlacement::keepFrameOnScreen(QWidget* window) {

@@ -25,12 +25,13 @@ public:
 
     // The stored place, or the default; a size of nothing takes its default.
     void restore(QWidget* window);
-    // Once the window is shown its frame is known: that too has to fit on the screen.
-    void keepFrameOnScreen(QWidget* window);
+    // The outer frame moved and shrunk onto a screen; restore() has it done whenever the window shows.
+    static void keepFrameOnScreen(QWidget* window);
     // Only in the normal state (neither minimised nor maximised); false otherwise.
     bool store(const QWidget* window);
 
     static bool isNormal(const QWidget* window);
+    const QString& section() const { return m_section; }
     // The rectangle (pixels) moved and, where it must, shrunk so it lies wholly on one screen.
     static QRect onScreen(QRect wanted);
 

@@ -15,7 +15,7 @@ void BitFind(QByteArray& set, int r, int& mode) {
 }
 
 // Without a copy of the set: the access matrix tests 256 bits of every key holder.
-bool hasBit(const QByteArray& set, int r) {
+bool hasBit(QByteArrayView set, int r) {
     return r >= 0 && r / 8 < set.size() && (quint8(set.at(r / 8)) >> (r % 8)) & 1u;
 }
 

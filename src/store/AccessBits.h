@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 
 namespace store {
@@ -13,7 +14,7 @@ constexpr int MaxAccessReaders = 128;
 // changes; an index outside the set changes nothing and tests as clear.
 void BitFind(QByteArray& set, int r, int& mode);
 
-bool hasBit(const QByteArray& set, int r);
+bool hasBit(QByteArrayView set, int r);
 
 // The set with the bits of readers above index `removed` moved down by one place and the
 // last bit cleared, for when reader `removed` leaves the reader file.

@@ -16,9 +16,10 @@ namespace store {
 // off again, so every text reads back as it was written.
 namespace csv {
 
-QString field(const QString& text);      // one field, guarded and quoted where needed
-QString line(const QStringList& fields); // the fields joined by ";", ending in CRLF
-QByteArray bom();                        // the UTF-8 byte-order mark
+QString field(const QString& text);                        // one field, guarded and quoted where needed
+QString line(const QStringList& fields);                   // the fields joined by ";", ending in CRLF
+void appendLine(QString& text, const QStringList& fields); // the same onto `text`, for long files
+QByteArray bom();                                          // the UTF-8 byte-order mark
 QByteArray document(const QStringList& header, const QList<QStringList>& rows); // BOM, header, rows
 
 // One record of a file that was read, with the line it starts on (the header is line 1).

@@ -62,6 +62,23 @@ Status deleteReader(const QString& dataDir, int k) {
     return Status::fail(s.message() + QStringLiteral("\nDe lezer is niet verwijderd."));
 }
 
+QByteArray withReadersMarked(const QByteArray& readers, const QList<int>& numbers) {
+    QByteArray content = readers;
+    const int count = int(readers.size() / AutonoomRecord::Length);
+    const QString today = todayText();
+    AutonoomRecord reader;
+    for (const int n : numbers) {
+        if (n < 1 || n > count)
+            continue;
+        const qsizetype at = qsizetype(n - 1) * AutonoomRecord::Length;
+        reader.setBytes(content.constData() + at, AutonoomRecord::Length);
+        reader.setGewijzigd(QStringLiteral("X"));
+        reader.setDatum(today);
+        content.replace(at, AutonoomRecord::Length, reader.bytes());
+    }
+    return content;
+}
+
 Status markReadersChanged(const QString& dataDir, const QList<int>& readers) {
     const QString path = dataDir + ReaderFileName;
     if (readers.isEmpty() || !(QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
@@ -71,18 +88,7 @@ Status markReadersChanged(const QString& dataDir, const QList<int>& readers) {
     if (!s)
         return s;
     // All marks in one replacement: none is set unless every one is.
-    QByteArray content = old;
-    const int count = int(old.size() / AutonoomRecord::Length);
-    const QString today = todayText();
-    for (const int n : readers) {
-        if (n < 1 || n > count)
-            continue;
-        AutonoomRecord reader;
-        reader.setBytes(content.mid(qsizetype(n - 1) * AutonoomRecord::Length, AutonoomRecord::Length));
-        reader.setGewijzigd(QStringLiteral("X"));
-        reader.setDatum(today);
-        content.replace(qsizetype(n - 1) * AutonoomRecord::Length, AutonoomRecord::Length, reader.bytes());
-    }
+    const QByteArray content = withReadersMarked(old, readers);
     return content == old ? Status::ok() : replaceFile(path, content);
 }
 

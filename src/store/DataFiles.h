@@ -33,5 +33,7 @@ Status deleteReader(const QString& dataDir, int k);
 // Gives each of the readers (record numbers) the change mark "X" and today's date, so the main
 // window shows that they must be programmed again. Numbers without a reader record are skipped.
 Status markReadersChanged(const QString& dataDir, const QList<int>& readers);
+// The reader file's content with those marks set, for a change that writes more files at once.
+QByteArray withReadersMarked(const QByteArray& readers, const QList<int>& numbers);
 
 } // namespace store

@@ -2,11 +2,16 @@
 
 #include "TextCodec.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace store {
 
-void Record::setBytes(const QByteArray& bytes) {
-    m_bytes.fill('\0');
-    setRaw(0, length(), bytes);
+void Record::setBytes(const char* data, qsizetype size) {
+    const qsizetype n = std::clamp<qsizetype>(size, 0, length());
+    char* to = m_bytes.data();
+    std::memcpy(to, data, size_t(n));
+    std::memset(to + n, 0, size_t(length() - n));
 }
 
 QString Record::text(int offset, int width) const {
@@ -14,9 +19,10 @@ QString Record::text(int offset, int width) const {
 }
 
 void Record::setText(int offset, int width, const QString& value) {
-    QByteArray encoded = encodeText(value.left(width));
-    encoded.append(QByteArray(width - encoded.size(), ' '));
-    setRaw(offset, width, encoded);
+    const qsizetype n = std::min<qsizetype>(width, value.size());
+    char* to = m_bytes.data() + offset;
+    encodeText(QStringView(value).first(n), to);
+    std::memset(to + n, ' ', size_t(width - n));
 }
 
 qint16 Record::int16(int offset) const {
@@ -30,9 +36,8 @@ void Record::setInt16(int offset, qint16 value) {
 }
 
 void Record::setRaw(int offset, int width, const QByteArray& value) {
-    const int n = int(std::min<qsizetype>(width, value.size()));
-    for (int i = 0; i < n; ++i)
-        m_bytes[offset + i] = value[i];
+    const auto n = size_t(std::clamp<qsizetype>(std::min<qsizetype>(width, value.size()), 0, length() - offset));
+    std::memcpy(m_bytes.data() + offset, value.constData(), n);
 }
 
 } // namespace store

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace store {
@@ -13,7 +14,9 @@ public:
 
     int length() const { return int(m_bytes.size()); }
     const QByteArray& bytes() const { return m_bytes; }
-    void setBytes(const QByteArray& bytes); // padded with zeros or cut to the length
+    void setBytes(const QByteArray& bytes) { setBytes(bytes.constData(), bytes.size()); }
+    // From a place inside a whole file's content, without a copy of its own on the way.
+    void setBytes(const char* data, qsizetype size); // padded with zeros or cut to the length
     void clear() { m_bytes.fill('\0'); }
 
     // Text: all `width` characters, padding included.
@@ -28,6 +31,8 @@ public:
     void setInt16(int offset, qint16 value);
 
     QByteArray raw(int offset, int width) const { return m_bytes.mid(offset, width); }
+    // The same bytes in place, valid while the record is not changed.
+    QByteArrayView rawView(int offset, int width) const { return QByteArrayView(m_bytes).sliced(offset, width); }
     void setRaw(int offset, int width, const QByteArray& value);
 
 private:

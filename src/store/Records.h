@@ -81,9 +81,14 @@ class SleutelRecord : public Record {
 public:
     static constexpr int Length = 512;
     static constexpr int AccessSetLength = 16;
+    // The fields read in place by whole-file passes.
+    static constexpr int GeldigOffset = 0;
+    static constexpr int SleutelCodeOffset = 157;
+    static constexpr int Toegang1Offset = 291;
+    static constexpr int Toegang2Offset = 307;
     SleutelRecord() : Record(Length) {}
 
-    TORVANE_TEXT_FIELD(Geldig, 0, 1)
+    TORVANE_TEXT_FIELD(Geldig, GeldigOffset, 1)
     TORVANE_TEXT_FIELD(Reserve1, 1, 1)
     TORVANE_TEXT_FIELD(Reserve2, 2, 12)
     TORVANE_TEXT_FIELD(Naam, 14, 30)
@@ -94,12 +99,12 @@ public:
     TORVANE_TEXT_FIELD(Reserve4, 117, 15)
     TORVANE_TEXT_FIELD(Mobiel, 132, 15)
     TORVANE_TEXT_FIELD(Reserve5, 147, 10)
-    TORVANE_TEXT_FIELD(SleutelCode, 157, 10)
+    TORVANE_TEXT_FIELD(SleutelCode, SleutelCodeOffset, 10)
     TORVANE_TEXT_FIELD(Reserve6, 167, 8)
     TORVANE_TEXT_FIELD(MatrixTekst, 175, 58)
     TORVANE_TEXT_FIELD(Reserve7, 233, 58)
-    TORVANE_RAW_FIELD(Toegang1, 291, 16)
-    TORVANE_RAW_FIELD(Toegang2, 307, 16)
+    TORVANE_RAW_FIELD(Toegang1, Toegang1Offset, AccessSetLength)
+    TORVANE_RAW_FIELD(Toegang2, Toegang2Offset, AccessSetLength)
     TORVANE_RAW_FIELD(Reserve8, 323, 189)
 
     bool isValid() const { return Geldig() == QStringLiteral("1"); }

@@ -23,22 +23,26 @@ int encodeChar(char16_t u) {
 } // namespace
 
 QString decodeText(const char* bytes, int width) {
-    QString out(width, QChar());
+    QString out(width, Qt::Uninitialized);
+    QChar* to = out.data(); // once: indexing a QString checks its sharing per character
     for (int i = 0; i < width; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        out[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+        to[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
     }
     return out;
 }
 
 QByteArray encodeText(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
+    QByteArray out(text.size(), Qt::Uninitialized);
+    encodeText(text, out.data());
+    return out;
+}
+
+void encodeText(QStringView text, char* to) {
     for (QChar c : text) {
         const int b = encodeChar(c.unicode());
-        out.append(b < 0 ? '?' : char(b));
+        *to++ = b < 0 ? '?' : char(b);
     }
-    return out;
 }
 
 bool isRepresentable(QChar c) {

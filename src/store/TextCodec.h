@@ -10,6 +10,8 @@ namespace store {
 // read and a write unchanged. Characters the code page lacks are written as '?'.
 QString decodeText(const char* bytes, int width);
 QByteArray encodeText(const QString& text);
+// The same into `to`, which takes text.size() bytes.
+void encodeText(QStringView text, char* to);
 bool isRepresentable(QChar c);
 // The byte with its letter in lower case, so that field bytes can be searched ignoring case.
 quint8 lowerByte(quint8 byte);

@@ -22,6 +22,7 @@ constexpr int DefaultColWidth = 960;
 constexpr int DefaultRowHeight = 240;
 // Wider than any screen; a stored width beyond it would make every layout pass crawl.
 constexpr int MaxColWidth = 30000;
+constexpr int EdgeReach = 3; // pixels either side of a column edge that take a drag
 
 // A table view that tells when its scroll ranges and viewport have been laid out again.
 class CellView : public QTableView {
@@ -142,7 +143,10 @@ struct Grid::Impl {
     quint32 bkg = SysAppWorkspace;
     bool scrollBars = true;
     bool pressed = false;
-    bool stale = false; // the views miss changes made while the grid was hidden
+    int dragCol = -1;       // the column whose right edge is being dragged
+    int dragStartX = 0;     // where the drag began, in pixels of the grid
+    int dragStartWidth = 0; // the column's width then, in pixels
+    bool stale = false;     // the views miss changes made while the grid was hidden
     int shownTop = 1, shownLeft = 1;
     int hiddenRowsEnd = 0, hiddenColsEnd = 0; // rows and columns before these may be hidden in a view
 
@@ -192,6 +196,8 @@ struct Grid::Impl {
     void ensureVisible(int row, int col);
     bool navigate(QKeyEvent* e);
     bool mouse(QWidget* viewport, QEvent* e);
+    int edgeAt(const QPoint& p) const;
+    bool drag(QWidget* viewport, QMouseEvent* e);
     int visibleRows() const;
 };
 
@@ -203,6 +209,8 @@ void Grid::Impl::setUp() {
     top = makeOverlay("fixedRows");
     left = makeOverlay("fixedCols");
     corner = makeOverlay("fixedCorner");
+    for (CellView* v : {top, corner})
+        v->viewport()->setMouseTracking(true); // the cursor shows where a title's edge can be dragged
     view->horizontalHeader()->setFixedHeight(0);
     view->verticalHeader()->setFixedWidth(0);
     view->laidOut = [this] { placeOverlays(); };
@@ -464,12 +472,65 @@ bool Grid::Impl::navigate(QKeyEvent* e) {
     return true;
 }
 
+// The column whose right edge lies within reach of a point in a title row; -1 elsewhere.
+int Grid::Impl::edgeAt(const QPoint& p) const {
+    const QPoint cell = q->cellAt(p);
+    if (cell.y() < 0 || cell.y() >= fixedRows())
+        return -1;
+    // The nearest edge: the pressed column's own, or the one before it.
+    for (int c : {cell.x(), cell.x() - 1}) {
+        if (c < 0)
+            continue;
+        const QRect r = q->cellRect(cell.y(), c);
+        if (std::abs(r.x() + r.width() - p.x()) <= EdgeReach)
+            return c;
+    }
+    return -1;
+}
+
+// A drag of a column edge, and the cursor that shows where one can start. True when the event
+// belongs to it.
+bool Grid::Impl::drag(QWidget* viewport, QMouseEvent* e) {
+    const QPoint p = viewport->mapTo(q, e->position().toPoint());
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (dragCol < 0 && e->button() == Qt::LeftButton)
+            dragCol = edgeAt(p);
+        if (dragCol < 0)
+            return false;
+        dragStartX = p.x();
+        dragStartWidth = toPixels(colWidth[dragCol]);
+        return true;
+    case QEvent::MouseMove:
+        if (dragCol < 0) {
+            if (edgeAt(p) >= 0)
+                viewport->setCursor(Qt::SplitHCursor);
+            else
+                viewport->unsetCursor();
+            return false;
+        }
+        q->setColWidth(dragCol, toTwips(std::max(0, dragStartWidth + p.x() - dragStartX)));
+        emit q->ColWidthChanged(dragCol);
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (dragCol < 0)
+            return false;
+        dragCol = -1;
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool Grid::Impl::mouse(QWidget* viewport, QEvent* e) {
     const auto type = e->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick &&
         type != QEvent::MouseMove)
         return false;
     auto* me = static_cast<QMouseEvent*>(e);
+    if (drag(viewport, me))
+        return true;
     switch (type) {
     case QEvent::MouseButtonPress: {
         view->setFocus(Qt::MouseFocusReason);
@@ -735,6 +796,16 @@ quint32 Grid::cellBackColorAt(int row, int col) const {
 void Grid::setCellBackColorAt(int row, int col, quint32 color) {
     d->quiet();
     d->model->setBack(row, col, color);
+}
+
+void Grid::setRowTexts(int row, const QList<QString>& texts) {
+    d->quiet();
+    d->model->setRowTexts(row, texts);
+}
+
+void Grid::setRowBackColors(int row, int firstCol, QByteArrayView codes, const std::vector<quint32>& colours) {
+    d->quiet();
+    d->model->setRowBacks(row, firstCol, codes, colours);
 }
 
 quint32 Grid::cellForeColorAt(int row, int col) const {

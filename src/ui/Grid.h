@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QColor>
+#include <QList>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -56,6 +58,10 @@ struct SavedRows;
 // a double click then DblClick. Setting row() or col() from code also emits LeaveCell first,
 // as a user's move does. Keys typed while the grid has the focus arrive as KeyPress; arrow
 // keys move the current cell among the scrollable cells.
+//
+// In a title row (a fixed row), a press within 3 pixels of a column's right edge drags that edge:
+// it is no press for the handlers (no LeaveCell, MouseDown, Click or DblClick); each step of the
+// drag sets the column's width and emits ColWidthChanged.
 //
 // Twips positions (MouseDown, colPos, rowPos, cellLeft, cellTop) count from the top-left corner
 // of the cells, inside the grid's border, so a press in the title row always has
@@ -129,6 +135,10 @@ public:
     // The same by position, without moving the current cell (for bulk loads).
     quint32 cellBackColorAt(int row, int col) const;
     void setCellBackColorAt(int row, int col, quint32 color);
+    // For a bulk load, one call a row: its texts from column 0 on, and the back colours
+    // colours[codes[i]] of the cells from `firstCol` on (each code an index into `colours`).
+    void setRowTexts(int row, const QList<QString>& texts);
+    void setRowBackColors(int row, int firstCol, QByteArrayView codes, const std::vector<quint32>& colours);
     quint32 cellForeColorAt(int row, int col) const;
     void setCellForeColorAt(int row, int col, quint32 color);
     double cellFontSizeAt(int row, int col) const;
@@ -189,6 +199,8 @@ signals:
     void EnterCell();
     // The first visible scrollable row or column changed.
     void Scroll();
+    // The user dragged the right edge of a column in a title row to a new width.
+    void ColWidthChanged(int col);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -199,17 +199,9 @@ void GridModel::setBack(int row, int col, quint32 color) {
     if (near != 0) {
         index = quint8(near);
     } else if (color != 0) {
-        const auto found = m_paletteIndex.constFind(color);
-        if (found != m_paletteIndex.constEnd()) {
-            index = *found;
-        } else if (m_palette.size() < OverflowIndex) {
-            index = quint8(m_palette.size());
-            m_palette.push_back(color);
-            m_paletteIndex.insert(color, index);
-        } else {
-            index = OverflowIndex;
+        index = paletteIndex(color);
+        if (index == OverflowIndex)
             look(row, col).back = color;
-        }
     }
     QByteArray& b = m_rows[row].back;
     if (col >= b.size()) {
@@ -221,6 +213,55 @@ void GridModel::setBack(int row, int col, quint32 color) {
     }
     b[col] = char(index);
     cellChanged(row, col, BackRoles);
+}
+
+quint8 GridModel::paletteIndex(quint32 color) {
+    const auto found = m_paletteIndex.constFind(color);
+    if (found != m_paletteIndex.constEnd())
+        return *found;
+    if (m_palette.size() >= OverflowIndex)
+        return OverflowIndex;
+    const auto index = quint8(m_palette.size());
+    m_palette.push_back(color);
+    m_paletteIndex.insert(color, index);
+    return index;
+}
+
+void GridModel::setRowTexts(int row, const QList<QString>& texts) {
+    if (row < 0 || row >= rowCount())
+        return;
+    QList<QString>& to = m_rows[size_t(row)].texts;
+    to = texts.mid(0, m_cols);
+    while (!to.isEmpty() && to.constLast().isEmpty())
+        to.removeLast();
+    if (announce() && !texts.isEmpty() && m_cols > 0)
+        emit dataChanged(index(row, 0), index(row, int(std::min<qsizetype>(texts.size(), m_cols)) - 1), TextRoles);
+}
+
+void GridModel::setRowBacks(int row, int firstCol, QByteArrayView codes, const std::vector<quint32>& colours) {
+    const int count = int(std::min<qsizetype>(codes.size(), m_cols - firstCol));
+    if (row < 0 || row >= rowCount() || firstCol < 0 || count <= 0)
+        return;
+    QByteArray indices(qsizetype(colours.size()), '\0');
+    for (size_t i = 0; i < colours.size(); ++i) {
+        indices[qsizetype(i)] = char(colours[i] ? paletteIndex(colours[i]) : 0);
+        if (quint8(indices[qsizetype(i)]) == OverflowIndex) { // rare: the cell-by-cell way keeps the colour
+            for (int c = 0; c < count; ++c)
+                setBack(row, firstCol + c, colours[size_t(quint8(codes[c]))]);
+            return;
+        }
+    }
+    QByteArray& b = m_rows[size_t(row)].back;
+    if (b.size() < firstCol + count) {
+        const auto old = b.size();
+        b.resize(m_cols);
+        std::fill(b.begin() + old, b.end(), '\0');
+    }
+    char* to = b.data() + firstCol;
+    for (int c = 0; c < count; ++c)
+        to[c] = indices[quint8(codes[c])];
+    if (announce())
+        emit dataChanged(index(row, firstCol), index(row, firstCol + count - 1), BackRoles);
 }
 
 void GridModel::setFore(int row, int col, quint32 color) {

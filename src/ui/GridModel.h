@@ -80,6 +80,10 @@ public:
     quint32 back(int row, int col) const;
     void setBack(int row, int col, quint32 color);
     void setFore(int row, int col, quint32 color);
+    // A bulk load's one call a row: all the row's texts from column 0 on, and the back colours
+    // colours[codes[i]] of the cells from `firstCol` on.
+    void setRowTexts(int row, const QList<QString>& texts);
+    void setRowBacks(int row, int firstCol, QByteArrayView codes, const std::vector<quint32>& colours);
     void setFontSize(int row, int col, double points);
     void setAlignment(int row, int col, Qt::Alignment alignment);
     // The cell's own alignment, else its column's (0 when neither is set).
@@ -110,6 +114,8 @@ private:
     // False while silent: the change is then part of the reset that flush() ends.
     bool announce();
     const Look* findLook(int row, int col) const;
+    // The palette index of a colour, added when new; OverflowIndex when the palette is full.
+    quint8 paletteIndex(quint32 color);
     Look& look(int row, int col);
 
     std::vector<Row> m_rows;

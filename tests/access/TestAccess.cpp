@@ -163,6 +163,7 @@ private slots:
     void doubleClickOnReaderCellEditsNumber();
     void numberBeyondNextRecordRefused_data();
     void numberBeyondNextRecordRefused();
+    void draggingAReaderTitleSetsEveryReaderColumn();
     void leavingLastRowAppends();
     void savingBeyondLastRecord();
     void rowWithoutNumberIsNotSaved();
@@ -568,6 +569,34 @@ void TestAccess::doubleClickOnReaderCellEditsNumber() {
     QCOMPARE(five.Woonplaats(), QStringLiteral("Plaats 2").leftJustified(21));
     QCOMPARE(five.MatrixTekst(), QStringLiteral("tekst 2").leftJustified(58));
     QVERIFY(m.messages.shown().isEmpty());
+}
+
+// A drag of a reader title's edge widens every reader column, changes no access and sorts
+// nothing; closing stores the width as that of the first reader column.
+void TestAccess::draggingAReaderTitleSetsEveryReaderColumn() {
+    Matrix m;
+    m.readers(4);
+    m.plainHolders(3);
+    m.open();
+    ui::Grid* g = m.grid();
+    const QByteArray before = readFile(m.holdersPath());
+    const QStringList names = {g->textMatrix(1, 1), g->textMatrix(2, 1), g->textMatrix(3, 1)};
+    const QRect title = g->cellRect(0, 6);
+    const QPoint edge(title.right(), title.center().y());
+    QPoint local;
+    QWidget* w = testsupport::cellTarget(g, 0, 6, &local);
+    local = w->mapFrom(g, edge);
+    QTest::mousePress(w, Qt::LeftButton, {}, local);
+    QTest::mouseMove(w, local + QPoint(20, 0));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, local + QPoint(20, 0));
+    const int width = ui::toTwips(title.width() + 20);
+    for (int c = 5; c < g->cols(); ++c)
+        QCOMPARE(g->colWidth(c), width);
+    QCOMPARE(readFile(m.holdersPath()), before);
+    QCOMPARE((QStringList{g->textMatrix(1, 1), g->textMatrix(2, 1), g->textMatrix(3, 1)}), names);
+    QVERIFY(m.editorOpenings.isEmpty());
+    m.window->close();
+    QCOMPARE(m.program.setting(QStringLiteral("fg3"), QStringLiteral("colwidth(5)"), QString()), QString::number(width));
 }
 
 // A number beyond the last record + 1 is refused: a typo must not grow the file.

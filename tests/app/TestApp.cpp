@@ -120,7 +120,8 @@ void TestApp::controlsAtTheirPlaces_data() {
     QTest::newRow("optiebtn") << "optiebtn" << QRect(2520, 120, 975, 375) << "Versie";
     QTest::newRow("CmdHelp") << "CmdHelp" << QRect(3840, 120, 735, 375) << "Help";
     QTest::newRow("cancelbtn") << "cancelbtn" << QRect(4800, 120, 975, 375) << "Einde";
-    QTest::newRow("lblLocatie") << "lblLocatie" << QRect(5880, 240, 3840, 255) << "";
+    QTest::newRow("overzichtenbtn") << "overzichtenbtn" << QRect(7440, 120, 1215, 375) << "Overzichten";
+    QTest::newRow("lblLocatie") << "lblLocatie" << QRect(5880, 240, 1455, 255) << "";
     QTest::newRow("wiscmd") << "wiscmd" << QRect(9840, 240, 1035, 255) << "Verwijderen";
     QTest::newRow("txtedit") << "txtedit" << QRect(4800, 1440, 1215, 285) << "";
     QTest::newRow("List1") << "List1" << QRect(5040, 2760, 1215, 225) << "";
@@ -151,11 +152,11 @@ void TestApp::controlsAtTheirPlaces() {
 void TestApp::tabOrder() {
     testsupport::ProgramFixture fx;
     StartWindow w(fx.program);
-    const QStringList expected = {QStringLiteral("locatiebtn"), QStringLiteral("persoonbtn"),
-                                  QStringLiteral("optiebtn"),   QStringLiteral("cancelbtn"),
-                                  QStringLiteral("txtedit"),    QStringLiteral("wiscmd"),
-                                  QStringLiteral("List1"),      QStringLiteral("fg2"),
-                                  QStringLiteral("CmdHelp"),    QStringLiteral("Helplst")};
+    const QStringList expected = {
+        QStringLiteral("locatiebtn"), QStringLiteral("persoonbtn"),     QStringLiteral("optiebtn"),
+        QStringLiteral("cancelbtn"),  QStringLiteral("overzichtenbtn"), QStringLiteral("txtedit"),
+        QStringLiteral("wiscmd"),     QStringLiteral("List1"),          QStringLiteral("fg2"),
+        QStringLiteral("CmdHelp"),    QStringLiteral("Helplst")};
     QStringList chain;
     QWidget* next = w.locatiebtn;
     while (chain.size() < expected.size() && next) {
@@ -534,6 +535,11 @@ void TestApp::buttons() {
     w.setUsable(true);
     w.activate();
     QVERIFY(w.isEnabled());
+    int reportOpenings = 0;
+    m.fx.program.openReports = [&] { ++reportOpenings; };
+    QTest::mouseClick(w.overzichtenbtn, Qt::LeftButton);
+    QCOMPARE(reportOpenings, 1);
+    QVERIFY(w.isEnabled());
 }
 
 void TestApp::accessMatrixMissing() {
@@ -544,6 +550,8 @@ void TestApp::accessMatrixMissing() {
     QVERIFY(w.isEnabled());
     QCOMPARE(m.fx.messages.shown().size(), 1);
     QCOMPARE(m.fx.messages.shown().first().text, QStringLiteral("Het venster Sleutelhouders is nog niet beschikbaar."));
+    QTest::mouseClick(w.overzichtenbtn, Qt::LeftButton);
+    QCOMPARE(m.fx.messages.shown().last().text, QStringLiteral("Het venster Overzichten is nog niet beschikbaar."));
 }
 
 void TestApp::endCommitsEdit() {

@@ -1,13 +1,14 @@
 // Takes the README's screenshots of the demo in --simulate mode, offscreen: the road from the
 // demo site to a programmed virtual key, one picture per step. Run: screenshots DOCSFOLDER.
 #include "GridTest.h"
-#include "sim/SimChannel.h"
+#include "access/SleutelFrm.h"
 #include "app/StartWindow.h"
 #include "app/Wiring.h"
-#include "access/SleutelFrm.h"
+#include "demo/DemoSite.h"
 #include "keyholders/PersoonFrm.h"
 #include "programming/ProgrammingWindow.h"
-#include "demo/DemoSite.h"
+#include "reportwindow/ReportsWindow.h"
+#include "sim/SimChannel.h"
 #include "simwindow/SimProbeWindow.h"
 #include "ui/MessageService.h"
 
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -56,6 +58,31 @@ int rowOf(ui::Grid* grid, int col, const QString& text) {
 void hold(simwindow::SimProbeWindow* probe, int row) {
     probe->sleutellst->setCurrentRow(row);
     probe->aanbiedcmd->click();
+}
+
+// The window "Overzichten" on the reader Voordeur, and the first page of that view's PDF as
+// pdftoppm draws it.
+bool overviews(StartWindow& main) {
+    main.overzichtenbtn->click();
+    reportwindow::ReportsWindow* window = reportwindow::currentReports();
+    if (!window)
+        return false;
+    window->resize(760, 420);
+    window->showView(reports::View::Reader, 1);
+    QTest::qWait(200);
+    bool ok = save(window, QStringLiteral("demo-overzichten.png"));
+    QTemporaryDir tmp;
+    const QString pdf = tmp.filePath(QStringLiteral("lezer.pdf"));
+    window->chooseFile = [&](const QString&, const QString&, const QString&, bool) { return pdf; };
+    window->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click();
+    const QString page = g_docs + QStringLiteral("/demo-overzichten-pdf");
+    ok = ok && QProcess::execute(QStringLiteral("pdftoppm"),
+                                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                  QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                  QStringLiteral("-singlefile"), pdf, page}) == 0;
+    QTextStream(ok ? stdout : stderr) << (ok ? "geschreven: " : "niet geschreven: ") << page << ".png\n";
+    window->close();
+    return ok;
 }
 
 int fail(const QString& why) {
@@ -145,6 +172,8 @@ int main(int argc, char** argv) {
     waitFor([&] { return probe->geheugentxt->toPlainText().contains(QStringLiteral("Eerste lijst")); });
     save(&main, QStringLiteral("demo-reader-programmed.png"));
     save(probe, QStringLiteral("demo-key-memory.png"));
+    if (!overviews(main))
+        return fail(QStringLiteral("geen overzicht"));
     main.close();
     return messages.shown().isEmpty() ? 0 : fail(messages.shown().first().text);
 }

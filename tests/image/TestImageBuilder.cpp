@@ -1,9 +1,11 @@
 #include "ImageTests.h"
 #include "TestSupport.h"
 #include "image/ImageBuilder.h"
+#include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -32,6 +34,7 @@ private slots:
     void headerFields();
     void keyCountStoredRestKept();
     void cutAt251Keys();
+    void selectionOfAllReaders();
     void refusals_data();
     void refusals();
     void imageFileTailKept();
@@ -95,6 +98,72 @@ void TestImageBuilder::image_data() {
     QTest::newRow("unfilled holder without access is ignored")
         << QByteArray(512, '\0') + holder("1", "EEEE", {1}, {}) << 1 << "EEEE"
         << "02" << 1;
+}
+
+// The one-pass selection of every reader against a plain reading of the rules, holder by holder,
+// and against the images the builder writes; readers on both sides of every byte boundary.
+void TestImageBuilder::selectionOfAllReaders() {
+    QRandomGenerator random(1504);
+    QByteArray holders;
+    const char* codes[] = {"1A2B000000", "          ", " ABC      ", "ABC       ", "00FF000000", "ab12000000"};
+    const char* badCode = "G12F000000";
+    for (int i = 0; i < 300; ++i) {
+        QList<int> first, second;
+        for (int n = 1; n <= 128; ++n) {
+            if (random.bounded(3) == 0)
+                first << n;
+            if (random.bounded(5) == 0)
+                second << n;
+        }
+        // Bad key codes are rare, so most readers keep lists to compare.
+        const char* code = random.bounded(100) < 2 ? badCode : codes[random.bounded(6)];
+        holders += holder(random.bounded(4) ? "1" : "0", code, first, second);
+    }
+    writeFile(m_folder.path(ReaderFileName), readers(128));
+    writeFile(m_folder.path(KeyHolderFileName), holders);
+    const std::vector<image::ReaderKeys> all = image::selectKeyLists(holders, 0, 200);
+    QCOMPARE(int(all.size()), 128);
+    for (int r = 0; r < 128; ++r) {
+        std::vector<int> first, second, withoutKey;
+        int bad = 0;
+        for (int i = 0; i < 300 && !bad; ++i) {
+            SleutelRecord h;
+            h.setBytes(holders.mid(i * 512, 512));
+            const bool one = h.isValid() && hasBit(h.Toegang1(), r), two = hasBit(h.Toegang2(), r);
+            if (!one && !two)
+                continue;
+            const QString e = h.SleutelCode().left(4);
+            if (e.trimmed().size() != 4)
+                withoutKey.push_back(i + 1);
+            else if (pairValue(e[0].toLatin1(), e[1].toLatin1()) < 0 || pairValue(e[2].toLatin1(), e[3].toLatin1()) < 0)
+                bad = i + 1;
+            else {
+                if (one)
+                    first.push_back(i + 1);
+                if (two)
+                    second.push_back(i + 1);
+            }
+        }
+        const image::ReaderKeys& keys = all[size_t(r)];
+        QCOMPARE(keys.first, first);
+        QCOMPARE(keys.second, second);
+        QCOMPARE(keys.withoutKey, withoutKey);
+        QCOMPARE(keys.badHolder, bad);
+        QCOMPARE(image::keyCount(holders, r), int(first.size() + second.size()));
+
+        const auto build = buildImage(m_folder.dir(), r + 1);
+        QCOMPARE(build.status.isOk(), bad == 0);
+        if (bad) {
+            QVERIFY(build.status.message().startsWith(QStringLiteral("Sleutelhouder %1 ").arg(bad)));
+            continue;
+        }
+        QString list;
+        for (const std::vector<int>* l : {&first, &second})
+            for (int n : *l)
+                list += QString::fromLatin1(holders.mid((n - 1) * 512 + 157, 4));
+        QCOMPARE(hexRecordOf(readFile(m_folder.path(ImageFileName))).KeyList(),
+                 list.left(HexRecord::KeyListWidth).leftJustified(HexRecord::KeyListWidth, u' '));
+    }
 }
 
 void TestImageBuilder::image() {

@@ -118,7 +118,86 @@ private slots:
     void pressPositionInTwips();
     void scrollBarsCanBeSwitchedOff();
     void scriptedMessages();
+    void titleEdgesDragColumnWidths_data();
+    void titleEdgesDragColumnWidths();
+    void pressBesideAnEdgeIsAPress_data();
+    void pressBesideAnEdgeIsAPress();
 };
+
+// A drag from `from` (grid coordinates) by `dx` pixels, as the mouse does it.
+void dragBy(Grid& g, QPoint from, int dx) {
+    QPoint local;
+    QWidget* w = target(g, from, &local);
+    QTest::mousePress(w, Qt::LeftButton, {}, local);
+    QTest::mouseMove(w, local + QPoint(dx / 2, 0));
+    QTest::mouseMove(w, local + QPoint(dx, 0));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, local + QPoint(dx, 0));
+}
+
+// Within 3 pixels of a column's right edge in a title row, a drag sets that column's width; the
+// fixed overlay and the scrolling cells follow together, and the handlers see no press.
+void TestUi::titleEdgesDragColumnWidths_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("offset"); // from the edge, in pixels
+    QTest::addColumn<int>("dx");
+    QTest::newRow("scrollable column, wider") << 3 << -2 << 40;
+    QTest::newRow("scrollable column, narrower") << 4 << 3 << -30;
+    QTest::newRow("fixed column") << 0 << 1 << 25;
+    QTest::newRow("last fixed column") << 1 << -3 << 20;
+}
+
+void TestUi::titleEdgesDragColumnWidths() {
+    QFETCH(int, col);
+    QFETCH(int, offset);
+    QFETCH(int, dx);
+    Grid g;
+    fill(g, 8, 8, 2);
+    showGrid(g, 700, 300);
+    g.setRow(2);
+    g.setCol(3);
+    EventLog log(g);
+    QSignalSpy changed(&g, &Grid::ColWidthChanged);
+    const QRect title = g.cellRect(0, col);
+    const int before = title.width();
+    dragBy(g, QPoint(title.right() + 1 + offset, title.center().y()), dx);
+    QCOMPARE(g.colWidth(col), ui::toTwips(before + dx));
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(changed.last().at(0).toInt(), col);
+    QCOMPARE(log.events, QStringList());
+    QCOMPARE(g.row(), 2);
+    QCOMPARE(g.col(), 3);
+    // Titles and cells stay lined up: every column's title above its cells.
+    for (int c = 0; c < g.cols(); ++c) {
+        QCOMPARE(g.cellRect(0, c).x(), g.cellRect(1, c).x());
+        QCOMPARE(g.cellRect(0, c).width(), g.cellRect(1, c).width());
+    }
+    const QPoint nextTitle = g.cellRect(0, col + 1).center();
+    QCOMPARE(g.cellAt(nextTitle), QPoint(col + 1, 0));
+    QCOMPARE(g.cellAt(g.cellRect(1, col + 1).center()), QPoint(col + 1, 1));
+}
+
+// Further from the edge, or in a data row, a press is a press.
+void TestUi::pressBesideAnEdgeIsAPress_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("offset");
+    QTest::newRow("title, 5 pixels off") << 0 << -5;
+    QTest::newRow("data row, at the edge") << 3 << -1;
+}
+
+void TestUi::pressBesideAnEdgeIsAPress() {
+    QFETCH(int, row);
+    QFETCH(int, offset);
+    Grid g;
+    fill(g, 8, 8, 1);
+    showGrid(g, 700, 300);
+    EventLog log(g);
+    const QRect cell = g.cellRect(row, 3);
+    const int width = g.colWidth(3);
+    dragBy(g, QPoint(cell.right() + 1 + offset, cell.center().y()), 30);
+    QCOMPARE(g.colWidth(3), width);
+    QVERIFY(log.events.join(u' ').contains(QStringLiteral("down ")));
+    QVERIFY(log.events.join(u' ').contains(QStringLiteral("click ")));
+}
 
 void TestUi::modelPassesTesterThroughEveryChange() {
     Grid g;
@@ -644,10 +723,10 @@ void TestUi::pressPositionInTwips() {
             [&presses](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { presses << QPoint(x, y); });
     const QPoint o = g.cellRect(0, 0).topLeft();
     const int rh = ui::toPixels(g.rowHeight(0));
-    press(g, o + QPoint(63, rh - 1)); // last pixel of the title row, in column 1
+    press(g, o + QPoint(64, rh - 1)); // last pixel of the title row, in column 1 (nearer its edge drags)
     press(g, o + QPoint(59, rh));     // first pixel of row 1, last of column 0
     QCOMPARE(presses.size(), 2);
-    QCOMPARE(presses[0], QPoint(945, ui::toTwips(rh - 1)));
+    QCOMPARE(presses[0], QPoint(960, ui::toTwips(rh - 1)));
     QVERIFY(presses[0].y() < g.rowHeight(0));
     QVERIFY(presses[0].x() > g.colWidth(0));
     QCOMPARE(presses[1], QPoint(885, g.rowHeight(0)));

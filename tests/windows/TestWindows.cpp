@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolTip>
 #include <QtTest>
 #include <functional>
@@ -45,6 +46,9 @@ template <class T> T* control(QWidget* w, const char* name) {
         qWarning("no control %s", name);
     return c;
 }
+
+// Opens the window whose settings section is `section` the way the user does.
+QWidget* openWindow(struct Sites& s, const QString& section);
 
 // The program as it starts, wired, on a base folder with the sites "Een" (folder "een", the one
 // chosen) and "Twee" (folder "twee"), each with one reader and two key holders.
@@ -111,6 +115,20 @@ struct Sites {
     }
 };
 
+QWidget* openWindow(Sites& s, const QString& section) {
+    StartWindow& main = s.start();
+    if (section == u"startfrm")
+        return &main;
+    if (section == u"persoonfrm")
+        return s.openEditor(1);
+    if (section == u"sleutelfrm") {
+        QTest::mouseClick(main.persoonbtn, Qt::LeftButton);
+        return s.matrix();
+    }
+    QTest::mouseClick(main.locatiebtn, Qt::LeftButton);
+    return topLevel(QStringLiteral("Locatiefrm"));
+}
+
 } // namespace
 
 class TestWindows : public QObject {
@@ -122,6 +140,12 @@ private slots:
     void writesOfAnotherSiteRefused();
     void textEditors_data();
     void textEditors();
+    void absurdGeometry_data();
+    void absurdGeometry();
+    void absurdColumnWidths_data();
+    void absurdColumnWidths();
+    void gridsInsideTheirWindows_data();
+    void gridsInsideTheirWindows();
 };
 
 // The editor left open when the matrix is closed and another site chosen: its changes go into
@@ -286,6 +310,102 @@ void TestWindows::textEditors() {
     QVERIFY(s.fx.messages.shown().isEmpty());
     // A field shown empty after its first zero byte is stored with blanks.
     QCOMPARE(readFile(field.file).mid(field.offset, field.width), after.toLatin1().leftJustified(field.width, ' '));
+}
+
+// Whatever geometry is stored, each window opens with its outer frame on the screen.
+void TestWindows::absurdGeometry_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    for (const char* section : {"startfrm", "sleutelfrm", "persoonfrm", "locatiefrm"}) {
+        QTest::addRow("%s height", section) << section << "height"
+                                            << "99999999";
+        QTest::addRow("%s width", section) << section << "width"
+                                           << "636666666";
+        QTest::addRow("%s left", section) << section << "startuplft"
+                                          << "-99999999";
+        QTest::addRow("%s top", section) << section << "startuptop"
+                                         << "99999999";
+    }
+}
+
+void TestWindows::absurdGeometry() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    Sites s;
+    s.fx.settings.setValue(section + u'/' + key, value);
+    QWidget* w = openWindow(s, section);
+    QVERIFY(w);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QTRY_VERIFY2(screen.contains(w->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                     .arg(w->frameGeometry().x())
+                                                                     .arg(w->frameGeometry().y())
+                                                                     .arg(w->frameGeometry().width())
+                                                                     .arg(w->frameGeometry().height())));
+}
+
+// A stored column width beyond 30,000 twips is taken as 30,000.
+void TestWindows::absurdColumnWidths_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("col");
+    QTest::newRow("matrix reader columns") << "sleutelfrm"
+                                           << "fg3"
+                                           << "colwidth(5)" << 5;
+    QTest::newRow("matrix name") << "sleutelfrm"
+                                 << "fg3"
+                                 << "colwidth(1)" << 1;
+    QTest::newRow("locations") << "locatiefrm"
+                               << "FG1"
+                               << "colwidth(3)" << 3;
+}
+
+void TestWindows::absurdColumnWidths() {
+    QFETCH(QString, section);
+    QFETCH(QString, grid);
+    QFETCH(QString, key);
+    QFETCH(int, col);
+    Sites s;
+    s.fx.settings.setValue(grid + u'/' + key, QStringLiteral("636666666"));
+    QWidget* w = openWindow(s, section);
+    ui::Grid* g = w->findChild<ui::Grid*>(grid.toLower());
+    QVERIFY(g);
+    QCOMPARE(g->colWidth(col), 30000);
+}
+
+// The matrix and location grids end 500 twips above the bottom of their window's frame, so their
+// horizontal scroll bar can be reached; a small window still shows one row below the titles.
+void TestWindows::gridsInsideTheirWindows_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("height"); // of the client area in twips; 0: as opened with nothing stored
+    for (const char* section : {"sleutelfrm", "locatiefrm"}) {
+        const char* grid = section[0] == 's' ? "fg3" : "fg1";
+        QTest::addRow("%s as opened", section) << section << grid << 0;
+        QTest::addRow("%s taller", section) << section << grid << 6000;
+        QTest::addRow("%s very small", section) << section << grid << 600;
+    }
+}
+
+void TestWindows::gridsInsideTheirWindows() {
+    QFETCH(QString, section);
+    QFETCH(QString, grid);
+    QFETCH(int, height);
+    Sites s;
+    QWidget* w = openWindow(s, section);
+    if (height > 0)
+        w->resize(w->width(), ui::toPixels(height));
+    ui::Grid* g = w->findChild<ui::Grid*>(grid);
+    QVERIFY(g);
+    const int wanted = ui::toTwips(w->frameGeometry().height()) - ui::toTwips(g->y()) - 500;
+    if (height == 600) {
+        QVERIFY(g->height() > ui::toPixels(g->rowHeight(0) + g->rowHeight(1)));
+    } else {
+        QCOMPARE(g->height(), ui::toPixels(wanted));
+        QVERIFY(g->geometry().bottom() < w->height());
+    }
 }
 
 QTEST_MAIN(TestWindows)

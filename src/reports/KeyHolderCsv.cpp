@@ -1,0 +1,291 @@
+#include "reports/KeyHolderCsv.h"
+
+#include "reports/Tables.h"
+#include "store/AccessBits.h"
+#include "store/Csv.h"
+#include "store/DataFiles.h"
+#include "store/RecordFile.h"
+#include "store/SafeFile.h"
+#include "store/TextCodec.h"
+
+#include <QHash>
+#include <bit>
+
+namespace reports {
+
+namespace {
+
+using store::SleutelRecord;
+
+enum Column { Nummer, Geldig, Naam, Adres, Woonplaats, Telefoon, Mobiel, SleutelCode, MatrixTekst, Toegang1, Toegang2 };
+
+// The text columns: their field's width and how a record takes them.
+struct TextColumn {
+    Column column;
+    int width;
+    void (SleutelRecord::*set)(const QString&);
+};
+constexpr TextColumn TextColumns[] = {{Naam, 30, &SleutelRecord::setNaam},
+                                      {Adres, 30, &SleutelRecord::setAdres},
+                                      {Woonplaats, 21, &SleutelRecord::setWoonplaats},
+                                      {Telefoon, 15, &SleutelRecord::setTelefoon},
+                                      {Mobiel, 15, &SleutelRecord::setMobiel},
+                                      {MatrixTekst, 58, &SleutelRecord::setMatrixTekst}};
+
+constexpr int CodeWidth = 10;
+const QString NoKeyZeros = QStringLiteral("0000000000");
+
+bool isNoKey(const QString& code) {
+    return code.trimmed().isEmpty() || code == NoKeyZeros;
+}
+
+bool isHexCode(const QString& code) {
+    if (code.size() != CodeWidth)
+        return false;
+    for (QChar c : code)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')))
+            return false;
+    return true;
+}
+
+// Why a text cannot go into a field of `width` characters; empty when it can.
+QString textFault(const QString& text, int width) {
+    if (text.size() > width)
+        return QStringLiteral("is langer dan %1 tekens").arg(width);
+    for (QChar c : text)
+        if (c.unicode() >= 0x80 && !store::isRepresentable(c))
+            return QStringLiteral("bevat het teken \"%1\", dat niet in het bestand kan").arg(c);
+    return {};
+}
+
+// The access set a toegang field names (reader numbers separated by blanks), or why it is refused.
+QByteArray readerSet(QStringView text, int readers, QString* fault) {
+    QByteArray set(SleutelRecord::AccessSetLength, '\0');
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] == u' ') {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < text.size() && text[i] != u' ')
+            ++i;
+        const QStringView word = text.sliced(start, i - start);
+        int n = 0;
+        for (QChar c : word)
+            n = c >= u'0' && c <= u'9' && n >= 0 && n <= store::MaxAccessReaders ? n * 10 + (c.unicode() - u'0') : -1;
+        if (n < 1 || n > store::MaxAccessReaders) {
+            *fault =
+                QStringLiteral("\"%1\" is geen lezernummer van 1 tot en met %2").arg(word).arg(store::MaxAccessReaders);
+            return {};
+        }
+        if (n > readers) {
+            *fault = QStringLiteral("lezer %1 bestaat niet (de laatste lezer is %2)").arg(n).arg(readers);
+            return {};
+        }
+        int mode = 1;
+        store::BitFind(set, n - 1, mode);
+    }
+    return set;
+}
+
+// The first reader in both sets; 0 when none is.
+int inBoth(const QByteArray& first, const QByteArray& second) {
+    for (int byte = 0; byte < SleutelRecord::AccessSetLength; ++byte)
+        if (const unsigned both = quint8(first[byte]) & quint8(second[byte]))
+            return byte * 8 + std::countr_zero(both) + 1;
+    return 0;
+}
+
+// The columns of the header, by position; refusals when it is not a key-holder header.
+QList<int> headerColumns(const QStringList& header, QStringList& refusals) {
+    QList<int> columns;
+    if (header.size() == 1 && header.front().contains(u','))
+        refusals << QStringLiteral("Regel 1: de kolommen zijn gescheiden door \",\"; Torvane verwacht \";\". Sla het "
+                                   "bestand op als CSV met \";\" als scheidingsteken.");
+    for (const QString& name : header) {
+        const int c = int(keyHolderColumns().indexOf(name.trimmed().toLower()));
+        if (c < 0 && refusals.isEmpty())
+            refusals << QStringLiteral("Regel 1: onbekende kolom \"%1\"; bekend zijn: %2")
+                            .arg(name, keyHolderColumns().join(QStringLiteral(", ")));
+        else if (c >= 0 && columns.contains(c))
+            refusals << QStringLiteral("Regel 1: de kolom \"%1\" staat er twee keer in").arg(name);
+        columns << c;
+    }
+    if (refusals.isEmpty() && !columns.contains(Naam))
+        refusals << QStringLiteral("Regel 1: de kolom \"naam\" ontbreekt");
+    return columns;
+}
+
+} // namespace
+
+const QStringList& keyHolderColumns() {
+    static const QStringList columns{
+        QStringLiteral("nummer"),   QStringLiteral("geldig"),      QStringLiteral("naam"),
+        QStringLiteral("adres"),    QStringLiteral("woonplaats"),  QStringLiteral("telefoon"),
+        QStringLiteral("mobiel"),   QStringLiteral("sleutelcode"), QStringLiteral("matrixtekst"),
+        QStringLiteral("toegang1"), QStringLiteral("toegang2")};
+    return columns;
+}
+
+QByteArray exportKeyHolders(const Site& site) {
+    QString text;
+    text.reserve(qsizetype(site.holderCount()) * 160);
+    store::csv::appendLine(text, keyHolderColumns());
+    SleutelRecord h;
+    const int readers = site.readerCount();
+    QStringList fields(keyHolderColumns().size());
+    for (int k = 1; k <= site.holderCount(); ++k) {
+        h.setBytes(site.holderData(k), SleutelRecord::Length);
+        fields[Nummer] = QString::number(k);
+        fields[Geldig] = unpadded(h.Geldig());
+        fields[Naam] = unpadded(h.Naam());
+        fields[Adres] = unpadded(h.Adres());
+        fields[Woonplaats] = unpadded(h.Woonplaats());
+        fields[Telefoon] = unpadded(h.Telefoon());
+        fields[Mobiel] = unpadded(h.Mobiel());
+        fields[SleutelCode] = unpadded(h.SleutelCode());
+        fields[MatrixTekst] = unpadded(h.MatrixTekst());
+        fields[Toegang1] = readerNumbers(site.holderData(k) + SleutelRecord::Toegang1Offset, readers);
+        fields[Toegang2] = readerNumbers(site.holderData(k) + SleutelRecord::Toegang2Offset, readers);
+        store::csv::appendLine(text, fields);
+    }
+    return store::csv::bom() + text.toUtf8();
+}
+
+QString ImportPlan::summary() const {
+    return QStringLiteral("%1 sleutelhouder(s), %2 lezer(s) gemarkeerd").arg(holders.size()).arg(marked.size());
+}
+
+backup::Change ImportPlan::logLine(const Site& site, const QString& fileName) const {
+    const int first = reuseFirst ? 1 : site.holderCount() + 1;
+    QStringList readers;
+    for (int n : marked)
+        readers << QString::number(n);
+    return {backup::handeling::Import,
+            QStringLiteral("sleutelhouders %1 tot en met %2").arg(first).arg(first + holders.size() - 1),
+            QStringLiteral("%1 uit %2; gemarkeerde lezers: %3")
+                .arg(summary(), fileName, readers.isEmpty() ? QStringLiteral("geen") : readers.join(u' '))};
+}
+
+ImportPlan planImport(const Site& site, const QByteArray& csv) {
+    ImportPlan plan;
+    QList<store::csv::Row> rows;
+    if (const store::Status s = store::csv::parse(csv, rows); !s) {
+        plan.refusals << s.message();
+        return plan;
+    }
+    if (rows.isEmpty()) {
+        plan.refusals << QStringLiteral("Het bestand is leeg: er staat geen kopregel in.");
+        return plan;
+    }
+    const QList<int> columns = headerColumns(rows.front().fields, plan.refusals);
+    if (!plan.ok())
+        return plan;
+    if (rows.size() == 1)
+        plan.refusals << QStringLiteral("Het bestand bevat geen sleutelhouders, alleen de kopregel.");
+
+    QHash<QString, int> codes; // key code -> who has it: a record number, or minus a line number
+    for (int k = 1; k <= site.holderCount(); ++k) {
+        const QString code = store::decodeText(site.holderData(k) + SleutelRecord::SleutelCodeOffset, CodeWidth);
+        if (!isNoKey(code))
+            codes.insert(code, k);
+    }
+    const int readers = site.readerCount();
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const store::csv::Row& row = rows[i];
+        QString value[11];
+        const auto refuse = [&](const QString& why) {
+            plan.refusals << QStringLiteral("Regel %1: %2").arg(row.line).arg(why);
+        };
+        if (row.fields.size() > columns.size()) {
+            refuse(QStringLiteral("%1 velden, maar de kopregel heeft %2 kolommen")
+                       .arg(row.fields.size())
+                       .arg(columns.size()));
+            continue;
+        }
+        for (qsizetype f = 0; f < row.fields.size(); ++f)
+            value[columns[f]] = row.fields[f];
+        const int before = int(plan.refusals.size());
+
+        const QString geldig = value[Geldig].trimmed().isEmpty() ? QStringLiteral("1") : value[Geldig].trimmed();
+        if (geldig != QStringLiteral("1") && geldig != QStringLiteral("0"))
+            refuse(QStringLiteral("geldig is \"%1\"; toegestaan zijn 1 en 0").arg(value[Geldig]));
+        if (value[Naam].trimmed().isEmpty())
+            refuse(QStringLiteral("de naam ontbreekt"));
+        for (const TextColumn& t : TextColumns)
+            if (const QString fault = textFault(value[t.column], t.width); !fault.isEmpty())
+                refuse(QStringLiteral("%1 %2").arg(keyHolderColumns()[t.column], fault));
+        const QString code = value[SleutelCode].trimmed().toUpper();
+        const bool hasKey = !isNoKey(code);
+        if (hasKey && !isHexCode(code))
+            refuse(QStringLiteral("sleutelcode \"%1\" is geen 10 hexadecimale cijfers").arg(value[SleutelCode]));
+        else if (hasKey && codes.contains(code)) {
+            const int who = codes.value(code);
+            refuse(who > 0 ? QStringLiteral("sleutelcode %1 hoort al bij sleutelhouder %2").arg(code).arg(who)
+                           : QStringLiteral("sleutelcode %1 staat ook op regel %2").arg(code).arg(-who));
+        } else if (hasKey)
+            codes.insert(code, -row.line);
+        QString fault;
+        const QByteArray first = readerSet(value[Toegang1], readers, &fault);
+        if (!fault.isEmpty())
+            refuse(QStringLiteral("toegang1: ") + fault);
+        fault.clear();
+        const QByteArray second = readerSet(value[Toegang2], readers, &fault);
+        if (!fault.isEmpty())
+            refuse(QStringLiteral("toegang2: ") + fault);
+        if (const int both = first.isEmpty() || second.isEmpty() ? 0 : inBoth(first, second))
+            refuse(QStringLiteral("lezer %1 staat in toegang1 en in toegang2").arg(both));
+        if (plan.refusals.size() != before)
+            continue;
+
+        SleutelRecord h; // all zero bytes: nothing carried over from another record
+        h.setGeldig(geldig);
+        for (const TextColumn& t : TextColumns)
+            (h.*t.set)(value[t.column]);
+        h.setSleutelCode(code.isEmpty() ? QString() : code);
+        h.setToegang1(first);
+        h.setToegang2(second);
+        plan.holders << h;
+    }
+    plan.reuseFirst = site.holderCount() == 1 && site.holderBytes().count('\0') == SleutelRecord::Length;
+    const int kept = plan.reuseFirst ? 0 : site.holderCount();
+    if (plan.ok() && kept + plan.holders.size() > store::MaxRecords)
+        plan.refusals << QStringLiteral("Er passen ten hoogste %1 sleutelhouders in het bestand; er zijn er al %2, het "
+                                        "bestand voegt er %3 toe.")
+                             .arg(store::MaxRecords)
+                             .arg(kept)
+                             .arg(plan.holders.size());
+    if (!plan.ok()) {
+        plan.holders.clear();
+        return plan;
+    }
+    // The readers whose key lists change, by the builder's own rules.
+    QByteArray added;
+    added.reserve(plan.holders.size() * SleutelRecord::Length);
+    for (const SleutelRecord& h : plan.holders)
+        added += h.bytes();
+    plan.marked = image::readersWithKeys(added, readers);
+    return plan;
+}
+
+store::Status applyImport(const Site& site, const ImportPlan& plan) {
+    if (!plan.ok() || plan.holders.isEmpty())
+        return store::Status::fail(QStringLiteral("Er is niets in te lezen."));
+    // Appended after the last whole record, as a record file appends.
+    QByteArray holders =
+        plan.reuseFirst ? QByteArray() : site.holderBytes().left(qsizetype(site.holderCount()) * SleutelRecord::Length);
+    holders.reserve(holders.size() + plan.holders.size() * SleutelRecord::Length);
+    for (const SleutelRecord& h : plan.holders)
+        holders += h.bytes();
+    QList<store::FileChange> changes{{site.dataDir() + store::KeyHolderFileName, holders}};
+    if (!plan.marked.isEmpty()) {
+        QByteArray readers;
+        if (const store::Status s = store::readDataFile(site.dataDir() + store::ReaderFileName, readers, false); !s)
+            return s;
+        changes.append({site.dataDir() + store::ReaderFileName, store::withReadersMarked(readers, plan.marked)});
+    }
+    // The key holders and their readers' marks as one change: both files or neither.
+    return store::replaceFiles(changes);
+}
+
+} // namespace reports

@@ -1,0 +1,237 @@
+#include "reports/Tables.h"
+
+#include "store/AccessBits.h"
+#include "store/Csv.h"
+#include "store/TextCodec.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace reports {
+
+namespace {
+
+using store::SleutelRecord;
+
+constexpr int NaamOffset = 14;
+constexpr int NaamWidth = 30;
+
+QString holderName(const Site& site, int k) {
+    return unpadded(store::decodeText(site.holderData(k) + NaamOffset, NaamWidth));
+}
+
+QString readerName(const Site& site, int n) {
+    return unpadded(site.reader(n).LezerNaam());
+}
+
+// Rows made once, for the short tables.
+void setRows(Table& table, QList<QStringList> rows) {
+    table.rowCount = int(rows.size());
+    table.cell = [rows = std::move(rows)](int row, int col) { return rows[row].value(col); };
+}
+
+const QString NotReaching = QStringLiteral("komt niet in de lezer: na de %1e sleutel").arg(image::MaxImageKeys);
+const QString LeftOut = QStringLiteral("geen sleutelcode van vier tekens: blijft buiten de lezer");
+
+// A holder's place in a list that is in record order; -1 when absent.
+int placeIn(const std::vector<int>& list, int k) {
+    const auto it = std::lower_bound(list.begin(), list.end(), k);
+    return it != list.end() && *it == k ? int(it - list.begin()) : -1;
+}
+
+} // namespace
+
+Table readerTable(const Site& site, int n) {
+    Table t;
+    const store::AutonoomRecord reader = site.reader(n);
+    t.title = QStringLiteral("Lezer %1: %2").arg(n).arg(unpadded(reader.LezerNaam()));
+    t.header = QStringList{QStringLiteral("lijst"), QStringLiteral("nummer"), QStringLiteral("naam"),
+                           QStringLiteral("sleutelcode"), QStringLiteral("opmerking")};
+    t.csvColumns = 4;
+    t.notes << QStringLiteral("Lezerkode: %1").arg(unpadded(reader.LezerKode()));
+    t.notes << (reader.Gewijzigd() == QStringLiteral("X")
+                    ? QStringLiteral("Gemarkeerd voor programmeren (%1)").arg(unpadded(reader.Datum()))
+                    : QStringLiteral("Niet gemarkeerd voor programmeren"));
+    if (n > store::MaxAccessReaders || n < 1) {
+        t.notes
+            << QStringLiteral("Alleen de lezers 1 tot en met %1 hebben toegangsrechten.").arg(store::MaxAccessReaders);
+        setRows(t, {});
+        t.csvRows = 0;
+        return t;
+    }
+    const image::ReaderKeys& keys = site.keyLists()[size_t(n - 1)];
+    t.notes << QStringLiteral("Eerste lijst: %1 sleutel(s); tweede lijst: %2 sleutel(s)")
+                   .arg(keys.first.size())
+                   .arg(keys.second.size());
+    if (keys.count() > image::MaxImageKeys)
+        t.notes << QStringLiteral("%1 sleutels, maar een Programmeersleutel bevat er ten hoogste %2.")
+                       .arg(keys.count())
+                       .arg(image::MaxImageKeys);
+    if (keys.badHolder)
+        t.notes << QStringLiteral("Sleutelhouder %1 heeft een ongeldige sleutelcode: de lezer kan zo niet worden "
+                                  "geprogrammeerd. De lijsten stoppen voor deze sleutelhouder.")
+                       .arg(keys.badHolder);
+    const int listed = keys.count();
+    t.rowCount = listed + int(keys.withoutKey.size());
+    t.csvRows = std::min(listed, image::MaxImageKeys);
+    t.cell = [&site, &keys, listed](int row, int col) -> QString {
+        const bool inLists = row < listed;
+        const bool first = row < int(keys.first.size());
+        const int k = first     ? keys.first[size_t(row)]
+                      : inLists ? keys.second[size_t(row) - keys.first.size()]
+                                : keys.withoutKey[size_t(row - listed)];
+        switch (col) {
+        case 0:
+            return inLists ? QString::number(first ? 1 : 2) : QStringLiteral("-");
+        case 1:
+            return QString::number(k);
+        case 2:
+            return holderName(site, k);
+        case 3:
+            return unpadded(store::decodeText(site.holderData(k) + SleutelRecord::SleutelCodeOffset, 10));
+        default:
+            return !inLists ? LeftOut : row >= image::MaxImageKeys ? NotReaching : QString();
+        }
+    };
+    return t;
+}
+
+Table holderTable(const Site& site, int k) {
+    Table t;
+    const SleutelRecord holder = site.holder(k);
+    t.title = QStringLiteral("Sleutelhouder %1: %2").arg(k).arg(unpadded(holder.Naam()));
+    t.header = QStringList{QStringLiteral("lijst"), QStringLiteral("lezer"), QStringLiteral("naam"),
+                           QStringLiteral("opmerking")};
+    t.csvColumns = 3;
+    t.notes << QStringLiteral("Sleutelcode: %1").arg(unpadded(holder.SleutelCode()));
+    if (!holder.isValid())
+        t.notes << QStringLiteral("Niet geldig: staat in geen enkele eerste lijst.");
+    QList<QStringList> reaching[2], others;
+    const std::vector<image::ReaderKeys>& lists = site.keyLists();
+    for (int r = 0; r < int(lists.size()); ++r) {
+        const image::ReaderKeys& keys = lists[size_t(r)];
+        const QString lezer = QString::number(r + 1), naam = readerName(site, r + 1);
+        const int places[2] = {placeIn(keys.first, k), placeIn(keys.second, k)};
+        for (int l = 0; l < 2; ++l) {
+            if (places[l] < 0)
+                continue;
+            const int place = places[l] + (l == 1 ? int(keys.first.size()) : 0);
+            if (place < image::MaxImageKeys)
+                reaching[l] << QStringList{QString::number(l + 1), lezer, naam};
+            else
+                others << QStringList{QString::number(l + 1), lezer, naam, NotReaching};
+        }
+        if (placeIn(keys.withoutKey, k) >= 0)
+            others << QStringList{QStringLiteral("-"), lezer, naam, LeftOut};
+    }
+    t.csvRows = int(reaching[0].size() + reaching[1].size());
+    setRows(t, reaching[0] + reaching[1] + others);
+    return t;
+}
+
+Table markedTable(const Site& site) {
+    Table t;
+    t.title = QStringLiteral("Lezers gemarkeerd voor programmeren");
+    t.header = QStringList{QStringLiteral("lezer"), QStringLiteral("naam"), QStringLiteral("datum")};
+    QList<QStringList> rows;
+    for (int n = 1; n <= site.readerCount(); ++n) {
+        const store::AutonoomRecord r = site.reader(n);
+        if (r.Gewijzigd() == QStringLiteral("X"))
+            rows << QStringList{QString::number(n), unpadded(r.LezerNaam()), unpadded(r.Datum())};
+    }
+    setRows(t, rows);
+    return t;
+}
+
+Table matrixTable(const Site& site) {
+    Table t;
+    t.title = QStringLiteral("Toegangsmatrix");
+    t.header = QStringList{QStringLiteral("nummer"), QStringLiteral("naam")};
+    const int m = site.readerCount();
+    for (int n = 1; n <= m; ++n) {
+        t.header << QString::number(n);
+        t.legend << QStringLiteral("%1 = %2").arg(n).arg(readerName(site, n));
+    }
+    t.fixedColumns = 2;
+    t.rowCount = site.holderCount();
+    t.notes << QStringLiteral("1: eerste lijst, 2: tweede lijst");
+    static const QString one = QStringLiteral("1"), two = QStringLiteral("2");
+    t.cell = [&site](int row, int col) -> QString {
+        if (col == 0)
+            return QString::number(row + 1);
+        if (col == 1)
+            return holderName(site, row + 1);
+        const char* h = site.holderData(row + 1);
+        const int r = col - 2;
+        const QByteArrayView t1(h + SleutelRecord::Toegang1Offset, SleutelRecord::AccessSetLength);
+        const QByteArrayView t2(h + SleutelRecord::Toegang2Offset, SleutelRecord::AccessSetLength);
+        return store::hasBit(t2, r) ? two : store::hasBit(t1, r) ? one : QString();
+    };
+    return t;
+}
+
+QString plainText(const Table& table) {
+    const int cols = table.columnCount();
+    std::vector<qsizetype> width(size_t(cols), 0);
+    for (int c = 0; c < cols; ++c)
+        width[size_t(c)] = table.header[c].size();
+    for (int r = 0; r < table.rowCount; ++r)
+        for (int c = 0; c < cols; ++c)
+            width[size_t(c)] = std::max(width[size_t(c)], table.cell(r, c).size());
+    const auto line = [&](const std::function<QString(int)>& cell) {
+        QString out;
+        for (int c = 0; c < cols; ++c) {
+            const QString text = cell(c);
+            out += c + 1 < cols ? text.leftJustified(width[size_t(c)] + 2, u' ') : text;
+        }
+        while (out.endsWith(u' '))
+            out.chop(1);
+        return out + u'\n';
+    };
+    QString out = table.title + u'\n';
+    for (const QString& note : table.notes)
+        out += note + u'\n';
+    out += u'\n' + line([&](int c) { return table.header[c]; });
+    for (int r = 0; r < table.rowCount; ++r)
+        out += line([&](int c) { return table.cell(r, c); });
+    if (!table.legend.isEmpty())
+        out += u'\n' + table.legend.join(u'\n') + u'\n';
+    return out;
+}
+
+QByteArray csvBytes(const Table& table) {
+    const int cols = table.csvColumns < 0 ? table.columnCount() : table.csvColumns;
+    const int rows = table.csvRows < 0 ? table.rowCount : table.csvRows;
+    QString text;
+    store::csv::appendLine(text, table.header.mid(0, cols));
+    QStringList fields(cols);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c)
+            fields[c] = table.cell(r, c);
+        store::csv::appendLine(text, fields);
+    }
+    return store::csv::bom() + text.toUtf8();
+}
+
+QString readerNumbers(const char* set, int readers) {
+    // Written into one buffer: 128 numbers of at most three digits and their blanks.
+    char16_t buffer[store::MaxAccessReaders * 4];
+    qsizetype at = 0;
+    const int last = std::min(readers, store::MaxAccessReaders);
+    for (int byte = 0; byte * 8 < last; ++byte)
+        for (unsigned bits = quint8(set[byte]); bits; bits &= bits - 1) {
+            const int n = byte * 8 + std::countr_zero(bits) + 1;
+            if (n > last)
+                break;
+            if (at > 0)
+                buffer[at++] = u' ';
+            if (n >= 100)
+                buffer[at++] = char16_t(u'0' + n / 100);
+            if (n >= 10)
+                buffer[at++] = char16_t(u'0' + n / 10 % 10);
+            buffer[at++] = char16_t(u'0' + n % 10);
+        }
+    return QString(reinterpret_cast<const QChar*>(buffer), at);
+}
+
+} // namespace reports

@@ -1,0 +1,426 @@
+#include "ReportsWindow.h"
+
+#include "access/SleutelFrm.h"
+#include "keyholders/PersoonFrm.h"
+#include "reports/KeyHolderCsv.h"
+#include "reports/Printing.h"
+#include "store/RecordFile.h"
+#include "ui/Grid.h"
+#include "ui/MessageService.h"
+
+#include <QBrush>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace reportwindow {
+
+namespace {
+
+QPointer<ReportsWindow> s_current;
+
+const QString Caption = QStringLiteral("Overzichten");
+// The wait cursor while paper or a PDF is made.
+struct BusyCursor {
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Pages of paper or PDF that are made without asking first.
+constexpr int LongPrint = 50;
+// How many refusal reasons a message box names before it only counts the rest.
+constexpr int ReasonsShown = 15;
+
+} // namespace
+
+// ---- the model
+
+void TableModel::setTable(reports::Table table) {
+    beginResetModel();
+    m_table = std::move(table);
+    endResetModel();
+}
+
+int TableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_table.rowCount;
+}
+
+int TableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_table.columnCount();
+}
+
+QVariant TableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_table.cell(index.row(), index.column());
+    const bool readerCell = m_table.fixedColumns > 0 && index.column() >= m_table.fixedColumns;
+    if (role == Qt::TextAlignmentRole && readerCell)
+        return int(Qt::AlignCenter);
+    if (role == Qt::BackgroundRole && readerCell) { // the access matrix's own colours
+        const QString access = m_table.cell(index.row(), index.column());
+        if (!access.isEmpty())
+            return QBrush(ui::toQColor(access == QStringLiteral("1") ? ui::ColorGreen : ui::ColorBlue));
+    }
+    if (role == Qt::ForegroundRole && readerCell && m_table.cell(index.row(), index.column()) == QStringLiteral("2"))
+        return QBrush(Qt::white);
+    return {};
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    return m_table.header.value(section);
+}
+
+// ---- the window
+
+ReportsWindow::ReportsWindow(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
+    setObjectName(QStringLiteral("overzichten"));
+    setWindowTitle(Caption);
+    ui::useDesignFont(this);
+    createControls();
+    chooseFile = [this](const QString& caption, const QString& suggested, const QString& filter, bool save) {
+        return save ? QFileDialog::getSaveFileName(this, caption, suggested, filter)
+                    : QFileDialog::getOpenFileName(this, caption, QString(), filter);
+    };
+    choosePrinter = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    m_placement.restore(this);
+    if (m_program.setting(m_placement.section(), QStringLiteral("width"), {}).isEmpty())
+        resize(ui::toPixels(12000), ui::toPixels(8000)); // room for a list of key holders
+    s_current = this;
+}
+
+ReportsWindow::~ReportsWindow() = default;
+
+void ReportsWindow::createControls() {
+    const auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    m_weergave = new QComboBox(this);
+    m_weergave->setObjectName(QStringLiteral("weergave"));
+    m_weergave->addItems({QStringLiteral("Per lezer"), QStringLiteral("Per sleutelhouder"),
+                          QStringLiteral("Gemarkeerde lezers"), QStringLiteral("Toegangsmatrix")});
+    m_keuze = new QComboBox(this);
+    m_keuze->setObjectName(QStringLiteral("keuze"));
+    m_keuze->setMinimumContentsLength(30);
+    m_notities = new QLabel(this);
+    m_notities->setObjectName(QStringLiteral("notities"));
+    m_notities->setWordWrap(true);
+    m_model = new TableModel(this);
+    m_tabel = new QTableView(this);
+    m_tabel->setObjectName(QStringLiteral("tabel"));
+    m_tabel->setModel(m_model);
+    m_tabel->setSelectionMode(QAbstractItemView::NoSelection);
+    m_tabel->verticalHeader()->hide();
+    m_tabel->horizontalHeader()->setStretchLastSection(true);
+
+    m_afdrukcmd = button("afdrukcmd", QStringLiteral("Afdrukken"));
+    m_pdfcmd = button("pdfcmd", QStringLiteral("Opslaan als PDF"));
+    m_csvcmd = button("csvcmd", QStringLiteral("Opslaan als CSV"));
+    m_exportcmd = button("exportcmd", QStringLiteral("Sleutelhouders exporteren"));
+    m_importcmd = button("importcmd", QStringLiteral("Sleutelhouders importeren"));
+    m_cancelcmd = button("cancelcmd", QStringLiteral("Sluiten"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_weergave);
+    top->addWidget(m_keuze, 1);
+    top->addStretch();
+    top->addWidget(m_cancelcmd);
+
+    auto* viewActions = new QHBoxLayout;
+    viewActions->addWidget(m_afdrukcmd);
+    viewActions->addWidget(m_pdfcmd);
+    viewActions->addWidget(m_csvcmd);
+    viewActions->addStretch();
+
+    // The actions on the site's data: the key-holder CSV first, room for more after them.
+    auto* beheer = new QGroupBox(QStringLiteral("Gegevens"), this);
+    beheer->setObjectName(QStringLiteral("beheer"));
+    m_beheerLayout = new QHBoxLayout(beheer);
+    m_beheerLayout->addWidget(m_exportcmd);
+    m_beheerLayout->addWidget(m_importcmd);
+    m_beheerLayout->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_notities);
+    layout->addWidget(m_tabel, 1);
+    layout->addLayout(viewActions);
+    layout->addWidget(beheer);
+
+    connect(m_weergave, &QComboBox::currentIndexChanged, this, [this] {
+        fillChoice();
+        refreshView();
+    });
+    connect(m_keuze, &QComboBox::currentIndexChanged, this, &ReportsWindow::refreshView);
+    connect(m_afdrukcmd, &QPushButton::clicked, this, &ReportsWindow::afdrukcmd_Click);
+    connect(m_pdfcmd, &QPushButton::clicked, this, &ReportsWindow::pdfcmd_Click);
+    connect(m_csvcmd, &QPushButton::clicked, this, &ReportsWindow::csvcmd_Click);
+    connect(m_exportcmd, &QPushButton::clicked, this, &ReportsWindow::exportcmd_Click);
+    connect(m_importcmd, &QPushButton::clicked, this, &ReportsWindow::importcmd_Click);
+    connect(m_cancelcmd, &QPushButton::clicked, this, &QWidget::close);
+}
+
+reports::View ReportsWindow::view() const {
+    return reports::View(m_weergave->currentIndex());
+}
+
+void ReportsWindow::reload() {
+    if (m_program.DataDir().isEmpty() || m_program.SubDir.trimmed().isEmpty())
+        m_site = reports::Site(); // no site chosen: nothing to show, nothing read from elsewhere
+    else
+        report(m_site.load(m_program.DataDir()));
+    const int choice = m_keuze->currentIndex();
+    fillChoice();
+    if (choice >= 0 && choice < m_keuze->count()) {
+        const QSignalBlocker quiet(m_keuze);
+        m_keuze->setCurrentIndex(choice);
+    }
+    refreshView();
+    m_stale = false;
+}
+
+void ReportsWindow::showView(reports::View view, int choice) {
+    {
+        const QSignalBlocker quiet(m_weergave);
+        m_weergave->setCurrentIndex(int(view));
+    }
+    fillChoice();
+    {
+        const QSignalBlocker quiet(m_keuze);
+        m_keuze->setCurrentIndex(std::clamp(choice - 1, 0, std::max(m_keuze->count() - 1, 0)));
+    }
+    refreshView();
+}
+
+// The readers or the key holders to choose from, by number and name.
+void ReportsWindow::fillChoice() {
+    const QSignalBlocker quiet(m_keuze);
+    m_keuze->clear();
+    const bool readers = view() == reports::View::Reader, holders = view() == reports::View::Holder;
+    m_keuze->setVisible(readers || holders);
+    QStringList items;
+    if (readers)
+        for (int n = 1; n <= m_site.readerCount(); ++n)
+            items << QStringLiteral("%1  %2").arg(n).arg(reports::unpadded(m_site.reader(n).LezerNaam()));
+    if (holders)
+        for (int k = 1; k <= m_site.holderCount(); ++k)
+            items << QStringLiteral("%1  %2").arg(k).arg(reports::unpadded(m_site.holder(k).Naam()));
+    m_keuze->addItems(items);
+}
+
+void ReportsWindow::refreshView() {
+    const int choice = m_keuze->currentIndex() + 1;
+    reports::Table table;
+    switch (view()) {
+    case reports::View::Reader:
+        table = choice > 0 ? reports::readerTable(m_site, choice) : reports::Table();
+        break;
+    case reports::View::Holder:
+        table = choice > 0 ? reports::holderTable(m_site, choice) : reports::Table();
+        break;
+    case reports::View::Marked:
+        table = reports::markedTable(m_site);
+        break;
+    case reports::View::Matrix:
+        table = reports::matrixTable(m_site);
+        break;
+    }
+    if (m_site.dataDir().isEmpty())
+        table.notes =
+            QStringList{QStringLiteral("Er is geen locatie gekozen (knop \"Locaties\" in het hoofdvenster).")};
+    else if (!table.cell)
+        table.notes << (view() == reports::View::Reader ? QStringLiteral("Deze locatie heeft geen lezers.")
+                                                        : QStringLiteral("Deze locatie heeft geen sleutelhouders."));
+    m_notities->setText(table.notes.join(u'\n'));
+    m_model->setTable(std::move(table));
+    // Narrow columns for the matrix's "1" and "2"; no fitting to contents on a large table.
+    const bool matrix = view() == reports::View::Matrix;
+    m_tabel->horizontalHeader()->setStretchLastSection(!matrix);
+    m_tabel->horizontalHeader()->setDefaultSectionSize(matrix ? 32 : 120);
+    if (matrix)
+        m_tabel->setColumnWidth(1, 200);
+    const bool rows = m_model->table().rowCount > 0 || view() == reports::View::Marked;
+    m_afdrukcmd->setEnabled(rows);
+    m_pdfcmd->setEnabled(rows);
+    m_csvcmd->setEnabled(rows);
+    m_exportcmd->setEnabled(!m_site.dataDir().isEmpty());
+    m_importcmd->setEnabled(!m_site.dataDir().isEmpty());
+}
+
+QString ReportsWindow::suggestedName(const QString& extension) const {
+    const QString title = m_model->table().title.isEmpty() ? QStringLiteral("overzicht") : m_model->table().title;
+    QString name = m_site.name() + u' ' + title;
+    for (QChar& c : name)
+        if (!c.isLetterOrNumber() && c != u'-')
+            c = u'_';
+    return name + u'.' + extension;
+}
+
+bool ReportsWindow::longPaperConfirmed(const QString& title) {
+    const int pages = reports::pageCount(m_model->table());
+    if (pages <= LongPrint)
+        return true;
+    return m_program.messages().askYesNo(this, title,
+                                         QStringLiteral("Dit overzicht beslaat ongeveer %1 bladzijden; het maken "
+                                                        "ervan kan enkele minuten duren. Doorgaan?")
+                                             .arg(pages)) == ui::MessageService::Button::Yes;
+}
+
+void ReportsWindow::afdrukcmd_Click() {
+    if (!longPaperConfirmed(QStringLiteral("Afdrukken")))
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_model->table().title);
+    if (!choosePrinter(printer))
+        return;
+    const BusyCursor busy;
+    reports::printTable(m_model->table(), m_site.name(), QDate::currentDate(), printer);
+}
+
+void ReportsWindow::pdfcmd_Click() {
+    if (!longPaperConfirmed(QStringLiteral("Opslaan als PDF")))
+        return;
+    const QString path = chooseFile(QStringLiteral("Opslaan als PDF"), suggestedName(QStringLiteral("pdf")),
+                                    QStringLiteral("PDF (*.pdf)"), true);
+    if (path.isEmpty())
+        return;
+    const BusyCursor busy;
+    report(reports::writePdf(m_model->table(), m_site.name(), QDate::currentDate(), path));
+}
+
+bool ReportsWindow::saveBytes(const QString& caption, const QString& extension, const QString& filter,
+                              const QByteArray& bytes) {
+    const QString path = chooseFile(caption, suggestedName(extension), filter, true);
+    if (path.isEmpty())
+        return false;
+    report(store::RecordFile::replaceFile(path, bytes));
+    return true;
+}
+
+void ReportsWindow::csvcmd_Click() {
+    (void)saveBytes(QStringLiteral("Opslaan als CSV"), QStringLiteral("csv"), QStringLiteral("CSV (*.csv)"),
+                    reports::csvBytes(m_model->table()));
+}
+
+void ReportsWindow::exportcmd_Click() {
+    const QString path =
+        chooseFile(QStringLiteral("Sleutelhouders exporteren"), m_site.name() + QStringLiteral(" sleutelhouders.csv"),
+                   QStringLiteral("CSV (*.csv)"), true);
+    if (!path.isEmpty())
+        report(store::RecordFile::replaceFile(path, reports::exportKeyHolders(m_site)));
+}
+
+void ReportsWindow::importcmd_Click() {
+    const QString title = QStringLiteral("Sleutelhouders importeren");
+    if (accessmatrix::currentMatrix() || keyholders::currentEditor()) {
+        m_program.messages().report(
+            this, title,
+            QStringLiteral("Sluit eerst de sleutelhouders en de toegangsmatrix: zolang die open "
+                           "zijn, kunnen er geen sleutelhouders worden ingelezen."),
+            ui::MessageService::Icon::Exclamation);
+        return;
+    }
+    if (m_site.dataDir().isEmpty())
+        return;
+    const QString path = chooseFile(title, QString(), QStringLiteral("CSV (*.csv *.txt);;Alle bestanden (*)"), false);
+    if (path.isEmpty())
+        return;
+    QByteArray csv;
+    if (const store::Status s = image::readWholeFile(path, csv, false); !s) {
+        report(s);
+        return;
+    }
+    reload();
+    const reports::ImportPlan plan = reports::planImport(m_site, csv);
+    if (!plan.ok()) {
+        QStringList reasons = plan.refusals.mid(0, ReasonsShown);
+        if (plan.refusals.size() > ReasonsShown)
+            reasons << QStringLiteral("… en nog %1 andere").arg(plan.refusals.size() - ReasonsShown);
+        m_program.messages().report(this, title, QStringLiteral("Er is niets ingelezen:\n") + reasons.join(u'\n'),
+                                    ui::MessageService::Icon::Exclamation);
+        return;
+    }
+    const QString question = QStringLiteral("%1 nieuwe sleutelhouder(s) toevoegen aan \"%2\"? %3 lezer(s) krijgen "
+                                            "de markering voor programmeren.")
+                                 .arg(plan.holders.size())
+                                 .arg(m_site.name())
+                                 .arg(plan.marked.size());
+    if (m_program.messages().askYesNo(this, title, question) != ui::MessageService::Button::Yes)
+        return;
+    const store::Status written = reports::applyImport(m_site, plan);
+    if (written)
+        m_program.logChange(plan.logLine(m_site, QFileInfo(path).fileName()));
+    report(written, QStringLiteral("Ingelezen: ") + plan.summary());
+    reload();
+}
+
+void ReportsWindow::report(const store::Status& status, const QString& done) {
+    if (!status)
+        m_program.messages().report(this, Caption, status.message(), ui::MessageService::Icon::Exclamation);
+    else if (!done.isEmpty())
+        m_program.messages().report(this, Caption, done, ui::MessageService::Icon::Information);
+}
+
+bool ReportsWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && m_stale)
+        reload();
+    else if (event->type() == QEvent::WindowDeactivate)
+        m_stale = true;
+    return QWidget::event(event);
+}
+
+void ReportsWindow::closeEvent(QCloseEvent* event) {
+    if (WindowPlacement::isNormal(this))
+        m_placement.store(this);
+    if (s_current == this)
+        s_current = nullptr;
+    event->accept();
+}
+
+ReportsWindow* currentReports() {
+    return s_current;
+}
+
+ReportsWindow* openReports(Program& program) {
+    ReportsWindow* w = s_current;
+    if (!w) {
+        w = new ReportsWindow(program, program.mainWindow ? program.mainWindow->widget() : nullptr);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->reload();
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+void install(Program& program) {
+    program.openReports = [&program] { openReports(program); };
+}
+
+} // namespace reportwindow

@@ -1,0 +1,259 @@
+#include "ProgramFixture.h"
+#include "ReportsTests.h"
+#include "TestSupport.h"
+#include "access/SleutelFrm.h"
+#include "backup/Logboek.h"
+#include "reportwindow/ReportsWindow.h"
+#include "store/DataFiles.h"
+#include "ui/Grid.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace store;
+using testsupport::readFile;
+using testsupport::writeFile;
+using Button = ui::MessageService::Button;
+
+namespace {
+
+// A program whose active site is "zuid" with two readers and two key holders.
+struct Fixture {
+    testsupport::ProgramFixture fx;
+    Program& program = fx.program;
+    QString dir() const { return fx.base() + QStringLiteral("zuid/"); }
+    Fixture() {
+        LocatieRecord site;
+        site.setLocatie(QStringLiteral("Kantoor Zuid"));
+        site.setMap(QStringLiteral("zuid"));
+        writeFile(fx.base() + LocationFileName, site.bytes());
+        QByteArray readers;
+        for (const QString& name : {QStringLiteral("Voordeur"), QStringLiteral("Serverruimte")}) {
+            AutonoomRecord r = defaultReader(QDate(2026, 1, 2));
+            r.setLezerNaam(name);
+            readers += r.bytes();
+        }
+        writeFile(dir() + ReaderFileName, readers);
+        writeFile(dir() + KeyHolderFileName,
+                  recordsOf({person(QStringLiteral("Anna de Vries"), QStringLiteral("1A2B3C4D5E"), {1, 2}),
+                             person(QStringLiteral("Bram Jansen"), QStringLiteral("E1D2C3B4A5"), {1}, {2})}));
+        program.SubDir = QStringLiteral("zuid");
+    }
+};
+
+QString cellText(const QTableView* view, int row, int col) {
+    return view->model()->index(row, col).data().toString();
+}
+
+} // namespace
+
+class TestReportsWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void views();
+    void csvAndPdf();
+    void print();
+    void importAfterConfirmation();
+    void importRefusedWithReasons();
+    void importRefusedWhileMatrixOpen();
+    void withoutSite();
+    void longPdfAsksFirst();
+};
+
+void TestReportsWindow::views() {
+    Fixture f;
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    QVERIFY(w);
+    auto* tabel = w->findChild<QTableView*>(QStringLiteral("tabel"));
+    auto* weergave = w->findChild<QComboBox*>(QStringLiteral("weergave"));
+    auto* keuze = w->findChild<QComboBox*>(QStringLiteral("keuze"));
+    QVERIFY(tabel && weergave && keuze && w->findChild<QGroupBox*>(QStringLiteral("beheer")));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Overzichten"));
+    QCOMPARE(keuze->count(), 2);
+    keuze->setCurrentIndex(1); // Serverruimte
+    QCOMPARE(tabel->model()->rowCount(), 2);
+    QCOMPARE(cellText(tabel, 0, 2), QStringLiteral("Anna de Vries"));
+    QCOMPARE(cellText(tabel, 1, 0), QStringLiteral("2"));
+    weergave->setCurrentIndex(int(reports::View::Holder));
+    QCOMPARE(keuze->itemText(1), QStringLiteral("2  Bram Jansen"));
+    keuze->setCurrentIndex(1);
+    QCOMPARE(tabel->model()->rowCount(), 2);
+    QCOMPARE(cellText(tabel, 1, 2), QStringLiteral("Serverruimte"));
+    weergave->setCurrentIndex(int(reports::View::Matrix));
+    QVERIFY(!keuze->isVisible());
+    QCOMPARE(tabel->model()->columnCount(), 4);
+    QCOMPARE(cellText(tabel, 1, 3), QStringLiteral("2"));
+    QCOMPARE(tabel->model()->index(1, 3).data(Qt::BackgroundRole).value<QBrush>().color(), ui::toQColor(ui::ColorBlue));
+    QCOMPARE(tabel->model()->index(0, 2).data(Qt::BackgroundRole).value<QBrush>().color(),
+             ui::toQColor(ui::ColorGreen));
+    weergave->setCurrentIndex(int(reports::View::Marked));
+    QCOMPARE(tabel->model()->rowCount(), 0);
+    // A change made elsewhere shows at the next activation.
+    AutonoomRecord r = testsupport::recordInFile<AutonoomRecord>(f.dir() + ReaderFileName, 2);
+    r.setGewijzigd(QStringLiteral("X"));
+    writeFile(f.dir() + ReaderFileName, readFile(f.dir() + ReaderFileName).left(128) + r.bytes());
+    w->reload();
+    QCOMPARE(tabel->model()->rowCount(), 1);
+    QCOMPARE(cellText(tabel, 0, 1), QStringLiteral("Serverruimte"));
+    w->close();
+}
+
+void TestReportsWindow::csvAndPdf() {
+    Fixture f;
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    w->showView(reports::View::Reader, 1);
+    QStringList suggested;
+    QString target;
+    w->chooseFile = [&](const QString&, const QString& name, const QString&, bool save) {
+        suggested << name;
+        return save ? target : QString();
+    };
+    target = f.fx.app() + QStringLiteral("lezer.csv");
+    w->findChild<QPushButton*>(QStringLiteral("csvcmd"))->click();
+    QCOMPARE(readFile(target),
+             QByteArray("\xEF\xBB\xBFlijst;nummer;naam;sleutelcode\r\n1;1;Anna de Vries;1A2B3C4D5E\r\n"
+                        "1;2;Bram Jansen;E1D2C3B4A5\r\n"));
+    target = f.fx.app() + QStringLiteral("lezer.pdf");
+    w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click();
+    const QString text = pdfText(target);
+    QVERIFY2(text.contains(QStringLiteral("Kantoor Zuid")) && text.contains(QStringLiteral("Bram Jansen")),
+             qPrintable(text));
+    target = f.fx.app() + QStringLiteral("sleutelhouders.csv");
+    w->findChild<QPushButton*>(QStringLiteral("exportcmd"))->click();
+    QVERIFY(readFile(target).contains("2;1;Bram Jansen;;;;;E1D2C3B4A5;;1;2\r\n"));
+    QCOMPARE(suggested.first(), QStringLiteral("Kantoor_Zuid_Lezer_1__Voordeur.csv"));
+    QVERIFY(f.fx.messages.shown().isEmpty());
+    w->close();
+}
+
+// The print path itself, with the printer dialog's answer given: a printer writing a PDF.
+void TestReportsWindow::print() {
+    Fixture f;
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    w->showView(reports::View::Matrix);
+    const QString target = f.fx.app() + QStringLiteral("afdruk.pdf");
+    w->choosePrinter = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        return true;
+    };
+    w->findChild<QPushButton*>(QStringLiteral("afdrukcmd"))->click();
+    const QString text = pdfText(target);
+    QVERIFY2(text.contains(QStringLiteral("Toegangsmatrix")) && text.contains(QStringLiteral("2 = Serverruimte")),
+             qPrintable(text));
+    w->close();
+}
+
+void TestReportsWindow::importAfterConfirmation() {
+    Fixture f;
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    const QString csv = f.fx.app() + QStringLiteral("in.csv");
+    writeFile(csv, "naam;sleutelcode;toegang2\r\nCarla;C0FFEE0001;2\r\n");
+    w->chooseFile = [&](const QString&, const QString&, const QString&, bool save) { return save ? QString() : csv; };
+    const QByteArray before = readFile(f.dir() + KeyHolderFileName);
+    w->findChild<QPushButton*>(QStringLiteral("importcmd"))->click(); // answered No
+    QCOMPARE(f.fx.messages.shown().size(), 1);
+    QVERIFY(f.fx.messages.shown().first().question);
+    QVERIFY(f.fx.messages.shown().first().text.contains(QStringLiteral("1 nieuwe sleutelhouder(s)")));
+    QCOMPARE(readFile(f.dir() + KeyHolderFileName), before);
+    f.fx.messages.setNextAnswer(Button::Yes);
+    w->findChild<QPushButton*>(QStringLiteral("importcmd"))->click();
+    QCOMPARE(readFile(f.dir() + KeyHolderFileName).size(), 3 * 512);
+    QCOMPARE(testsupport::recordInFile<AutonoomRecord>(f.dir() + ReaderFileName, 2).Gewijzigd(), QStringLiteral("X"));
+    QCOMPARE(testsupport::recordInFile<AutonoomRecord>(f.dir() + ReaderFileName, 1).Gewijzigd(), QStringLiteral(" "));
+    QList<backup::LogEntry> log;
+    QVERIFY(backup::readLog(f.dir(), log).isOk());
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log[0].onderwerp, QStringLiteral("sleutelhouders 3 tot en met 3"));
+    w->showView(reports::View::Marked);
+    QCOMPARE(w->table().rowCount, 1);
+    w->close();
+}
+
+void TestReportsWindow::importRefusedWithReasons() {
+    Fixture f;
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    const QString csv = f.fx.app() + QStringLiteral("in.csv");
+    writeFile(csv, "naam;sleutelcode\r\nCarla;1A2B3C4D5E\r\nDirk;xyz\r\n");
+    w->chooseFile = [&](const QString&, const QString&, const QString&, bool) { return csv; };
+    const QByteArray before = readFile(f.dir() + KeyHolderFileName);
+    w->findChild<QPushButton*>(QStringLiteral("importcmd"))->click();
+    QCOMPARE(f.fx.messages.shown().size(), 1);
+    const QString text = f.fx.messages.shown().first().text;
+    QVERIFY2(text.contains(QStringLiteral("Regel 2: sleutelcode 1A2B3C4D5E hoort al bij sleutelhouder 1")) &&
+                 text.contains(QStringLiteral("Regel 3:")),
+             qPrintable(text));
+    QCOMPARE(readFile(f.dir() + KeyHolderFileName), before);
+    w->close();
+}
+
+void TestReportsWindow::importRefusedWhileMatrixOpen() {
+    Fixture f;
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    int asked = 0;
+    w->chooseFile = [&](const QString&, const QString&, const QString&, bool) {
+        ++asked;
+        return QString();
+    };
+    accessmatrix::SleutelFrm* matrix = accessmatrix::openAccessMatrix(f.program);
+    QVERIFY(matrix);
+    w->findChild<QPushButton*>(QStringLiteral("importcmd"))->click();
+    QCOMPARE(asked, 0);
+    QCOMPARE(f.fx.messages.shown().size(), 1);
+    QVERIFY(f.fx.messages.shown().first().text.contains(QStringLiteral("toegangsmatrix")));
+    matrix->close();
+    delete matrix;
+    w->close();
+}
+
+// Without a chosen site nothing is read or written, whatever folder the program runs in.
+void TestReportsWindow::withoutSite() {
+    Fixture f;
+    f.program.SubDir.clear();
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    QVERIFY(!w->findChild<QPushButton*>(QStringLiteral("importcmd"))->isEnabled());
+    QVERIFY(!w->findChild<QPushButton*>(QStringLiteral("exportcmd"))->isEnabled());
+    QVERIFY(w->findChild<QLabel*>(QStringLiteral("notities"))->text().contains(QStringLiteral("geen locatie")));
+    QCOMPARE(w->findChild<QTableView*>(QStringLiteral("tabel"))->model()->rowCount(), 0);
+    QVERIFY(f.fx.messages.shown().isEmpty());
+    w->close();
+}
+
+void TestReportsWindow::longPdfAsksFirst() {
+    Fixture f;
+    QList<SleutelRecord> many;
+    for (int i = 0; i < 3000; ++i)
+        many << person(QStringLiteral("Nr %1").arg(i), QStringLiteral("%1").arg(i, 10, 16, QChar(u'0')).toUpper(), {1});
+    writeFile(f.dir() + KeyHolderFileName, recordsOf(many));
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    w->showView(reports::View::Reader, 1);
+    int asked = 0;
+    w->chooseFile = [&](const QString&, const QString&, const QString&, bool) {
+        ++asked;
+        return QString();
+    };
+    w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click(); // No
+    QCOMPARE(asked, 0);
+    QCOMPARE(f.fx.messages.shown().size(), 1);
+    QVERIFY(f.fx.messages.shown().first().text.contains(QStringLiteral("bladzijden")));
+    f.fx.messages.setNextAnswer(Button::Yes);
+    w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click();
+    QCOMPARE(asked, 1);
+    w->showView(reports::View::Marked);
+    w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click(); // one page: no question
+    QCOMPARE(asked, 2);
+    QCOMPARE(f.fx.messages.shown().size(), 2);
+    w->close();
+}
+
+int runTestReportsWindow(int argc, char** argv) {
+    TestReportsWindow t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "TestReportsWindow.moc"
