@@ -2,6 +2,7 @@
 #include "demo/DemoSite.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -23,8 +24,9 @@ int runDemo(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (positional.size() != 1)
         return usageError(cmd, QStringLiteral("verwacht precies één programmamap (zie --help)"), err);
     const QString appDir = QDir(positional.first()).absolutePath();
-    if (settingsFile.isEmpty())
-        settingsFile = appDir + QStringLiteral("/torvane.ini");
+    // Absolute, so the command printed below works from any folder.
+    settingsFile =
+        settingsFile.isEmpty() ? appDir + QStringLiteral("/torvane.ini") : QFileInfo(settingsFile).absoluteFilePath();
     QSettings settings(settingsFile, QSettings::IniFormat);
     if (const store::Status s = demo::createDemoSite(appDir, settings); !s) {
         err << "torvane-tool " << cmd.name << ": " << s.message() << '\n';

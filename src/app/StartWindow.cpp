@@ -390,5 +390,5 @@ void StartWindow::reloadReaders() {
 }
 
 void StartWindow::setLocationLabel(const QString& text) {
-    ui::setElidedText(lblLocatie, text);
+    ui::setElidedText(lblLocatie, text.trimmed()); // a site's name comes padded from its record
 }

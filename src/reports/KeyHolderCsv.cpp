@@ -18,6 +18,7 @@ namespace {
 using store::SleutelRecord;
 
 enum Column { Nummer, Geldig, Naam, Adres, Woonplaats, Telefoon, Mobiel, SleutelCode, MatrixTekst, Toegang1, Toegang2 };
+constexpr int ColumnCount = Toegang2 + 1;
 
 // The text columns: their field's width and how a record takes them.
 struct TextColumn {
@@ -167,6 +168,66 @@ backup::Change ImportPlan::logLine(const Site& site, const QString& fileName) co
                 .arg(summary(), fileName, readers.isEmpty() ? QStringLiteral("geen") : readers.join(u' '))};
 }
 
+namespace {
+
+// One row into `h`, a fresh record (all zero bytes: nothing is carried over from another one);
+// false with the reasons added to `refusals` when the row is not acceptable. `codes` holds every key code taken so far
+// and takes the row's.
+bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int readers, QHash<QString, int>& codes,
+               QStringList& refusals, SleutelRecord& h) {
+    const auto before = refusals.size();
+    const auto refuse = [&](const QString& why) { refusals << QStringLiteral("Regel %1: %2").arg(row.line).arg(why); };
+    if (row.fields.size() > columns.size()) {
+        refuse(
+            QStringLiteral("%1 velden, maar de kopregel heeft %2 kolommen").arg(row.fields.size()).arg(columns.size()));
+        return false;
+    }
+    QString value[ColumnCount];
+    for (qsizetype f = 0; f < row.fields.size(); ++f)
+        value[columns[f]] = row.fields[f];
+
+    const QString geldig = value[Geldig].trimmed().isEmpty() ? QStringLiteral("1") : value[Geldig].trimmed();
+    if (geldig != QStringLiteral("1") && geldig != QStringLiteral("0"))
+        refuse(QStringLiteral("geldig is \"%1\"; toegestaan zijn 1 en 0").arg(value[Geldig]));
+    if (value[Naam].trimmed().isEmpty())
+        refuse(QStringLiteral("de naam ontbreekt"));
+    for (const TextColumn& t : TextColumns)
+        if (const QString fault = textFault(value[t.column], t.width); !fault.isEmpty())
+            refuse(QStringLiteral("%1 %2").arg(keyHolderColumns()[t.column], fault));
+    const QString code = value[SleutelCode].trimmed().toUpper();
+    const bool hasKey = !isNoKey(code);
+    if (hasKey && !isHexCode(code))
+        refuse(QStringLiteral("sleutelcode \"%1\" is geen 10 hexadecimale cijfers").arg(value[SleutelCode]));
+    else if (hasKey && codes.contains(code)) {
+        const int who = codes.value(code);
+        refuse(who > 0 ? QStringLiteral("sleutelcode %1 hoort al bij sleutelhouder %2").arg(code).arg(who)
+                       : QStringLiteral("sleutelcode %1 staat ook op regel %2").arg(code).arg(-who));
+    } else if (hasKey)
+        codes.insert(code, -row.line);
+    QString fault;
+    const QByteArray first = readerSet(value[Toegang1], readers, &fault);
+    if (!fault.isEmpty())
+        refuse(QStringLiteral("toegang1: ") + fault);
+    fault.clear();
+    const QByteArray second = readerSet(value[Toegang2], readers, &fault);
+    if (!fault.isEmpty())
+        refuse(QStringLiteral("toegang2: ") + fault);
+    if (const int both = first.isEmpty() || second.isEmpty() ? 0 : inBoth(first, second))
+        refuse(QStringLiteral("lezer %1 staat in toegang1 en in toegang2").arg(both));
+    if (refusals.size() != before)
+        return false;
+
+    h.setGeldig(geldig);
+    for (const TextColumn& t : TextColumns)
+        (h.*t.set)(value[t.column]);
+    h.setSleutelCode(code);
+    h.setToegang1(first);
+    h.setToegang2(second);
+    return true;
+}
+
+} // namespace
+
 ImportPlan planImport(const Site& site, const QByteArray& csv) {
     ImportPlan plan;
     QList<store::csv::Row> rows;
@@ -192,60 +253,9 @@ ImportPlan planImport(const Site& site, const QByteArray& csv) {
     }
     const int readers = site.readerCount();
     for (qsizetype i = 1; i < rows.size(); ++i) {
-        const store::csv::Row& row = rows[i];
-        QString value[11];
-        const auto refuse = [&](const QString& why) {
-            plan.refusals << QStringLiteral("Regel %1: %2").arg(row.line).arg(why);
-        };
-        if (row.fields.size() > columns.size()) {
-            refuse(QStringLiteral("%1 velden, maar de kopregel heeft %2 kolommen")
-                       .arg(row.fields.size())
-                       .arg(columns.size()));
-            continue;
-        }
-        for (qsizetype f = 0; f < row.fields.size(); ++f)
-            value[columns[f]] = row.fields[f];
-        const int before = int(plan.refusals.size());
-
-        const QString geldig = value[Geldig].trimmed().isEmpty() ? QStringLiteral("1") : value[Geldig].trimmed();
-        if (geldig != QStringLiteral("1") && geldig != QStringLiteral("0"))
-            refuse(QStringLiteral("geldig is \"%1\"; toegestaan zijn 1 en 0").arg(value[Geldig]));
-        if (value[Naam].trimmed().isEmpty())
-            refuse(QStringLiteral("de naam ontbreekt"));
-        for (const TextColumn& t : TextColumns)
-            if (const QString fault = textFault(value[t.column], t.width); !fault.isEmpty())
-                refuse(QStringLiteral("%1 %2").arg(keyHolderColumns()[t.column], fault));
-        const QString code = value[SleutelCode].trimmed().toUpper();
-        const bool hasKey = !isNoKey(code);
-        if (hasKey && !isHexCode(code))
-            refuse(QStringLiteral("sleutelcode \"%1\" is geen 10 hexadecimale cijfers").arg(value[SleutelCode]));
-        else if (hasKey && codes.contains(code)) {
-            const int who = codes.value(code);
-            refuse(who > 0 ? QStringLiteral("sleutelcode %1 hoort al bij sleutelhouder %2").arg(code).arg(who)
-                           : QStringLiteral("sleutelcode %1 staat ook op regel %2").arg(code).arg(-who));
-        } else if (hasKey)
-            codes.insert(code, -row.line);
-        QString fault;
-        const QByteArray first = readerSet(value[Toegang1], readers, &fault);
-        if (!fault.isEmpty())
-            refuse(QStringLiteral("toegang1: ") + fault);
-        fault.clear();
-        const QByteArray second = readerSet(value[Toegang2], readers, &fault);
-        if (!fault.isEmpty())
-            refuse(QStringLiteral("toegang2: ") + fault);
-        if (const int both = first.isEmpty() || second.isEmpty() ? 0 : inBoth(first, second))
-            refuse(QStringLiteral("lezer %1 staat in toegang1 en in toegang2").arg(both));
-        if (plan.refusals.size() != before)
-            continue;
-
-        SleutelRecord h; // all zero bytes: nothing carried over from another record
-        h.setGeldig(geldig);
-        for (const TextColumn& t : TextColumns)
-            (h.*t.set)(value[t.column]);
-        h.setSleutelCode(code.isEmpty() ? QString() : code);
-        h.setToegang1(first);
-        h.setToegang2(second);
-        plan.holders << h;
+        SleutelRecord h;
+        if (rowRecord(rows[i], columns, readers, codes, plan.refusals, h))
+            plan.holders << h;
     }
     plan.reuseFirst = site.holderCount() == 1 && site.holderBytes().count('\0') == SleutelRecord::Length;
     const int kept = plan.reuseFirst ? 0 : site.holderCount();

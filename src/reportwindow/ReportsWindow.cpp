@@ -161,9 +161,9 @@ void ReportsWindow::createControls() {
     auto* beheer = new QGroupBox(QStringLiteral("Gegevens"), this);
     beheer->setObjectName(QStringLiteral("beheer"));
     m_beheerLayout = new QHBoxLayout(beheer);
+    m_beheerLayout->setAlignment(Qt::AlignLeft); // so buttons appended later line up after these
     m_beheerLayout->addWidget(m_exportcmd);
     m_beheerLayout->addWidget(m_importcmd);
-    m_beheerLayout->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);

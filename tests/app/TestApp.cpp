@@ -646,7 +646,7 @@ void TestApp::siteLabelElided() {
     QVERIFY(testsupport::textFits(w.lblLocatie));
     QVERIFY(w.lblLocatie->text().endsWith(QChar(0x2026)));
     QCOMPARE(w.lblLocatie->toolTip(), name);
-    w.setLocationLabel(QStringLiteral("Kantoor"));
+    w.setLocationLabel(QStringLiteral("Kantoor").leftJustified(30)); // as the location record holds it
     QCOMPARE(w.lblLocatie->text(), QStringLiteral("Kantoor"));
     QVERIFY(w.lblLocatie->toolTip().isEmpty());
 }

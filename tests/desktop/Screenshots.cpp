@@ -10,10 +10,14 @@
 #include "reportwindow/ReportsWindow.h"
 #include "sim/SimChannel.h"
 #include "simwindow/SimProbeWindow.h"
+#include "store/DataFiles.h"
+#include "store/Records.h"
 #include "ui/MessageService.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -60,6 +64,65 @@ void hold(simwindow::SimProbeWindow* probe, int row) {
     probe->aanbiedcmd->click();
 }
 
+// The program started on an application folder with the simulated adapter, as --simulate starts it.
+struct Started {
+    sim::SimulatedLink sim{true};
+    ui::ScriptedMessageService messages;
+    Program program;
+    StartWindow main;
+    Started(const QString& app, QSettings& settings)
+        : program(settings, store::Folders(app + u'/'), sim.channel, sim.ports, &sim.link, messages), main(program) {
+        wireWindows(program);
+        main.Form_Load();
+    }
+};
+
+// The main window of a site "kantoor" with five readers, at its size when nothing is stored.
+bool mainWindowShot() {
+    QTemporaryDir appDir;
+    const QString data = appDir.filePath(QStringLiteral("bestanden/kantoor/"));
+    QDir().mkpath(data);
+    struct Reader {
+        const char* name;
+        const char* code;
+        quint8 werking;
+        qint16 time, keys;
+        bool marked;
+    };
+    const Reader readers[] = {{"Hoofdingang", "A10F01", 18, 5, 12, true},
+                              {"Magazijn", "A10F02", 22, 0, 4, false},
+                              {"Kantine", "B20311", 26, 10, 30, false},
+                              {"Serverruimte", "C0FFEE", 10, 3, 2, true},
+                              {"Fietsenstalling", "00A1F0", 18, 60, 41, false}};
+    QByteArray bytes;
+    for (const Reader& r : readers) {
+        store::AutonoomRecord rec = store::defaultReader(QDate(2024, 3, 12));
+        rec.setLezerNaam(QString::fromLatin1(r.name));
+        rec.setLezerKode(QString::fromLatin1(r.code));
+        rec.setWerking(r.werking);
+        rec.setRelaisTijd(r.time);
+        rec.setAantalSleutels(r.keys);
+        rec.setGewijzigd(r.marked ? QStringLiteral("X") : QStringLiteral(" "));
+        bytes += rec.bytes();
+    }
+    QFile file(data + store::ReaderFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    QSettings settings(appDir.filePath(QStringLiteral("torvane.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("startfrm/subdir"), QStringLiteral("kantoor"));
+    // Columns wide enough for their texts; the window's place and size are not stored.
+    const int widths[] = {500, 450, 1900, 1400, 1000, 1400};
+    for (int c = 0; c < 6; ++c)
+        settings.setValue(QStringLiteral("FG2/colwidth(%1)").arg(c), widths[c]);
+    Started started(appDir.path(), settings);
+    started.main.Form_Activate();
+    QTest::qWait(100);
+    const bool ok = save(&started.main, QStringLiteral("main-window.png"));
+    started.main.close();
+    return ok;
+}
+
 // The window "Overzichten" on the reader Voordeur, and the first page of that view's PDF as
 // pdftoppm draws it.
 bool overviews(StartWindow& main) {
@@ -104,13 +167,10 @@ int main(int argc, char** argv) {
     QSettings settings(appDir.filePath(QStringLiteral("torvane.ini")), QSettings::IniFormat);
     if (const store::Status s = demo::createDemoSite(appDir.path(), settings); !s)
         return fail(s.message());
-    sim::SimulatedLink sim(true);
-    ui::ScriptedMessageService messages;
-    Program program(settings, store::Folders(appDir.path() + u'/'), sim.channel, sim.ports, &sim.link, messages);
-    StartWindow main(program);
-    wireWindows(program);
-    main.Form_Load();
-    simwindow::SimProbeWindow* probe = simwindow::openSimProbeWindow(sim, &main);
+    Started started(appDir.path(), settings);
+    StartWindow& main = started.main;
+    ui::ScriptedMessageService& messages = started.messages;
+    simwindow::SimProbeWindow* probe = simwindow::openSimProbeWindow(started.sim, &main);
     QTest::qWait(300);
     save(&main, QStringLiteral("demo-main-window.png"));
     save(probe, QStringLiteral("demo-simulated-probe.png"));
@@ -175,5 +235,7 @@ int main(int argc, char** argv) {
     if (!overviews(main))
         return fail(QStringLiteral("geen overzicht"));
     main.close();
-    return messages.shown().isEmpty() ? 0 : fail(messages.shown().first().text);
+    if (!messages.shown().isEmpty())
+        return fail(messages.shown().first().text);
+    return mainWindowShot() ? 0 : fail(QStringLiteral("geen hoofdvenster"));
 }

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -117,6 +118,7 @@ private slots:
     void memoryOfTheKeyLastHeld();
     void usableDuringModalWindow();
     void demoSite();
+    void demoCommandWorksFromAnyFolder();
     void wholeRoad();
 };
 
@@ -319,6 +321,21 @@ void TestSimulate::demoSite() {
     tool.start(path, {QStringLiteral("demo")});
     QVERIFY(tool.waitForFinished(10000));
     QCOMPARE(tool.exitCode(), 2);
+}
+
+// Relative paths given to the demo maker come back absolute in the command it prints.
+void TestSimulate::demoCommandWorksFromAnyFolder() {
+    QTemporaryDir work;
+    QProcess tool;
+    tool.setWorkingDirectory(work.path());
+    tool.start(
+        qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/tools/torvane-tool"),
+        {QStringLiteral("demo"), QStringLiteral("app"), QStringLiteral("--settings"), QStringLiteral("demo.ini")});
+    QVERIFY(tool.waitForFinished(10000));
+    QCOMPARE(tool.exitCode(), 0);
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    const QString dir = QDir(work.path()).canonicalPath();
+    QVERIFY2(out.contains(QStringLiteral("--home %1/app --settings %1/demo.ini").arg(dir)), qPrintable(out));
 }
 
 // The road a newcomer takes in --simulate mode, through the real windows and timers on the

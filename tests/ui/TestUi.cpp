@@ -105,6 +105,7 @@ private slots:
     void coloursRoundTripExactly_data();
     void coloursRoundTripExactly();
     void manyDistinctColoursRoundTrip();
+    void wholeRowsSetAsCellByCell();
     void systemColoursFollowPalette();
     void cellLooksDrawn();
     void sortNumeric();
@@ -497,6 +498,48 @@ void TestUi::manyDistinctColoursRoundTrip() {
     for (int r = 0; r < 20; ++r)
         for (int c = 0; c < 40; ++c)
             QCOMPARE(g.cellBackColorAt(r, c), quint32(r * 40 + c + 1) * 0x10101u);
+}
+
+// A row's texts and colours in one call each give what the cell-by-cell calls give, also once
+// the palette is full, and a shown grid hears of the change.
+void TestUi::wholeRowsSetAsCellByCell() {
+    Grid rows, cells;
+    for (Grid* g : {&rows, &cells}) {
+        g->setCols(12);
+        g->setRows(4);
+        for (int i = 0; i < 300; ++i) // fills the palette
+            g->setCellBackColorAt(3, 11, quint32(i + 1) * 0x10101u);
+    }
+    const std::vector<quint32> colours = {ui::SysWindowBackground, ui::ColorGreen, ui::ColorBlue, 0x123456, 0};
+    const QByteArray codes("\x00\x01\x02\x03\x04\x01\x00\x02", 8);
+    rows.setRowTexts(1, {QStringLiteral(" 1"), QStringLiteral("Anna"), QString(), QStringLiteral("Zeist")});
+    rows.setRowBackColors(1, 3, codes, colours);
+    rows.setRowBackColors(2, 6, codes, colours); // runs past the last column: cut there
+    cells.setTextMatrix(1, 0, QStringLiteral(" 1"));
+    cells.setTextMatrix(1, 1, QStringLiteral("Anna"));
+    cells.setTextMatrix(1, 3, QStringLiteral("Zeist"));
+    for (int i = 0; i < 8; ++i) {
+        cells.setCellBackColorAt(1, 3 + i, colours[size_t(codes[i])]);
+        if (6 + i < 12)
+            cells.setCellBackColorAt(2, 6 + i, colours[size_t(codes[i])]);
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 12; ++c) {
+            QCOMPARE(rows.textMatrix(r, c), cells.textMatrix(r, c));
+            QCOMPARE(rows.cellBackColorAt(r, c), cells.cellBackColorAt(r, c));
+        }
+    QCOMPARE(rows.cellBackColorAt(1, 6), quint32(0x123456)); // not in the full palette
+    // Shown, one row's colours are one announcement.
+    Grid shown;
+    shown.setCols(12);
+    shown.setRows(4);
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    QSignalSpy changed(shown.findChild<QTableView*>(QStringLiteral("cells"))->model(),
+                       &QAbstractItemModel::dataChanged);
+    shown.setRowBackColors(1, 3, codes, colours);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(shown.cellBackColorAt(1, 5), ui::ColorBlue);
 }
 
 void TestUi::systemColoursFollowPalette() {

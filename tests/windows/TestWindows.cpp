@@ -146,6 +146,8 @@ private slots:
     void absurdColumnWidths();
     void gridsInsideTheirWindows_data();
     void gridsInsideTheirWindows();
+    void titleDragResizesAndIsNoPress_data();
+    void titleDragResizesAndIsNoPress();
 };
 
 // The editor left open when the matrix is closed and another site chosen: its changes go into
@@ -406,6 +408,52 @@ void TestWindows::gridsInsideTheirWindows() {
         QCOMPARE(g->height(), ui::toPixels(wanted));
         QVERIFY(g->geometry().bottom() < w->height());
     }
+}
+
+// A drag of a title's edge in the main grid or the location grid: the column gets the new width,
+// nothing is sorted or opened, and closing the window stores the width.
+void TestWindows::titleDragResizesAndIsNoPress_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("gridSection");
+    QTest::addColumn<int>("col");
+    QTest::newRow("main grid") << "startfrm"
+                               << "fg2"
+                               << "FG2" << 2;
+    QTest::newRow("locations") << "locatiefrm"
+                               << "fg1"
+                               << "FG1" << 1;
+}
+
+void TestWindows::titleDragResizesAndIsNoPress() {
+    QFETCH(QString, section);
+    QFETCH(QString, grid);
+    QFETCH(QString, gridSection);
+    QFETCH(int, col);
+    Sites s;
+    QWidget* w = openWindow(s, section);
+    if (section == u"locatiefrm") {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+    ui::Grid* g = w->findChild<ui::Grid*>(grid);
+    QVERIFY(g);
+    const QStringList before = {g->textMatrix(1, col), g->textMatrix(2, col)};
+    const QRect title = g->cellRect(0, col);
+    QPoint local;
+    QWidget* target = testsupport::cellTarget(g, 0, col, &local);
+    local = target->mapFrom(g, QPoint(title.right(), title.center().y()));
+    QTest::mousePress(target, Qt::LeftButton, {}, local);
+    QTest::mouseMove(target, local + QPoint(30, 0));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, local + QPoint(30, 0));
+    const int width = ui::toTwips(title.width() + 30);
+    QCOMPARE(g->colWidth(col), width);
+    QCOMPARE((QStringList{g->textMatrix(1, col), g->textMatrix(2, col)}), before);
+    QVERIFY(!s.matrix());
+    QVERIFY(s.fx.messages.shown().isEmpty());
+    w->close();
+    QCOMPARE(s.fx.settings.value(gridSection + QStringLiteral("/colwidth(%1)").arg(col)).toString(),
+             QString::number(width));
 }
 
 QTEST_MAIN(TestWindows)
