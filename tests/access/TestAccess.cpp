@@ -596,7 +596,8 @@ void TestAccess::draggingAReaderTitleSetsEveryReaderColumn() {
     QCOMPARE((QStringList{g->textMatrix(1, 1), g->textMatrix(2, 1), g->textMatrix(3, 1)}), names);
     QVERIFY(m.editorOpenings.isEmpty());
     m.window->close();
-    QCOMPARE(m.program.setting(QStringLiteral("fg3"), QStringLiteral("colwidth(5)"), QString()), QString::number(width));
+    QCOMPARE(m.program.setting(QStringLiteral("fg3"), QStringLiteral("colwidth(5)"), QString()),
+             QString::number(width));
 }
 
 // A number beyond the last record + 1 is refused: a typo must not grow the file.

@@ -64,7 +64,7 @@ struct Sites {
         twee.setLocatie(QStringLiteral("Twee"));
         twee.setMap(QStringLiteral("twee"));
         writeFile(fx.base() + store::LocationFileName, een.bytes() + twee.bytes());
-        for (const QString site : {QStringLiteral("een"), QStringLiteral("twee")}) {
+        for (const QString& site : {QStringLiteral("een"), QStringLiteral("twee")}) {
             store::AutonoomRecord reader = store::defaultReader(QDate(2008, 4, 7));
             reader.setLezerNaam(QStringLiteral("deur ") + site);
             writeFile(data(site) + store::ReaderFileName, reader.bytes());
