@@ -22,17 +22,11 @@ using testsupport::clickCell;
 using testsupport::doubleClickCell;
 using testsupport::readFile;
 using testsupport::recordInFile;
+using testsupport::topLevel;
 using testsupport::writeFile;
 using Button = ui::MessageService::Button;
 
 namespace {
-
-QWidget* topLevel(const QString& name) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    return nullptr;
-}
 
 QString withoutTrailingBlanks(QString text) {
     while (text.endsWith(u' '))
