@@ -118,6 +118,19 @@ int main(int argc, char** argv) {
                            }));
     }
     const bool allBack = grid->rows() - 1 == Holders;
+    // The first key after a load also lowers the texts it searches.
+    double afterLoad = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        window->fg3_laden();
+        app.processEvents();
+        afterLoad = std::min(afterLoad, bench::timeMs([&] {
+                                 filter->setText(typed.left(1));
+                                 app.processEvents();
+                             }));
+        filter->setText(QString());
+        app.processEvents();
+    }
+    worstKey = std::max(worstKey, afterLoad);
 
     std::printf("access matrix, %d key holders x %d readers (processor time, best of %d runs)\n", Holders, Readers,
                 Runs);
@@ -129,6 +142,9 @@ int main(int argc, char** argv) {
                 "baseline%s\n",
                 press, press / base, cycled ? "" : "  (cycle did not return to its colour!)");
     std::printf("  filter keystroke, typing \"%s\" (%d keys):\n", qPrintable(typed), keys);
+    std::printf("    first key after a load (texts lowered):                 %8.2f ms   ratio %.2f to fg3_laden (goal "
+                "<= 0.5)\n",
+                afterLoad, afterLoad / load);
     std::printf("    first key (every row still shown):                      %8.2f ms   ratio %.2f to fg3_laden (goal "
                 "<= 0.5)\n",
                 firstKey, firstKey / load);

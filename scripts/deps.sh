@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Torvane needs to build and test, when any are missing.
 set -euo pipefail
-packages=(build-essential cmake qt6-base-dev qt6-serialport-dev libgl-dev libqt6svg6 poppler-utils)
+packages=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libqt6svg6 poppler-utils
+          libow-dev owserver)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,20 +2,27 @@
 #include "backup/Logboek.h"
 #include "image/ImageBuilder.h"
 #include "image/KeyTransfer.h"
+#include "image/LinkAdapter.h"
 #include "onewire/Clock.h"
 #include "onewire/Crc8.h"
 #include "onewire/Link.h"
 #include "onewire/SerialPortChannel.h"
 #include "onewire/UartPortIo.h"
+#include "owfs/OwfsAdapter.h"
 #include "store/Records.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -25,6 +32,7 @@ struct Arguments {
     QString dataDir;
     int reader = 0;
     QString port;
+    QString owfs; // OWFS's device arguments, in place of a port
     int timeout = 30;
 };
 
@@ -59,6 +67,10 @@ bool takeOption(const QStringList& args, qsizetype& i, const QStringList& option
         a.port = value;
         return true;
     }
+    if (name == QStringLiteral("--owfs")) {
+        a.owfs = value;
+        return true;
+    }
     if (!isWholeNumber(value, 1, &a.timeout)) {
         why = QStringLiteral("--timeout verwacht een geheel aantal seconden vanaf 1, niet '%1'").arg(value);
         return false;
@@ -88,8 +100,11 @@ int parse(const Command& cmd, const QStringList& args, bool withReader, const QS
     a.dataDir = QDir(positional[0]).absolutePath() + u'/';
     if (withReader && !isWholeNumber(positional[1], 1, &a.reader))
         return usageError(cmd, QStringLiteral("lezernummer '%1' is geen geheel getal vanaf 1").arg(positional[1]), err);
-    if (options.contains(QStringLiteral("--port")) && a.port.isEmpty())
-        return usageError(cmd, QStringLiteral("--port APPARAAT ontbreekt"), err);
+    if (options.contains(QStringLiteral("--port")) && a.port.isEmpty() == a.owfs.trimmed().isEmpty())
+        return usageError(cmd,
+                          a.port.isEmpty() ? QStringLiteral("--port APPARAAT of --owfs ARGUMENTEN ontbreekt")
+                                           : QStringLiteral("--port en --owfs sluiten elkaar uit"),
+                          err);
     return -1;
 }
 
@@ -148,58 +163,113 @@ int runKeyImage(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-// The adapter at one device path, as port 1 of a link of its own.
-struct Adapter {
+// The Probe at one device path, as port 1 of a link of its own.
+struct Probe {
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("poorten.ini")), QSettings::IniFormat};
     onewire::SteadyClock clock;
     onewire::SerialPortChannel serial{settings, 1};
     onewire::UartPortIo ports{serial};
     onewire::Link link{serial, ports, clock};
+    image::LinkAdapter adapter{&link};
 
-    explicit Adapter(const QString& device) {
+    explicit Probe(const QString& device) {
         settings.setValue(QStringLiteral("poorten/com1"), device);
         serial.setDeviceHint(QStringLiteral("geef met --port het apparaat waarop hij zit"));
         ports.EnablePorts(0x3F8, 0x3FF);
     }
 };
 
-// Polls until a programming key answers or the time is up: a reset's echo is taken as soon as
-// it is there, and without a key the adapter is asked again every 100 ms, as the programming
-// window does. Keys of another family are named once each, and the wait goes on.
-bool waitForProgrammingKey(Adapter& adapter, int seconds, QTextStream& err) {
+// Lets the events run until `done` or the deadline; the Probe answers at once, OWFS by signal.
+bool awaited(const std::function<bool()>& done, const QElapsedTimer& clock, qint64 deadlineMs) {
+    while (!done() && clock.elapsed() < deadlineMs) {
+        QEventLoop loop;
+        QTimer::singleShot(int(qBound(qint64(1), deadlineMs - clock.elapsed(), qint64(20))), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+// Asks until a programming key answers or the time is up: on the Probe a reset's echo is taken
+// as soon as it is there, and without a key the adapter is asked again every 100 ms, as the
+// programming window does. Keys of another family are named once each, and the wait goes on.
+// 3 when the time ran out, 1 when the adapter cannot be used, -1 when a programming key is
+// there (its ROM code in `rom`).
+int waitForProgrammingKey(onewire::Adapter& adapter, Probe* probe, int seconds, QString* rom, QTextStream& err) {
     const Command& cmd = programCommand();
-    onewire::Link& link = adapter.link;
     QElapsedTimer elapsed;
     elapsed.start();
-    QString lastOther;
-    while (elapsed.elapsed() < qint64(seconds) * 1000) {
-        const onewire::ProbeResult report = link.DOW_ProbeKey(&adapter);
-        if (report.found()) {
-            if (image::isProgrammingKey(quint8(link.romBytes().at(0)))) {
-                say(cmd, err) << "Programmeersleutel " << link.RomCode << " (" << report.typeText << ") gevonden\n";
+    const qint64 limit = qint64(seconds) * 1000;
+    QString lastOther, problem;
+    std::optional<onewire::ProbeResult> answer;
+    QObject context;
+    QObject::connect(&adapter, &onewire::Adapter::found, &context, [&](const onewire::ProbeResult& r) { answer = r; });
+    QObject::connect(&adapter, &onewire::Adapter::problem, &context, [&](const QString& text) { problem = text; });
+    bool answered = false;
+    while (elapsed.elapsed() < limit) {
+        answered = answered || answer.has_value();
+        answer.reset();
+        if (adapter.probeKey(&adapter) && awaited([&] { return answer.has_value(); }, elapsed, limit) &&
+            answer->found()) {
+            *rom = answer->serial;
+            if (image::isProgrammingKey(answer->familyText.toInt(nullptr, 16))) {
+                say(cmd, err) << "Programmeersleutel " << *rom << " (" << answer->typeText << ") gevonden\n";
                 err.flush();
-                return true;
+                return -1;
             }
-            if (link.RomCode != lastOther) {
-                lastOther = link.RomCode;
-                say(cmd, err) << "sleutel " << link.RomCode << " is een " << report.typeText << " (familie "
-                              << report.familyText << "), geen Programmeersleutel; wacht verder\n";
+            if (*rom != lastOther) {
+                lastOther = *rom;
+                say(cmd, err) << "sleutel " << *rom << " is een " << answer->typeText << " (familie "
+                              << answer->familyText << "), geen Programmeersleutel; wacht verder\n";
                 err.flush();
             }
         }
-        if (report.outcome == onewire::ProbeResult::Outcome::Nothing)
-            adapter.serial.waitForEchoes(); // the reset just sent: its echo decides the next step
-        else
-            QThread::msleep(100);
+        if (!problem.isEmpty())
+            return refused(cmd, problem, err);
+        if (probe && answer && answer->outcome == onewire::ProbeResult::Outcome::Nothing) {
+            probe->serial.waitForEchoes(); // the reset just sent: its echo decides the next step
+            continue;
+        }
+        const qint64 next = elapsed.elapsed() + 100;
+        awaited([] { return false; }, elapsed, qMin(next, limit));
     }
-    return false;
+    if (!answered && !answer)
+        say(cmd, err) << "de adapter heeft in die tijd niet geantwoord\n";
+    return 3;
+}
+
+// Writes and verifies the key that the wait found; false with `why` set when it failed.
+bool written(onewire::Adapter& adapter, const QByteArray& image, QString* why, QTextStream& err) {
+    const Command& cmd = programCommand();
+    std::optional<bool> result;
+    QObject context;
+    QObject::connect(&adapter, &onewire::Adapter::pageDone, &context, [&](int page, bool ok) {
+        say(cmd, err) << "pagina " << page << " van " << image::KeyPages
+                      << (ok ? " geschreven\n" : " niet geschreven: de sleutel antwoordt niet\n");
+        err.flush();
+    });
+    QObject::connect(&adapter, &onewire::Adapter::written, &context, [&](bool ok, const QString& reason) {
+        result = ok;
+        *why = reason;
+    });
+    if (!adapter.writeImage(image, &adapter)) {
+        *why = QStringLiteral("de adapter is nog bezig");
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    // A transfer ends by itself, also when the key leaves: no deadline of its own.
+    while (!result)
+        awaited([&] { return result.has_value(); }, clock, clock.elapsed() + 1000);
+    return *result;
 }
 
 int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     const Command& cmd = programCommand();
     Arguments a;
-    if (const int code = parse(cmd, args, true, {QStringLiteral("--port"), QStringLiteral("--timeout")}, a, out, err);
+    if (const int code =
+            parse(cmd, args, true, {QStringLiteral("--port"), QStringLiteral("--owfs"), QStringLiteral("--timeout")}, a,
+                  out, err);
         code >= 0)
         return code;
     const auto lock = lockForWriting(cmd, a.dataDir, err);
@@ -212,37 +282,43 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (const store::Status s = image::loadKeyImage(a.dataDir, image); !s)
         return refused(cmd, s.message(), err);
 
-    Adapter adapter(a.port);
-    QString error;
-    if (!adapter.serial.open(&error))
-        return refused(cmd, error, err);
-    if (const QString problem = adapter.link.slowRateProblem(); !problem.isEmpty())
-        say(cmd, err) << "waarschuwing: " << problem << '\n';
-    say(cmd, err) << "wacht op een Programmeersleutel op " << a.port << " (ten hoogste " << a.timeout << " s)\n";
+    std::unique_ptr<Probe> probe;
+    std::unique_ptr<owfs::OwfsAdapter> viaOwfs;
+    onewire::Adapter* adapter = nullptr;
+    if (!a.owfs.isEmpty()) {
+        viaOwfs = std::make_unique<owfs::OwfsAdapter>(a.owfs.trimmed());
+        adapter = viaOwfs.get();
+        say(cmd, err) << "wacht op een Programmeersleutel via OWFS (" << a.owfs.trimmed() << ", ten hoogste "
+                      << a.timeout << " s)\n";
+    } else {
+        probe = std::make_unique<Probe>(a.port);
+        QString error;
+        if (!probe->serial.open(&error))
+            return refused(cmd, error, err);
+        if (const QString problem = probe->link.slowRateProblem(); !problem.isEmpty())
+            say(cmd, err) << "waarschuwing: " << problem << '\n';
+        adapter = &probe->adapter;
+        say(cmd, err) << "wacht op een Programmeersleutel op " << a.port << " (ten hoogste " << a.timeout << " s)\n";
+    }
     err.flush();
-    if (!waitForProgrammingKey(adapter, a.timeout, err)) {
+    QString rom;
+    if (const int code = waitForProgrammingKey(*adapter, probe.get(), a.timeout, &rom, err); code == 3) {
         say(cmd, err) << "geen Programmeersleutel binnen " << a.timeout << " s\n";
         return 3;
+    } else if (code >= 0) {
+        return code;
     }
 
     QString why;
-    const bool ok = image::writeKey(
-        adapter.link, image, &adapter,
-        [&](int page, bool written) {
-            say(cmd, err) << "pagina " << page << " van " << image::KeyPages
-                          << (written ? " geschreven\n" : " niet geschreven: de sleutel antwoordt niet\n");
-            err.flush();
-        },
-        &why);
+    const bool ok = written(*adapter, image, &why, err);
     const QString name = backup::readerNameInSite(a.dataDir, a.reader);
     if (!ok) {
-        logChange(cmd, a.dataDir, backup::programmingFailed(a.reader, name, adapter.link.RomCode, why), err);
+        logChange(cmd, a.dataDir, backup::programmingFailed(a.reader, name, rom, why), err);
         return refused(cmd, why, err);
     }
     if (const store::Status s = image::clearReaderMark(a.dataDir, a.reader); !s)
         return refused(cmd, s.message(), err);
-    logChange(cmd, a.dataDir,
-              backup::programmed(a.reader, name, adapter.link.RomCode, build.firstList, build.secondList), err);
+    logChange(cmd, a.dataDir, backup::programmed(a.reader, name, rom, build.firstList, build.secondList), err);
     say(cmd, err) << "alle " << store::HexRecord::ImageSize << " bytes teruggelezen en gelijk; lezer " << a.reader
                   << " is geprogrammeerd\n";
     return 0;
@@ -267,10 +343,11 @@ const Command& keyimageCommand() {
 }
 
 const Command& programCommand() {
-    static const Command c{"program", "DATAMAP N --port APPARAAT [--timeout SECONDEN]",
+    static const Command c{"program", "DATAMAP N (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]",
                            "maakt het programmeerbeeld van lezer N, wacht (standaard 30 s) op een Programmeersleutel "
-                           "op de adapter en schrijft en controleert hem; afsluitcode 0 gelukt, 1 geweigerd of "
-                           "mislukt, 2 gebruik, 3 geen Programmeersleutel",
+                           "op de adapter (de Probe op APPARAAT, of via OWFS met zijn apparaatargumenten, zoals "
+                           "\"-u\" of \"-s localhost:4304\") en schrijft en controleert hem; afsluitcode 0 gelukt, "
+                           "1 geweigerd of mislukt, 2 gebruik, 3 geen Programmeersleutel",
                            runProgram};
     return c;
 }

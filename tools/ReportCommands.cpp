@@ -1,4 +1,5 @@
 #include "Command.h"
+#include "backup/Backup.h"
 #include "reports/KeyHolderCsv.h"
 #include "reports/Printing.h"
 #include "reports/Tables.h"
@@ -116,6 +117,8 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
         out << QStringLiteral("Zou inlezen: %1 (niets geschreven)").arg(plan.summary()) << '\n';
         return 0;
     }
+    if (const store::Status s = backup::makeBackup(site.dataDir(), backup::Kind::Auto); !s)
+        return fail(cmd, s.message() + QStringLiteral(" Er is niets ingelezen."), err);
     if (const store::Status s = reports::applyImport(site, plan); !s)
         return fail(cmd, s.message(), err);
     logChange(cmd, site.dataDir(), plan.logLine(site, QFileInfo(a.positional[1]).fileName()), err);

@@ -15,9 +15,11 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <cstring>
 
 namespace accessmatrix {
 
@@ -223,11 +225,12 @@ void SleutelFrm::fg3_laden() {
     m_site.bind(m_program);
     m_fg3->hide();
     const int readerWidth = m_fg3->colWidth(FirstReaderCol);
+    m_fileStamps = fileStamps(); // before the reads: a write in between makes the next filter change load again
     const QByteArray holders = readWhole(store::KeyHolderFileName, store::SleutelRecord::Length);
     const QByteArray readers = readWhole(store::ReaderFileName, store::AutonoomRecord::Length);
     const int m = int(readers.size() / store::AutonoomRecord::Length);
     m_holders = holders;
-    m_readers = readers;
+    m_searchText.clear();
 
     m_fg3->setRows(1);
     m_fg3->clear();
@@ -274,32 +277,53 @@ bool SleutelFrm::filtering() const {
 }
 
 // The rows of the key holders whose name, address, town, key code or matrix text hold the
-// filter text, letter case ignored. Searched in the record bytes: decoding every record's texts
-// would cost as much as the load the filter is there to spare.
+// filter text, letter case ignored. Searched in the record bytes, lowered once per load into one
+// text with a line break after each field, which the filter text cannot hold: decoding every
+// record's texts at each keystroke would cost as much as the load the filter is there to spare.
 void SleutelFrm::showFiltered() {
     struct Field {
         int offset;
         int width;
     };
     static constexpr Field fields[] = {{14, 30}, {44, 30}, {81, 21}, {157, 10}, {175, 58}}; // Naam .. MatrixTekst
+    constexpr int stride = 30 + 30 + 21 + 10 + 58 + 5;
+    const int k = int(m_holders.size() / store::SleutelRecord::Length);
+    if (m_searchText.size() != qsizetype(k) * stride) {
+        m_searchText.resize(qsizetype(k) * stride);
+        char* out = m_searchText.data();
+        for (int i = 0; i < k; ++i)
+            for (const Field& f : fields) {
+                std::memcpy(out, m_holders.constData() + qsizetype(i) * store::SleutelRecord::Length + f.offset,
+                            size_t(f.width));
+                out += f.width;
+                *out++ = '\n';
+            }
+        store::lowerInPlace(m_searchText.data(), m_searchText.size());
+    }
     std::vector<int> pick;
     QByteArray needle;
-    const int k = int(m_holders.size() / store::SleutelRecord::Length);
-    if (store::lowerBytes(m_filtertxt->text(), &needle)) {
-        char lowered[58];
-        for (int i = 0; i < k; ++i) {
-            const char* record = m_holders.constData() + qsizetype(i) * store::SleutelRecord::Length;
-            for (const Field& f : fields) {
-                for (int b = 0; b < f.width; ++b)
-                    lowered[b] = char(store::lowerByte(quint8(record[f.offset + b])));
-                if (QByteArrayView(lowered, f.width).contains(needle)) {
-                    pick.push_back(i);
-                    break;
-                }
-            }
+    if (store::lowerBytes(m_filtertxt->text().remove(u'\n'), &needle)) {
+        const QByteArrayView text(m_searchText);
+        for (qsizetype at = text.indexOf(needle); at >= 0 && at < text.size();) {
+            const int i = int(at / stride);
+            pick.push_back(i);
+            at = text.indexOf(needle, qsizetype(i + 1) * stride);
         }
     }
     m_fg3->showRows(*m_allRows, pick);
+}
+
+// Size and time of the two files, to tell whether another hand changed them since the load.
+QStringList SleutelFrm::fileStamps() const {
+    QStringList out;
+    for (const QString& name : {store::KeyHolderFileName, store::ReaderFileName}) {
+        const QFileInfo file(dataFile(name));
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(file.exists())
+                   .arg(file.size())
+                   .arg(file.lastModified().toMSecsSinceEpoch());
+    }
+    return out;
 }
 
 void SleutelFrm::filtertxt_Change() {
@@ -307,14 +331,11 @@ void SleutelFrm::filtertxt_Change() {
         return;
     commitEdit();
     const bool typing = m_filtertxt->hasFocus();
-    if (!m_allRows || readWhole(store::KeyHolderFileName, store::SleutelRecord::Length) != m_holders ||
-        readWhole(store::ReaderFileName, store::AutonoomRecord::Length) != m_readers) {
+    if (!m_allRows || fileStamps() != m_fileStamps) {
         fg3_laden();
     } else {
         GridLoading = true;
-        m_fg3->hide();
         showFiltered();
-        m_fg3->show();
         GridLoading = false;
     }
     if (typing) // the next keystroke goes on into the box, not into the grid the load gave the focus
@@ -600,6 +621,7 @@ store::Status SleutelFrm::changeKeyHolder(int k, const std::function<void(store:
         status = holders.read(k, buffer);
     if (status) {
         change(buffer);
+        m_allRows.reset(); // the rows put aside for the filter no longer show the file
         status = holders.write(k, buffer);
     }
     return status;

@@ -106,11 +106,14 @@ private:
     QLineEdit* m_txtedit;
     QLineEdit* m_filtertxt;
 
-    // The two files as the last load read them, and every key holder's row as it built them:
-    // a filter change shows a part of those rows again while the files are unchanged.
-    QByteArray m_holders;
-    QByteArray m_readers;
+    // Every key holder's row as the last load built it, and the files' size and time then: a
+    // filter change shows a part of those rows again while the files are unchanged and the
+    // window wrote nothing. The searched texts are made at the first filter change after a load.
     std::shared_ptr<const ui::SavedRows> m_allRows;
+    QByteArray m_holders;
+    QByteArray m_searchText;
+    QStringList m_fileStamps;
+    QStringList fileStamps() const;
 
     bool GridLoading = false;
     int LeftColAtLabel = 0;

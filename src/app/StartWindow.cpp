@@ -199,6 +199,9 @@ bool StartWindow::findBaseFolder() {
 }
 
 void StartWindow::openPort() {
+    // OWFS opens its own adapter, at the first look for a key.
+    if (m_program.usesOwfs())
+        return;
     onewire::SerialChannel& serial = m_program.serial();
     const QString port = m_program.setting(Section, QStringLiteral("poort"), QString());
     if (!port.trimmed().isEmpty())

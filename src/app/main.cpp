@@ -124,6 +124,7 @@ int main(int argc, char* argv[]) {
             : std::make_unique<QSettings>(options.settingsFile, QSettings::IniFormat);
     const Hardware hardware = createHardware(*settings, options.simulate);
     Program program(*settings, store::Folders(appDir), *hardware.serial, *hardware.ports, hardware.link, messages);
+    program.probeOnly = hardware.simulated() != nullptr;
     StartWindow window(program);
     window.baseIsNew = baseIsNew;
     wireWindows(program);

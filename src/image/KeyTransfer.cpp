@@ -28,13 +28,10 @@ QList<int> differing(const QByteArray& memory, const QByteArray& image, const QL
 // Reads `pages` back in one transaction, and once more when they disagree with the image: a
 // misread echo or a key that left for a moment must not fail a good page. The pages that
 // still differ go to `bad`; false when the key could not be read.
-bool readBack(onewire::Link& link, const QByteArray& image, const QList<int>& pages, const void* owner,
-              QList<int>& bad) {
-    const int address = (pages.first() - 1) * PageSize;
-    const int length = (pages.last() - pages.first() + 1) * PageSize;
+bool readBack(KeyMemory& key, const QByteArray& image, const QList<int>& pages, QList<int>& bad) {
     QByteArray memory;
     for (int read = 0; read < 2; ++read) {
-        if (!link.DOW_ReadMemory(address, length, memory, owner))
+        if (!key.readPages(pages.first(), pages.last(), memory))
             return false;
         bad = differing(memory, image, pages);
         if (bad.isEmpty())
@@ -42,6 +39,20 @@ bool readBack(onewire::Link& link, const QByteArray& image, const QList<int>& pa
     }
     return true;
 }
+
+// The link's memory commands, for one owner.
+class LinkMemory : public KeyMemory {
+public:
+    LinkMemory(onewire::Link& link, const void* owner) : m_link(link), m_owner(owner) {}
+    bool writePage(int page, const QByteArray& bytes) override { return m_link.DOW_WritePage(page, bytes, m_owner); }
+    bool readPages(int first, int last, QByteArray& memory) override {
+        return m_link.DOW_ReadMemory((first - 1) * PageSize, (last - first + 1) * PageSize, memory, m_owner);
+    }
+
+private:
+    onewire::Link& m_link;
+    const void* m_owner;
+};
 
 QString pageList(const QList<int>& pages) {
     QStringList numbers;
@@ -58,6 +69,12 @@ bool isProgrammingKey(int family) {
 
 bool writeKey(onewire::Link& link, const QByteArray& image, const void* owner,
               const std::function<void(int page, bool ok)>& pageDone, QString* why) {
+    LinkMemory memory(link, owner);
+    return writeKey(memory, image, pageDone, why);
+}
+
+bool writeKey(KeyMemory& key, const QByteArray& image, const std::function<void(int page, bool ok)>& pageDone,
+              QString* why) {
     QList<int> pages;
     for (int p = 1; p <= KeyPages; ++p)
         pages << p;
@@ -65,14 +82,14 @@ bool writeKey(onewire::Link& link, const QByteArray& image, const void* owner,
     for (int round = 0; round <= RewriteRounds; ++round) {
         QList<int> unwritten;
         for (const int p : pages) {
-            const bool ok = link.DOW_WritePage(p, page(image, p), owner);
+            const bool ok = key.writePage(p, page(image, p));
             if (!ok)
                 unwritten << p;
             if (round == 0 && pageDone)
                 pageDone(p, ok);
         }
         QList<int> bad;
-        if (!readBack(link, image, pages, owner, bad)) {
+        if (!readBack(key, image, pages, bad)) {
             reason = unwritten.isEmpty()
                          ? QStringLiteral("Mislukt: de sleutel kon niet worden teruggelezen")
                          : QStringLiteral("Mislukt: %1 van de %2 pagina's niet geschreven, de eerste is pagina %3")

@@ -2,6 +2,7 @@
 
 #include "access/SleutelFrm.h"
 #include "backup/Logboek.h"
+#include "onewire/Adapter.h"
 #include "onewire/Link.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
@@ -168,6 +169,8 @@ PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
     connect(m_Applycmd, &QPushButton::clicked, this, &PersoonFrm::Applycmd_Click);
     connect(m_romcmd, &QPushButton::clicked, this, &PersoonFrm::romcmd_Click);
     connect(m_Timer1, &QTimer::timeout, this, &PersoonFrm::Timer1_Timer);
+    connect(&m_program.adapter(), &onewire::Adapter::found, this, &PersoonFrm::romFound);
+    connect(&m_program.adapter(), &onewire::Adapter::problem, this, &PersoonFrm::adapterProblem);
 
     s_current = this;
 }
@@ -495,27 +498,37 @@ void PersoonFrm::Timer1_Timer() {
     m_Timer1->stop();
     if (m_closed)
         return;
-    if (!m_program.hasLink() || otherWindowModal()) {
+    const bool noAdapter = !m_program.usesOwfs() && !m_program.hasLink();
+    if (noAdapter || otherWindowModal()) {
         // The programming window and its dialogs are modal: while one is open it has the port.
-        if (m_program.hasLink())
-            m_program.link().releasePolling(this);
+        m_program.adapter().release(this);
         m_Timer1->start();
         return;
     }
-    onewire::Link& link = m_program.link();
-    if (!link.DOW_ReadRom(this)) {
-        // A key that stays on is read every other step (the step between sends the reset); two
-        // steps in a row without a read mean it has been taken away.
-        if (++m_missedReads >= 2)
+    // The answer comes by romFound(); a request still under way is refused: ask at the next tick.
+    if (!m_program.adapter().readRom(this))
+        m_Timer1->start();
+}
+
+void PersoonFrm::romFound(const onewire::ProbeResult& key) {
+    if (m_closed || !m_program.adapter().answersTo(this))
+        return;
+    if (!key.found()) {
+        // On the Probe a key that stays on is read every other step (the step between sends the
+        // reset); two steps in a row without a read mean it has been taken away. A listing
+        // through OWFS without it says so at once.
+        if (++m_missedReads >= 2 || key.outcome == onewire::ProbeResult::Outcome::NoKey)
             m_warnedRom.clear();
         m_Timer1->start();
         return;
     }
     m_missedReads = 0;
-    const QString rom = link.RomCode;
+    const QString rom = key.serial;
     FoundRecord = 0;
-    link.RomCode = link.RomCode.right(KeyCodeLength);
-    m_Romtxt->setText(keyCodeOf(link.RomCode));
+    const QString romCode = key.serial.right(KeyCodeLength);
+    if (!m_program.usesOwfs())
+        m_program.link().RomCode = romCode;
+    m_Romtxt->setText(keyCodeOf(romCode));
     m_noROMimg->hide();
     Verifieren();
     if (FoundRecord > 0) {
@@ -540,7 +553,12 @@ void PersoonFrm::Timer1_Timer() {
         }
     }
     if (!m_Timer1->isActive())
-        link.releasePolling(this);
+        m_program.adapter().release(this);
+}
+
+void PersoonFrm::adapterProblem(const QString& text) {
+    if (!m_closed && m_program.adapter().answersTo(this))
+        message(QStringLiteral("Torvane"), text, ui::MessageService::Icon::Exclamation);
 }
 
 // Looks the key code in Romtxt up among all key holders. In a search the key holder found
@@ -575,8 +593,7 @@ void PersoonFrm::startCapture() {
 
 void PersoonFrm::stopCapture() {
     m_Timer1->stop();
-    if (m_program.hasLink())
-        m_program.link().releasePolling(this);
+    m_program.adapter().release(this);
 }
 
 bool PersoonFrm::otherWindowModal() const {

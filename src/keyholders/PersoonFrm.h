@@ -1,5 +1,6 @@
 #pragma once
 
+#include "onewire/Link.h"
 #include "program/Program.h"
 #include "store/Records.h"
 #include "store/Status.h"
@@ -44,6 +45,8 @@ public:
     void wiscmd_Click();
     void romcmd_Click();
     void Timer1_Timer();
+    void romFound(const onewire::ProbeResult& key); // the answer to Timer1's ROM read
+    void adapterProblem(const QString& text);
     // Another site is about to become the active one: typed changes are offered for storing into
     // this window's site, then the window closes. False when storing them failed (the window stays).
     bool leaveSite();

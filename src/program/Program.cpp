@@ -2,7 +2,60 @@
 
 #include "backup/Backup.h"
 #include "backup/Logboek.h"
+#include "image/LinkAdapter.h"
+#include "onewire/Adapter.h"
+#include "owfs/OwfsAdapter.h"
 #include "ui/MessageService.h"
+
+namespace {
+const QString PortSection = QStringLiteral("poorten");
+}
+
+Program::Program(QSettings& settings, const store::Folders& folders, onewire::SerialChannel& serial,
+                 onewire::PortIo& ports, onewire::Link* link, ui::MessageService& messages)
+    : m_settings(settings), m_folders(folders), m_serial(serial), m_ports(ports), m_link(link), m_messages(messages) {}
+
+Program::~Program() = default;
+
+void Program::setLink(onewire::Link* link) {
+    m_link = link;
+    if (m_probe)
+        m_probe->setLink(link);
+}
+
+bool Program::usesOwfs() const {
+    return !probeOnly && setting(PortSection, QStringLiteral("soort"), QStringLiteral("probe")).trimmed() == u"owfs";
+}
+
+bool Program::owfsAvailable() const {
+    return owfsInstalled ? owfsInstalled() : owfs::OwfsAdapter::available();
+}
+
+onewire::Adapter& Program::adapter() {
+    if (!m_adapter)
+        chooseAdapter();
+    return *m_adapter;
+}
+
+void Program::chooseAdapter() {
+    if (!m_adapter)
+        m_adapter = std::make_unique<onewire::ChosenAdapter>();
+    if (!m_probe)
+        m_probe = std::make_unique<image::LinkAdapter>();
+    m_probe->setLink(m_link);
+    if (!usesOwfs()) {
+        m_adapter->choose(m_probe.get());
+        m_owfs.reset(); // OWFS lets go of the adapter, for the serial port or anyone else
+        return;
+    }
+    const QString arguments = setting(PortSection, QStringLiteral("owfs"), QString()).trimmed();
+    if (!m_owfs || m_owfs->arguments() != arguments) {
+        m_adapter->choose(nullptr);
+        m_owfs.reset(); // its engine closes before the next one opens
+        m_owfs = std::make_unique<owfs::OwfsAdapter>(arguments);
+    }
+    m_adapter->choose(m_owfs.get());
+}
 
 void SiteBinding::bind(const Program& program) {
     m_dataDir = program.DataDir();

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -14,7 +15,17 @@ namespace onewire {
 class SerialChannel;
 class PortIo;
 class Link;
+class Adapter;
+class ChosenAdapter;
 } // namespace onewire
+
+namespace image {
+class LinkAdapter;
+}
+
+namespace owfs {
+class OwfsAdapter;
+}
 
 namespace ui {
 class MessageService;
@@ -59,9 +70,10 @@ private:
 class Program {
 public:
     Program(QSettings& settings, const store::Folders& folders, onewire::SerialChannel& serial, onewire::PortIo& ports,
-            onewire::Link* link, ui::MessageService& messages)
-        : m_settings(settings), m_folders(folders), m_serial(serial), m_ports(ports), m_link(link),
-          m_messages(messages) {}
+            onewire::Link* link, ui::MessageService& messages);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
     // The active data set: the selected sub-folder's name, as stored.
     QString SubDir;
@@ -89,7 +101,18 @@ public:
     onewire::PortIo& ports() { return m_ports; }
     onewire::Link& link() { return *m_link; } // the 1-Wire link on serial()
     bool hasLink() const { return m_link != nullptr; }
-    void setLink(onewire::Link* link) { m_link = link; }
+    void setLink(onewire::Link* link);
+    // The adapter that settings section "poorten" chooses: key "soort" "probe" (the link on
+    // serial(), the default) or "owfs" (OWFS with the device arguments in key "owfs"). Windows
+    // connect to it once; chooseAdapter() follows a changed setting.
+    onewire::Adapter& adapter();
+    void chooseAdapter();
+    bool usesOwfs() const;
+    // Set with --simulate: the simulated Probe is the adapter, whatever the settings say.
+    bool probeOnly = false;
+    // Whether the OWFS plugin is installed; owfsInstalled, when set, answers instead (tests).
+    bool owfsAvailable() const;
+    std::function<bool()> owfsInstalled;
     ui::MessageService& messages() { return m_messages; }
 
     // Set by the main window once it exists.
@@ -123,4 +146,7 @@ private:
     onewire::Link* m_link;
     ui::MessageService& m_messages;
     bool m_logFailureShown = false;
+    std::unique_ptr<onewire::ChosenAdapter> m_adapter;
+    std::unique_ptr<image::LinkAdapter> m_probe;
+    std::unique_ptr<owfs::OwfsAdapter> m_owfs;
 };

@@ -4,6 +4,7 @@
 #include "onewire/PortIo.h"
 #include "onewire/SerialChannel.h"
 #include "onewire/SerialPortChannel.h"
+#include "owfs/Problems.h"
 #include "program/Program.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSerialPortInfo>
+#include <QStandardItemModel>
 #include <QTabWidget>
 
 namespace {
@@ -35,6 +37,13 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
     return l;
 }
 
+const QString PortSection = QStringLiteral("poorten");
+const QString OwfsExamples =
+    QStringLiteral("Bijvoorbeeld -u (USB-adapter), /dev/ttyUSB0 (DS2480B), --passive=/dev/ttyS0 "
+                   "(passieve adapter) of -s localhost:4304 (owserver)");
+const QString OwfsMissing = QStringLiteral("Installeer het pakket torvane-owfs om een adapter via OWFS te gebruiken");
+const QString OwfsSimulated = QStringLiteral("Met --simulate is de gesimuleerde Probe de adapter");
+
 } // namespace
 
 PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDialog(parent), m_program(program) {
@@ -49,27 +58,64 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
     // The controls lie over the tab's page, placed in the dialog's coordinates.
     QWidget* page = this;
 
+    label(page, QStringLiteral("Adapter"), 360, 780, 1000, 315);
+    cboSoort = new QComboBox(page);
+    cboSoort->setObjectName(QStringLiteral("cboSoort"));
+    cboSoort->addItem(QStringLiteral("Probe (seri\u00eble poort)"));
+    cboSoort->addItem(QStringLiteral("OWFS-adapter"));
+    ui::setGeometryTwips(cboSoort, 1440, 780, 2880, 315);
+    const bool owfsInstalled = program.owfsAvailable();
+    if (!owfsInstalled || program.probeOnly) {
+        const QString why = program.probeOnly ? OwfsSimulated : OwfsMissing;
+        if (auto* model = qobject_cast<QStandardItemModel*>(cboSoort->model()))
+            model->item(OwfsKind)->setEnabled(false);
+        cboSoort->setItemData(OwfsKind, why, Qt::ToolTipRole);
+        cboSoort->setToolTip(why);
+    }
+
     Cboport = new QComboBox(page);
     Cboport->setObjectName(QStringLiteral("Cboport"));
     Cboport->setEditable(true);
     ui::setGeometryTwips(Cboport, 1440, 1200, 1215, 315);
     Label1 = label(page, QStringLiteral("Compoort"), 360, 1200, 1035, 375);
 
-    label(page, QStringLiteral("Com1 is"), 360, 1680, 1000, 315);
+    QLabel* com1 = label(page, QStringLiteral("Com1 is"), 360, 1680, 1000, 315);
     cboCom1 =
         devicePathBox(page, QStringLiteral("cboCom1"), onewire::SerialPortChannel::devicePath(program.settings(), 1));
     ui::setGeometryTwips(cboCom1, 1440, 1680, 2880, 315);
-    label(page, QStringLiteral("Com2 is"), 360, 2040, 1000, 315);
+    QLabel* com2 = label(page, QStringLiteral("Com2 is"), 360, 2040, 1000, 315);
     cboCom2 =
         devicePathBox(page, QStringLiteral("cboCom2"), onewire::SerialPortChannel::devicePath(program.settings(), 2));
     ui::setGeometryTwips(cboCom2, 1440, 2040, 2880, 315);
+
+    lblArgs = label(page, QStringLiteral("Argumenten"), 360, 1200, 1200, 375);
+    txtOwfs = new QLineEdit(program.setting(PortSection, QStringLiteral("owfs"), QString()), page);
+    txtOwfs->setObjectName(QStringLiteral("txtOwfs"));
+    txtOwfs->setPlaceholderText(QStringLiteral("-u"));
+    txtOwfs->setToolTip(OwfsExamples);
+    ui::setGeometryTwips(txtOwfs, 1560, 1200, 2760, 315);
+    // The examples under the arguments; without the plugin its hint beside "OK", clear of the ports.
+    lblOwfs = owfsInstalled ? label(page, OwfsExamples, 360, 1560, 3960, 800)
+                            : label(page, OwfsMissing, 360, 2400, 2400, 600);
+    lblOwfs->setObjectName(QStringLiteral("lblOwfs"));
+    lblOwfs->setWordWrap(true);
+    lblOwfs->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont hintFont = lblOwfs->font();
+    hintFont.setPointSizeF(hintFont.pointSizeF() * 0.85);
+    lblOwfs->setFont(hintFont);
+    m_probeOnly = {Cboport, Label1, com1, cboCom1, com2, cboCom2};
+    cboSoort->setCurrentIndex(program.usesOwfs() && owfsInstalled ? OwfsKind : ProbeKind);
+    connect(cboSoort, &QComboBox::currentIndexChanged, this, &PortSettingsDialog::showKind);
+    showKind();
 
     cmdOK = new QPushButton(QStringLiteral("OK"), page);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     ui::setGeometryTwips(cmdOK, 2880, 2400, 1215, 495);
     connect(cmdOK, &QPushButton::clicked, this, &PortSettingsDialog::cmdOK_Click);
 
-    setTabOrder(propertiesTab, Cboport);
+    setTabOrder(propertiesTab, cboSoort);
+    setTabOrder(cboSoort, txtOwfs);
+    setTabOrder(txtOwfs, Cboport);
     setTabOrder(Cboport, cboCom1);
     setTabOrder(cboCom1, cboCom2);
     setTabOrder(cboCom2, cmdOK);
@@ -97,7 +143,38 @@ void PortSettingsDialog::LoadPropertySettings() {
         Cboport->setEditText(QStringLiteral("cboPort"));
 }
 
+void PortSettingsDialog::showKind() {
+    const bool owfs = cboSoort->currentIndex() == OwfsKind;
+    for (QWidget* w : m_probeOnly)
+        w->setVisible(!owfs);
+    lblArgs->setVisible(owfs);
+    txtOwfs->setVisible(owfs);
+    lblOwfs->setVisible(owfs || !m_program.owfsAvailable());
+}
+
+// Stores the OWFS choice; false (after saying why) when there are no arguments to store.
+bool PortSettingsDialog::chooseOwfs() {
+    const QString arguments = txtOwfs->text().trimmed();
+    if (arguments.isEmpty()) {
+        m_program.messages().report(this, QStringLiteral("Torvane"), owfs::noArguments(),
+                                    ui::MessageService::Icon::Exclamation);
+        return false;
+    }
+    m_program.setSetting(PortSection, QStringLiteral("soort"), QStringLiteral("owfs"));
+    m_program.setSetting(PortSection, QStringLiteral("owfs"), arguments);
+    m_program.chooseAdapter();
+    return true;
+}
+
 void PortSettingsDialog::cmdOK_Click() {
+    if (cboSoort->currentIndex() == OwfsKind) {
+        // OWFS opens its own adapter: the serial port stays closed.
+        if (chooseOwfs())
+            accept();
+        return;
+    }
+    m_program.setSetting(PortSection, QStringLiteral("soort"), QStringLiteral("probe"));
+    m_program.chooseAdapter(); // an OWFS engine lets go of the adapter before the port opens
     onewire::SerialChannel& serial = m_program.serial();
     const int old = serial.portNumber();
     // Text typed over the entry counts as no entry chosen.
@@ -126,7 +203,7 @@ void PortSettingsDialog::storeDevicePaths() {
     for (int port = 1; port <= 2; ++port) {
         const QString path = boxes[port - 1]->currentText().trimmed();
         if (!path.isEmpty())
-            m_program.setSetting(QStringLiteral("poorten"), QStringLiteral("com%1").arg(port), path);
+            m_program.setSetting(PortSection, QStringLiteral("com%1").arg(port), path);
     }
 }
 

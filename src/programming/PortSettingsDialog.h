@@ -5,12 +5,14 @@
 class Program;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-// The port settings dialog "properties": which serial port the adapter hangs on, and the device
-// each port number stands for. Opening it closes the port and withdraws the port grants; only
-// "OK" opens the port again.
+// The port settings dialog "properties": the kind of adapter (the Probe on a serial port, or an
+// adapter through OWFS with its device arguments), which serial port the Probe hangs on, and the
+// device each port number stands for. Opening it closes the port and withdraws the port grants;
+// only "OK" opens the port again, and only for the Probe.
 class PortSettingsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -19,10 +21,15 @@ public:
     void LoadPropertySettings();
     void cmdOK_Click();
 
+    static constexpr int ProbeKind = 0;
+    static constexpr int OwfsKind = 1;
+
 private:
     void Form_Load();
     void storeDevicePaths();
     void warnAboutBitRate();
+    void showKind();
+    bool chooseOwfs();
 
     Program& m_program;
     QTabWidget* propertiesTab;
@@ -31,4 +38,9 @@ private:
     QComboBox* cboCom1;
     QComboBox* cboCom2;
     QPushButton* cmdOK;
+    QComboBox* cboSoort;
+    QLabel* lblArgs;
+    QLineEdit* txtOwfs;
+    QLabel* lblOwfs;
+    QList<QWidget*> m_probeOnly;
 };

@@ -4,8 +4,10 @@
 #include "PortSettingsDialog.h"
 #include "image/ImageBuilder.h"
 #include "image/KeyTransfer.h"
+#include "onewire/Adapter.h"
 #include "program/Program.h"
 #include "ui/Grid.h"
+#include "ui/MessageService.h"
 #include "ui/TextField.h"
 
 #include <QLabel>
@@ -122,6 +124,15 @@ ProgrammingWindow::ProgrammingWindow(Program& program, const QByteArray& keyImag
     Timer3->setInterval(2000);
     connect(Timer3, &QTimer::timeout, this, &ProgrammingWindow::Timer3_Timer);
 
+    onewire::Adapter& adapter = m_program.adapter();
+    connect(&adapter, &onewire::Adapter::found, this, &ProgrammingWindow::probed);
+    connect(&adapter, &onewire::Adapter::pageDone, this, &ProgrammingWindow::pageWritten);
+    connect(&adapter, &onewire::Adapter::written, this, [this](bool ok, const QString& why) {
+        if (m_program.adapter().answersTo(this))
+            transferEnded(ok, why);
+    });
+    connect(&adapter, &onewire::Adapter::problem, this, &ProgrammingWindow::adapterProblem);
+
     Form_Load();
 }
 
@@ -140,9 +151,9 @@ void ProgrammingWindow::Form_Unload() {
     m_unloaded = true;
     Timer2->stop();
     Timer3->stop();
-    onewire::Link& link = m_program.link();
-    link.releasePolling(this);
-    link.SlowMode = false;
+    m_program.adapter().release(this);
+    if (m_program.hasLink())
+        m_program.link().SlowMode = false;
 }
 
 void ProgrammingWindow::done(int result) {
@@ -159,14 +170,19 @@ void ProgrammingWindow::done(int result) {
 void ProgrammingWindow::Timer2_Timer() {
     if (m_state == State::Transferring || m_state == State::Done || m_state == State::Failed)
         return;
-    onewire::Link& link = m_program.link();
-    if (link.pollingClaimed() && !link.pollingOwnedBy(this)) {
+    onewire::Adapter& adapter = m_program.adapter();
+    if (adapter.claimedByOther(this)) {
         Label4->setText(ProbeInUse);
         return;
     }
     if (Label4->text() == ProbeInUse)
         Label4->clear();
-    const onewire::ProbeResult probe = link.DOW_ProbeKey(this);
+    adapter.probeKey(this); // a request still under way is refused: the next tick asks again
+}
+
+void ProgrammingWindow::probed(const onewire::ProbeResult& probe) {
+    if (!m_program.adapter().answersTo(this) || m_unloaded || (m_state != State::Waiting && m_state != State::Refused))
+        return;
     showProbe(probe);
     if (!probe.found())
         return;
@@ -192,27 +208,33 @@ void ProgrammingWindow::transfer() {
     ProgressBar1->setValue(0);
     Timer2->stop();
 
-    const QByteArray& image = m_keyImage;
-    QString why;
-    bool ok = false;
     if (!m_imageStatus) {
-        why = m_imageStatus.message();
-    } else {
-        onewire::Link& link = m_program.link();
-        link.hideProgress = [this] { ProgressBar1->hide(); };
-        ok = image::writeKey(
-            link, image, this,
-            [this](int page, bool written) {
-                if (!written) {
-                    ProgressBar1->hide();
-                    setLabel4Colour(Red);
-                    ladercmd->show();
-                }
-                ProgressBar1->setValue(page);
-            },
-            &why);
-        link.hideProgress = nullptr;
+        transferEnded(false, m_imageStatus.message());
+        return;
     }
+    if (m_program.hasLink())
+        m_program.link().hideProgress = [this] { ProgressBar1->hide(); };
+    // The answers come by pageWritten() and transferEnded(): on the Probe before this returns.
+    if (!m_program.adapter().writeImage(m_keyImage, this))
+        transferEnded(false, QStringLiteral("Mislukt: de adapter is nog bezig"));
+}
+
+void ProgrammingWindow::pageWritten(int page, bool written) {
+    if (!m_program.adapter().answersTo(this) || m_state != State::Transferring)
+        return;
+    if (!written) {
+        ProgressBar1->hide();
+        setLabel4Colour(Red);
+        ladercmd->show();
+    }
+    ProgressBar1->setValue(page);
+}
+
+void ProgrammingWindow::transferEnded(bool ok, const QString& why) {
+    if (m_state != State::Transferring)
+        return;
+    if (m_program.hasLink())
+        m_program.link().hideProgress = nullptr;
     ProgressBar1->hide();
     ladercmd->setEnabled(true);
     Command1->setEnabled(true);
@@ -235,6 +257,14 @@ void ProgrammingWindow::transfer() {
     }
 }
 
+void ProgrammingWindow::adapterProblem(const QString& message) {
+    if (!m_program.adapter().answersTo(this) || m_unloaded)
+        return;
+    imgNotConnected->setVisible(true);
+    imgNotConnected->setToolTip(message);
+    m_program.messages().report(this, QStringLiteral("Torvane"), message, ui::MessageService::Icon::Exclamation);
+}
+
 void ProgrammingWindow::showFailed(const QString& why) {
     m_state = State::Failed;
     ProgressBar1->hide();
@@ -247,7 +277,8 @@ void ProgrammingWindow::Timer3_Timer() {
     Timer3->stop();
     Label4->hide();
     m_program.Prog_Ok = true;
-    m_program.link().SlowMode = false;
+    if (m_program.hasLink())
+        m_program.link().SlowMode = false;
     done(QDialog::Accepted);
 }
 
@@ -292,6 +323,7 @@ void ProgrammingWindow::showProbe(const onewire::ProbeResult& probe) {
         imgNotConnected->setToolTip(QStringLiteral("geen sleutel"));
         break;
     case Outcome::Key:
+        m_keyRomCode = probe.serial;
         Label1->setText(probe.serial);
         imgNotConnected->setVisible(false);
         Label2->setText(probe.typeText);

@@ -36,6 +36,7 @@ public:
     std::function<void(bool ok, const QString& why)> transferred;
     quint32 label4Colour() const { return m_label4Colour; } // 0x00BBGGRR
     bool closePending() const { return m_closePending; }
+    QString keyRomCode() const { return m_keyRomCode; } // RomCode of the key last found
 
     // Handlers, public so tests can drive the timers without waiting for them.
     void Timer2_Timer();
@@ -48,7 +49,11 @@ public:
 private:
     void Form_Load();
     void Form_Unload();
+    void probed(const onewire::ProbeResult& probe); // the answer to Timer2's look for a key
     void transfer();
+    void pageWritten(int page, bool written);
+    void transferEnded(bool ok, const QString& why);
+    void adapterProblem(const QString& message);
     void showFailed(const QString& why);
     void setLabel4Colour(quint32 colour);
 
@@ -60,6 +65,7 @@ private:
     State m_state = State::Waiting;
     quint32 m_label4Colour = 0;
     bool m_closePending = false;
+    QString m_keyRomCode;
     bool m_unloaded = false;
 
     QLabel* Label1;

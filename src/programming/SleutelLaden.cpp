@@ -29,7 +29,7 @@ void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
     ProgrammingWindow window(program, keyImage, parent);
     const QString name = backup::readerNameInSite(program.DataDir(), readerNumber);
     window.transferred = [&](bool ok, const QString& why) {
-        const QString key = program.link().RomCode;
+        const QString key = window.keyRomCode();
         program.logChange(ok ? backup::programmed(readerNumber, name, key, build.firstList, build.secondList)
                              : backup::programmingFailed(readerNumber, name, key, why));
     };

@@ -1,6 +1,7 @@
 #include "ReportsWindow.h"
 
 #include "access/SleutelFrm.h"
+#include "backupwindow/BackupWindows.h"
 #include "keyholders/PersoonFrm.h"
 #include "reports/KeyHolderCsv.h"
 #include "reports/Printing.h"
@@ -165,6 +166,7 @@ void ReportsWindow::createControls() {
     m_beheerLayout->setAlignment(Qt::AlignLeft); // so buttons appended later line up after these
     m_beheerLayout->addWidget(m_exportcmd);
     m_beheerLayout->addWidget(m_importcmd);
+    backupwindow::addButtons(m_program, this, m_beheerLayout);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -371,6 +373,10 @@ void ReportsWindow::importcmd_Click() {
                                  .arg(plan.marked.size());
     if (m_program.messages().askYesNo(this, title, question) != ui::MessageService::Button::Yes)
         return;
+    if (const store::Status s = m_program.automaticBackup(); !s) {
+        report(s);
+        return;
+    }
     const store::Status written = reports::applyImport(m_site, plan);
     if (written)
         m_program.logChange(plan.logLine(m_site, QFileInfo(path).fileName()));

@@ -49,7 +49,8 @@ bool isRepresentable(QChar c) {
     return encodeChar(c.unicode()) >= 0;
 }
 
-quint8 lowerByte(quint8 byte) {
+namespace {
+const std::array<quint8, 256>& lowerTable() {
     static const std::array<quint8, 256> table = [] {
         std::array<quint8, 256> t{};
         for (int b = 0; b < 256; ++b) {
@@ -59,7 +60,18 @@ quint8 lowerByte(quint8 byte) {
         }
         return t;
     }();
-    return table[byte];
+    return table;
+}
+} // namespace
+
+quint8 lowerByte(quint8 byte) {
+    return lowerTable()[byte];
+}
+
+void lowerInPlace(char* bytes, qsizetype n) {
+    const std::array<quint8, 256>& table = lowerTable();
+    for (qsizetype i = 0; i < n; ++i)
+        bytes[i] = char(table[quint8(bytes[i])]);
 }
 
 bool lowerBytes(const QString& text, QByteArray* bytes) {

@@ -15,6 +15,8 @@ void encodeText(QStringView text, char* to);
 bool isRepresentable(QChar c);
 // The byte with its letter in lower case, so that field bytes can be searched ignoring case.
 quint8 lowerByte(quint8 byte);
+// Every byte of `bytes` through lowerByte.
+void lowerInPlace(char* bytes, qsizetype n);
 // `text` in lower case as Windows-1252 bytes; false when it holds a character the code page lacks
 // (which then no field can contain).
 bool lowerBytes(const QString& text, QByteArray* bytes);

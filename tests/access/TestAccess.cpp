@@ -596,7 +596,8 @@ void TestAccess::draggingAReaderTitleSetsEveryReaderColumn() {
     QCOMPARE((QStringList{g->textMatrix(1, 1), g->textMatrix(2, 1), g->textMatrix(3, 1)}), names);
     QVERIFY(m.editorOpenings.isEmpty());
     m.window->close();
-    QCOMPARE(m.program.setting(QStringLiteral("fg3"), QStringLiteral("colwidth(5)"), QString()), QString::number(width));
+    QCOMPARE(m.program.setting(QStringLiteral("fg3"), QStringLiteral("colwidth(5)"), QString()),
+             QString::number(width));
 }
 
 // A number beyond the last record + 1 is refused: a typo must not grow the file.
@@ -1025,6 +1026,10 @@ void TestAccess::filterPressWorksOnVisibleRow() {
     const QByteArray after = readFile(m.holdersPath());
     QCOMPARE(after.left(2 * 512) + after.mid(3 * 512), before.left(2 * 512) + before.mid(3 * 512));
     QCOMPARE(m.readerInFile(3).Gewijzigd(), QStringLiteral("X"));
+    // The next keystroke shows the press, whatever the file's time says.
+    QTest::keyClicks(m.line("filtertxt"), QStringLiteral("s"));
+    QCOMPARE(shownRecords(g), QList<int>({1, 3}));
+    QCOMPARE(g->cellBackColorAt(2, 7), ui::ColorGreen);
     // Editing a visible row's name saves that record.
     doubleClickCell(g, 1, 1);
     m.line("txtedit")->setText(QStringLiteral("Jansen-Smit"));

@@ -88,6 +88,7 @@ private slots:
     void defaultReaderRecord();
     void portSettings_data();
     void portSettings();
+    void owfsOpensNoSerialPort();
     void refusedSubFolder();
     void baseFolderCannotBeMade();
     void dataFolderCannotBeMade();
@@ -326,6 +327,18 @@ void TestApp::portSettings() {
     QCOMPARE(m.fx.serial.openCount, 1);
     QCOMPARE(m.fx.serial.opened, open);
     QVERIFY(m.fx.messages.shown().isEmpty()); // a port that does not open is no error at start-up
+}
+
+// With an adapter through OWFS the start leaves the serial port and its grants alone.
+void TestApp::owfsOpensNoSerialPort() {
+    Main m;
+    m.set(QStringLiteral("poorten"), QStringLiteral("soort"), QStringLiteral("owfs"));
+    m.set(QStringLiteral("poorten"), QStringLiteral("owfs"), QStringLiteral("-s localhost:4304"));
+    m.load(QStringLiteral("kantoor"));
+    QCOMPARE(m.fx.serial.openCount, 0);
+    QVERIFY(m.fx.ports.calls.isEmpty());
+    QVERIFY(m.fx.program.usesOwfs());
+    QVERIFY(m.fx.messages.shown().isEmpty());
 }
 
 void TestApp::refusedSubFolder() {

@@ -6,8 +6,10 @@
 #include "app/Wiring.h"
 #include "backup/Backup.h"
 #include "backup/Logboek.h"
+#include "backupwindow/BackupWindows.h"
 #include "keyholders/PersoonFrm.h"
 #include "programming/ProgrammingWindow.h"
+#include "reportwindow/ReportsWindow.h"
 #include "sim/SimChannel.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
@@ -44,6 +46,9 @@ enum class Action {
     SiteChosen,
     Programmed,
     ProgrammingFailed,
+    Import,
+    BackupByHand,
+    Restore,
 };
 
 // The whole program on a site "kantoor" with readers "hal" and "poort" and key holders
@@ -108,6 +113,12 @@ struct Site {
         return keyholders::currentEditor();
     }
     template <class T> T* child(QWidget* w, const char* name) { return w->findChild<T*>(QString::fromLatin1(name)); }
+    // "Overzichten", its file choice answered with `file`.
+    reportwindow::ReportsWindow* reports(const QString& file = QString()) {
+        reportwindow::ReportsWindow* w = reportwindow::openReports(program);
+        w->chooseFile = [file](const QString&, const QString&, const QString&, bool) { return file; };
+        return w;
+    }
 
     // Column 0 of reader row `row`: the image is built and the programming window waits for a
     // key, which comes once it shows; a key that keeps nothing fails the transfer.
@@ -181,6 +192,16 @@ void TestChangeLog::windowsLogTheirChanges_data() {
     QTest::newRow("programming failed") << Action::ProgrammingFailed << "programmeren mislukt"
                                         << "lezer 1 (hal)"
                                         << "^Programmeersleutel [0-9A-F]{12}: .+";
+    QTest::newRow("import") << Action::Import << "import"
+                            << "sleutelhouders 3 tot en met 3"
+                            << "^1 sleutelhouder\\(s\\), 1 lezer\\(s\\) gemarkeerd uit in.csv; gemarkeerde lezers: 2$";
+    QTest::newRow("backup by hand") << Action::BackupByHand << "reservekopie"
+                                    << ""
+                                    << "^\\d{4}-\\d\\d-\\d\\d_\\d{6}-hand$";
+    QTest::newRow("restore")
+        << Action::Restore << "herstel"
+        << ""
+        << "^reservekopie 2026-01-02_030405-hand teruggezet; de toestand ervoor staat in \\S+-auto$";
 }
 
 void TestChangeLog::windowsLogTheirChanges() {
@@ -257,21 +278,46 @@ void TestChangeLog::windowsLogTheirChanges() {
     case Action::ProgrammingFailed:
         s.programReader(1, action == Action::Programmed);
         break;
+    case Action::Import:
+        writeFile(s.data() + QStringLiteral("in.csv"),
+                  QByteArrayLiteral("\xEF\xBB\xBFnaam;sleutelcode;toegang1\r\nAnna;1A2B3C4D5E;2\r\n"));
+        s.messages.setNextAnswer(Button::Yes);
+        QTest::mouseClick(s.child<QPushButton>(s.reports(s.data() + QStringLiteral("in.csv")), "importcmd"),
+                          Qt::LeftButton);
+        backedUp = store::KeyHolderFileName;
+        break;
+    case Action::BackupByHand:
+        QTest::mouseClick(s.child<QPushButton>(s.reports(), "reservekopiecmd"), Qt::LeftButton);
+        backedUp = store::ImageFileName; // none there: the backup only has to be whole
+        break;
+    case Action::Restore: {
+        QVERIFY(backup::makeBackup(s.data(), backup::Kind::Hand, nullptr, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)))
+                    .isOk());
+        writeFile(s.data() + store::KeyHolderFileName, QByteArray());
+        QTest::mouseClick(s.child<QPushButton>(s.reports(), "terugzetcmd"), Qt::LeftButton);
+        s.messages.setNextAnswer(Button::Yes);
+        s.child<QPushButton>(backupwindow::openRestore(s.program), "herstelcmd")->click();
+        QCOMPARE(readFile(s.data() + store::KeyHolderFileName), holdersBefore);
+        break;
+    }
     }
 
     testsupport::verifyOnlyLogLine(logDir, handeling, onderwerp, details);
     if (QTest::currentTestFailed())
         return;
 
-    // A deletion has its automatic backup, made before it, of both record files.
+    // A deletion or an import has its automatic backup, made before it, of both record files.
     const QList<backup::BackupInfo> backups = backup::listBackups(s.data());
+    if (action == Action::Restore)
+        return;
     QCOMPARE(backups.size(), backedUp.isEmpty() ? 0 : 1);
     if (!backedUp.isEmpty()) {
-        QCOMPARE(backups[0].kind, backup::Kind::Auto);
+        QCOMPARE(backups[0].kind, action == Action::BackupByHand ? backup::Kind::Hand : backup::Kind::Auto);
         const QString folder = backup::backupsDir(s.data()) + backups[0].name + u'/';
         QCOMPARE(readFile(folder + store::ReaderFileName), readersBefore);
         QCOMPARE(readFile(folder + store::KeyHolderFileName), holdersBefore);
-        QVERIFY(readFile(s.data() + backedUp) != readFile(folder + backedUp));
+        if (action != Action::BackupByHand)
+            QVERIFY(readFile(s.data() + backedUp) != readFile(folder + backedUp));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "DesktopTests.h"
+#include "SiteFixture.h"
 #include "TestSupport.h"
 #include "app/AppFolder.h"
 #include "store/InstanceLock.h"
@@ -63,6 +64,7 @@ private slots:
     void installedProgram_data();
     void installedProgram();
     void twoUsersShareOneLock();
+    void installedPluginFound();
 };
 
 void TestInstall::applicationFolder_data() {
@@ -212,8 +214,9 @@ void TestInstall::startFinishesInterruptedChange() {
                            "autonoom.bst.Ab12Cd\tautonoom.bst\nasleutel.bst.Xy34Zw\tasleutel.bst\n");
     QProcess torvane;
     torvane.setProcessEnvironment(startEnvironment(tmp.path()));
-    torvane.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/src/app/torvane"),
-                  {QStringLiteral("--quit-after-start"), QStringLiteral("--home"), tmp.filePath(QStringLiteral("app"))});
+    torvane.start(
+        qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/src/app/torvane"),
+        {QStringLiteral("--quit-after-start"), QStringLiteral("--home"), tmp.filePath(QStringLiteral("app"))});
     QVERIFY(torvane.waitForFinished(30000));
     const QString err = QString::fromUtf8(torvane.readAllStandardError());
     QVERIFY2(err.contains(QStringLiteral("afgemaakt")) && err.contains(QStringLiteral("kantoor")), qPrintable(err));
@@ -232,10 +235,10 @@ void TestInstall::installedProgram_data() {
     QTest::newRow("old data beside the program, writable") << true << false;
 }
 
-
-// `cmake --install` into a temporary prefix: the three programs, the desktop entry and the icon,
-// nothing else. The installed program starts on the user's data folder, never on its own folder,
-// also when that can be written or holds an old "bestanden" (which it names once).
+// `cmake --install` into a temporary prefix: the three programs, the desktop entry, the icon and
+// the copyright file (and the OWFS plugin with its own, where it is built), nothing else. The installed program starts
+// on the user's data folder, never on its own folder, also when that can be written or holds an old "bestanden" (which
+// it names once).
 void TestInstall::installedProgram() {
     QFETCH(bool, dataBeside);
     QFETCH(bool, readOnly);
@@ -243,10 +246,17 @@ void TestInstall::installedProgram() {
     const QString prefix = tmp.filePath(QStringLiteral("prefix"));
     const QByteArray failed = installInto(prefix);
     QVERIFY2(failed.isEmpty(), failed.constData());
-    const QStringList installed = {QStringLiteral("bin/torvane"), QStringLiteral("bin/torvane-sim"),
-                                   QStringLiteral("bin/torvane-tool"),
-                                   QStringLiteral("share/applications/torvane.desktop"),
-                                   QStringLiteral("share/icons/hicolor/scalable/apps/torvane.svg")};
+    QStringList installed = {QStringLiteral("bin/torvane"),
+                             QStringLiteral("bin/torvane-sim"),
+                             QStringLiteral("bin/torvane-tool"),
+                             QStringLiteral("share/applications/torvane.desktop"),
+                             QStringLiteral("share/doc/torvane/copyright"),
+                             QStringLiteral("share/icons/hicolor/scalable/apps/torvane.svg")};
+#ifdef TORVANE_OWFS_PLUGIN
+    installed << QStringLiteral(TORVANE_PLUGIN_INSTALL_DIR "/torvane-owfs.so")
+              << QStringLiteral("share/doc/torvane-owfs/copyright");
+    installed.sort();
+#endif
     QCOMPARE(filesBelow(prefix), installed);
     const QString entry =
         QString::fromUtf8(testsupport::readFile(prefix + QStringLiteral("/share/applications/torvane.desktop")));
@@ -324,6 +334,30 @@ void TestInstall::twoUsersShareOneLock() {
     first.kill();
     first.waitForFinished();
     QVERIFY2(second.exitCode() == 1 && err.contains(QStringLiteral("draait al")), qPrintable(err));
+}
+
+// The installed torvane-tool finds the installed OWFS plugin beside it: what it says about an
+// owserver that is not there comes from OWFS, not from a missing package.
+void TestInstall::installedPluginFound() {
+#ifndef TORVANE_OWFS_PLUGIN
+    QSKIP("built without the OWFS plugin");
+#else
+    QTemporaryDir tmp;
+    const QString prefix = tmp.filePath(QStringLiteral("prefix"));
+    const QByteArray failed = installInto(prefix);
+    QVERIFY2(failed.isEmpty(), failed.constData());
+    const QString site = tmp.filePath(QStringLiteral("site"));
+    testsupport::writeFile(site + QStringLiteral("/autonoom.bst"), reader(QStringLiteral("01")));
+    QProcess tool;
+    tool.setProcessEnvironment(startEnvironment(tmp.path()));
+    tool.start(prefix + QStringLiteral("/bin/torvane-tool"),
+               {QStringLiteral("program"), site, QStringLiteral("1"), QStringLiteral("--owfs"),
+                QStringLiteral("-s 127.0.0.1:1"), QStringLiteral("--timeout"), QStringLiteral("25")});
+    QVERIFY(tool.waitForFinished(30000));
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY2(tool.exitCode() == 1, qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("Geen owserver bereikbaar op 127.0.0.1:1")), qPrintable(err));
+#endif
 }
 
 int runTestInstall(int argc, char** argv) {

@@ -35,6 +35,8 @@
 
 using simwindow::SimProbeWindow;
 
+using testsupport::topLevel;
+
 namespace {
 
 constexpr int KeyA = 0;           // list rows of the standard keys
@@ -77,13 +79,6 @@ QByteArray keyImage() {
     if (image::buildImage(data, 1).status)
         (void)image::loadKeyImage(data, image);
     return image;
-}
-
-QWidget* topLevel(const QString& name) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    return nullptr;
 }
 
 template <class T> T* control(QWidget* w, const char* name) {

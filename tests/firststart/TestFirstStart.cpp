@@ -1,7 +1,7 @@
 #include "GridTest.h"
 #include "ProgramFixture.h"
-#include "app/StartWindow.h"
 #include "TestSupport.h"
+#include "app/StartWindow.h"
 #include "app/Wiring.h"
 #include "ui/Grid.h"
 
@@ -19,16 +19,7 @@ private slots:
     void emptyFolderToChosenSiteAndRestart();
 };
 
-namespace {
-
-QWidget* topLevel(const QString& name) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    return nullptr;
-}
-
-} // namespace
+using testsupport::topLevel;
 
 void TestFirstStart::cleanup() {
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -9,5 +9,6 @@ int main(int argc, char** argv) {
     return testsupport::runTestClasses(argc, argv,
                                        {{"TestProgrammingWindow", runTestProgrammingWindow},
                                         {"TestPortSettings", runTestPortSettings},
-                                        {"TestEndToEnd", runTestEndToEnd}});
+                                        {"TestEndToEnd", runTestEndToEnd},
+                                        {"TestAdapterChoice", runTestAdapterChoice}});
 }

@@ -2,6 +2,7 @@
 
 #include "ui/Grid.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -29,6 +30,14 @@ inline void doubleClickCell(ui::Grid* grid, int row, int col) {
     QWidget* w = cellTarget(grid, row, col, &at);
     QTest::mouseClick(w, Qt::LeftButton, {}, at);
     QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+}
+
+// The visible top-level window with this object name, if one is open.
+inline QWidget* topLevel(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
 }
 
 } // namespace testsupport

@@ -5,6 +5,7 @@
 #include "store/DataFiles.h"
 #include "store/InstanceLock.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -56,6 +57,10 @@ void TestBackupTool::changesAreLogged_data() {
                              << "geprogrammeerd"
                              << "lezer 2 (deur)"
                              << "^Programmeersleutel 112233445566; eerste lijst 1 sleutels, tweede lijst 2 sleutels$";
+    QTest::newRow("import") << "import"
+                            << "import"
+                            << "sleutelhouders 4 tot en met 4"
+                            << "^1 sleutelhouder\\(s\\), 1 lezer\\(s\\) gemarkeerd uit in.csv; gemarkeerde lezers: 1$";
 }
 
 void TestBackupTool::changesAreLogged() {
@@ -75,12 +80,21 @@ void TestBackupTool::changesAreLogged() {
         const ToolRun r = runTool({QStringLiteral("program"), dir, QStringLiteral("2"), QStringLiteral("--port"),
                                    sim.slave, QStringLiteral("--timeout"), QStringLiteral("20")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
+    } else if (command == QStringLiteral("import")) {
+        QTemporaryDir outside;
+        const QString csv = outside.filePath(QStringLiteral("in.csv"));
+        writeFile(csv, QByteArrayLiteral("\xEF\xBB\xBFnaam;sleutelcode;toegang1\r\nAnna;1A2B3C4D5E;1\r\n"));
+        const ToolRun r = runTool({QStringLiteral("import"), dir, csv});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        // The automatic backup before it holds the key holders as they were.
+        const QList<backup::BackupInfo> backups = backup::listBackups(dir);
+        QCOMPARE(backups.size(), 1);
+        QCOMPARE(backups[0].kind, backup::Kind::Auto);
+        QCOMPARE(readFile(backup::backupsDir(dir) + backups[0].name + QStringLiteral("/asleutel.bst")), m_holders);
     } else {
         QCOMPARE(runTool({command, dir}).code, 0);
     }
     testsupport::verifyOnlyLogLine(dir, handeling, onderwerp, details);
-    if (QTest::currentTestFailed())
-        return;
 }
 
 void TestBackupTool::backupListAndRestore() {

@@ -22,17 +22,11 @@ using testsupport::clickCell;
 using testsupport::doubleClickCell;
 using testsupport::readFile;
 using testsupport::recordInFile;
+using testsupport::topLevel;
 using testsupport::writeFile;
 using Button = ui::MessageService::Button;
 
 namespace {
-
-QWidget* topLevel(const QString& name) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    return nullptr;
-}
 
 QString withoutTrailingBlanks(QString text) {
     while (text.endsWith(u' '))
@@ -64,7 +58,7 @@ struct Sites {
         twee.setLocatie(QStringLiteral("Twee"));
         twee.setMap(QStringLiteral("twee"));
         writeFile(fx.base() + store::LocationFileName, een.bytes() + twee.bytes());
-        for (const QString site : {QStringLiteral("een"), QStringLiteral("twee")}) {
+        for (const QString& site : {QStringLiteral("een"), QStringLiteral("twee")}) {
             store::AutonoomRecord reader = store::defaultReader(QDate(2008, 4, 7));
             reader.setLezerNaam(QStringLiteral("deur ") + site);
             writeFile(data(site) + store::ReaderFileName, reader.bytes());
