@@ -84,7 +84,10 @@ void Program::logChange(const backup::Change& change) {
     const QString dir = SubDir.trimmed().isEmpty() ? QString() : DataDir();
     if (dir.isEmpty())
         return;
-    const store::Status status = backup::appendLog(dir, change);
+    reportLogFailure(backup::appendLog(dir, change));
+}
+
+void Program::reportLogFailure(const store::Status& status) {
     if (status || m_logFailureShown)
         return;
     m_logFailureShown = true;

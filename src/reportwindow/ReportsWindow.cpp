@@ -3,8 +3,9 @@
 #include "access/SleutelFrm.h"
 #include "backupwindow/BackupWindows.h"
 #include "keyholders/PersoonFrm.h"
-#include "site/KeyHolderCsv.h"
 #include "reports/Printing.h"
+#include "site/Import.h"
+#include "site/KeyHolderCsv.h"
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -351,37 +352,41 @@ void ReportsWindow::importcmd_Click() {
     const QString path = chooseFile(title, QString(), QStringLiteral("CSV (*.csv *.txt);;Alle bestanden (*)"), false);
     if (path.isEmpty())
         return;
-    QByteArray csv;
-    if (const store::Status s = image::readWholeFile(path, csv, false); !s) {
-        report(s);
+    // Planned against the files as they are now; a file that cannot be read stops it.
+    const site::ImportResult r =
+        site::importKeyHolders(m_program.DataDir(), path, [&](const site::Site& site, const site::ImportPlan& plan) {
+            const QString question =
+                QStringLiteral("%1 nieuwe sleutelhouder(s) toevoegen aan \"%2\"? %3 lezer(s) krijgen "
+                               "de markering voor programmeren.")
+                    .arg(plan.holders.size())
+                    .arg(site.name())
+                    .arg(plan.marked.size());
+            return m_program.messages().askYesNo(this, title, question) == ui::MessageService::Button::Yes;
+        });
+    if (!r.status) {
+        report(r.status);
         return;
     }
-    reload();
-    const site::ImportPlan plan = site::planImport(m_site, csv);
-    if (!plan.ok()) {
-        QStringList reasons = plan.refusals.mid(0, ReasonsShown);
-        if (plan.refusals.size() > ReasonsShown)
-            reasons << QStringLiteral("… en nog %1 andere").arg(plan.refusals.size() - ReasonsShown);
+    if (!r.plan.ok()) {
+        QStringList reasons = r.plan.refusals.mid(0, ReasonsShown);
+        if (r.plan.refusals.size() > ReasonsShown)
+            reasons << QStringLiteral("… en nog %1 andere").arg(r.plan.refusals.size() - ReasonsShown);
         m_program.messages().report(this, title, QStringLiteral("Er is niets ingelezen:\n") + reasons.join(u'\n'),
                                     ui::MessageService::Icon::Exclamation);
         return;
     }
-    const QString question = QStringLiteral("%1 nieuwe sleutelhouder(s) toevoegen aan \"%2\"? %3 lezer(s) krijgen "
-                                            "de markering voor programmeren.")
-                                 .arg(plan.holders.size())
-                                 .arg(m_site.name())
-                                 .arg(plan.marked.size());
-    if (m_program.messages().askYesNo(this, title, question) != ui::MessageService::Button::Yes)
-        return;
-    if (const store::Status s = m_program.automaticBackup(); !s) {
-        report(s);
+    if (r.plan.holders.isEmpty()) {
+        m_program.messages().report(this, title,
+                                    QStringLiteral("Het bestand bevat geen sleutelhouders; er is niets "
+                                                   "ingelezen."),
+                                    ui::MessageService::Icon::Information);
         return;
     }
-    const store::Status written = site::applyImport(m_site, plan);
-    if (written)
-        m_program.logChange(plan.logLine(m_site, QFileInfo(path).fileName()));
-    report(written, QStringLiteral("Ingelezen: ") + plan.summary());
+    if (!r.written)
+        return; // the user said no
+    m_program.reportLogFailure(r.logged);
     reload();
+    report(r.status, QStringLiteral("Ingelezen: ") + r.plan.summary());
 }
 
 void ReportsWindow::report(const store::Status& status, const QString& done) {

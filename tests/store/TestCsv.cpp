@@ -1,8 +1,10 @@
+#include "TestSupport.h"
 #include "store/Csv.h"
 
 #include <QtTest>
 
 using namespace store;
+using testsupport::utf16;
 
 class TestCsv : public QObject {
     Q_OBJECT
@@ -97,24 +99,23 @@ void TestCsv::encodings_data() {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     const QString text = QStringLiteral("naam;plaats\r\nJosé;Bergen €\r\n");
-    const auto utf16 = [](const QString& t, bool le) {
-        QByteArray out = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
-        for (QChar c : t) {
-            const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
-            out.append(le ? lo : hi).append(le ? hi : lo);
-        }
-        return out;
-    };
     QString tabs = text;
     tabs.replace(u';', u'\t');
-    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << "naam" << "Bergen €";
-    QTest::newRow("UTF-8") << text.toUtf8() << "naam" << "Bergen €";
-    QTest::newRow("Windows-1252") << QByteArray("naam;plaats\r\nJos\xE9;Bergen \x80\r\n") << "naam" << "Bergen €";
-    QTest::newRow("UTF-16 LE, TAB") << utf16(tabs, true) << "naam" << "Bergen €";
-    QTest::newRow("UTF-16 BE, TAB") << utf16(tabs, false) << "naam" << "Bergen €";
-    QTest::newRow("UTF-16 LE, ;") << utf16(text, true) << "naam" << "Bergen €";
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << "naam"
+                                    << "Bergen €";
+    QTest::newRow("UTF-8") << text.toUtf8() << "naam"
+                           << "Bergen €";
+    QTest::newRow("Windows-1252") << QByteArray("naam;plaats\r\nJos\xE9;Bergen \x80\r\n") << "naam"
+                                  << "Bergen €";
+    QTest::newRow("UTF-16 LE, TAB") << utf16(tabs, true) << "naam"
+                                    << "Bergen €";
+    QTest::newRow("UTF-16 BE, TAB") << utf16(tabs, false) << "naam"
+                                    << "Bergen €";
+    QTest::newRow("UTF-16 LE, ;") << utf16(text, true) << "naam"
+                                  << "Bergen €";
     QTest::newRow("UTF-16 LE, TAB in a quoted field")
-        << utf16(QStringLiteral("naam\tplaats\r\nJosé\t\"Bergen\t€\"\r\n"), true) << "naam" << "Bergen\t€";
+        << utf16(QStringLiteral("naam\tplaats\r\nJosé\t\"Bergen\t€\"\r\n"), true) << "naam"
+        << "Bergen\t€";
 }
 
 void TestCsv::encodings() {
