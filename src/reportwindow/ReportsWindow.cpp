@@ -384,7 +384,7 @@ void ReportsWindow::importcmd_Click() {
     }
     if (!r.written)
         return; // the user said no
-    m_program.reportLogFailure(r.logged);
+    m_program.noteLogged(r.logged);
     reload();
     report(r.status, QStringLiteral("Ingelezen: ") + r.plan.summary());
 }

@@ -1,7 +1,7 @@
 #include "site/Import.h"
 
-#include "backup/Backup.h"
 #include "image/ImageBuilder.h"
+#include "site/Operations.h"
 #include "store/DataFiles.h"
 #include "store/SafeFile.h"
 
@@ -47,12 +47,8 @@ ImportResult importKeyHolders(const QString& dataDir, const QString& csvPath, co
     result.plan = planImport(site, csv);
     if (!result.plan.ok() || result.plan.holders.isEmpty() || !confirm || !confirm(site, result.plan))
         return result;
-    if (const store::Status backedUp = backup::makeBackup(dataDir, backup::Kind::Auto); !backedUp) {
-        result.status = store::Status::fail(backedUp.message() +
-                                            QStringLiteral("\nZonder reservekopie wordt er niets ingelezen; er is "
-                                                           "niets veranderd."));
+    if ((result.status = automaticBackup(dataDir)); !result.status)
         return result;
-    }
     if (const store::Status written = write(site, result.plan); !written) {
         result.status = notImported(written);
         return result;
