@@ -112,8 +112,9 @@ Decoded decode(const QByteArray& bytes) {
 
 bool isBlank(const QStringList& fields) {
     for (const QString& f : fields)
-        if (!f.trimmed().isEmpty())
-            return false;
+        for (QChar c : f)
+            if (!c.isSpace())
+                return false;
     return true;
 }
 

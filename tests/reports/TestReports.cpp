@@ -1,4 +1,3 @@
-#include "site/Operations.h"
 #include "ReportsTests.h"
 #include "TestSupport.h"
 #include "backup/Logboek.h"
@@ -6,6 +5,7 @@
 #include "reports/Printing.h"
 #include "reports/Tables.h"
 #include "site/KeyHolderCsv.h"
+#include "site/Operations.h"
 #include "store/DataFiles.h"
 #include "store/InstanceLock.h"
 #include "store/SafeFile.h"
@@ -143,8 +143,7 @@ QStringList keyListsOf(const site::Site& site) {
 
 // The files of a new site as the program makes them at start-up.
 bool makeNewSite(const NamedSite& s) {
-    return ensureDataFile(s.dir(), ReaderFileName, defaultReader(QDate::currentDate())).isOk() &&
-           ensureDataFile(s.dir(), KeyHolderFileName, SleutelRecord()).isOk();
+    return site::makeSiteFiles(s.dir()).isOk();
 }
 
 } // namespace
