@@ -333,8 +333,15 @@ void ReportsWindow::exportcmd_Click() {
     const QString path =
         chooseFile(QStringLiteral("Sleutelhouders exporteren"), m_site.name() + QStringLiteral(" sleutelhouders.csv"),
                    QStringLiteral("CSV (*.csv)"), true);
-    if (!path.isEmpty())
-        report(store::RecordFile::replaceFile(path, site::exportKeyHolders(m_site)));
+    if (path.isEmpty())
+        return;
+    // Read again: the rows shown may be older than the files, or their read may have failed.
+    site::Site site;
+    if (const store::Status s = site.load(m_program.DataDir()); !s) {
+        report(store::Status::fail(s.message() + QStringLiteral("\nEr is niets geëxporteerd.")));
+        return;
+    }
+    report(store::RecordFile::replaceFile(path, site::exportKeyHolders(site)));
 }
 
 void ReportsWindow::importcmd_Click() {

@@ -64,6 +64,7 @@ private slots:
     void importRefusedWithReasons();
     void importRefusedWhileMatrixOpen();
     void importWholeOrNotAtAll();
+    void exportWholeOrNotAtAll();
     void withoutSite();
     void longPrintAsksFirst();
 };
@@ -253,6 +254,46 @@ void TestReportsWindow::importWholeOrNotAtAll() {
             QCOMPARE(readFile(readerFile), readers);
             QVERIFY2(told.contains(QStringLiteral("niets")), qPrintable(told));
         }
+    }
+    w->close();
+}
+
+// An export reads the files anew and writes only what it read whole: a failed read of
+// asleutel.bst once gave a file of no key holders without a word.
+void TestReportsWindow::exportWholeOrNotAtAll() {
+    Fixture f;
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    const QString target = f.fx.app() + QStringLiteral("sleutelhouders.csv");
+    w->chooseFile = [&](const QString&, const QString&, const QString&, bool) { return target; };
+    store::faults::count();
+    w->findChild<QPushButton*>(QStringLiteral("exportcmd"))->click();
+    const int steps = store::faults::steps();
+    store::faults::clear();
+    const QByteArray whole = readFile(target);
+    QVERIFY(whole.contains("\r\n2;1;Bram Jansen;"));
+    QVERIFY(f.fx.messages.shown().isEmpty());
+    for (int n = 1; n <= steps; ++n) {
+        QFile::remove(target);
+        f.fx.messages.clearShown();
+        store::faults::failAt(n, store::faults::Mode::Fail);
+        w->findChild<QPushButton*>(QStringLiteral("exportcmd"))->click();
+        store::faults::clear();
+        if (QFile::exists(target))
+            QCOMPARE(readFile(target), whole);
+        QCOMPARE(f.fx.messages.shown().isEmpty(), readFile(target) == whole);
+    }
+    // Nor does a read that failed when the window loaded its rows decide what is exported.
+    store::faults::count();
+    w->reload();
+    const int loadSteps = store::faults::steps();
+    store::faults::clear();
+    for (int n = 1; n <= loadSteps; ++n) {
+        store::faults::failAt(n, store::faults::Mode::Fail);
+        w->reload();
+        store::faults::clear();
+        QFile::remove(target);
+        w->findChild<QPushButton*>(QStringLiteral("exportcmd"))->click();
+        QCOMPARE(readFile(target), whole);
     }
     w->close();
 }
