@@ -196,13 +196,16 @@ bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int reader
     const QString geldig = value[Geldig].trimmed().isEmpty() ? QStringLiteral("1") : value[Geldig].trimmed();
     if (geldig != QStringLiteral("1") && geldig != QStringLiteral("0"))
         refuse(QStringLiteral("geldig is \"%1\"; toegestaan zijn 1 en 0").arg(value[Geldig]));
-    if (value[Naam].trimmed().isEmpty())
-        refuse(QStringLiteral("de naam ontbreekt"));
     for (const TextColumn& t : TextColumns)
         if (const QString fault = textFault(value[t.column], t.width); !fault.isEmpty())
             refuse(QStringLiteral("%1 %2").arg(keyHolderColumns()[t.column], fault));
     const QString code = value[SleutelCode].trimmed().toUpper();
     const bool hasKey = !isNoKey(code);
+    // Without a name a row is taken only when a key or access says whom it gives entry: the files
+    // hold such key holders ("Nieuw" makes one), and an export of them must come back.
+    if (value[Naam].trimmed().isEmpty() && !hasKey && value[Toegang1].trimmed().isEmpty() &&
+        value[Toegang2].trimmed().isEmpty())
+        refuse(QStringLiteral("de naam ontbreekt"));
     if (hasKey && !isHexCode(code))
         refuse(QStringLiteral("sleutelcode \"%1\" is geen 10 hexadecimale cijfers").arg(value[SleutelCode]));
     else if (hasKey && codes.contains(code)) {

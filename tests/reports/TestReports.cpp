@@ -326,7 +326,9 @@ void TestReports::validityRoundTrip() {
     bytes[0] = geldig;
     a.setBytes(bytes);
     const SleutelRecord b = person(QStringLiteral("Bram"), QStringLiteral("E1D2C3B4A5"), {1}, {3});
-    from.write(doors(), recordsOf({a, b}));
+    SleutelRecord nameless; // zero bytes but for its key and access, as the site fixture makes them
+    nameless.setBytes(holder(&geldig, "C0FFEE0001", {2}, {1}));
+    from.write(doors(), recordsOf({a, b, nameless}));
     QCOMPARE(runTool({QStringLiteral("check"), from.dir()}).code, 0);
     const QByteArray csv = exportByTool(from);
     QVERIFY2(csv.contains(geldig == '1' ? "\r\n1;1;Anna;" : "\r\n1;0;Anna;"), csv.constData());
@@ -336,10 +338,12 @@ void TestReports::validityRoundTrip() {
     const ToolRun run = importByTool(to, csv);
     QVERIFY2(run.code == 0, qPrintable(run.err));
     const site::Site before = loaded(from), after = loaded(to);
-    QCOMPARE(after.holderCount(), 2);
+    QCOMPARE(after.holderCount(), 3);
     QCOMPARE(after.holder(1).isValid(), geldig == '1');
     QCOMPARE(fieldsOf(after.holder(1)).mid(1), fieldsOf(a).mid(1));
     QCOMPARE(fieldsOf(after.holder(2)), fieldsOf(b));
+    QCOMPARE(after.holder(3).isValid(), geldig == '1');
+    QCOMPARE(fieldsOf(after.holder(3)).mid(1), fieldsOf(nameless).mid(1));
     QCOMPARE(keyListsOf(after), keyListsOf(before));
 }
 
@@ -454,7 +458,8 @@ void TestReports::refusals_data() {
                                    << QStringLiteral("rij 2: naam is langer dan 30 tekens");
     QTest::newRow("outside Windows-1252")
         << file(QStringLiteral("Łukasz;1;;;\r\n")) << QStringLiteral("rij 2: naam bevat het teken \"Ł\"");
-    QTest::newRow("empty name") << file(QStringLiteral(";1;;;\r\n")) << QStringLiteral("rij 2: de naam ontbreekt");
+    QTest::newRow("no name, key or access")
+        << file(QStringLiteral(";1;0000000000;;\r\n")) << QStringLiteral("rij 2: de naam ontbreekt");
     QTest::newRow("more fields than columns")
         << file(QStringLiteral("Anna;1;;;;x\r\n")) << QStringLiteral("rij 2: 6 velden");
     QTest::newRow("a quoted line break is one row")
