@@ -1,5 +1,6 @@
 #include "SiteFixture.h"
 #include "TestSupport.h"
+#include "site/Import.h"
 #include "site/Operations.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
@@ -53,8 +54,17 @@ private:
 
 namespace {
 
-enum Operation { SaveHolderCode, PressFirstToSecond, PressNoneToFirst, DeleteHolder, DeleteReader, SaveReader,
-                 BuildImage, Programmed };
+enum Operation {
+    SaveHolderCode,
+    PressFirstToSecond,
+    PressNoneToFirst,
+    DeleteHolder,
+    DeleteReader,
+    SaveReader,
+    BuildImage,
+    Programmed,
+    Import
+};
 
 QByteArray unmarkedReaders(int n) {
     QByteArray out;
@@ -91,6 +101,17 @@ site::Result run(Operation op, const QString& dir) {
     }
     case Programmed:
         return site::recordProgramming(dir, 1, {true, QStringLiteral("06000000ABCDEF"), {}, 2, 0});
+    case Import: {
+        static QTemporaryDir beside; // the file imported, outside the site's folder
+        const QString csv = beside.filePath(QStringLiteral("in.csv"));
+        writeFile(csv, "naam;sleutelcode;toegang1;toegang2\r\nEva;5E6F000005;2;3\r\n");
+        const site::ImportResult imported =
+            site::importKeyHolders(dir, csv, [](const site::Site&, const site::ImportPlan&) { return true; });
+        site::Result r;
+        if (!imported.written)
+            r.status = imported.status ? store::Status::fail(QStringLiteral("niets ingelezen")) : imported.status;
+        return r;
+    }
     }
     return {};
 }
@@ -100,15 +121,15 @@ site::Result run(Operation op, const QString& dir) {
 void TestSite::init() {
     m_folder.reset();
     writeFile(path(store::ReaderFileName), unmarkedReaders(3));
-    writeFile(path(store::KeyHolderFileName), holder("1", "1A2B000001", {1, 2}, {}) +
-                                                  holder("1", "2B3C000002", {1}, {3}) +
-                                                  holder("1", "3C4D000003", {}, {}) + holder("0", "4D5E000004", {}, {2}));
+    writeFile(path(store::KeyHolderFileName),
+              holder("1", "1A2B000001", {1, 2}, {}) + holder("1", "2B3C000002", {1}, {3}) +
+                  holder("1", "3C4D000003", {}, {}) + holder("0", "4D5E000004", {}, {2}));
 }
 
 QList<QByteArray> TestSite::files() const {
     QList<QByteArray> out;
-    for (const QString& name : {store::ReaderFileName, store::KeyHolderFileName, store::ImageFileName,
-                                QStringLiteral("tmp.bst")})
+    for (const QString& name :
+         {store::ReaderFileName, store::KeyHolderFileName, store::ImageFileName, QStringLiteral("tmp.bst")})
         out << (QFileInfo::exists(path(name)) ? readFile(path(name)) : QByteArray("(none)"));
     return out;
 }
@@ -123,6 +144,7 @@ void TestSite::crashAtEveryStep_data() {
     QTest::newRow("save a reader") << int(SaveReader);
     QTest::newRow("build an image") << int(BuildImage);
     QTest::newRow("a verified transfer") << int(Programmed);
+    QTest::newRow("import of key holders") << int(Import);
 }
 
 // A crash at any file step, then the start's recovery: the site is wholly as before or wholly as
@@ -154,8 +176,9 @@ void TestSite::crashAtEveryStep() {
         QVERIFY2(now == before || now == after, qPrintable(QStringLiteral("crash at step %1 of %2").arg(n).arg(steps)));
         const QStringList left = QDir(dir()).entryList(QDir::Files | QDir::Hidden);
         for (const QString& name : left)
-            QVERIFY2(name == store::ReaderFileName || name == store::KeyHolderFileName || name == store::ImageFileName ||
-                         name == QStringLiteral("tmp.bst") || name == QStringLiteral("logboek.csv"),
+            QVERIFY2(name == store::ReaderFileName || name == store::KeyHolderFileName ||
+                         name == store::ImageFileName || name == QStringLiteral("tmp.bst") ||
+                         name == QStringLiteral("logboek.csv"),
                      qPrintable(name));
     }
 }
@@ -168,12 +191,12 @@ void TestSite::marksFollowTheKeyLists_data() {
     // Holder 1: first list of 1 and 2. Holder 2: first of 1, second of 3. Holder 4: invalid, second of 2.
     QTest::newRow("name only") << 1 << QStringLiteral("1A2B000001") << QStringLiteral("1") << QList<int>{};
     QTest::newRow("same entry, other tail") << 1 << QStringLiteral("1A2B999999") << QStringLiteral("1") << QList<int>{};
-    QTest::newRow("new entry: both lists") << 2 << QStringLiteral("9999000002") << QStringLiteral("1")
-                                           << QList<int>{1, 3};
-    QTest::newRow("made invalid: first list only") << 2 << QStringLiteral("2B3C000002") << QStringLiteral("0")
-                                                   << QList<int>{1};
-    QTest::newRow("invalid in the second list: made valid") << 4 << QStringLiteral("4D5E000004")
-                                                            << QStringLiteral("1") << QList<int>{};
+    QTest::newRow("new entry: both lists")
+        << 2 << QStringLiteral("9999000002") << QStringLiteral("1") << QList<int>{1, 3};
+    QTest::newRow("made invalid: first list only")
+        << 2 << QStringLiteral("2B3C000002") << QStringLiteral("0") << QList<int>{1};
+    QTest::newRow("invalid in the second list: made valid")
+        << 4 << QStringLiteral("4D5E000004") << QStringLiteral("1") << QList<int>{};
     QTest::newRow("no access, new code") << 3 << QStringLiteral("7777000003") << QStringLiteral("1") << QList<int>{};
 }
 
