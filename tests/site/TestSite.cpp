@@ -54,17 +54,8 @@ private:
 
 namespace {
 
-enum Operation {
-    SaveHolderCode,
-    PressFirstToSecond,
-    PressNoneToFirst,
-    DeleteHolder,
-    DeleteReader,
-    SaveReader,
-    BuildImage,
-    Programmed,
-    Import
-};
+enum Operation { SaveHolderCode, PressFirstToSecond, PressNoneToFirst, DeleteHolder, DeleteReader, SaveReader,
+                 BuildImage, Programmed, Import };
 
 QByteArray unmarkedReaders(int n) {
     QByteArray out;
@@ -121,15 +112,15 @@ site::Result run(Operation op, const QString& dir) {
 void TestSite::init() {
     m_folder.reset();
     writeFile(path(store::ReaderFileName), unmarkedReaders(3));
-    writeFile(path(store::KeyHolderFileName),
-              holder("1", "1A2B000001", {1, 2}, {}) + holder("1", "2B3C000002", {1}, {3}) +
-                  holder("1", "3C4D000003", {}, {}) + holder("0", "4D5E000004", {}, {2}));
+    writeFile(path(store::KeyHolderFileName), holder("1", "1A2B000001", {1, 2}, {}) +
+                                                  holder("1", "2B3C000002", {1}, {3}) +
+                                                  holder("1", "3C4D000003", {}, {}) + holder("0", "4D5E000004", {}, {2}));
 }
 
 QList<QByteArray> TestSite::files() const {
     QList<QByteArray> out;
-    for (const QString& name :
-         {store::ReaderFileName, store::KeyHolderFileName, store::ImageFileName, QStringLiteral("tmp.bst")})
+    for (const QString& name : {store::ReaderFileName, store::KeyHolderFileName, store::ImageFileName,
+                                QStringLiteral("tmp.bst")})
         out << (QFileInfo::exists(path(name)) ? readFile(path(name)) : QByteArray("(none)"));
     return out;
 }
@@ -176,9 +167,8 @@ void TestSite::crashAtEveryStep() {
         QVERIFY2(now == before || now == after, qPrintable(QStringLiteral("crash at step %1 of %2").arg(n).arg(steps)));
         const QStringList left = QDir(dir()).entryList(QDir::Files | QDir::Hidden);
         for (const QString& name : left)
-            QVERIFY2(name == store::ReaderFileName || name == store::KeyHolderFileName ||
-                         name == store::ImageFileName || name == QStringLiteral("tmp.bst") ||
-                         name == QStringLiteral("logboek.csv"),
+            QVERIFY2(name == store::ReaderFileName || name == store::KeyHolderFileName || name == store::ImageFileName ||
+                         name == QStringLiteral("tmp.bst") || name == QStringLiteral("logboek.csv"),
                      qPrintable(name));
     }
 }
@@ -191,12 +181,12 @@ void TestSite::marksFollowTheKeyLists_data() {
     // Holder 1: first list of 1 and 2. Holder 2: first of 1, second of 3. Holder 4: invalid, second of 2.
     QTest::newRow("name only") << 1 << QStringLiteral("1A2B000001") << QStringLiteral("1") << QList<int>{};
     QTest::newRow("same entry, other tail") << 1 << QStringLiteral("1A2B999999") << QStringLiteral("1") << QList<int>{};
-    QTest::newRow("new entry: both lists")
-        << 2 << QStringLiteral("9999000002") << QStringLiteral("1") << QList<int>{1, 3};
-    QTest::newRow("made invalid: first list only")
-        << 2 << QStringLiteral("2B3C000002") << QStringLiteral("0") << QList<int>{1};
-    QTest::newRow("invalid in the second list: made valid")
-        << 4 << QStringLiteral("4D5E000004") << QStringLiteral("1") << QList<int>{};
+    QTest::newRow("new entry: both lists") << 2 << QStringLiteral("9999000002") << QStringLiteral("1")
+                                           << QList<int>{1, 3};
+    QTest::newRow("made invalid: first list only") << 2 << QStringLiteral("2B3C000002") << QStringLiteral("0")
+                                                   << QList<int>{1};
+    QTest::newRow("invalid in the second list: made valid") << 4 << QStringLiteral("4D5E000004")
+                                                            << QStringLiteral("1") << QList<int>{};
     QTest::newRow("no access, new code") << 3 << QStringLiteral("7777000003") << QStringLiteral("1") << QList<int>{};
 }
 
