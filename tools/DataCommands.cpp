@@ -220,7 +220,7 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
     checkLength(dir + ImageFileName, HexRecord::Length, findings);
     const auto holders = records<SleutelRecord>(holderBytes);
     checkReaders(readers, findings);
-    // Every site starts with a key holder 1 of zero bytes, which the windows show as nobody.
+    // Every site the program makes starts with a key holder 1 of zero bytes: nobody, not a fault.
     const bool newSiteFirst = !holders.isEmpty() && site::isZeroRecord(holderBytes.constData(), SleutelRecord::Length);
     checkKeyCodes(holders, newSiteFirst ? 1 : 0, findings);
     checkKeyCounts(int(readers.size()), holderBytes, findings);

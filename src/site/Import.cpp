@@ -13,7 +13,7 @@ namespace {
 
 // The key holders appended after the last whole record (a new site's lone record of zero bytes
 // replaced) and their readers marked, both files as one change.
-store::Status write(const Site& site, const ImportPlan& plan) {
+store::Status writeImport(const Site& site, const ImportPlan& plan) {
     QByteArray holders = plan.reuseFirst
                              ? QByteArray()
                              : site.holderBytes().left(qsizetype(site.holderCount()) * store::SleutelRecord::Length);
@@ -49,7 +49,7 @@ ImportResult importKeyHolders(const QString& dataDir, const QString& csvPath, co
         return result;
     if ((result.status = automaticBackup(dataDir)); !result.status)
         return result;
-    if (const store::Status written = write(site, result.plan); !written) {
+    if (const store::Status written = writeImport(site, result.plan); !written) {
         result.status = notImported(written);
         return result;
     }

@@ -2,9 +2,6 @@
 
 #include "store/AccessBits.h"
 #include "store/Csv.h"
-#include "store/DataFiles.h"
-#include "store/RecordFile.h"
-#include "store/SafeFile.h"
 #include "store/TextCodec.h"
 
 #include <QHash>
