@@ -55,8 +55,7 @@ QString textFault(const QString& text, int width) {
 }
 
 QString notUtf8() {
-    return QStringLiteral("de tekst is geen UTF-8, zoals de rest van het bestand; sla het bestand opnieuw op als "
-                          "\"CSV UTF-8\"");
+    return QStringLiteral("de tekst is geen UTF-8, maar het bestand wel; sla het bestand opnieuw op als \"CSV UTF-8\"");
 }
 
 // The access set a toegang field names (reader numbers separated by blanks), or why it is refused.
