@@ -96,6 +96,9 @@ QList<int> headerColumns(const store::csv::Row& header, QStringList& refusals) {
     QList<int> columns;
     if (!header.validText)
         refuse(notUtf8());
+    else if (header.fields.join(QString()).contains(QChar(0)))
+        refuse(QStringLiteral("de kopregel bevat nul-bytes: het bestand is geen tekst, of UTF-16 zonder byte-order "
+                              "mark; sla het bestand op als \"CSV UTF-8\""));
     else if (header.fields.size() == 1 && header.fields.front().contains(u','))
         refuse(
             QStringLiteral("de kolommen zijn gescheiden door \",\"; Torvane verwacht \";\". Sla het bestand op als CSV "

@@ -473,6 +473,8 @@ void TestReports::refusals_data() {
     QTest::newRow("Windows-1252 line in UTF-8")
         << QByteArray("naam;woonplaats\r\nZo\xC3\xAB;Gent\r\n\"Jos\xE9\r\nJansen\";Caf\xE9\r\n")
         << QStringLiteral("rij 3: de tekst is geen UTF-8");
+    QTest::newRow("UTF-16 without its BOM") << testsupport::utf16(QStringLiteral("naam\r\nAnna\r\n"), true).mid(2)
+                                            << QStringLiteral("rij 1: de kopregel bevat nul-bytes");
     QTest::newRow("Windows-1252 after a BOM")
         << QByteArray("\xEF\xBB\xBFnaam\r\nJos\xE9\r\n") << QStringLiteral("rij 2: de tekst is geen UTF-8");
 }
