@@ -84,8 +84,9 @@ void decodeLines(QByteArrayView bytes, Decoded& out) {
 
 // A TAB when the first line has TABs and no ";".
 QChar firstLineSeparator(QStringView text) {
-    const qsizetype end = std::min(text.indexOf(u'\n') < 0 ? text.size() : text.indexOf(u'\n'),
-                                   text.indexOf(u'\r') < 0 ? text.size() : text.indexOf(u'\r'));
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+        ++end;
     const QStringView first = text.first(end);
     return first.contains(u'\t') && !first.contains(u';') ? QChar(u'\t') : QChar(u';');
 }
