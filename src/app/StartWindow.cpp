@@ -326,13 +326,21 @@ void StartWindow::CmdHelp_Click() {
 }
 
 void StartWindow::cancelbtn_Click() {
-    m_readers->Fg2_LeaveCell();
-    close();
+    close(); // the pending cell edit is committed on the way out
 }
 
 // ---- shut-down ----
 
+// "Einde" and the close box alike: what is typed is stored first, as before a site change; the
+// program goes on when that fails.
 void StartWindow::closeEvent(QCloseEvent* event) {
+    if (!m_unloaded) {
+        m_readers->Fg2_LeaveCell();
+        if (m_program.leavingSite && !m_program.leavingSite()) {
+            event->ignore();
+            return;
+        }
+    }
     Form_Unload();
     event->accept();
 }
