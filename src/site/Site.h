@@ -48,7 +48,9 @@ private:
 // "1 3 17": the readers 1..readers (at most 128) whose bit is set, ascending.
 QString readerNumbers(const char* set, int readers);
 
-// A text field without its padding (trailing blanks and zero bytes).
-QString unpadded(QString text);
+// A text field as shown. Only the key-holder CSV still uses this name: store::shownText is the rule.
+inline QString unpadded(const QString& text) {
+    return store::shownText(text);
+}
 
 } // namespace site
