@@ -335,13 +335,22 @@ void StartWindow::cancelbtn_Click() {
 void StartWindow::closeEvent(QCloseEvent* event) {
     if (!m_unloaded) {
         m_readers->Fg2_LeaveCell();
-        if (m_program.leavingSite && !m_program.leavingSite()) {
+        if ((m_program.leavingSite && !m_program.leavingSite()) || !closeOtherWindows()) {
             event->ignore();
             return;
         }
     }
     Form_Unload();
     event->accept();
+}
+
+// The program's other windows close before it ends, so that an edit still open in one of them is
+// kept as its own closing keeps it. False when one of them stays open.
+bool StartWindow::closeOtherWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->close())
+            return false;
+    return true;
 }
 
 void StartWindow::Form_Unload() {

@@ -133,6 +133,8 @@ private slots:
     void editorAcrossSiteChange();
     void editorAtTheEnd_data();
     void editorAtTheEnd();
+    void cellEditsAtTheEnd_data();
+    void cellEditsAtTheEnd();
     void writesOfAnotherSiteRefused_data();
     void writesOfAnotherSiteRefused();
     void textEditors_data();
@@ -235,6 +237,46 @@ void TestWindows::editorAtTheEnd() {
                  QStringLiteral("getypt").leftJustified(30));
     else
         QCOMPARE(readFile(s.holders(QStringLiteral("een"))), een);
+}
+
+// A cell edit left open in the matrix or the location window when the main window is closed is
+// kept, as closing that window keeps it; the program then ends.
+void TestWindows::cellEditsAtTheEnd_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("matrix") << "matrix";
+    QTest::newRow("locations") << "locations";
+}
+
+void TestWindows::cellEditsAtTheEnd() {
+    QFETCH(QString, window);
+    Sites s;
+    StartWindow& main = s.start();
+    QSignalSpy unloaded(&main, &StartWindow::unloaded);
+    QWidget* other = nullptr;
+    if (window == u"matrix") {
+        QTest::mouseClick(main.persoonbtn, Qt::LeftButton);
+        other = s.matrix();
+    } else {
+        QTest::mouseClick(main.locatiebtn, Qt::LeftButton);
+        other = topLevel(QStringLiteral("Locatiefrm"));
+    }
+    QVERIFY(other);
+    other->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(other));
+    doubleClickCell(control<ui::Grid>(other, window == u"matrix" ? "fg3" : "fg1"), 1, 1);
+    QLineEdit* box = control<QLineEdit>(other, "txtedit");
+    QVERIFY(box && box->isVisible());
+    box->setText(QStringLiteral("getypt"));
+
+    main.close(); // as the close box does
+    QCOMPARE(unloaded.size(), 1);
+    QVERIFY(!other->isVisible());
+    if (window == u"matrix")
+        QCOMPARE(recordInFile<store::SleutelRecord>(s.holders(QStringLiteral("een")), 1).Naam(),
+                 QStringLiteral("getypt").leftJustified(30));
+    else
+        QCOMPARE(recordInFile<store::LocatieRecord>(s.fx.base() + store::LocationFileName, 1).Locatie(),
+                 QStringLiteral("getypt").leftJustified(30));
 }
 
 // Whatever way another site became the active one, a window of the old site writes nothing.
