@@ -181,7 +181,7 @@ void checkReaders(const QList<AutonoomRecord>& readers, QStringList& findings) {
                         .arg(readers.size());
     for (int i = 0; i < readers.size(); ++i) {
         QString code = readers[i].LezerKode();
-        if (code.trimmed().isEmpty())
+        if (code == QString(code.size(), u' ')) // blanks only: the image builder takes "000000"
             continue;
         const QByteArray bytes = code.toLatin1();
         for (int p = 0; p < 3; ++p)

@@ -174,6 +174,8 @@ void TestTool::checkFindings_data() {
     QTest::newRow("non-hex reader code") << reader(QStringLiteral("a"), QStringLiteral("12G4")).bytes() << okHolder
                                          << "lezer 1: lezerkode";
     QTest::newRow("zero-byte reader code") << AutonoomRecord().bytes() << okHolder << "lezer 1: lezerkode";
+    QTest::newRow("reader code of tabs") << reader(QStringLiteral("a"), QStringLiteral("\t\t\t\t\t\t")).bytes()
+                                         << okHolder << "lezer 1: lezerkode";
     QTest::newRow("duplicate key") << okReader
                                    << okHolder + holder(QStringLiteral("b"), QStringLiteral("23456789AB")).bytes()
                                    << "sleutelcode 23456789AB staat bij meer dan één sleutelhouder: 1, 2";
