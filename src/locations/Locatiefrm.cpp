@@ -180,8 +180,11 @@ bool Locatiefrm::record_save() {
         m_program.baseDir(), n, [&](const store::LocatieRecord* now) { return unchangedSinceLoad(n, now); },
         [&](store::LocatieRecord& record) {
             // The record keeps its own reserved fields.
-            for (int c = 1; c < Columns; ++c)
-                (record.*Fields[c - 1].set)(fg1->textMatrix(row, c));
+            for (int c = 1; c < Columns; ++c) {
+                // The member taken first: GCC 12's UBSan miscompiles the call with the index inline.
+                const auto set = Fields[c - 1].set;
+                (record.*set)(fg1->textMatrix(row, c));
+            }
             m_record = record;
         });
     if (r && n >= 1 && n <= m_loaded.size())
