@@ -25,8 +25,6 @@ struct FieldDescription {
     int offset;
     int width;
     FieldKind kind;
-
-    constexpr bool reserved() const { return name.starts_with("Reserve"); }
 };
 
 // The field `name` of a layout; a name that is not there does not compile.
