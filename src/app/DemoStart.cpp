@@ -28,5 +28,10 @@ store::Status ownDemo(const QString& userData, QString* appDir, QString* setting
         return store::Status::fail(QStringLiteral("De map %1 kan niet worden aangemaakt. Torvane start niet.")
                                        .arg(QDir::toNativeSeparators(*appDir)));
     QSettings settings(*settingsFile, QSettings::IniFormat);
-    return demo::createDemoSite(*appDir, settings);
+    if (const store::Status s = demo::createDemoSite(*appDir, settings); !s)
+        return store::Status::fail(
+            s.message() + QStringLiteral(" Deze map is geen demo; Torvane start niet. Verwijder of hernoem %1 om een "
+                                         "nieuwe demo te laten maken.")
+                              .arg(QDir::toNativeSeparators(*appDir)));
+    return store::Status::ok();
 }

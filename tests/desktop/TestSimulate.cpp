@@ -460,6 +460,13 @@ void TestSimulate::desktopActionOnItsOwnDemo() {
 
     const Run mixed = startTorvane(root.path(), {QStringLiteral("--demo"), QStringLiteral("--home"), userData});
     QCOMPARE(mixed.code, 1);
+
+    // A demo folder that lost its mark is not taken for a demo, nor made anew over its data.
+    QVERIFY(QFile::remove(demoDir + u'/' + demo::DemoMarkerName));
+    const Run unmarked = startTorvane(root.path(), {QStringLiteral("--demo")});
+    QCOMPARE(unmarked.code, 1);
+    QVERIFY2(unmarked.err.contains(QStringLiteral("geen demo")), qPrintable(unmarked.err));
+    QCOMPARE(QFileInfo(holders).size(), store::SleutelRecord::Length);
 }
 
 // The road a newcomer takes in --simulate mode, through the real windows and timers on the
