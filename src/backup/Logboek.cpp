@@ -39,8 +39,9 @@ QString relaisShown(const store::Record& r, const FieldDescription& f) {
     return store::werking::relaisText(r.byte(f.offset));
 }
 
-QString validShown(const store::Record& r, const FieldDescription& f) {
-    return r.text(f.offset, f.width) == u"1" ? QStringLiteral("ja") : QStringLiteral("nee");
+QString validShown(const store::Record& r, const FieldDescription&) {
+    // Only a key holder has the field.
+    return static_cast<const SleutelRecord&>(r).isValid() ? QStringLiteral("ja") : QStringLiteral("nee");
 }
 
 QString readersShown(const store::Record& r, const FieldDescription& f) {
