@@ -49,8 +49,7 @@ Options parseOptions(const QApplication& app) {
                                   QStringLiteral("Stopt direct na het opstarten (om een installatie te testen)."));
     parser.addOptions({home, settings, simulate, demo, quit});
     parser.process(app);
-    return {parser.value(home), parser.value(settings), parser.isSet(simulate), parser.isSet(demo),
-            parser.isSet(quit)};
+    return {parser.value(home), parser.value(settings), parser.isSet(simulate), parser.isSet(demo), parser.isSet(quit)};
 }
 
 // Messages of a start that nobody watches (--quit-after-start): on stderr, questions answered No.

@@ -26,8 +26,7 @@ public:
 // Real message boxes.
 class WidgetMessageService : public MessageService {
 public:
-    Button askYesNo(QWidget* parent, const QString& title, const QString& text,
-                    Button preferred = Button::No) override;
+    Button askYesNo(QWidget* parent, const QString& title, const QString& text, Button preferred = Button::No) override;
     Button report(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
 };
 
@@ -49,8 +48,7 @@ public:
     std::function<void(const Shown&)> whileShown;
 
     // With no scripted answer left, a question is answered with its default button.
-    Button askYesNo(QWidget* parent, const QString& title, const QString& text,
-                    Button preferred = Button::No) override;
+    Button askYesNo(QWidget* parent, const QString& title, const QString& text, Button preferred = Button::No) override;
     Button report(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
 
 private:

@@ -318,8 +318,7 @@ void TestBackup::recordChangesNameTheFieldsThatChanged() {
     odd.setRaw(store::SleutelRecord::field("Adres").offset, 8, QByteArray("Weg 1\0 x", 8));
     odd.setWoonplaats(QStringLiteral("  Ede"));
     odd.setGeldig(QStringLiteral("1"));
-    QCOMPARE(keyHolderChanges(named, odd),
-             QStringLiteral("geldig: nee → ja; adres:  → Weg 1; woonplaats:  →   Ede"));
+    QCOMPARE(keyHolderChanges(named, odd), QStringLiteral("geldig: nee → ja; adres:  → Weg 1; woonplaats:  →   Ede"));
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

@@ -6,13 +6,13 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPalette>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QMessageBox>
 #include <QTimer>
-#include <QPushButton>
 #include <QtTest>
 
 using ui::Grid;
