@@ -89,6 +89,7 @@ private:
     bool openDataSet();
     bool succeeded(const store::Status& status);
     void onFocusWindowChanged(class QWindow* window);
+    bool closeOtherWindows();
 
     Program& m_program;
     // Opened at its design size (client area 11175 x 7905) when nothing is stored.
