@@ -209,7 +209,7 @@ void TestInstall::startFinishesInterruptedChange() {
     testsupport::writeFile(site + QStringLiteral("autonoom.bst"), QByteArray(128, 'n'));
     testsupport::writeFile(site + QStringLiteral("asleutel.bst"), QByteArray(512, 'o'));
     testsupport::writeFile(site + QStringLiteral("asleutel.bst.Xy34Zw"), QByteArray(512, 'n'));
-    testsupport::writeFile(site + QStringLiteral("autonoom.hex.a1b2c3"), "half");
+    testsupport::writeFile(site + QStringLiteral(".autonoom.hex.torvane-a1b2c3"), "half");
     testsupport::writeFile(site + QStringLiteral("torvane.journal"),
                            "autonoom.bst.Ab12Cd\tautonoom.bst\nasleutel.bst.Xy34Zw\tasleutel.bst\n");
     QProcess torvane;

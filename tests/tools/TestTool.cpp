@@ -195,11 +195,11 @@ void TestTool::unreadableDataFile_data() {
         QTest::newRow(c + ", folder") << command << "folder"
                                       << "map";
         QTest::newRow(c + ", dangling link") << command << "dangling"
-                                             << "niet bestaat";
+                                             << "symbolische koppeling";
         QTest::newRow(c + ", pipe") << command << "fifo"
                                     << "geen gewoon bestand";
         QTest::newRow(c + ", link to /dev/zero") << command << "zero"
-                                                 << "geen gewoon bestand";
+                                                 << "symbolische koppeling";
     }
 }
 
