@@ -346,10 +346,10 @@ void SleutelFrm::filtertxt_Change() {
 int SleutelFrm::rowOfRecord(int k) const {
     int after = 0;
     for (int row = m_fg3->fixedRows(); row < m_fg3->rows(); ++row) {
-        const int n = store::textInt(m_fg3->textMatrix(row, 0));
+        const int n = store::recordNumber(m_fg3->textMatrix(row, 0));
         if (n == k)
             return row;
-        if (n > k && (after == 0 || n < store::textInt(m_fg3->textMatrix(after, 0))))
+        if (n > k && (after == 0 || n < store::recordNumber(m_fg3->textMatrix(after, 0))))
             after = row;
     }
     return after;
@@ -357,7 +357,7 @@ int SleutelFrm::rowOfRecord(int k) const {
 
 // What "toprow" keeps: the first visible row, or its record number while the filter is on.
 int SleutelFrm::topRowSetting() const {
-    return filtering() ? std::max(1, store::textInt(m_fg3->textMatrix(m_fg3->topRow(), 0))) : m_fg3->topRow();
+    return filtering() ? std::max(1, store::recordNumber(m_fg3->textMatrix(m_fg3->topRow(), 0))) : m_fg3->topRow();
 }
 
 // Column 0 of the row that leaving the last row appends. While the filter hides rows, the row
@@ -663,7 +663,7 @@ QString SleutelFrm::currentNumberText() const {
 int SleutelFrm::currentRecordNumber() const {
     if (m_fg3->row() < m_fg3->fixedRows())
         return 0;
-    return std::max(0, store::textInt(currentNumberText()));
+    return store::recordNumber(currentNumberText());
 }
 
 void SleutelFrm::reactivate() {

@@ -4,6 +4,7 @@
 #include "backupwindow/BackupWindows.h"
 #include "keyholders/PersoonFrm.h"
 #include "site/KeyHolderCsv.h"
+#include "site/Operations.h"
 #include "reports/Printing.h"
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
@@ -373,7 +374,7 @@ void ReportsWindow::importcmd_Click() {
                                  .arg(plan.marked.size());
     if (m_program.messages().askYesNo(this, title, question) != ui::MessageService::Button::Yes)
         return;
-    if (const store::Status s = m_program.automaticBackup(); !s) {
+    if (const store::Status s = site::automaticBackup(m_program.DataDir()); !s) {
         report(s);
         return;
     }
