@@ -6,6 +6,7 @@
 #include "program/WindowPlacement.h"
 #include "store/DataFiles.h"
 #include "store/RecordFile.h"
+#include "store/SafeFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/TextField.h"
@@ -65,7 +66,8 @@ int twipsSetting(const Program& program, const QString& section, const QString& 
 
 StartWindow::StartWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("startfrm"));
-    setWindowTitle(QStringLiteral("Torvane Lezers "));
+    setWindowTitle(store::readOnlyReason().isEmpty() ? QStringLiteral("Torvane Lezers ")
+                                                     : QStringLiteral("Torvane Lezers  (alleen lezen)"));
     ui::useDesignFont(this);
     createControls();
     setTabOrder();

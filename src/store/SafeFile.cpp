@@ -1,6 +1,8 @@
 #include "SafeFile.h"
 
 #include "FileFaults.h"
+#include "DataFiles.h"
+#include "InstanceLock.h"
 #include "RecordFile.h"
 
 #include <QDir>
@@ -293,10 +295,14 @@ Status checkFolderOf(const QString& path) {
                             .arg(fileLabel(QDir::toNativeSeparators(folder))));
 }
 
-Status checkWriteTarget(const QString& path) {
-    if (!readOnlyReason().isEmpty())
+namespace {
+
+// checkWriteTarget; a file that is not part of the data (`data` false) is written also while the
+// program runs read-only, and also in a linked folder.
+Status checkTarget(const QString& path, bool data) {
+    if (data && !readOnlyReason().isEmpty())
         return Status::fail(readOnlyReason());
-    if (Status s = checkFolderOf(path); !s)
+    if (Status s = data ? checkFolderOf(path) : Status::ok(); !s)
         return s;
     struct stat st;
     if (::lstat(native(path).constData(), &st) != 0)
@@ -311,6 +317,28 @@ Status checkWriteTarget(const QString& path) {
                                                           ? QStringLiteral("het is een map")
                                                           : QStringLiteral("het is geen gewoon bestand")));
     return Status::ok();
+}
+
+Status replace(const QString& path, const QByteArray& content, bool data) {
+    if (Status s = checkTarget(path, data); !s)
+        return s;
+    QString why;
+    const QString temporary = writeTemporary(path, content, why);
+    if (temporary.isEmpty())
+        return Status::fail(notWritten(path, why));
+    if (!renameFile(temporary, path)) {
+        why = systemError();
+        (void)removeFile(temporary);
+        return Status::fail(notWritten(path, why));
+    }
+    syncFolder(QFileInfo(path).absolutePath());
+    return Status::ok();
+}
+
+} // namespace
+
+Status checkWriteTarget(const QString& path) {
+    return checkTarget(path, true);
 }
 
 Status openForAppend(const QString& path, int& fd) {
@@ -371,6 +399,46 @@ Status makeFolder(const QString& path) {
 }
 
 namespace {
+
+// Whether `path` is one of the files a site's folder `folder` holds, or lies in its backups.
+bool isSiteFile(const QString& path, const QString& folder) {
+    if (folder.isEmpty() || !path.startsWith(folder + u'/'))
+        return false;
+    const QString rest = path.mid(folder.size() + 1).toLower();
+    // The change log and the backups folder are named by the backup library above this one.
+    static const QStringList names = {ReaderFileName, KeyHolderFileName, ImageFileName,   LocationFileName,
+                                      JournalFileName, LockFileName,     QStringLiteral("tmp.bst"),
+                                      QStringLiteral("logboek.csv")};
+    return names.contains(rest) || rest.startsWith(QStringLiteral("reservekopie/"));
+}
+
+} // namespace
+
+Status resolveOutputTarget(const QString& target, const QString& dataDir, QString& resolved) {
+    const QFileInfo info(QDir::cleanPath(QFileInfo(target).absoluteFilePath()));
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    resolved = (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
+    const QString guarded = dataDir.isEmpty() ? QString() : QFileInfo(lockFolderOfDataDir(dataDir)).canonicalFilePath();
+    const QString site = dataDir.isEmpty() ? QString() : QFileInfo(dataDir).canonicalFilePath();
+    // All of "bestanden" is the data's; a site folder elsewhere only its own files.
+    const bool inBase = !guarded.isEmpty() && guarded != site && resolved.startsWith(guarded + u'/');
+    if (inBase || isSiteFile(resolved, site))
+        return Status::fail(QStringLiteral("Het bestand %1 hoort bij de gegevens in %2; Torvane schrijft daar geen "
+                                           "overzicht of export overheen. Kies een plek buiten \"bestanden\".")
+                                .arg(fileLabel(QDir::toNativeSeparators(target)),
+                                     fileLabel(QDir::toNativeSeparators(inBase ? guarded : site))));
+    return checkTarget(resolved, false);
+}
+
+Status writeOutputFile(const QString& target, const QString& dataDir, const QByteArray& content) {
+    QString resolved;
+    if (Status s = resolveOutputTarget(target, dataDir, resolved); !s)
+        return s;
+    // An output outside the data is no change to them: also written when the data are read-only.
+    return replace(resolved, content, false);
+}
+
+namespace {
 QString& readOnly() {
     static QString reason;
     return reason;
@@ -386,19 +454,7 @@ const QString& readOnlyReason() {
 }
 
 Status replaceFile(const QString& path, const QByteArray& content) {
-    if (Status s = checkWriteTarget(path); !s)
-        return s;
-    QString why;
-    const QString temporary = writeTemporary(path, content, why);
-    if (temporary.isEmpty())
-        return Status::fail(notWritten(path, why));
-    if (!renameFile(temporary, path)) {
-        why = systemError();
-        (void)removeFile(temporary);
-        return Status::fail(notWritten(path, why));
-    }
-    syncFolder(QFileInfo(path).absolutePath());
-    return Status::ok();
+    return replace(path, content, true);
 }
 
 Status replaceFiles(const QList<FileChange>& changes) {

@@ -57,6 +57,13 @@ Status makeFolder(const QString& path);
 void setReadOnly(const QString& why);
 const QString& readOnlyReason();
 
+// Where an output file (an export, a report) at `target` is written, its folder's links resolved;
+// refused when it would lie among the data themselves: inside "bestanden" when `dataDir` lies in
+// one, else inside `dataDir`. A link, a pipe or a device in its place is refused too.
+Status resolveOutputTarget(const QString& target, const QString& dataDir, QString& resolved);
+// resolveOutputTarget, then replaceFile on the place it gives.
+Status writeOutputFile(const QString& target, const QString& dataDir, const QByteArray& content);
+
 // Writes `content` completely into a new temporary file beside `path` (".<name>.torvane-XXXXXX",
 // a name that recoverFolder knows) and syncs it; its path, or empty with `why` set. A failed
 // temporary file is removed again.

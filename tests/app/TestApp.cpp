@@ -5,6 +5,7 @@
 #include "app/StartWindow.h"
 #include "store/DataFiles.h"
 #include "store/InstanceLock.h"
+#include "store/SafeFile.h"
 #include "store/Records.h"
 #include "ui/Grid.h"
 
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QSysInfo>
 #include <QWindow>
+#include <optional>
 #include <QtTest>
 
 using testsupport::readFile;
@@ -109,6 +111,13 @@ private slots:
     void siteLabelElided();
     void instanceLock();
     void staleInstanceLockTakenOver();
+    void staleLocksOfEveryKind_data();
+    void staleLocksOfEveryKind();
+    void lockOfAnotherHostAsked_data();
+    void lockOfAnotherHostAsked();
+    void lockWithoutWriteRightsNamesOwner();
+    void lockOnTheRealFolder();
+    void readOnlyStartSaysSoInTheTitle();
 };
 
 void TestApp::controlsAtTheirPlaces_data() {
@@ -682,6 +691,129 @@ void TestApp::staleInstanceLockTakenOver() {
               QByteArray::number(pid) + "\ntorvane\n" + QSysInfo::machineHostName().toUtf8() + '\n');
     store::InstanceLock lock(dir.path());
     QVERIFY(lock.lock());
+}
+
+namespace {
+
+// A lock left by a process that has ended, as after a crash, written on `host`.
+QByteArray crashedLock(const QString& host) {
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    gone.waitForStarted();
+    const qint64 pid = gone.processId();
+    gone.waitForFinished();
+    return QByteArray::number(pid) + "\ntorvane\n" + host.toUtf8() + '\n';
+}
+
+void makeOld(const QString& path) {
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-60);
+    QFile f(path);
+    f.open(QIODevice::ReadWrite);
+    f.setFileTime(old, QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+void TestApp::staleLocksOfEveryKind_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("takenOver");
+    QTest::newRow("another user's crash") << "other user" << true;
+    QTest::newRow("empty, its writer killed before it was filled") << "empty" << true;
+    QTest::newRow("empty, just made") << "new" << false;
+}
+
+// A lock whose writer is gone is taken over, whoever wrote it; one that may still be filled is not.
+void TestApp::staleLocksOfEveryKind() {
+    QFETCH(QString, kind);
+    QFETCH(bool, takenOver);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("torvane.lock"));
+    std::unique_ptr<testsupport::AsUser> other;
+    if (kind == QStringLiteral("other user")) {
+        // Another user's 0644 lock in a folder both may write.
+        writeFile(path, crashedLock(QSysInfo::machineHostName()));
+        QFile::setPermissions(dir.path(), QFile::Permissions(0x7777));
+        QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("daemon"), path}) == 0 || geteuid() != 0);
+        other = std::make_unique<testsupport::AsUser>();
+        if (!other->active())
+            QSKIP("a lock of another user needs root to make");
+    } else {
+        writeFile(path, QByteArray());
+        if (kind == QStringLiteral("empty"))
+            makeOld(path);
+    }
+    store::InstanceLock lock(dir.path());
+    const store::Status s = lock.lock();
+    QVERIFY2(s.isOk() == takenOver, qPrintable(s.message()));
+    if (!takenOver)
+        QVERIFY(lock.heldElsewhere());
+}
+
+void TestApp::lockOfAnotherHostAsked_data() {
+    QTest::addColumn<int>("answer"); // -1: nobody to ask, 0: no, 1: yes
+    QTest::newRow("confirmed") << 1;
+    QTest::newRow("declined") << 0;
+    QTest::newRow("nobody to ask") << -1;
+}
+
+// A lock written on another computer (a shared folder) may belong to a copy that still runs
+// there: only the user can say it does not.
+void TestApp::lockOfAnotherHostAsked() {
+    QFETCH(int, answer);
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("torvane.lock")), crashedLock(QStringLiteral("kantoor-pc")));
+    store::InstanceLock lock(dir.path());
+    QString asked;
+    if (answer >= 0)
+        lock.confirmTakeOver = [&](const QString& question) {
+            asked = question;
+            return answer == 1;
+        };
+    const store::Status s = lock.lock();
+    QCOMPARE(s.isOk(), answer == 1);
+    if (answer >= 0)
+        QVERIFY2(asked.contains(QStringLiteral("kantoor-pc")), qPrintable(asked));
+    if (answer != 1)
+        QVERIFY2(s.message().contains(QStringLiteral("kantoor-pc")) && lock.heldElsewhere(), qPrintable(s.message()));
+}
+
+// A folder the user may not write: the reason names the folder and its owner, and is not taken
+// for a copy that runs already.
+void TestApp::lockWithoutWriteRightsNamesOwner() {
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFile::Permissions(0x7755));
+    testsupport::AsUser nobody;
+    std::optional<testsupport::FolderLock> locked;
+    if (!nobody.active())
+        locked.emplace(dir.path());
+    if (!nobody.active() && !locked->locked())
+        QSKIP("the folder cannot be made unwritable");
+    store::InstanceLock lock(dir.path());
+    const store::Status s = lock.lock();
+    QVERIFY(!s);
+    QVERIFY(lock.noWriteRights());
+    QVERIFY(!lock.heldElsewhere());
+    QVERIFY2(s.message().contains(QDir::toNativeSeparators(dir.path())) &&
+                 s.message().contains(store::ownerName(dir.path())),
+             qPrintable(s.message()));
+}
+
+// Through a link to a site the lock is that of the real folder, which Torvane holds.
+void TestApp::lockOnTheRealFolder() {
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("app/bestanden/kantoor"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("app/bestanden/kantoor")), dir.filePath(QStringLiteral("snel"))));
+    QCOMPARE(store::lockFolderOfDataDir(dir.filePath(QStringLiteral("snel/"))),
+             store::lockFolder(dir.filePath(QStringLiteral("app"))));
+}
+
+// Started without write rights the main window says so in its title.
+void TestApp::readOnlyStartSaysSoInTheTitle() {
+    store::setReadOnly(QStringLiteral("Alleen lezen."));
+    const auto writable = qScopeGuard([] { store::setReadOnly(QString()); });
+    testsupport::ProgramFixture f;
+    StartWindow w(f.program);
+    QVERIFY2(w.windowTitle().contains(QStringLiteral("alleen lezen")), qPrintable(w.windowTitle()));
 }
 
 QTEST_MAIN(TestApp)

@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
 namespace testsupport {
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -73,6 +78,27 @@ void FolderLock::unlock() {
     else
         QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_immutable = false;
+}
+
+AsUser::AsUser(const char* name) {
+    const passwd* pw = ::getpwnam(name);
+    if (::geteuid() != 0 || !pw)
+        return;
+    gid_t groups[256];
+    const int n = ::getgroups(256, groups);
+    for (int i = 0; i < n; ++i)
+        m_groups << unsigned(groups[i]);
+    const gid_t own = pw->pw_gid;
+    m_active = ::setgroups(1, &own) == 0 && ::setegid(pw->pw_gid) == 0 && ::seteuid(pw->pw_uid) == 0;
+}
+
+AsUser::~AsUser() {
+    if (!m_active)
+        return;
+    (void)::seteuid(0);
+    (void)::setegid(0);
+    std::vector<gid_t> groups(m_groups.begin(), m_groups.end());
+    (void)::setgroups(groups.size(), groups.data());
 }
 
 } // namespace testsupport

@@ -54,3 +54,23 @@ private:
 };
 
 } // namespace testsupport
+
+namespace testsupport {
+
+// Runs the test's own file operations as the user `name` until destroyed, so that rights are
+// checked as root's are not. Only root can: active() says whether it did.
+class AsUser {
+public:
+    explicit AsUser(const char* name = "nobody");
+    ~AsUser();
+    AsUser(const AsUser&) = delete;
+    AsUser& operator=(const AsUser&) = delete;
+    bool active() const { return m_active; }
+
+private:
+    bool m_active = false;
+    QList<unsigned> m_groups;
+};
+
+} // namespace testsupport
+

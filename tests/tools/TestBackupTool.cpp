@@ -24,6 +24,10 @@ private slots:
     void logSince();
     void writingCommandsWaitForTheLock_data();
     void writingCommandsWaitForTheLock();
+    void writingThroughALinkWaitsForTheLock_data();
+    void writingThroughALinkWaitsForTheLock();
+    void userCopiesSurviveWritingCommands_data();
+    void userCopiesSurviveWritingCommands();
 
 private:
     DataFolder m_folder;
@@ -194,6 +198,79 @@ void TestBackupTool::writingCommandsWaitForTheLock() {
     QCOMPARE(backup::listBackups(dir).size(), 1);
     QCOMPARE(readFile(m_folder.path(store::KeyHolderFileName)), QByteArray());
     QVERIFY(!QFileInfo::exists(m_folder.path(backup::LogFileName)));
+}
+
+namespace {
+
+// The arguments of a writing command on `dir`; `backupName` for a restore, `csv` for an import.
+QStringList writingCommand(const QString& command, const QString& dir, const QString& backupName,
+                           const QString& csv) {
+    if (command == QStringLiteral("restore"))
+        return {command, dir, backupName};
+    if (command == QStringLiteral("import"))
+        return {command, dir, csv};
+    if (command == QStringLiteral("image"))
+        return {command, dir, QStringLiteral("2")};
+    return {command, dir};
+}
+
+void addWritingCommands() {
+    QTest::addColumn<QString>("command");
+    for (const char* c : {"backup", "restore", "image", "import"})
+        QTest::newRow(c) << QString::fromLatin1(c);
+}
+
+} // namespace
+
+void TestBackupTool::writingThroughALinkWaitsForTheLock_data() {
+    addWritingCommands();
+}
+
+// A link to a site is the site: while Torvane holds the lock of its real folder, a writing
+// command given the link changes nothing either.
+void TestBackupTool::writingThroughALinkWaitsForTheLock() {
+    QFETCH(QString, command);
+    const QString app = m_folder.path(QStringLiteral("app"));
+    const QString site = app + QStringLiteral("/bestanden/kantoor/");
+    writeFile(site + store::ReaderFileName, m_readers);
+    writeFile(site + store::KeyHolderFileName, m_holders);
+    QString name;
+    QVERIFY(backup::makeBackup(site, backup::Kind::Hand, &name).isOk());
+    writeFile(m_folder.path(QStringLiteral("nieuw.csv")), "naam\nJan\n");
+    const QString link = m_folder.path(QStringLiteral("snelkoppeling"));
+    QVERIFY(QFile::link(site.chopped(1), link));
+    store::InstanceLock torvane(store::lockFolder(app));
+    QVERIFY(torvane.lock().isOk());
+    const ToolRun r = runTool(writingCommand(command, link, name, m_folder.path(QStringLiteral("nieuw.csv"))));
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("draait al")), qPrintable(r.err));
+    QCOMPARE(readFile(site + store::ReaderFileName), m_readers);
+    QCOMPARE(readFile(site + store::KeyHolderFileName), m_holders);
+    QCOMPARE(backup::listBackups(site).size(), 1);
+}
+
+void TestBackupTool::userCopiesSurviveWritingCommands_data() {
+    addWritingCommands();
+}
+
+// Every writing command first finishes what a crash left, and removes only its own temporary
+// files: a user's copies beside the record files stay, whatever their name.
+void TestBackupTool::userCopiesSurviveWritingCommands() {
+    QFETCH(QString, command);
+    const QString dir = m_folder.dir();
+    QString name;
+    QVERIFY(backup::makeBackup(dir, backup::Kind::Hand, &name).isOk());
+    writeFile(m_folder.path(QStringLiteral("nieuw.csv")), "naam\nJan\n");
+    QStringList copies;
+    for (const QString& file : {store::ReaderFileName, store::KeyHolderFileName, store::LocationFileName})
+        for (const char* copy : {".backup", ".kopie1", ".bak", ".old", "~", ".orig"})
+            copies << file + QLatin1String(copy);
+    for (const QString& copy : copies)
+        writeFile(dir + copy, "van de gebruiker");
+    const ToolRun r = runTool(writingCommand(command, dir, name, m_folder.path(QStringLiteral("nieuw.csv"))));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    for (const QString& copy : copies)
+        QVERIFY2(readFile(dir + copy) == "van de gebruiker", qPrintable(copy));
 }
 
 int runTestBackupTool(int argc, char** argv) {
