@@ -654,23 +654,15 @@ QString PersoonFrm::holderPath() const {
     return m_program.DataDir() + store::KeyHolderFileName;
 }
 
+// Record n of the key-holder file read into the shared buffer.
 store::Status PersoonFrm::readHolder(int n) {
-    return transferHolder(n, false);
-}
-
-store::Status PersoonFrm::writeHolder(int n) {
-    return transferHolder(n, true);
-}
-
-// Record n of the key-holder file read into, or written from, the shared buffer.
-store::Status PersoonFrm::transferHolder(int n, bool write) {
     const QString path = holderPath();
     if (path.isEmpty())
-        return store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is niets gelezen of opgeslagen."));
+        return store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is niets gelezen."));
     store::RecordFile file(path, store::SleutelRecord::Length);
     store::Status status = file.open();
     if (status)
-        status = write ? file.write(n, SleutelBuffer) : file.read(n, SleutelBuffer);
+        status = file.read(n, SleutelBuffer);
     return status;
 }
 

@@ -86,8 +86,6 @@ private:
     bool siteStillActive();
 
     store::Status readHolder(int n);
-    store::Status writeHolder(int n);
-    store::Status transferHolder(int n, bool write);
     QString holderPath() const;
     bool keyCodeAccepted(const store::SleutelRecord& stored, QString* code, bool* changed);
     ui::MessageService::Button ask(const QString& title, const QString& text);

@@ -357,8 +357,10 @@ void ReaderGrid::commitEditor() {
 // saved while the data folder is still the one it was opened on, and dropped otherwise.
 void ReaderGrid::closeEditors() {
     if (m_program.DataDir() == m_editDir) {
+        m_closingEditors = true;
         List1_Click();
         commitEditor();
+        m_closingEditors = false;
     }
     txtedit.hide();
     List1.hide();
@@ -433,7 +435,8 @@ void ReaderGrid::record_save() {
     }
     if (r.stale) {
         report(r.status.message());
-        fg2_laden();
+        if (!m_closingEditors) // else the load under way shows the files
+            fg2_laden();
         return;
     }
     report(r.status.message() +

@@ -87,4 +87,5 @@ private:
     QString m_editDir;   // the data folder the open editor or list belongs to
     QString m_loadError; // the last load failure shown, so a failing reload does not repeat it
     QList<store::AutonoomRecord> m_loaded; // the records the rows were filled from, by number
+    bool m_closingEditors = false;         // an edit is being saved by the load about to run
 };

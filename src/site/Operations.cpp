@@ -88,6 +88,17 @@ bool stillUnchanged(const FileNow<R>& file, int n, const Unchanged<R>& unchanged
     return unchanged(&now);
 }
 
+Result stored(Result r, const store::Record& record) {
+    if (r)
+        r.stored = record.bytes();
+    return r;
+}
+
+// Nothing to write: the record already holds what the edit makes of it.
+Result unchangedResult(const store::Record& record) {
+    return stored(Result(), record);
+}
+
 // The change itself done; then its line in the site's log.
 Result written(const QString& dataDir, const Status& status, const backup::Change& line) {
     Result r = failed(status);
@@ -157,9 +168,10 @@ Result saveReader(const QString& dataDir, int n, const Unchanged<AutonoomRecord>
     AutonoomRecord after = before;
     edit(after);
     if (!isNew && after.bytes() == before.bytes())
-        return {};
-    return written(dataDir, store::replaceFile(file.path, file.with(n, after)),
-                   backup::readerSaved(n, before, after, isNew));
+        return unchangedResult(after);
+    return stored(written(dataDir, store::replaceFile(file.path, file.with(n, after)),
+                          backup::readerSaved(n, before, after, isNew)),
+                  after);
 }
 
 Result deleteReader(const QString& dataDir, int n, const Unchanged<AutonoomRecord>& unchanged) {
@@ -208,9 +220,10 @@ Result saveKeyHolder(const QString& dataDir, int k, const Unchanged<SleutelRecor
     SleutelRecord after = before;
     edit(after);
     if (!isNew && after.bytes() == before.bytes())
-        return {};
-    return written(dataDir, writeHolderChange(dataDir, file.with(k, after), readersChangedBy(before, after)),
-                   backup::keyHolderSaved(k, before, after, isNew));
+        return unchangedResult(after);
+    return stored(written(dataDir, writeHolderChange(dataDir, file.with(k, after), readersChangedBy(before, after)),
+                          backup::keyHolderSaved(k, before, after, isNew)),
+                  after);
 }
 
 Result setAccess(const QString& dataDir, int k, int n, int list, const Unchanged<SleutelRecord>& unchanged) {
@@ -232,9 +245,10 @@ Result setAccess(const QString& dataDir, int k, int n, int list, const Unchanged
     after.setToegang1(first);
     after.setToegang2(second);
     if (after.bytes() == before.bytes())
-        return {};
-    return written(dataDir, writeHolderChange(dataDir, file.with(k, after), {n}),
-                   backup::accessChanged(k, before, after, n, readerNameIn(dataDir, n)));
+        return unchangedResult(after);
+    return stored(written(dataDir, writeHolderChange(dataDir, file.with(k, after), {n}),
+                          backup::accessChanged(k, before, after, n, readerNameIn(dataDir, n))),
+                  after);
 }
 
 Result deleteKeyHolder(const QString& dataDir, int k, const Unchanged<SleutelRecord>& unchanged) {
@@ -352,8 +366,8 @@ store::Status makeSiteFiles(const QString& dataDir) {
     return s ? ensureKeyHolderFile(dataDir) : s;
 }
 
-store::Status ensureKeyHolderFile(const QString& dataDir) {
-    return store::ensureDataFile(dataDir, store::KeyHolderFileName, SleutelRecord());
+store::Status ensureKeyHolderFile(const QString& dataDir, const SleutelRecord& first) {
+    return store::ensureDataFile(dataDir, store::KeyHolderFileName, first);
 }
 
 } // namespace site

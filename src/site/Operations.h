@@ -22,6 +22,7 @@ struct Result {
     store::Status status = store::Status::ok(); // the change itself
     store::Status logged = store::Status::ok(); // its change-log line; a failure there never undoes it
     bool stale = false;                         // refused because the record changed meanwhile
+    QByteArray stored;                          // the record as the change wrote it
     explicit operator bool() const { return status.isOk(); }
 };
 
@@ -81,7 +82,7 @@ Result chooseSite(const QString& dataDir, const QString& name, const QString& fo
 
 // The files a new site starts with: one new reader, and a key-holder file of one empty record.
 store::Status makeSiteFiles(const QString& dataDir);
-// The key-holder file alone, for a window that needs no readers.
-store::Status ensureKeyHolderFile(const QString& dataDir);
+// The key-holder file alone, made holding `first` when it is missing.
+store::Status ensureKeyHolderFile(const QString& dataDir, const store::SleutelRecord& first = {});
 
 } // namespace site
