@@ -184,7 +184,8 @@ bool StartWindow::findBaseFolder() {
     const QString app = m_program.folders().appDir();
     Status renamed = Status::ok();
     if (!store::bst_find(app, QStringLiteral("bestanden"), &renamed)) {
-        if (!QDir(app).mkdir(QStringLiteral("bestanden")))
+        // Unlisted, a "Bestanden" may be there all the same: no second, empty one beside it.
+        if (renamed && !QDir(app).mkdir(QStringLiteral("bestanden")))
             succeeded(Status::fail(
                 QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(store::fileLabel(m_program.baseDir()))));
         m_program.SubDir.clear();

@@ -20,6 +20,7 @@
 #include <QSysInfo>
 #include <QWindow>
 #include <optional>
+#include <sys/stat.h>
 #include <QtTest>
 
 using testsupport::readFile;
@@ -118,6 +119,8 @@ private slots:
     void lockWithoutWriteRightsNamesOwner();
     void lockOnTheRealFolder();
     void readOnlyStartSaysSoInTheTitle();
+    void unlistedFoldersLeftUnchanged_data();
+    void unlistedFoldersLeftUnchanged();
 };
 
 void TestApp::controlsAtTheirPlaces_data() {
@@ -814,6 +817,59 @@ void TestApp::readOnlyStartSaysSoInTheTitle() {
     testsupport::ProgramFixture f;
     StartWindow w(f.program);
     QVERIFY2(w.windowTitle().contains(QStringLiteral("alleen lezen")), qPrintable(w.windowTitle()));
+}
+
+void TestApp::unlistedFoldersLeftUnchanged_data() {
+    QTest::addColumn<bool>("keyHoldersThere");
+    QTest::addColumn<bool>("baseUnlisted"); // "bestanden" too, else the site's folder only
+    QTest::newRow("site folder, both files there") << true << false;
+    QTest::newRow("site folder, asleutel.bst missing") << false << false;
+    QTest::newRow("bestanden too, both files there") << true << true;
+    QTest::newRow("bestanden too, asleutel.bst missing") << false << true;
+}
+
+// Folders that can be entered but not listed (0311, some network shares): the start finds its
+// files by their names and writes nothing; a file it cannot see is not made up, and it says so.
+void TestApp::unlistedFoldersLeftUnchanged() {
+    QFETCH(bool, keyHoldersThere);
+    QFETCH(bool, baseUnlisted);
+    Main m;
+    const QString site = m.data();
+    const QByteArray readerBytes = readers(2);
+    const QByteArray holderBytes = QByteArray(512, 'h');
+    writeFile(site + store::ReaderFileName, readerBytes);
+    if (keyHoldersThere)
+        writeFile(site + store::KeyHolderFileName, holderBytes);
+    m.set(QStringLiteral("startfrm"), QStringLiteral("subdir"), QStringLiteral("kantoor"));
+    const bool root = geteuid() == 0;
+    if (root) {
+        QFile::setPermissions(m.fx.app(), QFile::Permissions(0x7755));
+        QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody"),
+                                                            m.fx.base()}) == 0);
+    }
+    const QStringList unlisted = baseUnlisted ? QStringList{m.fx.base(), site} : QStringList{site};
+    for (const QString& folder : unlisted)
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0311) == 0);
+    const auto listable = qScopeGuard([&] {
+        for (const QString& folder : unlisted)
+            (void)::chmod(QFile::encodeName(folder).constData(), 0755);
+    });
+    {
+        testsupport::AsUser nobody;
+        if (root && !nobody.active())
+            QSKIP("no user \"nobody\" to take the rights of");
+        m.load();
+    }
+    QCOMPARE(readFile(site + store::ReaderFileName), readerBytes);
+    QCOMPARE(QFileInfo::exists(site + store::KeyHolderFileName), keyHoldersThere);
+    if (keyHoldersThere) {
+        QCOMPARE(readFile(site + store::KeyHolderFileName), holderBytes);
+        QVERIFY(m.fx.messages.shown().isEmpty());
+    } else {
+        QVERIFY(!m.fx.messages.shown().isEmpty());
+        QVERIFY2(m.fx.messages.shown().last().text.contains(QStringLiteral("kan niet worden gelezen")),
+                 qPrintable(m.fx.messages.shown().last().text));
+    }
 }
 
 QTEST_MAIN(TestApp)
