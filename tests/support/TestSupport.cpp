@@ -88,8 +88,7 @@ AsUser::AsUser(const char* name) {
     const int n = ::getgroups(256, groups);
     for (int i = 0; i < n; ++i)
         m_groups << unsigned(groups[i]);
-    const gid_t own = pw->pw_gid;
-    m_active = ::setgroups(1, &own) == 0 && ::setegid(pw->pw_gid) == 0 && ::seteuid(pw->pw_uid) == 0;
+    m_active = ::initgroups(name, pw->pw_gid) == 0 && ::setegid(pw->pw_gid) == 0 && ::seteuid(pw->pw_uid) == 0;
 }
 
 AsUser::~AsUser() {
@@ -101,4 +100,20 @@ AsUser::~AsUser() {
     (void)::setgroups(groups.size(), groups.data());
 }
 
+bool makeSharedUsers(const QString& group, const QStringList& names) {
+    if (::geteuid() != 0)
+        return false;
+    if (!::getgrnam(group.toLocal8Bit().constData()) &&
+        QProcess::execute(QStringLiteral("groupadd"), {group}) != 0)
+        return false;
+    for (const QString& name : names)
+        if (!::getpwnam(name.toLocal8Bit().constData()) &&
+            QProcess::execute(QStringLiteral("useradd"), {QStringLiteral("--no-create-home"), QStringLiteral("--groups"),
+                                                          group, QStringLiteral("--shell"),
+                                                          QStringLiteral("/usr/sbin/nologin"), name}) != 0)
+            return false;
+    return true;
+}
+
 } // namespace testsupport
+

@@ -61,6 +61,7 @@ namespace testsupport {
 // checked as root's are not. Only root can: active() says whether it did.
 class AsUser {
 public:
+    // With the user's own groups, as a login gives them.
     explicit AsUser(const char* name = "nobody");
     ~AsUser();
     AsUser(const AsUser&) = delete;
@@ -72,5 +73,8 @@ private:
     QList<unsigned> m_groups;
 };
 
-} // namespace testsupport
+// Makes, when missing, the group `group` and the users `names` in it (each with a group of its
+// own), for tests of a data set that users share through a group. Only root can: false otherwise.
+bool makeSharedUsers(const QString& group, const QStringList& names);
 
+} // namespace testsupport
