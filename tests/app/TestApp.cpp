@@ -119,6 +119,7 @@ private slots:
     void lockWithoutWriteRightsNamesOwner();
     void lockOnTheRealFolder();
     void readOnlyStartSaysSoInTheTitle();
+    void trailingBytesNamedOnce();
     void unlistedFoldersLeftUnchanged_data();
     void unlistedFoldersLeftUnchanged();
 };
@@ -817,6 +818,22 @@ void TestApp::readOnlyStartSaysSoInTheTitle() {
     testsupport::ProgramFixture f;
     StartWindow w(f.program);
     QVERIFY2(w.windowTitle().contains(QStringLiteral("alleen lezen")), qPrintable(w.windowTitle()));
+}
+
+// Bytes after the last whole record are named once, when the site is opened, and left as they are.
+void TestApp::trailingBytesNamedOnce() {
+    Main m;
+    const QByteArray bytes = readers(2) + QByteArray(44, 't');
+    writeFile(m.data() + store::ReaderFileName, bytes);
+    writeFile(m.data() + store::KeyHolderFileName, QByteArray(512, '\0'));
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    QCOMPARE(m.fx.messages.shown().size(), 1);
+    const QString text = m.fx.messages.shown().first().text;
+    QVERIFY2(text.contains(store::ReaderFileName) && text.contains(QStringLiteral("44 bytes")), qPrintable(text));
+    w.reloadReaders();
+    w.Form_Activate();
+    QCOMPARE(m.fx.messages.shown().size(), 1);
+    QCOMPARE(readFile(m.data() + store::ReaderFileName), bytes);
 }
 
 void TestApp::unlistedFoldersLeftUnchanged_data() {

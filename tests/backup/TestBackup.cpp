@@ -94,6 +94,7 @@ private slots:
     void namesThatAreNoBackup();
     void restoreOfUnknownBackupChangesNothing();
     void oldestOfTwentyRestored();
+    void trailingBytesKept();
     void backupWithoutSiteFilesNotRestored();
     void linkInsideBackupsLeavesTargetWhole_data();
     void linkInsideBackupsLeavesTargetWhole();
@@ -320,6 +321,18 @@ void TestBackup::oldestOfTwentyRestored() {
     QVERIFY(listed.contains(r.safetyBackup));
     // The rotation after the restore keeps the twenty newest and the one restored.
     QCOMPARE(listed.size(), KeptAutomatic + 1);
+}
+
+// Bytes after the last whole record go into a backup and come back with its restore.
+void TestBackup::trailingBytesKept() {
+    const QByteArray withTail = readers(2) + QByteArray(44, 't');
+    writeFile(m_site.path(store::ReaderFileName), withTail);
+    QString name;
+    QVERIFY(makeBackup(m_site.dir(), Kind::Hand, &name, Noon).isOk());
+    QCOMPARE(readFile(backupsDir(m_site.dir()) + name + u'/' + store::ReaderFileName), withTail);
+    writeFile(m_site.path(store::ReaderFileName), readers(1));
+    QVERIFY(restoreBackup(m_site.dir(), name).status.isOk());
+    QCOMPARE(readFile(m_site.path(store::ReaderFileName)), withTail);
 }
 
 // A backup folder holding neither record file would empty the site: it is not restored.
