@@ -126,11 +126,13 @@ Status InstanceLock::lock() {
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (m_file.tryLock(0))
             return Status::ok();
-        if (m_file.error() == QLockFile::PermissionError ||
-            ::faccessat(AT_FDCWD, QFile::encodeName(m_folder).constData(), W_OK, AT_EACCESS) != 0)
-            return refusedNoRights();
-        if (m_file.error() != QLockFile::LockFailedError)
+        // A copy that runs comes first: then the folder's rights do not matter.
+        if (m_file.error() != QLockFile::LockFailedError) {
+            if (m_file.error() == QLockFile::PermissionError ||
+                ::faccessat(AT_FDCWD, QFile::encodeName(m_folder).constData(), W_OK, AT_EACCESS) != 0)
+                return refusedNoRights();
             break;
+        }
         QString who;
         if (!removeStale(who))
             return m_noRights ? refusedNoRights() : refusedHeld(who);
