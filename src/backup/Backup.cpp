@@ -250,11 +250,15 @@ bool stage(const QString& source, const QString& dataDir, Staged& staged, Conten
     return true;
 }
 
-// The journal of the renames, in the form the start-up's recovery completes after a crash.
-QByteArray journalText(const Staged& staged) {
+// The journal of the renames, and of the removals of the site's files the backup lacks, in the
+// form the start-up's recovery completes after a crash.
+QByteArray journalText(const Staged& staged, const QString& dataDir) {
     QString text;
-    for (auto it = staged.cbegin(); it != staged.cend(); ++it)
-        text += QFileInfo(it.value()).fileName() + u'\t' + it.key() + u'\n';
+    for (const QString& file : siteFiles())
+        if (staged.contains(file))
+            text += QFileInfo(staged[file]).fileName() + u'\t' + file + u'\n';
+        else if (existsNoFollow(dataDir + file))
+            text += u'\t' + file + u'\n';
     return text.toUtf8();
 }
 
@@ -349,7 +353,7 @@ RestoreResult restoreBackup(const QString& dataDir, const QString& name) {
     QString why;
     bool ready = stage(source, dataDir, staged, contents, why);
     if (ready) {
-        const Status s = store::replaceFile(journal, journalText(staged));
+        const Status s = store::replaceFile(journal, journalText(staged, dataDir));
         ready = s.isOk();
         why = s.message();
         if (!ready)

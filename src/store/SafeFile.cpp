@@ -122,15 +122,16 @@ bool isTemporaryOf(const QString& temporary, const QString& target) {
            temporary.size() == target.size() + 7;
 }
 
-// A journal line: the temporary file, a tab, the file it replaces; plain names in one folder.
+// A journal line: the temporary file, a tab, the file it replaces; plain names in one folder. No
+// temporary file: the file is to be removed (a restore of a backup that lacks it).
 bool journalEntry(const QString& line, QString& temporary, QString& target) {
     const QStringList parts = line.split(u'\t');
     if (parts.size() != 2)
         return false;
     temporary = parts[0];
     target = parts[1];
-    return isTemporaryOf(temporary, target) && !target.contains(u'/') && target != QStringLiteral("..") &&
-           !target.startsWith(u'.');
+    return (temporary.isEmpty() || isTemporaryOf(temporary, target)) && !target.isEmpty() && !target.contains(u'/') &&
+           target != QStringLiteral("..") && !target.startsWith(u'.');
 }
 
 bool existsNoFollow(const QString& path) {
@@ -147,6 +148,13 @@ Status finishChange(const QString& folder, const QList<Entry>& entries, QStringL
     QStringList targets;
     for (const Entry& e : entries) {
         targets << e.target;
+        if (e.temporary.isEmpty()) {
+            if (existsNoFollow(folder + e.target) && !removeFile(folder + e.target))
+                return Status::fail(QStringLiteral("Een onderbroken wijziging in %1 kan niet worden afgemaakt: %2 "
+                                                   "kan niet worden verwijderd (%3).")
+                                        .arg(fileLabel(folder), fileLabel(folder + e.target), systemError()));
+            continue;
+        }
         // A temporary file that is gone has been renamed already.
         if (existsNoFollow(folder + e.temporary) && !renameFile(folder + e.temporary, folder + e.target))
             return Status::fail(QStringLiteral("Een onderbroken wijziging in %1 kan niet worden afgemaakt: %2 "
@@ -176,7 +184,7 @@ Status completeJournal(const QString& folder, QStringList* done) {
         if (!journalEntry(line, e.temporary, e.target))
             return Status::fail(
                 QStringLiteral("Het journaal %1 is onleesbaar; er is niets hersteld.").arg(fileLabel(journal)));
-        pending = pending || existsNoFollow(folder + e.temporary);
+        pending = pending || existsNoFollow(folder + (e.temporary.isEmpty() ? e.target : e.temporary));
         entries << e;
     }
     // A journal whose renames were all done only has to go.

@@ -158,6 +158,7 @@ void TestBackup::restoreFailingAtEachStep_data() {
     QTest::newRow("one step fails, the backup lacks autonoom.hex") << false << false;
     QTest::newRow("one step fails, the backup holds all three") << false << true;
     QTest::newRow("the program dies at a step, then starts again") << true << true;
+    QTest::newRow("the program dies at a step, the backup lacks autonoom.hex") << true << false;
 }
 
 // Every file step of a restore in turn fails (a full disk), or the program dies there and the
