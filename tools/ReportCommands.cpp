@@ -100,7 +100,7 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!parse(cmd, args, {QStringLiteral("--dry-run")}, {}, 2, a, out, err, &code))
         return code;
     QByteArray csv;
-    if (const store::Status s = image::readWholeFile(a.positional[1], csv, false); !s)
+    if (const store::Status s = store::readInputFile(a.positional[1], csv); !s)
         return fail(cmd, s.message(), err);
     // Held from the reading to the writing, so nobody changes the files in between.
     std::unique_ptr<store::InstanceLock> lock;

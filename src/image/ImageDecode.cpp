@@ -203,9 +203,8 @@ Status decodeImageData(const QByteArray& content, DecodedImage& image) {
 Status decodeImageFile(const QString& path, DecodedImage& image) {
     // Any file the user names, through a link too; but never a pipe or a device, which would
     // leave the command waiting or reading without end. Much longer than an image is no image.
-    const QString real = QFileInfo(path).canonicalFilePath();
     QByteArray content;
-    if (Status s = store::readDataFile(real.isEmpty() ? path : real, content, false, 64 * 1024); !s)
+    if (Status s = store::readInputFile(path, content, 64 * 1024); !s)
         return s;
     return decodeImageData(content, image);
 }

@@ -358,7 +358,7 @@ void ReportsWindow::importcmd_Click() {
     if (path.isEmpty())
         return;
     QByteArray csv;
-    if (const store::Status s = image::readWholeFile(path, csv, false); !s) {
+    if (const store::Status s = store::readInputFile(path, csv); !s) {
         report(s);
         return;
     }

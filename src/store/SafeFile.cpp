@@ -282,6 +282,11 @@ Status readDataFile(const QString& path, QByteArray& content, bool missingIsEmpt
     return Status::ok();
 }
 
+Status readInputFile(const QString& path, QByteArray& content, qint64 maxBytes) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return readDataFile(real.isEmpty() ? path : real, content, false, maxBytes);
+}
+
 QString tooLarge(qint64 size, qint64 maxBytes) {
     return QStringLiteral("het is %1 bytes groot, meer dan de %2 bytes die Torvane leest; er is niets gelezen of "
                           "geschreven")

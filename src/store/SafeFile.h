@@ -26,6 +26,9 @@ inline const QString JournalFileName = QStringLiteral("torvane.journal");
 // device or a pipe is refused, and so is a file above `maxBytes`, which is never read cut. A
 // missing file reads as empty when `missingIsEmpty`.
 Status readDataFile(const QString& path, QByteArray& content, bool missingIsEmpty, qint64 maxBytes = MaxDataFileBytes);
+// A file the user names to be read (an image to decode, a CSV to import): through a link too, as
+// the file it points to is the one meant; a pipe, a device or a file above `maxBytes` is refused.
+Status readInputFile(const QString& path, QByteArray& content, qint64 maxBytes = MaxDataFileBytes);
 // The reason a file of `size` bytes is refused, for messages of readers that look at the size first.
 QString tooLarge(qint64 size, qint64 maxBytes = MaxDataFileBytes);
 
