@@ -4,6 +4,7 @@
 #include "site/Import.h"
 #include "site/KeyHolderCsv.h"
 #include "store/RecordFile.h"
+#include "store/SafeFile.h"
 
 #include <QDate>
 #include <QDir>
@@ -45,7 +46,7 @@ bool parse(const Command& cmd, const QStringList& args, const QStringList& flags
         *code = usageError(cmd, QStringLiteral("map '%1' bestaat niet").arg(a.positional.first()), err);
         return false;
     }
-    a.positional.first() = QDir(a.positional.first()).absolutePath() + u'/';
+    a.positional.first() = realDataDir(a.positional.first());
     return true;
 }
 
@@ -61,8 +62,9 @@ bool loadSite(const Command& cmd, const QString& dir, site::Site& site, QTextStr
     return s.isOk();
 }
 
-// To FILE when given, else on stdout.
-int writeOut(const Command& cmd, const QByteArray& bytes, const QString& file, QTextStream& out, QTextStream& err) {
+// To FILE when given (never among the site's data in `dataDir`), else on stdout.
+int writeOut(const Command& cmd, const QByteArray& bytes, const QString& file, const QString& dataDir,
+             QTextStream& out, QTextStream& err) {
     if (file.isEmpty()) {
         // The bytes as they are: a text stream would drop the byte-order mark.
         out.flush();
@@ -72,7 +74,7 @@ int writeOut(const Command& cmd, const QByteArray& bytes, const QString& file, Q
             out << QString::fromUtf8(bytes);
         return 0;
     }
-    const store::Status s = store::RecordFile::replaceFile(file, bytes);
+    const store::Status s = store::writeOutputFile(file, dataDir, bytes);
     return s ? 0 : fail(cmd, s.message(), err);
 }
 
@@ -88,7 +90,7 @@ int runExport(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QByteArray bytes = a.flags.contains(QStringLiteral("--matrix"))
                                  ? reports::csvBytes(reports::matrixTable(site))
                                  : site::exportKeyHolders(site);
-    return writeOut(cmd, bytes, a.values.value(QStringLiteral("--out")), out, err);
+    return writeOut(cmd, bytes, a.values.value(QStringLiteral("--out")), a.positional.first(), out, err);
 }
 
 int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -166,12 +168,14 @@ int runReport(const QStringList& args, QTextStream& out, QTextStream& err) {
                                  : holder ? reports::holderTable(site, number)
                                           : reports::markedTable(site);
     if (a.values.contains(QStringLiteral("--pdf"))) {
-        const store::Status s =
-            reports::writePdf(table, site.name(), QDate::currentDate(), a.values.value(QStringLiteral("--pdf")));
+        QString pdf;
+        store::Status s = store::resolveOutputTarget(a.values.value(QStringLiteral("--pdf")), a.positional.first(), pdf);
+        if (s)
+            s = reports::writePdf(table, site.name(), QDate::currentDate(), pdf);
         return s ? 0 : fail(cmd, s.message(), err);
     }
     if (a.flags.contains(QStringLiteral("--csv")))
-        return writeOut(cmd, reports::csvBytes(table), {}, out, err);
+        return writeOut(cmd, reports::csvBytes(table), {}, {}, out, err);
     out << reports::plainText(table);
     return 0;
 }

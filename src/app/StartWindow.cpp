@@ -7,6 +7,7 @@
 #include "store/DataFiles.h"
 #include "site/Operations.h"
 #include "store/RecordFile.h"
+#include "store/SafeFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/TextField.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,7 +68,8 @@ int twipsSetting(const Program& program, const QString& section, const QString& 
 
 StartWindow::StartWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("startfrm"));
-    setWindowTitle(QStringLiteral("Torvane Lezers "));
+    setWindowTitle(store::readOnlyReason().isEmpty() ? QStringLiteral("Torvane Lezers ")
+                                                     : QStringLiteral("Torvane Lezers  (alleen lezen)"));
     ui::useDesignFont(this);
     createControls();
     setTabOrder();
@@ -182,7 +185,8 @@ bool StartWindow::findBaseFolder() {
     const QString app = m_program.folders().appDir();
     Status renamed = Status::ok();
     if (!store::bst_find(app, QStringLiteral("bestanden"), &renamed)) {
-        if (!QDir(app).mkdir(QStringLiteral("bestanden")))
+        // Unlisted, a "Bestanden" may be there all the same: no second, empty one beside it.
+        if (renamed && !QDir(app).mkdir(QStringLiteral("bestanden")))
             succeeded(Status::fail(
                 QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(store::fileLabel(m_program.baseDir()))));
         m_program.SubDir.clear();
@@ -218,7 +222,35 @@ void StartWindow::openPort() {
 bool StartWindow::openDataSet() {
     if (!succeeded(store::ensureSubFolder(m_program.baseDir(), m_program.SubDir)))
         return false;
-    return succeeded(site::makeSiteFiles(m_program.DataDir()));
+    const bool ok = succeeded(site::makeSiteFiles(m_program.DataDir()));
+    noteTrailingBytes();
+    return ok;
+}
+
+// Bytes after a file's last whole record are kept but not used: said once for each file and length.
+void StartWindow::noteTrailingBytes() {
+    const QString dir = m_program.DataDir();
+    const QList<std::pair<QString, int>> files = {{dir + store::ReaderFileName, store::AutonoomRecord::Length},
+                                                  {dir + store::KeyHolderFileName, store::SleutelRecord::Length},
+                                                  {dir + store::ImageFileName, store::HexRecord::Length},
+                                                  {m_program.baseDir() + store::LocationFileName,
+                                                   store::LocatieRecord::Length}};
+    QStringList notes;
+    for (const auto& [path, length] : files) {
+        const qint64 size = QFileInfo(path).size();
+        const QString seen = path + u'\t' + QString::number(size);
+        if (size % length == 0 || m_trailingNoted.contains(seen))
+            continue;
+        m_trailingNoted.insert(seen);
+        notes << QStringLiteral("Het bestand %1 eindigt met %2 bytes die geen heel record van %3 bytes vormen. "
+                                "Torvane gebruikt ze niet en laat ze staan; een reservekopie bewaart ze.")
+                     .arg(store::fileLabel(QDir::toNativeSeparators(path)))
+                     .arg(size % length)
+                     .arg(length);
+    }
+    if (!notes.isEmpty())
+        m_program.messages().report(this, QStringLiteral("Torvane"), notes.join(u'\n'),
+                                    ui::MessageService::Icon::Information);
 }
 
 bool StartWindow::succeeded(const Status& status) {

@@ -7,6 +7,7 @@
 #include "simwindow/SimProbeWindow.h"
 #include "store/Folders.h"
 #include "store/InstanceLock.h"
+#include "store/RecordFile.h"
 #include "store/SafeFile.h"
 #include "ui/MessageService.h"
 
@@ -72,6 +73,13 @@ private:
     }
 };
 
+// The one message for every change refused while the program runs read-only.
+QString readOnlyReason(const QString& folder) {
+    return QStringLiteral("Torvane is alleen-lezen gestart: in de map %1 mag u niet schrijven (eigenaar: %2). "
+                          "Er is niets veranderd.")
+        .arg(store::fileLabel(QDir::toNativeSeparators(folder)), store::ownerName(folder));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -122,12 +130,20 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(appDir);
     const bool baseIsNew = store::baseFolderName(appDir).isEmpty() && QDir(appDir).mkdir(QStringLiteral("bestanden"));
     store::InstanceLock lock(store::lockFolder(appDir));
+    lock.confirmTakeOver = [&](const QString& question) {
+        return messages.askYesNo(nullptr, title, question) == ui::MessageService::Button::Yes;
+    };
     if (const store::Status s = lock.lock(); !s) {
-        messages.report(nullptr, title,
-                        s.message() + (lock.heldElsewhere() ? QStringLiteral("\nDeze tweede start wordt beëindigd.")
-                                                            : QStringLiteral(" Torvane start niet.")),
-                        ui::MessageService::Icon::Stop);
-        return 1;
+        // Without write rights the data can still be looked at; every change then says why not.
+        if (lock.noWriteRights()) {
+            store::setReadOnly(readOnlyReason(store::lockFolder(appDir)));
+        } else {
+            messages.report(nullptr, title,
+                            s.message() + (lock.heldElsewhere() ? QStringLiteral("\nDeze tweede start wordt beëindigd.")
+                                                                : QStringLiteral(" Torvane start niet.")),
+                            ui::MessageService::Icon::Stop);
+            return 1;
+        }
     }
     // What a crash left unfinished is finished before anything reads the files.
     QStringList finished;

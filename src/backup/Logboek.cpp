@@ -4,6 +4,7 @@
 #include "store/Csv.h"
 #include "store/DataFiles.h"
 #include "store/RecordFile.h"
+#include "store/SafeFile.h"
 
 #include <QFile>
 #include <QTimeZone>
@@ -20,6 +21,9 @@ using store::AutonoomRecord;
 using store::FieldDescription;
 using store::shownText;
 using store::SleutelRecord;
+
+// Years of changes, yet not a device that never ends.
+constexpr qint64 MaxLogBytes = qint64(512) * 1024 * 1024;
 
 // A record's fields the log names, each with its label and its value as shown.
 using Values = QList<std::pair<QString, QString>>;
@@ -123,10 +127,17 @@ QString loginName() {
 Status appendLog(const QString& dataDir, const QString& handeling, const QString& onderwerp, const QString& details,
                  const QDateTime& now) {
     const QString path = dataDir + LogFileName;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Never through a link, never waiting on a pipe; a new log is shared as its folder is.
+    int fd = -1;
+    if (const Status s = store::openForAppend(path, fd); !s)
+        return Status::fail(QStringLiteral("Het logboek %1 kan niet worden geschreven. %2")
+                                .arg(store::fileLabel(path), s.message()));
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return Status::fail(QStringLiteral("Het logboek %1 kan niet worden geschreven: %2")
                                 .arg(store::fileLabel(path), file.errorString()));
+    }
     QByteArray bytes;
     if (file.size() == 0)
         bytes = store::csv::bom() + store::csv::line(logHeader()).toUtf8();
@@ -144,14 +155,11 @@ Status appendLog(const QString& dataDir, const Change& change) {
 Status readLog(const QString& dataDir, QList<LogEntry>& entries) {
     entries.clear();
     const QString path = dataDir + LogFileName;
-    QFile file(path);
-    if (!file.exists())
-        return Status::ok();
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::fail(QStringLiteral("Het logboek %1 kan niet worden gelezen: %2")
-                                .arg(store::fileLabel(path), file.errorString()));
+    QByteArray bytes;
+    if (const Status s = store::readDataFile(path, bytes, true, MaxLogBytes); !s)
+        return s;
     QList<store::csv::Row> rows;
-    if (const Status s = store::csv::parse(file.readAll(), rows); !s)
+    if (const Status s = store::csv::parse(bytes, rows); !s)
         return Status::fail(
             QStringLiteral("Het logboek %1 is onleesbaar. %2").arg(store::fileLabel(path), s.message()));
     for (const store::csv::Row& row : rows) {

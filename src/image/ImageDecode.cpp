@@ -2,8 +2,10 @@
 
 #include "onewire/Crc8.h"
 #include "store/Records.h"
+#include "store/SafeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace image {
@@ -208,13 +210,11 @@ Status decodeImageData(const QByteArray& content, DecodedImage& image) {
 }
 
 Status decodeImageFile(const QString& path, DecodedImage& image) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::fail(QStringLiteral("%1 kan niet worden gelezen: %2").arg(path, file.errorString()));
-    // Anything much longer than an image is no image; reading stops there.
-    const QByteArray content = file.read(64 * 1024);
-    if (file.error() != QFileDevice::NoError)
-        return Status::fail(QStringLiteral("%1 kan niet worden gelezen: %2").arg(path, file.errorString()));
+    // Any file the user names, through a link too; but never a pipe or a device, which would
+    // leave the command waiting or reading without end. Much longer than an image is no image.
+    QByteArray content;
+    if (Status s = store::readInputFile(path, content, 64 * 1024); !s)
+        return s;
     return decodeImageData(content, image);
 }
 

@@ -7,6 +7,7 @@
 #include "site/Import.h"
 #include "site/KeyHolderCsv.h"
 #include "store/RecordFile.h"
+#include "store/SafeFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 
@@ -311,8 +312,12 @@ void ReportsWindow::pdfcmd_Click() {
                                     QStringLiteral("PDF (*.pdf)"), true);
     if (path.isEmpty())
         return;
+    QString pdf;
+    store::Status s = store::resolveOutputTarget(path, m_site.dataDir(), pdf);
     const BusyCursor busy;
-    report(reports::writePdf(m_model->table(), m_site.name(), QDate::currentDate(), path));
+    if (s)
+        s = reports::writePdf(m_model->table(), m_site.name(), QDate::currentDate(), pdf);
+    report(s);
 }
 
 bool ReportsWindow::saveBytes(const QString& caption, const QString& extension, const QString& filter,
@@ -320,7 +325,7 @@ bool ReportsWindow::saveBytes(const QString& caption, const QString& extension, 
     const QString path = chooseFile(caption, suggestedName(extension), filter, true);
     if (path.isEmpty())
         return false;
-    report(store::RecordFile::replaceFile(path, bytes));
+    report(store::writeOutputFile(path, m_site.dataDir(), bytes));
     return true;
 }
 
@@ -341,7 +346,7 @@ void ReportsWindow::exportcmd_Click() {
         report(store::Status::fail(s.message() + QStringLiteral("\nEr is niets geëxporteerd.")));
         return;
     }
-    report(store::RecordFile::replaceFile(path, site::exportKeyHolders(site)));
+    report(store::writeOutputFile(path, site.dataDir(), site::exportKeyHolders(site)));
 }
 
 void ReportsWindow::importcmd_Click() {

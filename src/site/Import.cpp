@@ -37,7 +37,7 @@ ImportResult importKeyHolders(const QString& dataDir, const QString& csvPath, co
     ImportResult result;
     QByteArray csv;
     Site site;
-    store::Status read = image::readWholeFile(csvPath, csv, false);
+    store::Status read = store::readInputFile(csvPath, csv);
     if (read)
         read = site.load(dataDir);
     if (!read) {

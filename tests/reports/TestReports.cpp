@@ -742,13 +742,14 @@ void TestReports::toolImport() {
     QCOMPARE(testsupport::recordInFile<AutonoomRecord>(s.path(ReaderFileName), 2).Gewijzigd(), QStringLiteral("X"));
     QCOMPARE(runTool({QStringLiteral("import"), s.dir()}).code, 2);
     QCOMPARE(runTool({QStringLiteral("import"), s.dir(), s.path(QStringLiteral("missing.csv"))}).code, 1);
-    run = runTool({QStringLiteral("export"), s.dir(), QStringLiteral("--out"), s.path(QStringLiteral("out.csv"))});
+    // Outside "bestanden": inside it every file is the data's.
+    run = runTool({QStringLiteral("export"), s.dir(), QStringLiteral("--out"), s.root.filePath(QStringLiteral("out.csv"))});
     QCOMPARE(run.code, 0);
-    QVERIFY(readFile(s.path(QStringLiteral("out.csv"))).startsWith("\xEF\xBB\xBFnummer;geldig;naam"));
+    QVERIFY(readFile(s.root.filePath(QStringLiteral("out.csv"))).startsWith("\xEF\xBB\xBFnummer;geldig;naam"));
     run = runTool({QStringLiteral("report"), s.dir(), QStringLiteral("--reader"), QStringLiteral("2"),
-                   QStringLiteral("--pdf"), s.path(QStringLiteral("r.pdf"))});
+                   QStringLiteral("--pdf"), s.root.filePath(QStringLiteral("r.pdf"))});
     QVERIFY2(run.code == 0, qPrintable(run.err));
-    QVERIFY(pdfText(s.path(QStringLiteral("r.pdf"))).contains(QStringLiteral("Anna")));
+    QVERIFY(pdfText(s.root.filePath(QStringLiteral("r.pdf"))).contains(QStringLiteral("Anna")));
 }
 
 int runTestReports(int argc, char** argv) {

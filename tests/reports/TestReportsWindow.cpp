@@ -59,6 +59,8 @@ class TestReportsWindow : public QObject {
 private slots:
     void views();
     void csvAndPdf();
+    void dialogsRefuseTheData_data();
+    void dialogsRefuseTheData();
     void print();
     void importAfterConfirmation();
     void importRefusedWithReasons();
@@ -132,6 +134,39 @@ void TestReportsWindow::csvAndPdf() {
     QVERIFY(readFile(target).contains("2;1;Bram Jansen;;;;;E1D2C3B4A5;;1;2\r\n"));
     QCOMPARE(suggested.first(), QStringLiteral("Kantoor_Zuid_Lezer_1__Voordeur.csv"));
     QVERIFY(f.fx.messages.shown().isEmpty());
+    w->close();
+}
+
+void TestReportsWindow::dialogsRefuseTheData_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("target"); // in "bestanden"
+    for (const char* button : {"csvcmd", "pdfcmd", "exportcmd"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 over asleutel.bst").arg(QLatin1String(button))))
+            << button << "zuid/asleutel.bst";
+        QTest::newRow(qPrintable(QStringLiteral("%1 over locatie.bst").arg(QLatin1String(button))))
+            << button << "locatie.bst";
+        QTest::newRow(qPrintable(QStringLiteral("%1 beside the files").arg(QLatin1String(button))))
+            << button << "zuid/overzicht.csv";
+    }
+}
+
+// What a save dialog names inside "bestanden" is refused with a message: never the site's files.
+void TestReportsWindow::dialogsRefuseTheData() {
+    QFETCH(QString, button);
+    QFETCH(QString, target);
+    Fixture f;
+    const QByteArray holders = readFile(f.dir() + KeyHolderFileName);
+    const QByteArray sites = readFile(f.fx.base() + LocationFileName);
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    w->showView(reports::View::Reader, 1);
+    w->chooseFile = [&](const QString&, const QString&, const QString&, bool) { return f.fx.base() + target; };
+    w->findChild<QPushButton*>(button)->click();
+    QCOMPARE(f.fx.messages.shown().size(), 1);
+    QVERIFY2(f.fx.messages.shown().first().text.contains(QStringLiteral("bestanden")),
+             qPrintable(f.fx.messages.shown().first().text));
+    QCOMPARE(readFile(f.dir() + KeyHolderFileName), holders);
+    QCOMPARE(readFile(f.fx.base() + LocationFileName), sites);
+    QVERIFY(!QFileInfo::exists(f.dir() + QStringLiteral("overzicht.csv")));
     w->close();
 }
 

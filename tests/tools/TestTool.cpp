@@ -3,6 +3,7 @@
 #include "store/DataFiles.h"
 #include "store/Records.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -62,6 +63,10 @@ private slots:
     void checkManyKeys();
     void unreadableDataFile_data();
     void unreadableDataFile();
+    void outputsNeverOverTheData_data();
+    void outputsNeverOverTheData();
+    void outputBesideALooseSiteAllowed();
+    void decodeOfAPipeRefused();
 };
 
 void TestTool::usage_data() {
@@ -243,11 +248,11 @@ void TestTool::unreadableDataFile_data() {
         QTest::newRow(c + ", folder") << command << "folder"
                                       << "map";
         QTest::newRow(c + ", dangling link") << command << "dangling"
-                                             << "niet bestaat";
+                                             << "symbolische koppeling";
         QTest::newRow(c + ", pipe") << command << "fifo"
                                     << "geen gewoon bestand";
         QTest::newRow(c + ", link to /dev/zero") << command << "zero"
-                                                 << "geen gewoon bestand";
+                                                 << "symbolische koppeling";
     }
 }
 
@@ -271,6 +276,80 @@ void TestTool::unreadableDataFile() {
     const Run run = tool({command, dir.path()});
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains(QStringLiteral("asleutel.bst")) && run.err.contains(reason), qPrintable(run.err));
+}
+
+void TestTool::outputsNeverOverTheData_data() {
+    QTest::addColumn<QStringList>("command"); // before the target
+    QTest::addColumn<QString>("target");      // relative to the application folder
+    const QStringList exportCsv{QStringLiteral("export"), QStringLiteral("%site"), QStringLiteral("--out")};
+    const QStringList reportPdf{QStringLiteral("report"), QStringLiteral("%site"), QStringLiteral("--marked"),
+                                QStringLiteral("--pdf")};
+    QTest::newRow("export over asleutel.bst") << exportCsv << "bestanden/kantoor/asleutel.bst";
+    QTest::newRow("export over locatie.bst") << exportCsv << "bestanden/locatie.bst";
+    QTest::newRow("export into another site") << exportCsv << "bestanden/magazijn/export.csv";
+    QTest::newRow("export beside the files") << exportCsv << "bestanden/kantoor/export.csv";
+    QTest::newRow("export through a link to autonoom.bst") << exportCsv << "link.csv";
+    QTest::newRow("pdf over autonoom.bst") << reportPdf << "bestanden/kantoor/autonoom.bst";
+    QTest::newRow("pdf over the log") << reportPdf << "bestanden/kantoor/logboek.csv";
+    QTest::newRow("pdf through a link to autonoom.bst") << reportPdf << "link.csv";
+}
+
+// An export or a report never lands on the site's own files or anywhere inside "bestanden".
+void TestTool::outputsNeverOverTheData() {
+    QFETCH(QStringList, command);
+    QFETCH(QString, target);
+    QTemporaryDir app;
+    const QString site = app.filePath(QStringLiteral("bestanden/kantoor/"));
+    const QByteArray readers = reader(QStringLiteral("voordeur"), QStringLiteral("12AB34")).bytes();
+    const QByteArray holders = holder(QStringLiteral("Anna"), QStringLiteral("1A2B3C4D5E"), 1).bytes();
+    testsupport::writeFile(site + ReaderFileName, readers);
+    testsupport::writeFile(site + KeyHolderFileName, holders);
+    testsupport::writeFile(site + QStringLiteral("logboek.csv"), "log");
+    testsupport::writeFile(app.filePath(QStringLiteral("bestanden/locatie.bst")), "sites");
+    QVERIFY(QDir().mkpath(app.filePath(QStringLiteral("bestanden/magazijn"))));
+    QVERIFY(QFile::link(site + ReaderFileName, app.filePath(QStringLiteral("link.csv"))));
+    QStringList args = command;
+    args.replaceInStrings(QStringLiteral("%site"), site);
+    args << app.filePath(target);
+    const Run run = tool(args);
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("bestand")), qPrintable(run.err));
+    QCOMPARE(testsupport::readFile(site + ReaderFileName), readers);
+    QCOMPARE(testsupport::readFile(site + KeyHolderFileName), holders);
+    QCOMPARE(testsupport::readFile(site + QStringLiteral("logboek.csv")), QByteArray("log"));
+    QCOMPARE(testsupport::readFile(app.filePath(QStringLiteral("bestanden/locatie.bst"))), QByteArray("sites"));
+    QVERIFY(!QFileInfo::exists(app.filePath(QStringLiteral("bestanden/magazijn/export.csv"))));
+    QVERIFY(!QFileInfo::exists(site + QStringLiteral("export.csv")));
+}
+
+// A data folder outside a "bestanden" guards only its own files: an export beside them is fine.
+void TestTool::outputBesideALooseSiteAllowed() {
+    QTemporaryDir dir;
+    testsupport::writeFile(dir.filePath(QStringLiteral("autonoom.bst")),
+                           reader(QStringLiteral("voordeur"), QStringLiteral("12AB34")).bytes());
+    const Run beside = tool({QStringLiteral("export"), dir.path(), QStringLiteral("--out"),
+                             dir.filePath(QStringLiteral("export.csv"))});
+    QVERIFY2(beside.code == 0, qPrintable(beside.err));
+    const Run over = tool({QStringLiteral("export"), dir.path(), QStringLiteral("--out"),
+                           dir.filePath(QStringLiteral("asleutel.bst"))});
+    QCOMPARE(over.code, 1);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("asleutel.bst"))));
+}
+
+// decode on a pipe says it is no file instead of waiting for a writer that never comes.
+void TestTool::decodeOfAPipeRefused() {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("beeld"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+    QProcess p;
+    p.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/tools/torvane-tool"),
+            {QStringLiteral("decode"), fifo});
+    const bool finished = p.waitForFinished(10000);
+    if (!finished)
+        p.kill();
+    QVERIFY(finished);
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("geen gewoon bestand")));
 }
 
 int runTestTool(int argc, char** argv) {
