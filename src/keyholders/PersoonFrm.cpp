@@ -113,16 +113,17 @@ PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
         return b;
     };
 
+    using H = store::SleutelRecord;
     m_naamlbl = label("naamlbl", QStringLiteral("Naam"), 120, 120, 1575, 285);
-    m_naamtxt = textBox("naamtxt", 1800, 120, 3135, 30);
+    m_naamtxt = textBox("naamtxt", 1800, 120, 3135, H::field("Naam").width);
     m_adreslbl = label("adreslbl", QStringLiteral("Adres"), 120, 600, 1575, 285);
-    m_adrestxt = textBox("adrestxt", 1800, 600, 3135, 30);
+    m_adrestxt = textBox("adrestxt", 1800, 600, 3135, H::field("Adres").width);
     m_wplbl = label("wplbl", QStringLiteral("Woonplaats"), 120, 1080, 1575, 285);
-    m_wptxt = textBox("wptxt", 1800, 1080, 3135, 21);
+    m_wptxt = textBox("wptxt", 1800, 1080, 3135, H::field("Woonplaats").width);
     m_tellbl = label("tellbl", QStringLiteral("Telefoon nummer"), 120, 1560, 1575, 285);
-    m_teltxt = textBox("teltxt", 1800, 1560, 3135, 15);
+    m_teltxt = textBox("teltxt", 1800, 1560, 3135, H::field("Telefoon").width);
     m_moblbl = label("moblbl", QStringLiteral("Mobiel nummer"), 120, 2040, 1575, 285);
-    m_mobtxt = textBox("mobtxt", 1800, 2040, 3135, 15);
+    m_mobtxt = textBox("mobtxt", 1800, 2040, 3135, H::field("Mobiel").width);
 
     m_geldigchk = new QCheckBox(QStringLiteral("Geldig"), this);
     m_geldigchk->setObjectName(QStringLiteral("geldigchk"));

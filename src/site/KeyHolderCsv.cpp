@@ -28,7 +28,7 @@ constexpr TextColumn TextColumns[] = {{Naam, 30, &SleutelRecord::setNaam},
                                       {Mobiel, 15, &SleutelRecord::setMobiel},
                                       {MatrixTekst, 58, &SleutelRecord::setMatrixTekst}};
 
-constexpr int CodeWidth = 10;
+constexpr int CodeWidth = SleutelRecord::field("SleutelCode").width;
 const QString NoKeyZeros = QStringLiteral("0000000000");
 
 bool isNoKey(const QString& code) {
