@@ -1,5 +1,6 @@
 #include "Command.h"
 #include "image/ImageBuilder.h"
+#include "site/Site.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
@@ -161,10 +162,11 @@ void checkReaders(const QList<AutonoomRecord>& readers, QStringList& findings) {
     }
 }
 
-void checkKeyCodes(const QList<SleutelRecord>& holders, QStringList& findings) {
+// `first` is the index of the first record to look at.
+void checkKeyCodes(const QList<SleutelRecord>& holders, int first, QStringList& findings) {
     QHash<QString, QList<int>> byCode;
     byCode.reserve(holders.size());
-    for (int i = 0; i < holders.size(); ++i) {
+    for (int i = first; i < holders.size(); ++i) {
         const QString code = holders[i].SleutelCode();
         if (isNoKey(code))
             continue;
@@ -218,7 +220,9 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
     checkLength(dir + ImageFileName, HexRecord::Length, findings);
     const auto holders = records<SleutelRecord>(holderBytes);
     checkReaders(readers, findings);
-    checkKeyCodes(holders, findings);
+    // Every site the program makes starts with a key holder 1 of zero bytes: nobody, not a fault.
+    const bool newSiteFirst = !holders.isEmpty() && site::isZeroRecord(holderBytes.constData(), SleutelRecord::Length);
+    checkKeyCodes(holders, newSiteFirst ? 1 : 0, findings);
     checkKeyCounts(int(readers.size()), holderBytes, findings);
     for (const QString& f : findings)
         out << f << '\n';

@@ -1,8 +1,8 @@
 #include "Command.h"
-#include "backup/Backup.h"
-#include "site/KeyHolderCsv.h"
 #include "reports/Printing.h"
 #include "reports/Tables.h"
+#include "site/Import.h"
+#include "site/KeyHolderCsv.h"
 #include "store/RecordFile.h"
 #include "store/SafeFile.h"
 
@@ -99,32 +99,31 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
     int code = 0;
     if (!parse(cmd, args, {QStringLiteral("--dry-run")}, {}, 2, a, out, err, &code))
         return code;
-    QByteArray csv;
-    if (const store::Status s = store::readInputFile(a.positional[1], csv); !s)
-        return fail(cmd, s.message(), err);
+    const bool dryRun = a.flags.contains(QStringLiteral("--dry-run"));
     // Held from the reading to the writing, so nobody changes the files in between.
     std::unique_ptr<store::InstanceLock> lock;
-    if (!a.flags.contains(QStringLiteral("--dry-run")) && !(lock = lockForWriting(cmd, a.positional.first(), err)))
+    if (!dryRun && !(lock = lockForWriting(cmd, a.positional.first(), err)))
         return 1;
-    site::Site site;
-    if (!loadSite(cmd, a.positional.first(), site, err))
-        return 1;
-    const site::ImportPlan plan = site::planImport(site, csv);
-    if (!plan.ok()) {
-        for (const QString& why : plan.refusals)
+    const site::ImportResult r = site::importKeyHolders(
+        a.positional.first(), a.positional[1], [&](const site::Site&, const site::ImportPlan&) { return !dryRun; });
+    if (!r.status)
+        return fail(cmd, r.status.message(), err);
+    if (!r.plan.ok()) {
+        for (const QString& why : r.plan.refusals)
             err << why << '\n';
         return fail(cmd, QStringLiteral("niets ingelezen"), err);
     }
-    if (a.flags.contains(QStringLiteral("--dry-run"))) {
-        out << QStringLiteral("Zou inlezen: %1 (niets geschreven)").arg(plan.summary()) << '\n';
+    if (r.plan.holders.isEmpty()) {
+        out << QStringLiteral("Niets in te lezen: het bestand bevat geen sleutelhouders (niets geschreven)") << '\n';
         return 0;
     }
-    if (const store::Status s = backup::makeBackup(site.dataDir(), backup::Kind::Auto); !s)
-        return fail(cmd, s.message() + QStringLiteral(" Er is niets ingelezen."), err);
-    if (const store::Status s = site::applyImport(site, plan); !s)
-        return fail(cmd, s.message(), err);
-    logChange(cmd, site.dataDir(), plan.logLine(site, QFileInfo(a.positional[1]).fileName()), err);
-    out << QStringLiteral("Ingelezen: %1").arg(plan.summary()) << '\n';
+    if (!r.written) {
+        out << QStringLiteral("Zou inlezen: %1 (niets geschreven)").arg(r.plan.summary()) << '\n';
+        return 0;
+    }
+    if (!r.logged) // the key holders are in; only their line in the log is missing
+        err << "torvane-tool " << cmd.name << ": waarschuwing: " << r.logged.message() << '\n';
+    out << QStringLiteral("Ingelezen: %1").arg(r.plan.summary()) << '\n';
     return 0;
 }
 

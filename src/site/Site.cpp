@@ -19,6 +19,10 @@ QString unpadded(QString text) {
     return text;
 }
 
+bool isZeroRecord(const char* record, int length) {
+    return std::all_of(record, record + length, [](char b) { return b == '\0'; });
+}
+
 namespace {
 
 // The name the location list gives the site folder `dataDir`, or the folder's own name.

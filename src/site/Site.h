@@ -48,6 +48,9 @@ private:
 // "1 3 17": the readers 1..readers (at most 128) whose bit is set, ascending.
 QString readerNumbers(const char* set, int readers);
 
+// True when the record holds nothing but zero bytes, as a new site's first key holder does.
+bool isZeroRecord(const char* record, int length);
+
 // A text field without its padding (trailing blanks and zero bytes).
 QString unpadded(QString text);
 

@@ -29,6 +29,15 @@ QByteArray recordWith(int length, int offset, const QByteArray& text) {
     return r;
 }
 
+QByteArray utf16(const QString& text, bool littleEndian) {
+    QByteArray out = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (QChar c : text) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
+    }
+    return out;
+}
+
 int runTestClasses(int argc, char** argv, std::initializer_list<TestClass> classes) {
     for (const TestClass& c : classes)
         if (argc > 1 && qstrcmp(argv[1], c.name) == 0) {

@@ -24,6 +24,9 @@ struct TestClass {
 // returns the number of classes that failed.
 int runTestClasses(int argc, char** argv, std::initializer_list<TestClass> classes);
 
+// `text` in UTF-16 with its byte-order mark, as spreadsheets save "Unicode text".
+QByteArray utf16(const QString& text, bool littleEndian);
+
 // A 16-byte access set with the bits of the readers (record numbers from 1) set.
 QByteArray accessSet(const QList<int>& readers);
 

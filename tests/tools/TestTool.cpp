@@ -130,6 +130,13 @@ void TestTool::checkCleanFolder() {
     const Run run = tool({QStringLiteral("check"), dir.path()});
     QCOMPARE(run.out, QString());
     QCOMPARE(run.code, 0);
+    // A site as the program makes it: the default reader and a key holder 1 of zero bytes.
+    QTemporaryDir fresh;
+    testsupport::writeFile(fresh.filePath(QStringLiteral("autonoom.bst")), defaultReader(QDate::currentDate()).bytes());
+    testsupport::writeFile(fresh.filePath(QStringLiteral("asleutel.bst")), SleutelRecord().bytes());
+    const Run newSite = tool({QStringLiteral("check"), fresh.path()});
+    QCOMPARE(newSite.out, QString());
+    QCOMPARE(newSite.code, 0);
 }
 
 void TestTool::checkFindings_data() {
@@ -152,7 +159,12 @@ void TestTool::checkFindings_data() {
                                     << "sleutelhouder 1: sleutelcode";
     QTest::newRow("short key") << okReader << holder(QStringLiteral("b"), QStringLiteral("2345")).bytes()
                                << "sleutelhouder 1: sleutelcode";
-    QTest::newRow("zero-byte key") << okReader << SleutelRecord().bytes() << "sleutelhouder 1: sleutelcode";
+    SleutelRecord named;
+    named.setNaam(QStringLiteral("Anna"));
+    QTest::newRow("zero-byte key") << okReader << named.bytes() << "sleutelhouder 1: sleutelcode";
+    // A new site's key holder 1 of zero bytes is nobody; such a record further on is a gap.
+    QTest::newRow("zero record after the first")
+        << okReader << okHolder + SleutelRecord().bytes() << "sleutelhouder 2: sleutelcode";
     QByteArray many;
     for (int i = 0; i < 130; ++i)
         many.append(okReader);
