@@ -186,7 +186,7 @@ bool StartWindow::findBaseFolder() {
     Status renamed = Status::ok();
     if (!store::bst_find(app, QStringLiteral("bestanden"), &renamed)) {
         // Unlisted, a "Bestanden" may be there all the same: no second, empty one beside it.
-        if (renamed && !QDir(app).mkdir(QStringLiteral("bestanden")))
+        if (renamed && !store::makeFolder(QDir(app).filePath(QStringLiteral("bestanden"))))
             succeeded(Status::fail(
                 QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(store::fileLabel(m_program.baseDir()))));
         m_program.SubDir.clear();

@@ -107,7 +107,8 @@ int main(int argc, char* argv[]) {
         messages.report(nullptr, title, notice, ui::MessageService::Icon::Information);
     // "bestanden" first, so the lock lies where every later start looks for it.
     QDir().mkpath(appDir);
-    const bool baseIsNew = store::baseFolderName(appDir).isEmpty() && QDir(appDir).mkdir(QStringLiteral("bestanden"));
+    const bool baseIsNew = store::baseFolderName(appDir).isEmpty() &&
+                           store::makeFolder(QDir(appDir).filePath(QStringLiteral("bestanden"))).isOk();
     store::InstanceLock lock(store::lockFolder(appDir));
     lock.confirmTakeOver = [&](const QString& question) {
         return messages.askYesNo(nullptr, title, question) == ui::MessageService::Button::Yes;
