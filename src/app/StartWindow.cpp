@@ -357,15 +357,32 @@ void StartWindow::CmdHelp_Click() {
 }
 
 void StartWindow::cancelbtn_Click() {
-    m_readers->Fg2_LeaveCell();
-    close();
+    close(); // the pending cell edit is committed on the way out
 }
 
 // ---- shut-down ----
 
+// "Einde" and the close box alike: what is typed is stored first, as before a site change; the
+// program goes on when that fails.
 void StartWindow::closeEvent(QCloseEvent* event) {
+    if (!m_unloaded) {
+        m_readers->Fg2_LeaveCell();
+        if ((m_program.leavingSite && !m_program.leavingSite()) || !closeOtherWindows()) {
+            event->ignore();
+            return;
+        }
+    }
     Form_Unload();
     event->accept();
+}
+
+// The program's other windows close before it ends, so that an edit still open in one of them is
+// kept as its own closing keeps it. False when one of them stays open.
+bool StartWindow::closeOtherWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->close())
+            return false;
+    return true;
 }
 
 void StartWindow::Form_Unload() {

@@ -91,6 +91,7 @@ private:
     void noteTrailingBytes();
     bool succeeded(const store::Status& status);
     void onFocusWindowChanged(class QWindow* window);
+    bool closeOtherWindows();
 
     Program& m_program;
     // Opened at its design size (client area 11175 x 7905) when nothing is stored.

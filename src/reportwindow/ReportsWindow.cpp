@@ -231,10 +231,10 @@ void ReportsWindow::fillChoice() {
     QStringList items;
     if (readers)
         for (int n = 1; n <= m_site.readerCount(); ++n)
-            items << QStringLiteral("%1  %2").arg(n).arg(site::unpadded(m_site.reader(n).LezerNaam()));
+            items << QStringLiteral("%1  %2").arg(n).arg(store::shownText(m_site.reader(n).LezerNaam()));
     if (holders)
         for (int k = 1; k <= m_site.holderCount(); ++k)
-            items << QStringLiteral("%1  %2").arg(k).arg(site::unpadded(m_site.holder(k).Naam()));
+            items << QStringLiteral("%1  %2").arg(k).arg(store::shownText(m_site.holder(k).Naam()));
     m_keuze->addItems(items);
 }
 

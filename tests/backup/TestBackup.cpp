@@ -567,6 +567,14 @@ void TestBackup::recordChangesNameTheFieldsThatChanged() {
     named.setToegang2(testsupport::accessSet({2, 9}));
     QCOMPARE(keyHolderChanges(h, named), QStringLiteral("naam:  → Jansen; lijst 2: geen → 2,9"));
     QCOMPARE(keyHolderSubject(12, named.Naam()), QStringLiteral("sleutelhouder 12 (Jansen)"));
+
+    // Text as it is shown everywhere: up to the first zero byte, trailing blanks off, the
+    // leading ones kept; validity as the image builder reads it.
+    store::SleutelRecord odd = named;
+    odd.setRaw(store::SleutelRecord::field("Adres").offset, 8, QByteArray("Weg 1\0 x", 8));
+    odd.setWoonplaats(QStringLiteral("  Ede"));
+    odd.setGeldig(QStringLiteral("1"));
+    QCOMPARE(keyHolderChanges(named, odd), QStringLiteral("geldig: nee → ja; adres:  → Weg 1; woonplaats:  →   Ede"));
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

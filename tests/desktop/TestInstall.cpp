@@ -264,6 +264,8 @@ void TestInstall::installedProgram() {
         QString::fromUtf8(testsupport::readFile(prefix + QStringLiteral("/share/applications/torvane.desktop")));
     QVERIFY(entry.contains(QStringLiteral("\nExec=torvane\n")));
     QVERIFY(entry.contains(QStringLiteral("\nIcon=torvane\n")));
+    // Its action "Proberen zonder adapter" runs on a demo of its own, never on the user's data.
+    QVERIFY(entry.contains(QStringLiteral("\nName=Proberen zonder adapter\nExec=torvane --demo\n")));
 
     const QString bin = prefix + QStringLiteral("/bin");
     if (dataBeside)

@@ -106,7 +106,7 @@ QStringList fieldsOf(const SleutelRecord& h) {
     QStringList texts{h.Geldig(),   h.Naam(),   h.Adres(),       h.Woonplaats(),
                       h.Telefoon(), h.Mobiel(), h.SleutelCode(), h.MatrixTekst()};
     for (QString& t : texts)
-        t = site::unpadded(t);
+        t = store::shownText(t);
     return texts + QStringList{QString::fromLatin1(h.Toegang1().toHex()), QString::fromLatin1(h.Toegang2().toHex())};
 }
 
@@ -541,7 +541,7 @@ void TestReports::importReusesLoneZeroRecord() {
     QCOMPARE(importByTool(s, csvFile(QStringLiteral("naam\r\nAnna\r\nBram\r\n"))).code, 0);
     const site::Site after = loaded(s);
     QCOMPARE(after.holderCount(), 2);
-    QCOMPARE(site::unpadded(after.holder(1).Naam()), QStringLiteral("Anna"));
+    QCOMPARE(store::shownText(after.holder(1).Naam()), QStringLiteral("Anna"));
 }
 
 // Record numbers are 16-bit: an import that would go past the last one is refused.

@@ -56,6 +56,7 @@ private slots:
     void usage_data();
     void usage();
     void dumpListsRecordsInOrder();
+    void dumpEveryField();
     void checkCleanFolder();
     void checkFindings_data();
     void checkFindings();
@@ -117,6 +118,39 @@ void TestTool::dumpListsRecordsInOrder() {
     QVERIFY(run.out.contains(QStringLiteral("23456789AB  2  1")));
 }
 
+// --fields lists each field of each record as the layout describes it, reserved ones included,
+// texts as they are shown everywhere (up to the first zero byte, trailing blanks off).
+void TestTool::dumpEveryField() {
+    QTemporaryDir dir;
+    AutonoomRecord r = reader(QStringLiteral("Hal"), QStringLiteral("12AB"));
+    r.setRaw(AutonoomRecord::field("LezerNaam").offset, 6, QByteArray("Hal\0zz", 6));
+    r.setReserve1(QStringLiteral("res"));
+    r.setRelaisTijd(-3);
+    SleutelRecord h = holder(QStringLiteral("Jansen"), QStringLiteral("23456789AB"), 2);
+    h.setReserve8(QByteArray("\x01\xAB", 2));
+    testsupport::writeFile(dir.filePath(QStringLiteral("autonoom.bst")), r.bytes());
+    testsupport::writeFile(dir.filePath(QStringLiteral("asleutel.bst")), h.bytes());
+    const Run run = tool({QStringLiteral("dump"), dir.path(), QStringLiteral("--fields")});
+    QCOMPARE(run.code, 0);
+    const qsizetype holders = run.out.indexOf(QStringLiteral("\nSleutelhouders"));
+    QVERIFY(holders > 0);
+    // The line of field `name` in the readers' part or the key holders'.
+    const auto line = [&](const QString& name, bool ofHolders) {
+        const QString part = ofHolders ? run.out.mid(holders) : run.out.left(holders);
+        for (const QString& l : part.split(u'\n'))
+            if (l.startsWith(QStringLiteral("  ") + name + u' '))
+                return l.simplified();
+        return QString();
+    };
+    QCOMPARE(line(QStringLiteral("LezerNaam"), false), QStringLiteral("LezerNaam 34 20 Hal"));
+    QCOMPARE(line(QStringLiteral("Reserve1"), false), QStringLiteral("Reserve1 6 4 res"));
+    QCOMPARE(line(QStringLiteral("RelaisTijd"), false), QStringLiteral("RelaisTijd 12 2 -3"));
+    QCOMPARE(line(QStringLiteral("Toegang1"), true), QStringLiteral("Toegang1 291 16 2"));
+    QVERIFY(line(QStringLiteral("Reserve8"), true).startsWith(QStringLiteral("Reserve8 323 189 01 AB 00")));
+    QCOMPARE(run.out.count(QStringLiteral("\n  ")),
+             int(std::size(AutonoomRecord::Fields) + std::size(SleutelRecord::Fields)));
+}
+
 void TestTool::checkCleanFolder() {
     QTemporaryDir dir;
     testsupport::writeFile(dir.filePath(QStringLiteral("autonoom.bst")),
@@ -152,6 +186,8 @@ void TestTool::checkFindings_data() {
     QTest::newRow("non-hex reader code") << reader(QStringLiteral("a"), QStringLiteral("12G4")).bytes() << okHolder
                                          << "lezer 1: lezerkode";
     QTest::newRow("zero-byte reader code") << AutonoomRecord().bytes() << okHolder << "lezer 1: lezerkode";
+    QTest::newRow("reader code of tabs") << reader(QStringLiteral("a"), QStringLiteral("\t\t\t\t\t\t")).bytes()
+                                         << okHolder << "lezer 1: lezerkode";
     QTest::newRow("duplicate key") << okReader
                                    << okHolder + holder(QStringLiteral("b"), QStringLiteral("23456789AB")).bytes()
                                    << "sleutelcode 23456789AB staat bij meer dan één sleutelhouder: 1, 2";
