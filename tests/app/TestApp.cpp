@@ -725,6 +725,7 @@ void TestApp::staleLocksOfEveryKind_data() {
     QTest::newRow("another user's crash") << "other user" << true;
     QTest::newRow("empty, its writer killed before it was filled") << "empty" << true;
     QTest::newRow("empty, just made") << "new" << false;
+    QTest::newRow("its number now another program's") << "reused" << true;
 }
 
 // A lock whose writer is gone is taken over, whoever wrote it; one that may still be filled is not.
@@ -747,6 +748,17 @@ void TestApp::staleLocksOfEveryKind() {
         if (kind == QStringLiteral("empty"))
             makeOld(path);
     }
+    QProcess sleeper;
+    if (kind == QStringLiteral("reused")) {
+        sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(sleeper.waitForStarted());
+        writeFile(path, QByteArray::number(sleeper.processId()) + "\ntorvane\n" +
+                            QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+    const auto stop = qScopeGuard([&] {
+        sleeper.kill();
+        sleeper.waitForFinished();
+    });
     store::InstanceLock lock(dir.path());
     const store::Status s = lock.lock();
     QVERIFY2(s.isOk() == takenOver, qPrintable(s.message()));
