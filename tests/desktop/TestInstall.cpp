@@ -212,6 +212,13 @@ void TestInstall::startFinishesInterruptedChange() {
     testsupport::writeFile(site + QStringLiteral("asleutel.bst"), QByteArray(512, 'o'));
     testsupport::writeFile(site + QStringLiteral("asleutel.bst.Xy34Zw"), QByteArray(512, 'n'));
     testsupport::writeFile(site + QStringLiteral(".autonoom.hex.torvane-a1b2c3"), "half");
+    // The user's own copies, named as an earlier version named its temporary files or otherwise.
+    const QStringList copies = {QStringLiteral("asleutel.bst.backup"), QStringLiteral("autonoom.bst.kopie1"),
+                                QStringLiteral("asleutel.bst.bak"), QStringLiteral("autonoom.bst.old"),
+                                QStringLiteral("asleutel.bst~"), QStringLiteral("autonoom.bst.orig")};
+    for (const QString& copy : copies)
+        testsupport::writeFile(site + copy, "van de gebruiker");
+    testsupport::writeFile(site + QStringLiteral("../locatie.bst.backup"), "van de gebruiker");
     testsupport::writeFile(site + QStringLiteral("torvane.journal"),
                            "autonoom.bst.Ab12Cd\tautonoom.bst\nasleutel.bst.Xy34Zw\tasleutel.bst\n");
     QProcess torvane;
@@ -224,8 +231,10 @@ void TestInstall::startFinishesInterruptedChange() {
     QVERIFY2(err.contains(QStringLiteral("afgemaakt")) && err.contains(QStringLiteral("kantoor")), qPrintable(err));
     QCOMPARE(torvane.exitCode(), 1); // an unwatched start that had something to say
     QCOMPARE(testsupport::readFile(site + QStringLiteral("asleutel.bst")), QByteArray(512, 'n'));
-    QCOMPARE(QDir(site).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{QStringLiteral("asleutel.bst"), QStringLiteral("autonoom.bst")}));
+    QStringList expected = copies + QStringList{QStringLiteral("asleutel.bst"), QStringLiteral("autonoom.bst")};
+    expected.sort();
+    QCOMPARE(QDir(site).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    QVERIFY(QFileInfo::exists(site + QStringLiteral("../locatie.bst.backup")));
 }
 
 void TestInstall::installedProgram_data() {
