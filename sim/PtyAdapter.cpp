@@ -70,7 +70,7 @@ void PtyAdapter::serve() {
         m_lineFreeNs = start + charNs;
         const std::optional<quint8> echo = m_bus.character(m_line.takeFirst().value, m_rate);
         if (echo)
-            m_queue.append({(m_paced ? (m_lineFreeNs + 999) / 1000 : now / 1000) + m_latencyUs, char(*echo)});
+            m_timing.hold(m_queue, {0, *echo}, m_paced ? (m_lineFreeNs + 999) / 1000 : now / 1000);
     }
 }
 
@@ -78,7 +78,7 @@ void PtyAdapter::writeDue(bool all) {
     QByteArray out;
     const qint64 now = nowUs();
     while (!m_queue.isEmpty() && (all || m_queue.first().dueUs <= now))
-        out += m_queue.takeFirst().value;
+        out += char(m_queue.takeFirst().value);
     qsizetype done = 0;
     while (done < out.size()) {
         const ssize_t n = ::write(m_master, out.constData() + done, size_t(out.size() - done));
@@ -121,7 +121,7 @@ void PtyAdapter::run(const volatile std::sig_atomic_t& stop) {
                 take(buffer, int(n));
         }
         serve();
-        writeDue(!m_paced && m_latencyUs == 0);
+        writeDue(!m_paced && m_timing.latencyUs == 0 && m_timing.tickUs == 0);
     }
 }
 

@@ -74,21 +74,34 @@ void Link::eventStep() {
         yieldEvents();
 }
 
-void Link::DOW_SlowSpeed() {
+// The characters sent must have left the line before the rate changes under them: their
+// echoes are the proof. Without it the rate stays and the link starts afresh.
+bool Link::drained() {
+    if (m_serial.drainEchoes(m_step))
+        return true;
+    SlowMode = false;
+    m_serial.discardInput();
+    return false;
+}
+
+bool Link::DOW_SlowSpeed() {
     if (SlowMode)
-        return;
-    // The fast characters must have left the line before the rate changes under them.
-    m_serial.waitForEchoes(m_step);
+        return true;
+    if (!drained())
+        return false;
     m_serial.discardInput();
     // Only a divisor that reached the UART makes the line slow; otherwise the next request
     // tries again instead of sending resets at the fast rate.
     SlowMode = writeRegisters({{1, 0x00}, {3, 0x83}, {1, 0x00}, {0, 11}, {3, 0x03}, {1, 0x0D}});
+    return SlowMode;
 }
 
-void Link::DOW_FastSpeed() {
+bool Link::DOW_FastSpeed() {
     SlowMode = false;
-    m_serial.waitForEchoes(m_step);
+    if (!drained())
+        return false;
     writeRegisters({{1, 0x00}, {3, 0x83}, {0, 1}, {3, 0x03}, {1, 0x0D}});
+    return true;
 }
 
 QString Link::slowRateProblem() {
@@ -100,7 +113,8 @@ QString Link::slowRateProblem() {
 // ---- bus primitives -----------------------------------------------------------------------
 
 bool Link::DOW_Reset() {
-    DOW_SlowSpeed();
+    if (!DOW_SlowSpeed())
+        return false;
     const qint64 t0 = m_clock.nowUs();
     m_serial.discardInput();
     m_serial.send(bytes({0xF0}));
@@ -199,13 +213,14 @@ bool Link::pollStep(ProbeResult* probe, const void* owner) {
     quint16 first = 0, last = 0;
     if (portRange(m_serial.portNumber(), first, last))
         PortBase = first;
-    if (!m_serial.isOpen()) {
+    if (!m_serial.isOpen() && !m_serial.reopen()) {
         SlowMode = false;
         if (probe)
-            probe->outcome = ProbeResult::Outcome::NotConnected;
+            probe->outcome = m_serial.vanished() ? ProbeResult::Outcome::Gone : ProbeResult::Outcome::NotConnected;
         return false;
     }
-    DOW_SlowSpeed();
+    if (!DOW_SlowSpeed())
+        return false;
     int waiting = m_serial.inBufferCount();
     if (waiting > 1) {
         m_serial.discardInput();
@@ -230,7 +245,8 @@ bool Link::pollStep(ProbeResult* probe, const void* owner) {
 }
 
 bool Link::readRom(ProbeResult* probe, quint8 command) {
-    DOW_FastSpeed();
+    if (!DOW_FastSpeed())
+        return false;
     // The command and the 64 read slots go out in one write; the echoes are counted only once
     // all 72 have had time to come back.
     m_serial.send(slotCharacters(bytes({command}), 64));
@@ -281,7 +297,8 @@ void Link::giveUp() {
 // and fills it with the `readSlots` / 8 bytes read, decoded from one read of them; false when
 // echoes are missing.
 bool Link::sequence(const QByteArray& command, int readSlots, QByteArray* answer) {
-    DOW_FastSpeed();
+    if (!DOW_FastSpeed())
+        return false;
     m_serial.send(slotCharacters(command, readSlots));
     if (!answer)
         return true;

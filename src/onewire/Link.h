@@ -17,6 +17,7 @@ struct ProbeResult {
     enum class Outcome {
         Nothing,      // no answer yet: nothing changes
         NotConnected, // the port is not open
+        Gone,         // the port failed under the program (a pulled adapter); reopened when it is back
         NoKey,        // the reset came back untouched: no key on the adapter
         Key,          // a ROM code was read
     };
@@ -52,9 +53,10 @@ public:
     // EchoSliceUs of a long one; by default the application's pending events.
     std::function<void()> yieldEvents;
 
-    // Speeds.
-    void DOW_SlowSpeed();
-    void DOW_FastSpeed();
+    // Speeds. False when echoes were still outstanding after the drain: the rate stayed, and
+    // the link starts afresh (SlowMode false, the input discarded).
+    bool DOW_SlowSpeed();
+    bool DOW_FastSpeed();
 
     // Bus primitives.
     bool DOW_Reset(); // true when a presence answered within 0.1 s
@@ -104,6 +106,7 @@ private:
     bool resetWithinSecond();
     bool withinSecond(qint64 t0);
     void giveUp();
+    bool drained();
 
     SerialChannel& m_serial;
     PortIo& m_ports;

@@ -52,6 +52,16 @@ QPixmap notConnectedPixmap() {
     return pixmap;
 }
 
+// `text` in a font small enough for the label's width, so that none of it is cut off.
+void showWhole(QLabel* label, const QString& text) {
+    QFont f = label->font();
+    const int room = label->contentsRect().width() - 4;
+    while (f.pointSizeF() > 5 && QFontMetrics(f).horizontalAdvance(text) > room)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    label->setFont(f);
+    label->setText(text);
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
@@ -160,7 +170,7 @@ void ProgrammingWindow::done(int result) {
     if (m_state == State::Transferring) {
         // The transfer goes on; the window closes once it has ended.
         m_closePending = true;
-        Label4->setText(QStringLiteral("Even geduld: de sleutel wordt nog geschreven"));
+        showWhole(Label4, QStringLiteral("Even geduld: de sleutel wordt nog geschreven"));
         return;
     }
     Form_Unload();
@@ -318,6 +328,10 @@ void ProgrammingWindow::showProbe(const onewire::ProbeResult& probe) {
         break;
     case Outcome::NotConnected:
         imgNotConnected->setVisible(true);
+        break;
+    case Outcome::Gone:
+        imgNotConnected->setVisible(true);
+        imgNotConnected->setToolTip(QStringLiteral("Probe weg: controleer de kabel en kies opnieuw de poort"));
         break;
     case Outcome::NoKey:
         imgNotConnected->setToolTip(QStringLiteral("geen sleutel"));
