@@ -314,10 +314,29 @@ bool Link::sequence(const QByteArray& command, int readSlots, QByteArray* answer
 bool Link::resetWithinSecond() {
     const qint64 t0 = m_clock.nowUs();
     do {
-        if (DOW_Reset())
+        if (DOW_Reset()) {
+            keyAnswered = true;
             return true;
+        }
     } while (withinSecond(t0));
     return false;
+}
+
+// Sends `command` and compares the echo of every slot with the bit sent: a slot that the line
+// or the key garbled reads back as the other bit. False too when echoes are missing.
+bool Link::echoedAsSent(const QByteArray& command) {
+    if (!DOW_FastSpeed())
+        return false;
+    const QByteArray sent = slotCharacters(command, 0);
+    m_serial.send(sent);
+    m_serial.waitForEchoes(m_step);
+    const QByteArray echoes = m_serial.takeAll();
+    if (echoes.size() != sent.size())
+        return false;
+    for (qsizetype i = 0; i < sent.size(); ++i)
+        if ((quint8(echoes[i]) == 0xFF) != (quint8(sent[i]) == 0xFF))
+            return false;
+    return true;
 }
 
 static bool validPage(int page, const QByteArray& pageBuf) {
@@ -330,10 +349,16 @@ bool Link::DOW_WriteScratchpad(int page, const QByteArray& pageBuf, const void* 
     BusyGuard busy(m_busy);
     quint8 ta1 = 0, ta2 = 0;
     pageAddress(page, ta1, ta2);
-    if (validPage(page, pageBuf) && resetWithinSecond()) {
-        // Not read back: the read-back of the whole key after the last page catches everything.
-        sequence(bytes({SkipRom, WriteScratchpad, ta1, ta2}) + pageBuf, 0, nullptr);
-        return true;
+    keyAnswered = !validPage(page, pageBuf); // a bad page is no sign of a missing key
+    const qint64 t0 = m_clock.nowUs();
+    while (validPage(page, pageBuf)) {
+        if (!resetWithinSecond())
+            break;
+        // The echoes are there before the copy's reset anyway: checking them costs no wire time.
+        if (echoedAsSent(bytes({SkipRom, WriteScratchpad, ta1, ta2}) + pageBuf))
+            return true;
+        if (!withinSecond(t0))
+            break;
     }
     giveUp();
     return false;
@@ -345,6 +370,7 @@ bool Link::DOW_CopyScratchpad(int page, const void* owner) {
     BusyGuard busy(m_busy);
     quint8 ta1 = 0, ta2 = 0;
     pageAddress(page, ta1, ta2);
+    keyAnswered = false;
     if (page >= 1 && page <= 16 && resetWithinSecond()) {
         // The authorization: the page's address and E/S = 0x1F, as a whole page written gives.
         sequence(bytes({SkipRom, CopyScratchpad, ta1, ta2, WholePage}), 0, nullptr);

@@ -77,7 +77,10 @@ public:
     bool busy() const { return m_busy; } // inside a transfer (its waits run the event loop)
 
     // Page transfer of a memory key (16 pages of 32 bytes). Each half is a reset (retried for up
-    // to 1 second) and one write; nothing is read back here: true when the command went out.
+    // to 1 second) and one write. The echo of every slot of Write Scratchpad shows what the key
+    // saw: one that differs from the bit sent has the scratchpad written again at once, within
+    // the same second. True when the command went out (and, for the scratchpad, was echoed as
+    // sent); keyAnswered tells a failure whose resets found no presence at all.
     static void pageAddress(int page, quint8& ta1, quint8& ta2);
     bool DOW_WritePage(int page, const QByteArray& pageBuf, const void* owner = nullptr);
     bool DOW_WriteScratchpad(int page, const QByteArray& pageBuf, const void* owner = nullptr);
@@ -85,6 +88,7 @@ public:
     // The key's memory read back in one transaction: all 512 bytes, or `length` from `address`.
     bool DOW_ReadMemory(QByteArray& memory, const void* owner = nullptr);
     bool DOW_ReadMemory(int address, int length, QByteArray& memory, const void* owner = nullptr);
+    bool keyAnswered = true; // the last page write found a presence
 
     // Programs the slow speed and reports in Dutch when the channel cannot run it closely
     // enough to make the reset pulse; empty when it can (or cannot tell).
@@ -104,6 +108,7 @@ private:
     QByteArray readBytes(int count);
     bool sequence(const QByteArray& bytes, int readSlots, QByteArray* answer);
     bool resetWithinSecond();
+    bool echoedAsSent(const QByteArray& command);
     bool withinSecond(qint64 t0);
     void giveUp();
     bool drained();

@@ -129,8 +129,9 @@ void OwfsWorker::probe() {
 class OwfsWorker::Memory : public image::KeyMemory {
 public:
     Memory(Api& api, const QString& key) : m_api(api), m_key('/' + key.toLatin1()) {}
-    bool writePage(int page, const QByteArray& bytes) override {
-        return m_api.put(m_key + "/pages/page." + QByteArray::number(page - 1), bytes);
+    image::PageWrite writePage(int page, const QByteArray& bytes) override {
+        return m_api.put(m_key + "/pages/page." + QByteArray::number(page - 1), bytes) ? image::PageWrite::Written
+                                                                                       : image::PageWrite::Failed;
     }
     bool readPages(int first, int last, QByteArray& memory) override {
         QByteArray all;

@@ -237,7 +237,7 @@ void TestProgrammingWindow::keyRemovedAfterPage5() {
     tickUntilDecided(p, w, State::Failed);
     QCOMPARE(w.state(), State::Failed);
     QVERIFY(hiddenAfter6);
-    QCOMPARE(bar->value(), 16); // the remaining pages were still attempted
+    QCOMPARE(bar->value(), 16); // the remaining pages are named as not written
     QCOMPARE(w.label4Colour(), quint32(255));
     QVERIFY(child<QPushButton>(w, "ladercmd")->isVisible());
     QVERIFY(child<QPushButton>(w, "ladercmd")->isEnabled());
@@ -245,7 +245,7 @@ void TestProgrammingWindow::keyRemovedAfterPage5() {
     QVERIFY(!child<QTimer>(w, "Timer3")->isActive());
     // A text that fits; the whole reason in the tooltip.
     QVERIFY(testsupport::textFits(child<QLabel>(w, "Label4")));
-    QVERIFY(child<QLabel>(w, "Label4")->toolTip().contains(QStringLiteral("pagina 6")));
+    QVERIFY(child<QLabel>(w, "Label4")->toolTip().contains(QStringLiteral("pagina's 6 tot en met 16 niet geschreven")));
     const QByteArray memory = p.bus().memory(key);
     QCOMPARE(memory.left(160), p.keyImage().left(160));
     QCOMPARE(memory.mid(160), QByteArray(352, '\0'));
@@ -312,9 +312,9 @@ void TestProgrammingWindow::transferFaults_data() {
     QTest::newRow("good key") << "" << 0 << true << "";
     QTest::newRow("copy of page 3 ignored") << "ignore copy" << 3 << true << "";
     QTest::newRow("page 7 stays wrong") << "page wrong" << 7 << false << "bevat niet wat erin is geschreven (pagina 7)";
-    QTest::newRow("key leaves at page 1") << "leaves" << 1 << false << "16 van de 16 pagina's niet geschreven";
-    QTest::newRow("key leaves at page 8") << "leaves" << 8 << false << "de eerste is pagina 8";
-    QTest::newRow("key leaves at page 16") << "leaves" << 16 << false << "de eerste is pagina 16";
+    QTest::newRow("key leaves at page 1") << "leaves" << 1 << false << "pagina's 1 tot en met 16 niet geschreven";
+    QTest::newRow("key leaves at page 8") << "leaves" << 8 << false << "pagina's 8 tot en met 16 niet geschreven";
+    QTest::newRow("key leaves at page 16") << "leaves" << 16 << false << "antwoordt niet meer, pagina 16 niet geschreven";
     QTest::newRow("key leaves during the read-back") << "leaves" << 17 << false << "kon niet worden teruggelezen";
     QTest::newRow("flipped echo in the read-back") << "flip" << 17 << true << "";
 }
