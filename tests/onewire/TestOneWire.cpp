@@ -117,8 +117,6 @@ private slots:
     void slowRateReport();
     void garbledWriteSlotRewritten_data();
     void garbledWriteSlotRewritten();
-    void wholeKeyThroughLatencyTimer_data();
-    void wholeKeyThroughLatencyTimer();
     void laggingAdapterKeepsRate();
     void allowanceWidensAndNarrows();
     void lostEchoesFailTheRateChange();
@@ -713,14 +711,22 @@ void TestOneWire::wholeKeyWritten() {
 }
 
 void TestOneWire::wholeKeyThroughLatency_data() {
-    captureThroughLatency_data();
+    QTest::addColumn<int>("latencyMs");
+    QTest::addColumn<int>("tickMs");
+    for (const int ms : {0, 16, 32, 50})
+        QTest::addRow("%d ms", ms) << ms << 0;
+    for (const int ms : {16, 32, 50, 80})
+        QTest::addRow("latency timer, %d ms", ms) << 0 << ms;
 }
 
-// A USB adapter's latency timer holds the tail of every batch: the waits allow for it.
+// A USB adapter's latency timer holds the tail of every batch: the waits allow for it, and
+// widen when a tail comes later than they had learned, without a rate change under it.
 void TestOneWire::wholeKeyThroughLatency() {
     QFETCH(int, latencyMs);
+    QFETCH(int, tickMs);
     sim::SimulatedLink s;
     s.channel.setLatencyUs(latencyMs * 1000);
+    s.channel.setLatencyTimerUs(tickMs * 1000);
     const int key = s.bus().addMemoryKey(0x06, 0x665544332211);
     const QByteArray image = randomImage();
     for (int p = 1; p <= 16; ++p)
@@ -729,6 +735,7 @@ void TestOneWire::wholeKeyThroughLatency() {
     QVERIFY(s.link.DOW_ReadMemory(back));
     QCOMPARE(back, image);
     QCOMPARE(s.bus().memory(key), image);
+    QCOMPARE(s.channel.rateChangesWithEchoesOut(), 0);
 }
 
 void TestOneWire::keyRemovedBeforeWrite() {
@@ -851,25 +858,6 @@ void TestOneWire::garbledWriteSlotRewritten() {
     QCOMPARE(transactions(s.channel.sentLog()).count(QStringLiteral("CC 0F 00 00 ") +
                                                       QString::fromLatin1(page.toHex(' ').toUpper())),
              2);
-}
-
-void TestOneWire::wholeKeyThroughLatencyTimer_data() {
-    captureThroughLatencyTimer_data();
-}
-
-void TestOneWire::wholeKeyThroughLatencyTimer() {
-    QFETCH(int, tickMs);
-    sim::SimulatedLink s;
-    s.channel.setLatencyTimerUs(tickMs * 1000);
-    const int key = s.bus().addMemoryKey(0x06, 0x665544332211);
-    const QByteArray image = randomImage();
-    for (int p = 1; p <= 16; ++p)
-        QVERIFY(s.link.DOW_WritePage(p, image.mid((p - 1) * 32, 32)));
-    QByteArray back;
-    QVERIFY(s.link.DOW_ReadMemory(back));
-    QCOMPARE(back, image);
-    QCOMPARE(s.bus().memory(key), image);
-    QCOMPARE(s.channel.rateChangesWithEchoesOut(), 0);
 }
 
 // A transmit side that lags 45 ms now and then: the echoes come later than the allowance. The
