@@ -1,28 +1,14 @@
 #include "Command.h"
+#include "KeySession.h"
 #include "backup/Logboek.h"
 #include "image/ImageBuilder.h"
 #include "image/KeyTransfer.h"
-#include "image/LinkAdapter.h"
-#include "onewire/Clock.h"
-#include "onewire/Crc8.h"
-#include "onewire/Link.h"
-#include "onewire/SerialPortChannel.h"
-#include "onewire/UartPortIo.h"
-#include "owfs/OwfsAdapter.h"
 #include "store/Records.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -163,107 +149,6 @@ int runKeyImage(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-// The Probe at one device path, as port 1 of a link of its own.
-struct Probe {
-    QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("poorten.ini")), QSettings::IniFormat};
-    onewire::SteadyClock clock;
-    onewire::SerialPortChannel serial{settings, 1};
-    onewire::UartPortIo ports{serial};
-    onewire::Link link{serial, ports, clock};
-    image::LinkAdapter adapter{&link};
-
-    explicit Probe(const QString& device) {
-        settings.setValue(QStringLiteral("poorten/com1"), device);
-        serial.setDeviceHint(QStringLiteral("geef met --port het apparaat waarop hij zit"));
-        ports.EnablePorts(0x3F8, 0x3FF);
-    }
-};
-
-// Lets the events run until `done` or the deadline; the Probe answers at once, OWFS by signal.
-bool awaited(const std::function<bool()>& done, const QElapsedTimer& clock, qint64 deadlineMs) {
-    while (!done() && clock.elapsed() < deadlineMs) {
-        QEventLoop loop;
-        QTimer::singleShot(int(qBound(qint64(1), deadlineMs - clock.elapsed(), qint64(20))), &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-
-// Asks until a programming key answers or the time is up: on the Probe a reset's echo is taken
-// as soon as it is there, and without a key the adapter is asked again every 100 ms, as the
-// programming window does. Keys of another family are named once each, and the wait goes on.
-// 3 when the time ran out, 1 when the adapter cannot be used, -1 when a programming key is
-// there (its ROM code in `rom`).
-int waitForProgrammingKey(onewire::Adapter& adapter, Probe* probe, int seconds, QString* rom, QTextStream& err) {
-    const Command& cmd = programCommand();
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const qint64 limit = qint64(seconds) * 1000;
-    QString lastOther, problem;
-    std::optional<onewire::ProbeResult> answer;
-    QObject context;
-    QObject::connect(&adapter, &onewire::Adapter::found, &context, [&](const onewire::ProbeResult& r) { answer = r; });
-    QObject::connect(&adapter, &onewire::Adapter::problem, &context, [&](const QString& text) { problem = text; });
-    bool answered = false;
-    while (elapsed.elapsed() < limit) {
-        answered = answered || answer.has_value();
-        answer.reset();
-        if (adapter.probeKey(&adapter) && awaited([&] { return answer.has_value(); }, elapsed, limit) &&
-            answer->found()) {
-            *rom = answer->serial;
-            if (image::isProgrammingKey(answer->familyText.toInt(nullptr, 16))) {
-                say(cmd, err) << "Programmeersleutel " << *rom << " (" << answer->typeText << ") gevonden\n";
-                err.flush();
-                return -1;
-            }
-            if (*rom != lastOther) {
-                lastOther = *rom;
-                say(cmd, err) << "sleutel " << *rom << " is een " << answer->typeText << " (familie "
-                              << answer->familyText << "), geen Programmeersleutel; wacht verder\n";
-                err.flush();
-            }
-        }
-        if (!problem.isEmpty())
-            return refused(cmd, problem, err);
-        if (probe && answer && answer->outcome == onewire::ProbeResult::Outcome::Nothing) {
-            probe->serial.waitForEchoes(); // the reset just sent: its echo decides the next step
-            continue;
-        }
-        const qint64 next = elapsed.elapsed() + 100;
-        awaited([] { return false; }, elapsed, qMin(next, limit));
-    }
-    if (!answered && !answer)
-        say(cmd, err) << "de adapter heeft in die tijd niet geantwoord\n";
-    return 3;
-}
-
-// Writes and verifies the key that the wait found; false with `why` set when it failed.
-bool written(onewire::Adapter& adapter, const QByteArray& image, QString* why, QTextStream& err) {
-    const Command& cmd = programCommand();
-    std::optional<bool> result;
-    QObject context;
-    QObject::connect(&adapter, &onewire::Adapter::pageDone, &context, [&](int page, bool ok) {
-        say(cmd, err) << "pagina " << page << " van " << image::KeyPages
-                      << (ok ? " geschreven\n" : " niet geschreven: de sleutel antwoordt niet\n");
-        err.flush();
-    });
-    QObject::connect(&adapter, &onewire::Adapter::written, &context, [&](bool ok, const QString& reason) {
-        result = ok;
-        *why = reason;
-    });
-    if (!adapter.writeImage(image, &adapter)) {
-        *why = QStringLiteral("de adapter is nog bezig");
-        return false;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    // A transfer ends by itself, also when the key leaves: no deadline of its own.
-    while (!result)
-        awaited([&] { return result.has_value(); }, clock, clock.elapsed() + 1000);
-    return *result;
-}
-
 int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     const Command& cmd = programCommand();
     Arguments a;
@@ -282,35 +167,25 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (const store::Status s = image::loadKeyImage(a.dataDir, image); !s)
         return refused(cmd, s.message(), err);
 
-    std::unique_ptr<Probe> probe;
-    std::unique_ptr<owfs::OwfsAdapter> viaOwfs;
-    onewire::Adapter* adapter = nullptr;
-    if (!a.owfs.isEmpty()) {
-        viaOwfs = std::make_unique<owfs::OwfsAdapter>(a.owfs.trimmed());
-        adapter = viaOwfs.get();
-        say(cmd, err) << "wacht op een Programmeersleutel via OWFS (" << a.owfs.trimmed() << ", ten hoogste "
-                      << a.timeout << " s)\n";
-    } else {
-        probe = std::make_unique<Probe>(a.port);
-        QString error;
-        if (!probe->serial.open(&error))
-            return refused(cmd, error, err);
-        if (const QString problem = probe->link.slowRateProblem(); !problem.isEmpty())
-            say(cmd, err) << "waarschuwing: " << problem << '\n';
-        adapter = &probe->adapter;
-        say(cmd, err) << "wacht op een Programmeersleutel op " << a.port << " (ten hoogste " << a.timeout << " s)\n";
-    }
+    KeySession session(cmd, err);
+    if (!session.open(a.port, a.owfs))
+        return 1;
+    say(cmd, err) << "wacht op een Programmeersleutel " << session.where() << " (ten hoogste " << a.timeout << " s)\n";
     err.flush();
-    QString rom;
-    if (const int code = waitForProgrammingKey(*adapter, probe.get(), a.timeout, &rom, err); code == 3) {
-        say(cmd, err) << "geen Programmeersleutel binnen " << a.timeout << " s\n";
+    QString seen;
+    switch (session.waitForKey(a.timeout, &seen)) {
+    case KeySession::Wait::Failed:
+        return 1;
+    case KeySession::Wait::TimedOut:
+        say(cmd, err) << "geen Programmeersleutel binnen " << a.timeout << " s" << (seen.isEmpty() ? "" : ": ") << seen
+                      << '\n';
         return 3;
-    } else if (code >= 0) {
-        return code;
+    case KeySession::Wait::Found:
+        break;
     }
-
+    const QString rom = session.keySerial();
     QString why;
-    const bool ok = written(*adapter, image, &why, err);
+    const bool ok = session.write(image, &why);
     const QString name = backup::readerNameInSite(a.dataDir, a.reader);
     if (!ok) {
         logChange(cmd, a.dataDir, backup::programmingFailed(a.reader, name, rom, why), err);

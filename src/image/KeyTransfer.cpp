@@ -1,5 +1,6 @@
 #include "image/KeyTransfer.h"
 
+#include "onewire/Crc8.h"
 #include "onewire/Link.h"
 
 #include <QList>
@@ -77,6 +78,21 @@ QString pageList(const QList<int>& pages) {
 }
 
 } // namespace
+
+bool readWholeKey(KeyMemory& key, QByteArray& memory) {
+    for (int read = 0; read < 2; ++read) {
+        if (!key.readPages(1, KeyPages, memory))
+            return false;
+        if (quint8(memory.at(511)) == onewire::crc8(memory.left(511)))
+            return true;
+    }
+    return true;
+}
+
+bool readWholeKey(onewire::Link& link, const void* owner, QByteArray& memory) {
+    LinkMemory key(link, owner);
+    return readWholeKey(key, memory);
+}
 
 bool isProgrammingKey(int family) {
     return family == 0x04 || family == 0x06;

@@ -40,6 +40,10 @@ public:
 // True only when every byte read back equals the image; else false, with a Dutch reason in `why`.
 bool writeKey(KeyMemory& key, const QByteArray& image, const std::function<void(int page, bool ok)>& pageDone,
               QString* why);
+// Reads all 512 bytes of the key; a read whose CRC-8 (byte 511 over the rest) is wrong is read
+// once more, and the second read stands when it agrees with neither.
+bool readWholeKey(KeyMemory& key, QByteArray& memory);
+bool readWholeKey(onewire::Link& link, const void* owner, QByteArray& memory);
 // The same on the link, for `owner`.
 bool writeKey(onewire::Link& link, const QByteArray& image, const void* owner,
               const std::function<void(int page, bool ok)>& pageDone, QString* why);

@@ -4,6 +4,7 @@
 #include "Crc8.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 namespace onewire {
 
@@ -221,15 +222,20 @@ bool Link::pollStep(ProbeResult* probe, const void* owner) {
     }
     if (!DOW_SlowSpeed())
         return false;
+    const bool resetOut = std::exchange(m_resetOut, false);
     int waiting = m_serial.inBufferCount();
     if (waiting > 1) {
         m_serial.discardInput();
         waiting = 0;
+    } else if (waiting == 0 && resetOut && probe && m_serial.outBufferCount() == 0) {
+        probe->outcome = ProbeResult::Outcome::Silent;
     }
     if (waiting == 1) {
         const int echo = m_serial.takeByte();
         if (probe && echo == 0xF0)
             probe->outcome = ProbeResult::Outcome::NoKey;
+        if (probe && echo == 0x00)
+            probe->outcome = ProbeResult::Outcome::HeldLow;
         if (isPresence(echo)) {
             quint8 command = ReadRom;
             if (!probe) {
@@ -239,8 +245,10 @@ bool Link::pollStep(ProbeResult* probe, const void* owner) {
             return readRom(probe, command);
         }
     }
-    if (m_serial.outBufferCount() == 0)
+    if (m_serial.outBufferCount() == 0) {
         m_serial.send(bytes({0xF0}));
+        m_resetOut = true;
+    }
     return false;
 }
 
@@ -261,8 +269,11 @@ bool Link::readRom(ProbeResult* probe, quint8 command) {
     for (const char b : rom)
         DOW_Crc8(quint8(b));
     // Eight zero bytes pass the CRC; they are a line held low (a key still bouncing), no key.
-    if (CrcValue != 0 || rom.count('\0') == rom.size())
+    if (CrcValue != 0 || rom.count('\0') == rom.size()) {
+        if (probe)
+            probe->outcome = ProbeResult::Outcome::Unreadable;
         return false;
+    }
     for (int i = 6; i >= 1; --i)
         RomCode += QStringLiteral("%1").arg(quint8(rom[i]), 2, 16, QChar(u'0')).toUpper();
     m_rom = rom;
@@ -385,6 +396,53 @@ bool Link::DOW_WritePage(int page, const QByteArray& pageBuf, const void* owner)
         return false;
     // A scratchpad that did not get its data is not copied into the page.
     return DOW_WriteScratchpad(page, pageBuf, owner) && DOW_CopyScratchpad(page, owner);
+}
+
+// Each ROM bit is two read slots (the bit and its complement, wired-AND over the keys) and a
+// write slot choosing the branch; a discrepancy (both 0) is taken 0 first, 1 the next pass.
+bool Link::DOW_SearchRom(QList<QByteArray>& roms, int most, const void* owner) {
+    roms.clear();
+    if (!mayUse(owner))
+        return false;
+    BusyGuard busy(m_busy);
+    QByteArray last(8, '\0');
+    int lastBranch = -1;
+    do {
+        QByteArray none;
+        if (!DOW_Reset() || !sequence(bytes({SearchRom}), 0, &none))
+            return false;
+        QByteArray rom(8, '\0');
+        int zeroBranch = -1;
+        QByteArray choice;
+        for (int bit = 0; bit < 64; ++bit) {
+            m_serial.send(choice + QByteArray(2, char(0xFF)));
+            m_serial.waitForEchoes(m_step);
+            const QByteArray answer = m_serial.takeAll();
+            if (answer.size() != choice.size() + 2)
+                return false;
+            const bool id = quint8(answer[choice.size()]) == 0xFF, complement = quint8(answer[choice.size() + 1]) == 0xFF;
+            if (id && complement)
+                return !roms.isEmpty(); // no key took part
+            bool take = id;
+            if (!id && !complement) {
+                take = bit < lastBranch ? (quint8(last[bit / 8]) >> (bit % 8)) & 1 : bit == lastBranch;
+                if (!take)
+                    zeroBranch = bit;
+            }
+            if (take)
+                rom[bit / 8] = char(quint8(rom[bit / 8]) | (1 << (bit % 8)));
+            choice = QByteArray(1, take ? char(0xFF) : char(0x00));
+        }
+        m_serial.send(choice);
+        m_serial.waitForEchoes(m_step);
+        m_serial.takeAll();
+        if (crc8(rom) != 0)
+            return !roms.isEmpty();
+        roms << rom;
+        last = rom;
+        lastBranch = zeroBranch;
+    } while (lastBranch >= 0 && roms.size() < most);
+    return true;
 }
 
 bool Link::DOW_ReadMemory(QByteArray& memory, const void* owner) {

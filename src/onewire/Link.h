@@ -5,6 +5,7 @@
 #include "onewire/SerialChannel.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -20,6 +21,10 @@ struct ProbeResult {
         Gone,         // the port failed under the program (a pulled adapter); reopened when it is back
         NoKey,        // the reset came back untouched: no key on the adapter
         Key,          // a ROM code was read
+        Silent,       // the reset the step before sent has no echo: the adapter does not answer
+        HeldLow,      // the reset's echo is all 0s: something holds the line low
+        Unreadable,   // a presence, but the ROM code's CRC is wrong (bad contact or two keys)
+        TwoKeys,      // two ROM codes answer at once
     };
     Outcome outcome = Outcome::Nothing;
     QString serial;     // with Key: the serial number, 12 hexadecimal digits (RomCode)
@@ -68,6 +73,9 @@ public:
     bool DOW_ReadRom(const void* owner);
     ProbeResult DOW_ProbeKey(const void* owner);
     QByteArray romBytes() const { return m_rom; } // the 8 ROM bytes of the last good read
+    // The ROM codes on the bus by Search ROM, up to `most`: one round trip per ROM bit, so only
+    // for telling two keys from bad contact, never inside a window's tick.
+    bool DOW_SearchRom(QList<QByteArray>& roms, int most = 2, const void* owner = nullptr);
 
     // The polling claim. claimPolling is true when the link is free or already `owner`'s.
     bool claimPolling(const void* owner);
@@ -120,6 +128,7 @@ private:
     bool m_claimed = false;
     const void* m_owner = nullptr;
     bool m_busy = false;
+    bool m_resetOut = false; // the last poll step sent a reset
     std::function<void()> m_step;
 };
 

@@ -117,7 +117,9 @@ void OwfsWorker::probe() {
         const QStringList keys = candidates(listing);
         // Two keys at once are as good as none: which one is meant cannot be told.
         m_key = keys.size() == 1 ? keys.first() : QString();
-        if (m_key.isEmpty())
+        if (keys.size() > 1)
+            result.outcome = onewire::ProbeResult::Outcome::TwoKeys;
+        else if (m_key.isEmpty())
             result.outcome = onewire::ProbeResult::Outcome::NoKey;
         else
             result = keyResult(m_key);
@@ -151,11 +153,28 @@ void OwfsWorker::write(const QByteArray& image) {
         emit written(false, QStringLiteral("Mislukt: geen sleutel op de adapter"));
         return;
     }
+    if (m_key.startsWith(QStringLiteral("04."))) {
+        // OWFS cannot write a DS1994's pages (libow crashes on it): refused before any write.
+        emit written(false, QStringLiteral("Mislukt: een DS1994 (familie 04) kan via OWFS niet worden geschreven; "
+                                           "schrijf deze sleutel met de Probe (seriële poort)"));
+        return;
+    }
     Memory memory(*m_api, m_key);
     QString why;
     const bool ok = image::writeKey(
         memory, image, [this](int page, bool done) { emit pageDone(page, done); }, &why);
     emit written(ok, why);
+}
+
+void OwfsWorker::read() {
+    QByteArray bytes;
+    if (!m_open || m_key.isEmpty()) {
+        emit memoryRead(false, bytes, QStringLiteral("geen sleutel op de adapter"));
+        return;
+    }
+    Memory memory(*m_api, m_key);
+    const bool ok = image::readWholeKey(memory, bytes);
+    emit memoryRead(ok, bytes, ok ? QString() : QStringLiteral("de sleutel kon niet worden gelezen"));
 }
 
 } // namespace owfs

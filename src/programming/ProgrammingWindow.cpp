@@ -325,6 +325,16 @@ void ProgrammingWindow::showProbe(const onewire::ProbeResult& probe) {
     using Outcome = onewire::ProbeResult::Outcome;
     switch (probe.outcome) {
     case Outcome::Nothing:
+    case Outcome::Silent:
+        break;
+    case Outcome::HeldLow:
+        imgNotConnected->setToolTip(QStringLiteral("er antwoordt geen sleutel (de lijn blijft laag)"));
+        break;
+    case Outcome::Unreadable:
+        imgNotConnected->setToolTip(QStringLiteral("onleesbaar: slecht contact of meer dan één sleutel"));
+        break;
+    case Outcome::TwoKeys:
+        imgNotConnected->setToolTip(QStringLiteral("twee sleutels tegelijk op de Probe"));
         break;
     case Outcome::NotConnected:
         imgNotConnected->setVisible(true);

@@ -225,7 +225,8 @@ void TestOwfs::twoKeysAreNoKey() {
     Rig rig(way, {QStringLiteral("--key"), QStringLiteral("01:23456789ABCD"), QStringLiteral("--prog"),
                   QStringLiteral("06:112233445566")});
     QVERIFY(rig.ready());
-    QCOMPARE(rig.probe().outcome, ProbeResult::Outcome::NoKey);
+    // Neither is taken, and the reason is told.
+    QCOMPARE(rig.probe().outcome, ProbeResult::Outcome::TwoKeys);
 }
 
 void TestOwfs::writesAndVerifies_data() {

@@ -355,17 +355,22 @@ void TestProgramTool::interruptedChangeFinishedFirst() {
 }
 
 void TestProgramTool::programThroughLatency_data() {
+    QTest::addColumn<QString>("option");
     QTest::addColumn<int>("latencyMs");
     for (const int ms : {0, 16, 32, 50})
-        QTest::addRow("%d ms", ms) << ms;
+        QTest::addRow("%d ms", ms) << "--latency" << ms;
+    for (const int ms : {16, 32, 50, 80})
+        QTest::addRow("latency timer, %d ms", ms) << "--latency-timer" << ms;
 }
 
-// Through a paced adapter whose echoes come late, as a USB adapter's latency timer holds them.
+// Through a paced adapter whose echoes come late, as a USB adapter's latency timer holds them:
+// a fixed time after each character, or until the next tick of a timer that runs free.
 void TestProgramTool::programThroughLatency() {
+    QFETCH(QString, option);
     QFETCH(int, latencyMs);
     writeSite(reader(QStringLiteral("A1B2C3"), 18, 300), holder("1", "1234000000", {1}, {}));
-    Simulator sim({QStringLiteral("--prog"), QStringLiteral("06:112233445566"), QStringLiteral("--pace"),
-                   QStringLiteral("--latency"), QString::number(latencyMs)});
+    Simulator sim({QStringLiteral("--prog"), QStringLiteral("06:112233445566"), QStringLiteral("--pace"), option,
+                   QString::number(latencyMs)});
     QVERIFY(!sim.slave.isEmpty());
     const ToolRun r = runTool({QStringLiteral("program"), m_folder.dir(), QStringLiteral("1"), QStringLiteral("--port"),
                                sim.slave, QStringLiteral("--timeout"), QStringLiteral("20")});
@@ -378,8 +383,9 @@ void TestProgramTool::programThroughLatency() {
 }
 
 // Faults behind the pseudo-terminal: the key leaving during the read-back fails the key (exit 1,
-// the mark kept), an echo read as the other value is read again (exit 0); no adapter, or a
-// reset pulse held to the datasheets' strict 480 µs, finds no key (exit 3).
+// the mark kept), an echo read as the other value is read again (exit 0); no adapter is said
+// (exit 1); a reset pulse held to the datasheets' strict 480 µs finds no key, a line held low,
+// and two keys at once are told apart (exit 3).
 void TestProgramTool::programFaults_data() {
     QTest::addColumn<QStringList>("fault");
     QTest::addColumn<int>("code");
@@ -389,7 +395,11 @@ void TestProgramTool::programFaults_data() {
         << QStringList{QStringLiteral("--remove-after"), QStringLiteral("7000")} << 1 << "kon niet worden teruggelezen";
     QTest::newRow("flipped echo in the read-back, read again")
         << QStringList{QStringLiteral("--flip"), QStringLiteral("7000")} << 0 << "teruggelezen en gelijk";
-    QTest::newRow("no adapter") << QStringList{QStringLiteral("--no-adapter")} << 3 << "geen Programmeersleutel binnen";
+    QTest::newRow("no adapter") << QStringList{QStringLiteral("--no-adapter")} << 1 << "de adapter antwoordt niet";
+    QTest::newRow("line held low") << QStringList{QStringLiteral("--presence"), QStringLiteral("00")} << 3
+                                   << "binnen 1 s: er antwoordt geen sleutel (de lijn blijft laag)";
+    QTest::newRow("two keys") << QStringList{QStringLiteral("--prog"), QStringLiteral("06:0000000000AB")} << 3
+                              << "binnen 1 s: twee sleutels tegelijk op de Probe";
     QTest::newRow("strict reset") << QStringList{QStringLiteral("--strict-reset")} << 3
                                   << "geen Programmeersleutel binnen";
 }
