@@ -216,6 +216,7 @@ bool Link::pollStep(ProbeResult* probe, const void* owner) {
         PortBase = first;
     if (!m_serial.isOpen() && !m_serial.reopen()) {
         SlowMode = false;
+        m_resetOut = false;
         if (probe)
             probe->outcome = m_serial.vanished() ? ProbeResult::Outcome::Gone : ProbeResult::Outcome::NotConnected;
         return false;

@@ -17,6 +17,8 @@ std::atomic<bool> engineTaken{false};
 
 constexpr int AdapterFamily = 0x81;
 
+const QString StoppedText = QStringLiteral("Mislukt: de OWFS-bibliotheek is gestopt");
+
 // Every listing of a working engine names its bus; a client whose owserver went away gets an
 // empty one, which would otherwise look like a bus without keys.
 bool listsBus(const QByteArray& listing) {
@@ -132,8 +134,10 @@ class OwfsWorker::Memory : public image::KeyMemory {
 public:
     Memory(Api& api, const QString& key) : m_api(api), m_key('/' + key.toLatin1()) {}
     image::PageWrite writePage(int page, const QByteArray& bytes) override {
-        return m_api.put(m_key + "/pages/page." + QByteArray::number(page - 1), bytes) ? image::PageWrite::Written
-                                                                                       : image::PageWrite::Failed;
+        if (m_api.put(m_key + "/pages/page." + QByteArray::number(page - 1), bytes))
+            return image::PageWrite::Written;
+        // Without the library nothing more can be written: the transfer ends.
+        return m_api.stopped() ? image::PageWrite::NoKey : image::PageWrite::Failed;
     }
     bool readPages(int first, int last, QByteArray& memory) override {
         QByteArray all;
@@ -163,7 +167,16 @@ void OwfsWorker::write(const QByteArray& image) {
     QString why;
     const bool ok = image::writeKey(
         memory, image, [this](int page, bool done) { emit pageDone(page, done); }, &why);
-    emit written(ok, why);
+    emit written(ok, libraryStopped() ? StoppedText : why);
+}
+
+// The helper process that holds libow ended (it crashed): the engine is closed, and the next
+// request starts a new one.
+bool OwfsWorker::libraryStopped() {
+    if (!m_api || !m_api->stopped())
+        return false;
+    close();
+    return true;
 }
 
 void OwfsWorker::read() {
@@ -174,7 +187,10 @@ void OwfsWorker::read() {
     }
     Memory memory(*m_api, m_key);
     const bool ok = image::readWholeKey(memory, bytes);
-    emit memoryRead(ok, bytes, ok ? QString() : QStringLiteral("de sleutel kon niet worden gelezen"));
+    emit memoryRead(ok, bytes,
+                    ok                ? QString()
+                    : libraryStopped() ? StoppedText
+                                       : QStringLiteral("de sleutel kon niet worden gelezen"));
 }
 
 } // namespace owfs

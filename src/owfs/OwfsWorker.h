@@ -40,6 +40,7 @@ private:
     bool list(QByteArray* listing);
     class Memory;
     void report(const QString& message);
+    bool libraryStopped();
 
     Api* m_api;
     QString m_arguments;

@@ -317,6 +317,11 @@ void TestOneWire::pollNoAdapter() {
         QVERIFY(!view.probe(s.link, this));
         QCOMPARE(s.serial.sent, QByteArray(step, char(0xF0)));
     }
+    // The step after a reset that got no echo says so.
+    QCOMPARE(s.link.DOW_ProbeKey(this).outcome, onewire::ProbeResult::Outcome::Silent);
+    s.serial.replies = {bytesOf({0x00})};
+    s.link.DOW_ProbeKey(this);
+    QCOMPARE(s.link.DOW_ProbeKey(this).outcome, onewire::ProbeResult::Outcome::HeldLow);
     QCOMPARE(view.imgTip, QStringLiteral("Geen Probe"));
     QVERIFY(view.calls.isEmpty());
     // Slow speed programmed once: later steps find it in force.
