@@ -19,7 +19,7 @@ int usage(const QString& why) {
     QTextStream(stderr) << why << "\n"
                         << "gebruik: torvane-sim [--key FF:SSSSSSSSSSSS]... [--prog FF:SSSSSSSSSSSS]... "
                            "[--presence HH] [--dump FILE] [--pace] [--latency MS] [--latency-timer MS] [--remove-after N] "
-                           "[--return-after N] [--flip K] [--no-adapter] [--strict-reset]\n";
+                           "[--return-after N] [--flip K] [--no-adapter] [--strict-reset] [--memory HEX]\n";
     return 2;
 }
 
@@ -61,6 +61,13 @@ int main(int argc, char** argv) {
                 bus.addRomKey(family, serial);
             else
                 bus.addMemoryKey(family, serial);
+        } else if (arg == u"--memory" && hasValue) {
+            // The 512 bytes (1024 hexadecimal digits) the last --prog key holds at the start.
+            const QByteArray hex = QByteArray(argv[++i]);
+            const QList<int> keys = bus.keys();
+            if (hex.size() != 1024 || keys.isEmpty() || !bus.isMemoryKey(keys.last()))
+                return usage(QStringLiteral("--memory verwacht 1024 hexadecimale cijfers, na een --prog"));
+            bus.setMemory(keys.last(), QByteArray::fromHex(hex));
         } else if (arg == u"--presence" && hasValue) {
             bool ok = false;
             const uint echo = QString::fromLocal8Bit(argv[++i]).toUInt(&ok, 16);
