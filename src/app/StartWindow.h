@@ -32,6 +32,7 @@ public:
     QPushButton* CmdHelp;
     QPushButton* cancelbtn;
     QPushButton* overzichtenbtn;
+    QPushButton* rondebtn;
     QLabel* lblLocatie;
     QPushButton* wiscmd;
     ui::Grid* fg2;
@@ -57,6 +58,7 @@ public:
     void CmdHelp_Click();
     void cancelbtn_Click();
     void overzichtenbtn_Click();
+    void rondebtn_Click();
 
     // How a modal dialog is shown; tests replace it to look at the dialog instead of waiting.
     std::function<void(QDialog&)> showModal;

@@ -296,7 +296,8 @@ Status markedReaders(const QString& dataDir, QList<MarkedReader>& marked) {
         store::AutonoomRecord r;
         r.setBytes(readers.mid(at, store::AutonoomRecord::Length));
         if (r.Gewijzigd() == QStringLiteral("X"))
-            marked.append({int(at / store::AutonoomRecord::Length) + 1, r.LezerNaam().trimmed()});
+            marked.append({int(at / store::AutonoomRecord::Length) + 1, r.LezerNaam().remove(QChar(0)).trimmed(),
+                           r.LezerKode().remove(QChar(0)).trimmed()});
     }
     return s;
 }

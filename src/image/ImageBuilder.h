@@ -75,6 +75,7 @@ int keyCount(const QByteArray& holders, int r);
 struct MarkedReader {
     int reader = 0;
     QString name;
+    QString code; // LezerKode as it stands
 };
 // The marked readers of `dataDir` in record order; nothing is written.
 store::Status markedReaders(const QString& dataDir, QList<MarkedReader>& marked);

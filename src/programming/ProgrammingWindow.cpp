@@ -1,5 +1,6 @@
 #include "ProgrammingWindow.h"
 
+#include "KeyCheckReport.h"
 #include "Modal.h"
 #include "PortSettingsDialog.h"
 #include "image/ImageBuilder.h"
@@ -125,6 +126,14 @@ ProgrammingWindow::ProgrammingWindow(Program& program, const QByteArray& keyImag
     ui::setGeometryTwips(Command1, 0, 1200, 360, 220);
     connect(Command1, &QPushButton::clicked, this, &ProgrammingWindow::Command1_Click);
 
+    controlebtn = button(this, "controlebtn", QStringLiteral("Sleutel controleren"));
+    QFont small = controlebtn->font();
+    small.setPointSize(8);
+    small.setBold(false);
+    controlebtn->setFont(small);
+    ui::setGeometryTwips(controlebtn, 2640, 2040, 1695, 375);
+    connect(controlebtn, &QPushButton::clicked, this, &ProgrammingWindow::controlebtn_Click);
+
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(100);
@@ -142,6 +151,15 @@ ProgrammingWindow::ProgrammingWindow(Program& program, const QByteArray& keyImag
             transferEnded(ok, why);
     });
     connect(&adapter, &onewire::Adapter::problem, this, &ProgrammingWindow::adapterProblem);
+    connect(&adapter, &onewire::Adapter::memoryRead, this, [this](bool ok, const QByteArray& memory, const QString& why) {
+        if (!m_program.adapter().answersTo(this) || !m_checkNext || m_unloaded)
+            return;
+        m_checkNext = false;
+        m_needRemoval = true;
+        Label1->setText(QStringLiteral("aanbieden Programmeersleutel"));
+        controlebtn->setEnabled(true);
+        programming::reportKeyCheck(m_program, this, m_keyRomCode, ok, memory, why);
+    });
 
     Form_Load();
 }
@@ -193,11 +211,22 @@ void ProgrammingWindow::Timer2_Timer() {
 void ProgrammingWindow::probed(const onewire::ProbeResult& probe) {
     if (!m_program.adapter().answersTo(this) || m_unloaded || (m_state != State::Waiting && m_state != State::Refused))
         return;
+    if (m_needRemoval) {
+        // The key just checked must leave before a key is written.
+        m_needRemoval = probe.outcome != onewire::ProbeResult::Outcome::NoKey;
+        return;
+    }
     showProbe(probe);
     if (!probe.found())
         return;
     const QString family = Label3->text();
     if (family == QStringLiteral("6") || family == QStringLiteral("4")) {
+        if (m_checkNext) {
+            controlebtn->setEnabled(false);
+            if (!m_program.adapter().readMemory(this))
+                m_checkNext = false;
+            return;
+        }
         transfer();
         return;
     }
@@ -212,6 +241,7 @@ void ProgrammingWindow::transfer() {
     m_state = State::Transferring;
     ladercmd->setEnabled(false);
     Command1->setEnabled(false);
+    controlebtn->setEnabled(false);
     ProgressBar1->show();
     setLabel4Colour(Green);
     Label4->clear();
@@ -248,6 +278,7 @@ void ProgrammingWindow::transferEnded(bool ok, const QString& why) {
     ProgressBar1->hide();
     ladercmd->setEnabled(true);
     Command1->setEnabled(true);
+    controlebtn->setEnabled(true);
     if (transferred)
         transferred(ok, why);
     if (ok) {
@@ -312,6 +343,13 @@ void ProgrammingWindow::Command1_Click() {
     programming::runModal(dialog);
     if (polling && !m_unloaded)
         Timer2->start();
+}
+
+void ProgrammingWindow::controlebtn_Click() {
+    if (m_state == State::Transferring || m_state == State::Done)
+        return;
+    m_checkNext = true;
+    Label1->setText(QStringLiteral("aanbieden de sleutel om te controleren"));
 }
 
 void ProgrammingWindow::setLabel4Colour(quint32 colour) {
