@@ -97,6 +97,7 @@ private slots:
     void transferFaults_data();
     void transferFaults();
     void emptyKeyList();
+    void checkKeyWritesNothing();
     void disagreeingReadBackReadAgain();
     void throughLatencyTimer_data();
     void throughLatencyTimer();
@@ -388,6 +389,37 @@ void TestProgrammingWindow::transferFaults() {
     else
         w.close();
     QCOMPARE(p.program.Prog_Ok, good); // a failed key keeps the reader's mark
+}
+
+// "Sleutel controleren": the next key is read and checked, not written, and only after it has
+// been taken away and presented again is a key written.
+void TestProgrammingWindow::checkKeyWritesNothing() {
+    SimProgram p;
+    p.site();
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    QByteArray held = p.keyImage();
+    held[7] = char(held[7] + 1); // another relay time
+    held[511] = char(onewire::crc8(held.left(511)));
+    p.bus().setMemory(key, held);
+    ProgrammingWindow w(p.program);
+    child<QPushButton>(w, "controlebtn")->click();
+    for (int i = 0; i < 10 && p.messages.shown().isEmpty(); ++i)
+        tick(p, w);
+    QCOMPARE(p.messages.shown().size(), 1);
+    const QString text = p.messages.shown().first().text;
+    QVERIFY2(text.contains(QStringLiteral("niet actueel")) && text.contains(QStringLiteral("relaistijd: op de sleutel")),
+             qPrintable(text));
+    for (int i = 0; i < 5; ++i)
+        tick(p, w);
+    QCOMPARE(w.state(), State::Waiting);
+    QCOMPARE(p.bus().memory(key), held);
+    p.bus().takeOff(key);
+    tick(p, w);
+    tick(p, w);
+    p.bus().putOn(key);
+    tickUntilDecided(p, w, State::Done);
+    QCOMPARE(w.state(), State::Done);
+    QCOMPARE(p.bus().memory(key), p.keyImage());
 }
 
 // A read-back that disagrees only by a misread echo is settled by its second read: no page is
