@@ -28,8 +28,11 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     return b;
 }
 
-QString readerText(const image::MarkedReader& r) {
-    return QStringLiteral("lezer %1 \"%2\"").arg(r.reader).arg(r.name);
+QString readerText(const image::MarkedReader& r, bool first = false) {
+    return QStringLiteral("%1 %2 \"%3\"")
+        .arg(first ? QStringLiteral("Lezer") : QStringLiteral("lezer"))
+        .arg(r.reader)
+        .arg(r.name);
 }
 
 } // namespace
@@ -153,7 +156,7 @@ void RoundWindow::showPrompt() {
     else if (m_state == State::Writing)
         text = QStringLiteral("Bezig: %1").arg(readerText(m_rows[m_current].reader));
     else
-        text = QStringLiteral("%1: aanbieden Programmeersleutel").arg(readerText(m_rows[m_current].reader));
+        text = QStringLiteral("%1: aanbieden Programmeersleutel").arg(readerText(m_rows[m_current].reader, true));
     m_prompt->setText(text);
     m_overslaan->setEnabled(ongoing && m_state != State::Writing);
     m_stoppen->setEnabled(ongoing && m_state != State::Writing);

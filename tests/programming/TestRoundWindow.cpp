@@ -87,7 +87,8 @@ void TestRoundWindow::roundWithKeyCarriedToAndFro() {
     QCOMPARE(w.objectName(), QStringLiteral("rondefrm"));
     QCOMPARE(w.findChild<QTableWidget*>(QStringLiteral("rondelijst"))->rowCount(), 3);
     QCOMPARE(status(w, 0), QStringLiteral("wachten"));
-    QVERIFY(w.findChild<QLabel*>(QStringLiteral("rondeprompt"))->text().contains(QStringLiteral("lezer 1")));
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("rondeprompt"))->text(),
+             QStringLiteral("Lezer 1 \"deur\": aanbieden Programmeersleutel"));
     tickUntil(r, w, State::Writing, 3);
     QCOMPARE(w.state(), State::WaitingForKey); // no key yet
     r.sim.bus().putOn(r.key);
