@@ -83,7 +83,8 @@ RoundWindow::RoundWindow(Program& program, QWidget* parent) : QDialog(parent), m
     connect(m_sluiten, &QPushButton::clicked, this, &QDialog::reject);
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("rondetimer"));
-    m_timer->setInterval(100);
+    // Quicker than the programming window's 100 ms: a key is found, and found gone, within 50 ms.
+    m_timer->setInterval(25);
     connect(m_timer, &QTimer::timeout, this, &RoundWindow::Timer_Tick);
 
     onewire::Adapter& adapter = m_program.adapter();
@@ -122,7 +123,8 @@ void RoundWindow::load() {
     for (int i = 0; i < m_rows.size(); ++i)
         showRow(i);
     m_current = m_rows.isEmpty() ? -1 : 0;
-    m_state = m_rows.isEmpty() ? State::Finished : State::WaitingForKey;
+    prepare();
+    m_state = m_current < 0 ? State::Finished : State::WaitingForKey;
     showPrompt();
     if (m_state == State::WaitingForKey)
         m_timer->start();
@@ -192,29 +194,33 @@ void RoundWindow::probed(const onewire::ProbeResult& probe) {
     write(probe.serial);
 }
 
-void RoundWindow::write(const QString& serial) {
-    Row& row = m_rows[m_current];
-    m_build = site::buildImage(m_program.DataDir(), row.reader.reader);
-    QByteArray image;
-    store::Status s = m_build.status;
-    if (s)
-        s = image::loadKeyImage(m_program.DataDir(), image);
-    if (!s) {
-        // Nothing was written: the key on the Probe serves the next reader.
+// The current reader's image, built as soon as it is its turn, so that its key is written the
+// moment it comes. One that cannot be built fails at once and needs no key.
+void RoundWindow::prepare() {
+    while (m_current >= 0) {
+        Row& row = m_rows[m_current];
+        m_build = site::buildImage(m_program.DataDir(), row.reader.reader);
+        store::Status s = m_build.status;
+        if (s)
+            s = image::loadKeyImage(m_program.DataDir(), m_image);
+        if (s)
+            return;
         row.status = QStringLiteral("mislukt: ") + s.message();
         row.finished = true;
         showRow(m_current);
-        next();
-        showPrompt();
-        return;
+        next(false);
     }
+}
+
+void RoundWindow::write(const QString& serial) {
+    Row& row = m_rows[m_current];
     row.status = QStringLiteral("bezig");
     row.key = serial;
     showRow(m_current);
     m_state = State::Writing;
     m_bar->setValue(0);
     showPrompt();
-    if (!m_program.adapter().writeImage(image, this))
+    if (!m_program.adapter().writeImage(m_image, this))
         written(false, QStringLiteral("Mislukt: de adapter is nog bezig"));
 }
 
@@ -245,11 +251,13 @@ void RoundWindow::written(bool ok, const QString& why) {
     showPrompt();
 }
 
-void RoundWindow::next() {
+void RoundWindow::next(bool build) {
     int i = m_current + 1;
     while (i < m_rows.size() && m_rows[i].finished)
         ++i;
     m_current = i < m_rows.size() ? i : -1;
+    if (build && m_current >= 0 && m_state != State::Stopped)
+        prepare();
     if (m_current < 0 && m_state != State::Writing && !m_checkNext) {
         m_state = State::Finished;
         m_timer->stop();

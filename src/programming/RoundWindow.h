@@ -54,10 +54,11 @@ private:
     };
     void load();
     void probed(const onewire::ProbeResult& probe);
+    void prepare();
     void write(const QString& serial);
     void written(bool ok, const QString& why);
     void checked(bool ok, const QByteArray& memory, const QString& why);
-    void next(); // the reader after the current one that is still to do
+    void next(bool build = true); // on to the next reader still to do, its image built
     void showRow(int row);
     void showPrompt();
 
@@ -68,6 +69,7 @@ private:
     bool m_checkNext = false;
     QString m_keySerial;
     image::ImageBuild m_build;
+    QByteArray m_image; // the current reader's, built when its turn came
 
     QLabel* m_prompt;
     QTableWidget* m_list;

@@ -126,7 +126,9 @@ void TestRoundWindow::skipAndStop() {
     RoundWindow w(r.program);
     w.findChild<QPushButton*>(QStringLiteral("overslaanbtn"))->click();
     QCOMPARE(status(w, 0), QStringLiteral("overgeslagen"));
-    QCOMPARE(w.current(), 1);
+    // Reader 2's image cannot be built: it fails at once, without a key.
+    QVERIFY(status(w, 1).startsWith(QStringLiteral("mislukt:")));
+    QCOMPARE(w.current(), 2);
     w.findChild<QPushButton*>(QStringLiteral("stoppenbtn"))->click();
     QCOMPARE(w.state(), State::Stopped);
     r.sim.bus().putOn(r.key);
