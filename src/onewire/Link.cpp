@@ -237,6 +237,8 @@ bool Link::pollStep(ProbeResult* probe, const void* owner) {
             probe->outcome = ProbeResult::Outcome::NoKey;
         if (probe && echo == 0x00)
             probe->outcome = ProbeResult::Outcome::HeldLow;
+        else if (probe && echo != 0xF0 && !isPresence(echo))
+            probe->outcome = ProbeResult::Outcome::OtherEcho;
         if (isPresence(echo)) {
             quint8 command = ReadRom;
             if (!probe) {

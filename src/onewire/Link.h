@@ -23,6 +23,7 @@ struct ProbeResult {
         Key,          // a ROM code was read
         Silent,       // the reset the step before sent has no echo: the adapter does not answer
         HeldLow,      // the reset's echo is all 0s: something holds the line low
+        OtherEcho,    // the reset's echo is neither untouched nor a presence
         Unreadable,   // a presence, but the ROM code's CRC is wrong (bad contact or two keys)
         TwoKeys,      // two ROM codes answer at once
     };

@@ -364,6 +364,7 @@ void ProgrammingWindow::showProbe(const onewire::ProbeResult& probe) {
     switch (probe.outcome) {
     case Outcome::Nothing:
     case Outcome::Silent:
+    case Outcome::OtherEcho:
         break;
     case Outcome::HeldLow:
         imgNotConnected->setToolTip(QStringLiteral("er antwoordt geen sleutel (de lijn blijft laag)"));

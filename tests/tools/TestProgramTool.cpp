@@ -404,6 +404,8 @@ void TestProgramTool::programFaults_data() {
     QTest::newRow("no adapter") << QStringList{QStringLiteral("--no-adapter")} << 1 << "de adapter antwoordt niet";
     QTest::newRow("line held low") << QStringList{QStringLiteral("--presence"), QStringLiteral("00")} << 3
                                    << "binnen 1 s: er antwoordt geen sleutel (de lijn blijft laag)";
+    QTest::newRow("an echo that is neither") << QStringList{QStringLiteral("--presence"), QStringLiteral("F8")} << 3
+                                             << "geen Programmeersleutel binnen 1 s\n";
     QTest::newRow("two keys") << QStringList{QStringLiteral("--prog"), QStringLiteral("06:0000000000AB")} << 3
                               << "binnen 1 s: twee sleutels tegelijk op de Probe";
     QTest::newRow("strict reset") << QStringList{QStringLiteral("--strict-reset")} << 3
