@@ -24,6 +24,11 @@ public:
     void setPaced(bool paced) { m_paced = paced; }
     void setLatencyUs(qint64 us) { m_timing.latencyUs = us; } // each echo readable this long after its time
     void setLatencyTimerUs(qint64 us) { m_timing.tickUs = us; } // echoes held for a free-running tick
+    // A transmit side that lags now and then: the echoes of every `every`-th write come `us` late.
+    void setLag(qint64 us, int every) {
+        m_lagUs = us;
+        m_lagEvery = every;
+    }
 
     // Serves the client until `stop` becomes nonzero.
     void run(const volatile std::sig_atomic_t& stop);
@@ -43,7 +48,11 @@ private:
     struct Queued {
         qint64 arrivedNs;
         quint8 value;
+        qint64 lagUs;
     };
+    qint64 m_lagUs = 0;
+    int m_lagEvery = 0;
+    qint64 m_writes = 0;
     QList<Queued> m_line; // read from the client, not yet out
     QList<HeldEcho> m_queue; // out, echo not yet written back
     qint64 m_lineFreeNs = 0;

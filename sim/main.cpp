@@ -19,7 +19,7 @@ int usage(const QString& why) {
     QTextStream(stderr) << why << "\n"
                         << "gebruik: torvane-sim [--key FF:SSSSSSSSSSSS]... [--prog FF:SSSSSSSSSSSS]... "
                            "[--presence HH] [--dump FILE] [--pace] [--latency MS] [--latency-timer MS] [--remove-after N] "
-                           "[--return-after N] [--flip K] [--no-adapter] [--strict-reset] [--memory HEX]\n";
+                           "[--return-after N] [--flip K] [--lag MS] [--no-adapter] [--strict-reset] [--memory HEX]\n";
     return 2;
 }
 
@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     bool paced = false;
     int latencyMs = 0;
     int tickMs = 0;
+    int lagMs = 0;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         const bool hasValue = i + 1 < argc;
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
             dumpPath = QString::fromLocal8Bit(argv[++i]);
         } else if (arg == u"--pace") {
             paced = true;
-        } else if ((arg == u"--latency" || arg == u"--latency-timer" || arg == u"--remove-after" ||
+        } else if ((arg == u"--latency" || arg == u"--latency-timer" || arg == u"--lag" || arg == u"--remove-after" ||
                     arg == u"--return-after" || arg == u"--flip") &&
                    hasValue) {
             bool ok = false;
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
                 latencyMs = n;
             else if (arg == u"--latency-timer")
                 tickMs = n;
+            else if (arg == u"--lag")
+                lagMs = n;
             else if (arg == u"--return-after")
                 bus.returnAfter(n);
             else if (arg == u"--flip")
@@ -119,6 +122,7 @@ int main(int argc, char** argv) {
     adapter.setPaced(paced);
     adapter.setLatencyUs(qint64(latencyMs) * 1000);
     adapter.setLatencyTimerUs(qint64(tickMs) * 1000);
+    adapter.setLag(qint64(lagMs) * 1000, 7); // every seventh write from the client
     std::fputs(adapter.slavePath().toLocal8Bit().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

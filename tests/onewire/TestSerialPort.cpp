@@ -270,6 +270,9 @@ void TestSerialPort::wholeKeyThroughPty_data() {
     QTest::newRow("unpaced") << QStringList();
     QTest::newRow("paced, 50 ms latency")
         << QStringList{QStringLiteral("--pace"), QStringLiteral("--latency"), QStringLiteral("50")};
+    QTest::newRow("paced, every seventh write 45 ms late")
+        << QStringList{QStringLiteral("--pace"), QStringLiteral("--latency"), QStringLiteral("1"), QStringLiteral("--lag"),
+                       QStringLiteral("45")};
     for (const char* ms : {"16", "32", "50", "80"})
         QTest::addRow("paced, latency timer %s ms", ms)
             << QStringList{QStringLiteral("--pace"), QStringLiteral("--latency-timer"), QString::fromLatin1(ms)};
