@@ -332,7 +332,7 @@ bool Link::resetWithinSecond() {
             keyAnswered = true;
             return true;
         }
-    } while (withinSecond(t0));
+    } while (withinSecond(t0) && m_serial.isOpen()); // a port that vanished answers no more
     return false;
 }
 

@@ -249,6 +249,8 @@ void RoundWindow::written(bool ok, const QString& why) {
     if (m_state == State::Finished)
         m_timer->stop();
     showPrompt();
+    if (m_closePending)
+        done(QDialog::Rejected);
 }
 
 void RoundWindow::next(bool build) {
@@ -302,6 +304,10 @@ void RoundWindow::checked(bool ok, const QByteArray& memory, const QString& why)
     showPrompt();
     if (m_state == State::Finished)
         m_timer->stop();
+    if (m_closePending) {
+        done(QDialog::Rejected);
+        return;
+    }
     programming::reportKeyCheck(m_program, this, m_keySerial, ok, memory, why);
 }
 
@@ -326,8 +332,12 @@ void RoundWindow::pdf_Click() {
 }
 
 void RoundWindow::done(int result) {
-    if (m_state == State::Writing || m_state == State::Checking)
-        return; // the key is being written or read: the window stays until it is done
+    if (m_state == State::Writing || m_state == State::Checking) {
+        // The key is being written or read: the window closes once that is over.
+        m_closePending = true;
+        m_prompt->setText(QStringLiteral("Even geduld: de sleutel wordt nog geschreven"));
+        return;
+    }
     m_timer->stop();
     m_program.adapter().release(this);
     QDialog::done(result);

@@ -67,6 +67,7 @@ private:
     State m_state = State::WaitingForKey;
     int m_current = -1;
     bool m_checkNext = false;
+    bool m_closePending = false;
     QString m_keySerial;
     image::ImageBuild m_build;
     QByteArray m_image; // the current reader's, built when its turn came

@@ -76,6 +76,7 @@ private slots:
     void checkKey();
     void whichKeyForWhichDoorAsPdf();
     void noneMarked();
+    void closedDuringTransferWaits();
 };
 
 // Reader 1 on the key, the key taken away and presented again, reader 2 fails (its code has no
@@ -196,6 +197,28 @@ void TestRoundWindow::noneMarked() {
     QCOMPARE(w.state(), State::Finished);
     QCOMPARE(w.findChild<QLabel*>(QStringLiteral("rondeprompt"))->text(), QStringLiteral("Geen gemarkeerde lezers"));
     QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("overslaanbtn"))->isEnabled());
+}
+
+// Closing the window while a key is written lets the transfer end first: the key is verified,
+// its reader unmarked, and then the window closes.
+void TestRoundWindow::closedDuringTransferWaits() {
+    Round r;
+    r.sim.bus().putOn(r.key);
+    RoundWindow w(r.program);
+    w.show();
+    bool asked = false;
+    r.sim.link.yieldEvents = [&] {
+        if (!asked && w.state() == State::Writing) {
+            asked = true;
+            w.reject();
+            QVERIFY(w.isVisible());
+        }
+    };
+    tickUntil(r, w, State::WaitingForRemoval);
+    QVERIFY(asked);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(r.marks(), QStringLiteral(" XX"));
+    QCOMPARE(r.sim.bus().memory(r.key).left(3), QByteArray::fromHex("A1B2C3"));
 }
 
 int runTestRoundWindow(int argc, char** argv) {
