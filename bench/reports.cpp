@@ -3,9 +3,10 @@
 // decodes both files.
 
 #include "BenchWindow.h"
-#include "site/KeyHolderCsv.h"
 #include "reports/Printing.h"
 #include "reportwindow/ReportsWindow.h"
+#include "site/Import.h"
+#include "site/KeyHolderCsv.h"
 #include "store/DataFiles.h"
 
 #include <QApplication>
@@ -73,8 +74,11 @@ int main(int argc, char** argv) {
         "  export of the key holders (%lld bytes)                                %8.2f ms   ratio %.2f (goal <= 3)\n",
         static_cast<long long>(csv.size()), exportMs, exportMs / base);
 
-    // Into a site with the same readers and no key holders, both files put back after every run.
+    // Into a site with the same readers and no key holders, both files put back after every run;
+    // the import as the user has it, its automatic backup and log line included.
     const QString target = site.fixture.base() + QStringLiteral("leeg/");
+    const QString csvPath = site.fixture.base() + QStringLiteral("sleutelhouders.csv");
+    write(csvPath, csv);
     const QByteArray readers = bench::readAll(dir + store::ReaderFileName);
     double importMs = 1e300;
     int imported = 0;
@@ -83,13 +87,12 @@ int main(int argc, char** argv) {
         write(target + store::ReaderFileName, readers);
         write(target + store::KeyHolderFileName, QByteArray());
         importMs = std::min(importMs, bench::timeMs([&] {
-                                site::Site site;
-                                (void)site.load(target);
-                                const site::ImportPlan plan = site::planImport(site, csv);
-                                if (!plan.ok())
-                                    std::printf("  refused: %s\n", qPrintable(plan.refusals.first()));
-                                if (plan.ok() && site::applyImport(site, plan))
-                                    imported = int(plan.holders.size());
+                                const site::ImportResult r = site::importKeyHolders(
+                                    target, csvPath, [](const site::Site&, const site::ImportPlan&) { return true; });
+                                if (!r.plan.ok())
+                                    std::printf("  refused: %s\n", qPrintable(r.plan.refusals.first()));
+                                if (r.written)
+                                    imported = int(r.plan.holders.size());
                             }));
     }
     std::printf(
