@@ -95,6 +95,8 @@ private slots:
     void captureThroughLatencyTimer_data();
     void captureThroughLatencyTimer();
     void portGoneShown();
+    void searchRomFindsTwo_data();
+    void searchRomFindsTwo();
 
     // ---- polling claim ----
     void otherOwnerRefused();
@@ -573,6 +575,30 @@ void TestOneWire::portGoneShown() {
     QVERIFY(serial.opened);
     serial.opened = false;
     QCOMPARE(link.DOW_ProbeKey(this).outcome, onewire::ProbeResult::Outcome::NotConnected);
+}
+
+void TestOneWire::searchRomFindsTwo_data() {
+    QTest::addColumn<int>("keys");
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+    QTest::newRow("three, two asked for") << 3;
+}
+
+// The Search ROM that tells two keys at once from bad contact.
+void TestOneWire::searchRomFindsTwo() {
+    QFETCH(int, keys);
+    sim::SimulatedLink s;
+    QList<QByteArray> onBus;
+    for (int i = 0; i < keys; ++i)
+        onBus << s.bus().rom(s.bus().addMemoryKey(0x06, 0x100 + quint64(i) * 0x10101));
+    QList<QByteArray> found;
+    QCOMPARE(s.link.DOW_SearchRom(found, 2, this), keys > 0);
+    QCOMPARE(found.size(), qMin(keys, 2));
+    for (const QByteArray& rom : found)
+        QVERIFY(onBus.contains(rom));
+    if (found.size() == 2)
+        QVERIFY(found[0] != found[1]);
 }
 
 // ---- polling claim -----------------------------------------------------------------------
