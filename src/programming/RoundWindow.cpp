@@ -280,6 +280,7 @@ void RoundWindow::stoppen_Click() {
     if (m_state != State::WaitingForKey && m_state != State::WaitingForRemoval)
         return;
     m_state = State::Stopped;
+    m_stopped = true;
     m_timer->stop();
     m_program.adapter().release(this);
     showPrompt();
@@ -298,11 +299,9 @@ void RoundWindow::controle_Click() {
 void RoundWindow::checked(bool ok, const QByteArray& memory, const QString& why) {
     m_checkNext = false;
     // A checked key is not written: it must leave before the next reader's key comes.
-    m_state = State::WaitingForRemoval;
-    if (m_current < 0)
-        m_state = State::Finished;
+    m_state = m_stopped ? State::Stopped : m_current < 0 ? State::Finished : State::WaitingForRemoval;
     showPrompt();
-    if (m_state == State::Finished)
+    if (m_state != State::WaitingForRemoval)
         m_timer->stop();
     if (m_closePending) {
         done(QDialog::Rejected);

@@ -135,6 +135,14 @@ void TestRoundWindow::skipAndStop() {
     r.sim.bus().putOn(r.key);
     tickUntil(r, w, State::Writing, 5);
     QCOMPARE(w.state(), State::Stopped);
+    // A key checked after the stop does not resume the round.
+    w.findChild<QPushButton*>(QStringLiteral("controlebtn"))->click();
+    for (int i = 0; i < 10 && r.messages.shown().isEmpty(); ++i) {
+        r.clock().advance(100000);
+        w.Timer_Tick();
+    }
+    QCOMPARE(r.messages.shown().size(), 1);
+    QCOMPARE(w.state(), State::Stopped);
     QCOMPARE(r.marks(), QStringLiteral("XXX"));
     QCOMPARE(r.sim.bus().memory(r.key), QByteArray(512, '\0'));
 }
