@@ -533,7 +533,7 @@ void SleutelFrm::fg3_DblClick() {
     ui::limitToField(m_txtedit, fieldWidth[c]);
     m_editBegun = rowTexts(m_fg3->row());
     m_editRecord = currentRecordNumber();
-    m_txtedit->setText(ui::editedField(m_fg3->text()));
+    m_txtedit->setText(store::shownText(m_fg3->text()));
     m_txtedit->setCursorPosition(1);
     m_txtedit->show();
     m_txtedit->raise();

@@ -184,13 +184,13 @@ void PersoonFrm::Form_Load() {
 void PersoonFrm::loadRecord() {
     report(readHolder(CurrentRecord));
     m_begunFrom = SleutelBuffer;
-    if (ui::editedField(SleutelBuffer.SleutelCode()).isEmpty())
+    if (store::shownText(SleutelBuffer.SleutelCode()).isEmpty())
         m_noROMimg->show();
-    m_naamtxt->setText(ui::editedField(SleutelBuffer.Naam()));
-    m_adrestxt->setText(ui::editedField(SleutelBuffer.Adres()));
-    m_wptxt->setText(ui::editedField(SleutelBuffer.Woonplaats()));
-    m_teltxt->setText(ui::editedField(SleutelBuffer.Telefoon()));
-    m_mobtxt->setText(ui::editedField(SleutelBuffer.Mobiel()));
+    m_naamtxt->setText(store::shownText(SleutelBuffer.Naam()));
+    m_adrestxt->setText(store::shownText(SleutelBuffer.Adres()));
+    m_wptxt->setText(store::shownText(SleutelBuffer.Woonplaats()));
+    m_teltxt->setText(store::shownText(SleutelBuffer.Telefoon()));
+    m_mobtxt->setText(store::shownText(SleutelBuffer.Mobiel()));
     showStoredKey(false);
     m_shownValues = shownValues();
 }
@@ -198,7 +198,7 @@ void PersoonFrm::loadRecord() {
 // The key code of the record in the buffer, what follows from it for the capture, and the
 // validity. "0000000000" counts as no key and is cleared in the buffer.
 void PersoonFrm::showStoredKey(bool goOnWithSpeed) {
-    m_Romtxt->setText(ui::editedField(SleutelBuffer.SleutelCode()).trimmed());
+    m_Romtxt->setText(store::shownText(SleutelBuffer.SleutelCode()).trimmed());
     if (m_Romtxt->text() == NoKey) {
         m_Romtxt->clear();
         SleutelBuffer.setSleutelCode(QString());
