@@ -91,7 +91,7 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    return m_table.header.value(section);
+    return section < m_table.columnCount() ? reports::headerText(m_table, section) : QString();
 }
 
 // ---- the window
