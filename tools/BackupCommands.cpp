@@ -3,7 +3,14 @@
 #include "backup/Logboek.h"
 #include "site/Operations.h"
 
+#include <QCoreApplication>
 #include <QTimeZone>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(BackupCommands)
+};
+} // namespace
 
 namespace {
 
@@ -34,7 +41,8 @@ int runBackups(const QStringList& args, QTextStream& out, QTextStream& err) {
         return code;
     for (const backup::BackupInfo& b : backup::listBackups(dir))
         out << b.name << '\t' << b.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
-            << backup::kindText(b.kind) << '\t' << b.readers << " lezers\t" << b.keyHolders << " sleutelhouders\n";
+            << backup::kindText(b.kind) << '\t' << b.readers << Text::tr(" lezers\t") << b.keyHolders
+            << Text::tr(" sleutelhouders\n");
     return 0;
 }
 
@@ -55,8 +63,8 @@ int runRestore(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 1;
     }
     warnIfNotLogged(cmd, done.logged, err);
-    out << "reservekopie " << name[0] << " teruggezet; de toestand ervoor staat in " << backup::backupsDir(dir)
-        << r.safetyBackup << '\n';
+    out << Text::tr("reservekopie ") << name[0] << Text::tr(" teruggezet; de toestand ervoor staat in ")
+        << backup::backupsDir(dir) << r.safetyBackup << '\n';
     return 0;
 }
 
@@ -77,8 +85,7 @@ bool takeSince(QStringList& args, QDateTime* since, QString* why) {
         if (!since->isValid())
             *since = QDate::fromString(value, Qt::ISODate).startOfDay();
         if (!since->isValid()) {
-            *why = QStringLiteral("--since verwacht een datum als 2026-12-18 of 2026-12-18T10:00:00, niet '%1'")
-                       .arg(value);
+            *why = Text::tr("--since verwacht een datum als 2026-12-18 of 2026-12-18T10:00:00, niet '%1'").arg(value);
             return false;
         }
         return true;
@@ -113,37 +120,43 @@ int runLog(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 void warnIfNotLogged(const Command& cmd, const store::Status& logged, QTextStream& err) {
     if (!logged)
-        err << "torvane-tool " << cmd.name << ": waarschuwing: " << logged.message() << '\n';
+        err << "torvane-tool " << cmd.name << Text::tr(": waarschuwing: ") << logged.message() << '\n';
 }
 
 const Command& backupCommand() {
-    static const Command c{"backup", "DATAMAP",
-                           "maakt een reservekopie met de hand van autonoom.bst, asleutel.bst en autonoom.hex in "
-                           "reservekopie/ en toont haar map",
-                           runBackup};
+    static const Command c{
+        "backup", QT_TRANSLATE_NOOP("Command", "DATAMAP"),
+        QT_TRANSLATE_NOOP("Command",
+                          "maakt een reservekopie met de hand van autonoom.bst, asleutel.bst en autonoom.hex in "
+                          "reservekopie/ en toont haar map"),
+        runBackup};
     return c;
 }
 
 const Command& backupsCommand() {
-    static const Command c{"backups", "DATAMAP",
-                           "toont de reservekopieën, de nieuwste eerst: naam, datum en tijd, soort, lezers, "
-                           "sleutelhouders",
-                           runBackups};
+    static const Command c{
+        "backups", QT_TRANSLATE_NOOP("Command", "DATAMAP"),
+        QT_TRANSLATE_NOOP("Command", "toont de reservekopieën, de nieuwste eerst: naam, datum en tijd, soort, lezers, "
+                                     "sleutelhouders"),
+        runBackups};
     return c;
 }
 
 const Command& restoreCommand() {
-    static const Command c{"restore", "DATAMAP NAAM",
-                           "zet de reservekopie NAAM terug (na een automatische reservekopie van de huidige "
-                           "toestand); afsluitcode 0 teruggezet, 1 mislukt en niets half vervangen, 2 gebruik",
-                           runRestore};
+    static const Command c{
+        "restore", QT_TRANSLATE_NOOP("Command", "DATAMAP NAAM"),
+        QT_TRANSLATE_NOOP("Command",
+                          "zet de reservekopie NAAM terug (na een automatische reservekopie van de huidige "
+                          "toestand); afsluitcode 0 teruggezet, 1 mislukt en niets half vervangen, 2 gebruik"),
+        runRestore};
     return c;
 }
 
 const Command& logCommand() {
-    static const Command c{"log", "DATAMAP [--since DATUM]",
-                           "toont het logboek (logboek.csv) van de locatie, vanaf DATUM (2026-12-18 of "
-                           "2026-12-18T10:00:00) als gegeven",
-                           runLog};
+    static const Command c{
+        "log", QT_TRANSLATE_NOOP("Command", "DATAMAP [--since DATUM]"),
+        QT_TRANSLATE_NOOP("Command", "toont het logboek (logboek.csv) van de locatie, vanaf DATUM (2026-12-18 of "
+                                     "2026-12-18T10:00:00) als gegeven"),
+        runLog};
     return c;
 }

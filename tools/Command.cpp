@@ -1,14 +1,30 @@
 #include "Command.h"
 #include "store/SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Command)
+};
+} // namespace
+
+QString usageText(const Command& command) {
+    return QCoreApplication::translate("Command", command.usage);
+}
+
+QString summaryText(const Command& command) {
+    return QCoreApplication::translate("Command", command.summary);
+}
+
 bool wantsHelp(const Command& command, const QStringList& args, QTextStream& out) {
     if (!args.contains(QStringLiteral("--help")) && !args.contains(QStringLiteral("-h")))
         return false;
-    out << "Gebruik: torvane-tool " << command.name << ' ' << command.usage << '\n' << command.summary << '\n';
+    out << Text::tr("Gebruik: torvane-tool ") << command.name << ' ' << usageText(command) << '\n'
+        << summaryText(command) << '\n';
     return true;
 }
 
@@ -26,13 +42,13 @@ bool takeDataDir(const Command& cmd, const QStringList& args, QTextStream& out, 
     const QStringList positional = args.filter(QRegularExpression(QStringLiteral("^[^-]")));
     if (positional.size() != 1 + moreCount || positional.size() != args.size()) {
         *code = usageError(cmd,
-                           moreCount == 0 ? QStringLiteral("verwacht precies één map (zie --help)")
-                                          : QStringLiteral("verwacht %1 (zie --help)").arg(QLatin1String(cmd.usage)),
+                           moreCount == 0 ? Text::tr("verwacht precies één map (zie --help)")
+                                          : Text::tr("verwacht %1 (zie --help)").arg(usageText(cmd)),
                            err);
         return false;
     }
     if (!QFileInfo(positional.first()).isDir()) {
-        *code = usageError(cmd, QStringLiteral("map '%1' bestaat niet").arg(positional.first()), err);
+        *code = usageError(cmd, Text::tr("map '%1' bestaat niet").arg(positional.first()), err);
         return false;
     }
     *dir = realDataDir(positional.first());
@@ -51,7 +67,8 @@ std::unique_ptr<store::InstanceLock> lockForWriting(const Command& command, cons
     auto lock = std::make_unique<store::InstanceLock>(folder);
     if (const store::Status s = lock->lock(); !s) {
         err << "torvane-tool " << command.name << ": " << s.message()
-            << (lock->heldElsewhere() ? " Sluit Torvane en probeer het opnieuw" : "") << "; er is niets geschreven.\n";
+            << (lock->heldElsewhere() ? " Sluit Torvane en probeer het opnieuw" : "")
+            << Text::tr("; er is niets geschreven.\n");
         return nullptr;
     }
     QStringList finished;

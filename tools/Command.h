@@ -15,6 +15,10 @@ struct Command {
     int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
 };
 
+// A command's usage and summary in the chosen language.
+QString usageText(const Command& command);
+QString summaryText(const Command& command);
+
 // Each command file defines its commands; main.cpp lists them.
 const Command& dumpCommand();
 const Command& checkCommand();

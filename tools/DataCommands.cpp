@@ -6,11 +6,18 @@
 #include "store/Records.h"
 #include "store/SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(DataCommands)
+};
+} // namespace
 
 using namespace store;
 
@@ -168,7 +175,7 @@ bool isNoKey(const QString& code) {
 void checkLength(const QString& path, int length, QStringList& findings) {
     const qint64 size = QFileInfo(path).size();
     if (QFileInfo::exists(path) && size % length != 0)
-        findings << QStringLiteral("%1: lengte %2 is geen veelvoud van %3; de laatste %4 bytes tellen niet mee")
+        findings << Text::tr("%1: lengte %2 is geen veelvoud van %3; de laatste %4 bytes tellen niet mee")
                         .arg(QFileInfo(path).fileName())
                         .arg(size)
                         .arg(length)
@@ -177,7 +184,7 @@ void checkLength(const QString& path, int length, QStringList& findings) {
 
 void checkReaders(const QList<AutonoomRecord>& readers, QStringList& findings) {
     if (readers.size() > MaxAccessReaders)
-        findings << QStringLiteral("autonoom.bst: lezers %1 tot en met %2 liggen boven 128 en hebben geen toegangsbits")
+        findings << Text::tr("autonoom.bst: lezers %1 tot en met %2 liggen boven 128 en hebben geen toegangsbits")
                         .arg(MaxAccessReaders + 1)
                         .arg(readers.size());
     for (int i = 0; i < readers.size(); ++i) {
@@ -187,7 +194,7 @@ void checkReaders(const QList<AutonoomRecord>& readers, QStringList& findings) {
         const QByteArray bytes = code.toLatin1();
         for (int p = 0; p < 3; ++p)
             if (pairValue(bytes[2 * p], bytes[2 * p + 1]) < 0) {
-                findings << QStringLiteral("lezer %1: lezerkode \"%2\" geeft een tekenpaar zonder bytewaarde")
+                findings << Text::tr("lezer %1: lezerkode \"%2\" geeft een tekenpaar zonder bytewaarde")
                                 .arg(i + 1)
                                 .arg(shown(code));
                 break;
@@ -204,7 +211,7 @@ void checkKeyCodes(const QList<SleutelRecord>& holders, int first, QStringList& 
         if (isNoKey(code))
             continue;
         if (!isHexDigits(code))
-            findings << QStringLiteral("sleutelhouder %1: sleutelcode \"%2\" is geen 10 hexadecimale cijfers")
+            findings << Text::tr("sleutelhouder %1: sleutelcode \"%2\" is geen 10 hexadecimale cijfers")
                             .arg(i + 1)
                             .arg(shown(code));
         byCode[code].append(i + 1);
@@ -218,7 +225,7 @@ void checkKeyCodes(const QList<SleutelRecord>& holders, int first, QStringList& 
         QStringList numbers;
         for (int n : byCode[code])
             numbers << QString::number(n);
-        findings << QStringLiteral("sleutelcode %1 staat bij meer dan één sleutelhouder: %2")
+        findings << Text::tr("sleutelcode %1 staat bij meer dan één sleutelhouder: %2")
                         .arg(shown(code), numbers.join(QStringLiteral(", ")));
     }
 }
@@ -229,7 +236,7 @@ void checkKeyCounts(int readers, const QByteArray& holders, QStringList& finding
     for (int r = 0; r < int(lists.size()); ++r) {
         const int keys = lists[size_t(r)].count();
         if (keys > image::MaxImageKeys)
-            findings << QStringLiteral("lezer %1: %2 sleutels, meer dan de %3 die in een programmeersleutel passen")
+            findings << Text::tr("lezer %1: %2 sleutels, meer dan de %3 die in een programmeersleutel passen")
                             .arg(r + 1)
                             .arg(keys)
                             .arg(image::MaxImageKeys);
@@ -265,18 +272,21 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
 } // namespace
 
 const Command& dumpCommand() {
-    static const Command c{"dump", "DATAMAP [--fields]",
-                           "toont de lezers en sleutelhouders van een gegevensmap; met --fields elk veld van elk "
-                           "record (naam, plaats, breedte, waarde), de gereserveerde velden ook",
-                           runDump};
+    static const Command c{
+        "dump", QT_TRANSLATE_NOOP("Command", "DATAMAP [--fields]"),
+        QT_TRANSLATE_NOOP("Command",
+                          "toont de lezers en sleutelhouders van een gegevensmap; met --fields elk veld van elk "
+                          "record (naam, plaats, breedte, waarde), de gereserveerde velden ook"),
+        runDump};
     return c;
 }
 
 const Command& checkCommand() {
     static const Command c{
-        "check", "DATAMAP",
-        "meldt wat in een gegevensmap opvalt (afwijkende lengte, dubbele of foute sleutelcodes, ...);"
-        " afsluitcode 0 als er niets is, 1 als er iets is",
+        "check", QT_TRANSLATE_NOOP("Command", "DATAMAP"),
+        QT_TRANSLATE_NOOP("Command",
+                          "meldt wat in een gegevensmap opvalt (afwijkende lengte, dubbele of foute sleutelcodes, ...);"
+                          " afsluitcode 0 als er niets is, 1 als er iets is"),
         runCheck};
     return c;
 }

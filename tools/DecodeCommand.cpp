@@ -1,6 +1,14 @@
 #include "Command.h"
 #include "image/ImageDecode.h"
 
+#include <QCoreApplication>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(DecodeCommand)
+};
+} // namespace
+
 namespace {
 
 int runDecode(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -8,7 +16,7 @@ int runDecode(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (wantsHelp(cmd, args, out))
         return 0;
     if (args.size() != 1 || args.first().startsWith(u'-'))
-        return usageError(cmd, QStringLiteral("verwacht precies één bestand (zie --help)"), err);
+        return usageError(cmd, Text::tr("verwacht precies één bestand (zie --help)"), err);
     image::DecodedImage image;
     if (const store::Status s = image::decodeImageFile(args.first(), image); !s) {
         err << "torvane-tool " << cmd.name << ": " << s.message() << '\n';
@@ -22,10 +30,12 @@ int runDecode(const QStringList& args, QTextStream& out, QTextStream& err) {
 } // namespace
 
 const Command& decodeCommand() {
-    static const Command c{"decode", "BESTAND",
-                           "ontleedt een programmeerbeeld: de 512 bytes van een Programmeersleutel (binair, of de 16 "
-                           "regels van 'keyimage') of een autonoom.hex; afsluitcode 1 bij een fout (CRC-8, een "
-                           "tekenpaar zonder bytewaarde, een tweede lijst die na de sleutels begint)",
-                           runDecode};
+    static const Command c{
+        "decode", QT_TRANSLATE_NOOP("Command", "BESTAND"),
+        QT_TRANSLATE_NOOP("Command",
+                          "ontleedt een programmeerbeeld: de 512 bytes van een Programmeersleutel (binair, of de 16 "
+                          "regels van 'keyimage') of een autonoom.hex; afsluitcode 1 bij een fout (CRC-8, een "
+                          "tekenpaar zonder bytewaarde, een tweede lijst die na de sleutels begint)"),
+        runDecode};
     return c;
 }

@@ -1,9 +1,16 @@
 #include "Command.h"
 #include "demo/DemoSite.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(DemoCommand)
+};
+} // namespace
 
 namespace {
 
@@ -17,12 +24,12 @@ int runDemo(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (args[i] == QStringLiteral("--settings") && i + 1 < args.size())
             settingsFile = args[++i];
         else if (args[i].startsWith(u'-'))
-            return usageError(cmd, QStringLiteral("onbekende optie '%1'").arg(args[i]), err);
+            return usageError(cmd, Text::tr("onbekende optie '%1'").arg(args[i]), err);
         else
             positional << args[i];
     }
     if (positional.size() != 1)
-        return usageError(cmd, QStringLiteral("verwacht precies één programmamap (zie --help)"), err);
+        return usageError(cmd, Text::tr("verwacht precies één programmamap (zie --help)"), err);
     const QString appDir = QDir(positional.first()).absolutePath();
     // Absolute, so the command printed below works from any folder.
     settingsFile =
@@ -32,17 +39,18 @@ int runDemo(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "torvane-tool " << cmd.name << ": " << s.message() << '\n';
         return 1;
     }
-    out << "demo aangemaakt in " << appDir << "; start met: torvane --simulate --home " << appDir << " --settings "
-        << settingsFile << '\n';
+    out << Text::tr("demo aangemaakt in ") << appDir << Text::tr("; start met: torvane --simulate --home ") << appDir
+        << Text::tr(" --settings ") << settingsFile << '\n';
     return 0;
 }
 
 } // namespace
 
 const Command& demoCommand() {
-    static const Command c{"demo", "PROGRAMMAMAP [--settings BESTAND]",
-                           "maakt in een lege programmamap een demo: een locatie met drie lezers en vijf "
-                           "sleutelhouders, gekozen in de instellingen (standaard PROGRAMMAMAP/torvane.ini)",
-                           runDemo};
+    static const Command c{
+        "demo", QT_TRANSLATE_NOOP("Command", "PROGRAMMAMAP [--settings BESTAND]"),
+        QT_TRANSLATE_NOOP("Command", "maakt in een lege programmamap een demo: een locatie met drie lezers en vijf "
+                                     "sleutelhouders, gekozen in de instellingen (standaard PROGRAMMAMAP/torvane.ini)"),
+        runDemo};
     return c;
 }

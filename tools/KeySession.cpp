@@ -3,19 +3,26 @@
 #include "image/KeyTransfer.h"
 #include "owfs/OwfsAdapter.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(KeySession)
+};
+} // namespace
+
+namespace {
 
 constexpr qint64 PollMs = 100;
 
-const QString HeldLow = QStringLiteral("er antwoordt geen sleutel (de lijn blijft laag)");
-const QString TwoKeys = QStringLiteral("twee sleutels tegelijk op de Probe");
-const QString Unreadable = QStringLiteral("onleesbaar: slecht contact of meer dan één sleutel");
-const QString Silent = QStringLiteral("de adapter antwoordt niet");
-const QString Gone = QStringLiteral("Probe weg: controleer de kabel en kies opnieuw de poort");
+const char* const HeldLow = QT_TRANSLATE_NOOP("KeySession", "er antwoordt geen sleutel (de lijn blijft laag)");
+const char* const TwoKeys = QT_TRANSLATE_NOOP("KeySession", "twee sleutels tegelijk op de Probe");
+const char* const Unreadable = QT_TRANSLATE_NOOP("KeySession", "onleesbaar: slecht contact of meer dan één sleutel");
+const char* const Silent = QT_TRANSLATE_NOOP("KeySession", "de adapter antwoordt niet");
+const char* const Gone = QT_TRANSLATE_NOOP("KeySession", "Probe weg: controleer de kabel en kies opnieuw de poort");
 
 // Lets the events run until `done` or the deadline; the Probe answers at once, OWFS by signal.
 bool awaited(const std::function<bool()>& done, const QElapsedTimer& clock, qint64 deadlineMs) {
@@ -43,7 +50,7 @@ struct KeySession::Probe {
     explicit Probe(const QString& device) {
         settings.setValue(QStringLiteral("poorten/com1"), device);
         settings.sync();
-        serial.setDeviceHint(QStringLiteral("geef met --port het apparaat waarop hij zit"));
+        serial.setDeviceHint(Text::tr("geef met --port het apparaat waarop hij zit"));
         ports.EnablePorts(0x3F8, 0x3FF);
     }
 };
@@ -60,7 +67,7 @@ bool KeySession::open(const QString& port, const QString& owfs) {
     if (!owfs.trimmed().isEmpty()) {
         m_owfs = std::make_unique<owfs::OwfsAdapter>(owfs.trimmed());
         m_adapter = m_owfs.get();
-        m_where = QStringLiteral("via OWFS (%1)").arg(owfs.trimmed());
+        m_where = Text::tr("via OWFS (%1)").arg(owfs.trimmed());
     } else {
         m_probe = std::make_unique<Probe>(port);
         QString error;
@@ -69,11 +76,12 @@ bool KeySession::open(const QString& port, const QString& owfs) {
             return false;
         }
         if (const QString problem = m_probe->link.slowRateProblem(); !problem.isEmpty())
-            say() << "waarschuwing: " << problem << '\n';
+            say() << Text::tr("waarschuwing: ") << problem << '\n';
         m_adapter = &m_probe->adapter;
-        m_where = QStringLiteral("op %1").arg(port);
+        m_where = Text::tr("op %1").arg(port);
     }
-    QObject::connect(m_adapter, &onewire::Adapter::problem, m_adapter, [this](const QString& text) { m_problem = text; });
+    QObject::connect(m_adapter, &onewire::Adapter::problem, m_adapter,
+                     [this](const QString& text) { m_problem = text; });
     return true;
 }
 
@@ -85,8 +93,7 @@ QString KeySession::where() const {
 onewire::ProbeResult KeySession::probeOnce(qint64 untilMs) {
     std::optional<onewire::ProbeResult> answer;
     QObject context;
-    QObject::connect(m_adapter, &onewire::Adapter::found, &context,
-                     [&](const onewire::ProbeResult& r) { answer = r; });
+    QObject::connect(m_adapter, &onewire::Adapter::found, &context, [&](const onewire::ProbeResult& r) { answer = r; });
     QElapsedTimer clock;
     clock.start();
     if (m_adapter->probeKey(m_adapter))
@@ -98,8 +105,8 @@ onewire::ProbeResult KeySession::probeOnce(qint64 untilMs) {
 QString KeySession::whyUnreadable() {
     QList<QByteArray> roms;
     if (m_probe && m_probe->link.DOW_SearchRom(roms, 2, m_adapter) && roms.size() >= 2)
-        return TwoKeys;
-    return Unreadable;
+        return Text::tr(TwoKeys);
+    return Text::tr(Unreadable);
 }
 
 KeySession::Wait KeySession::waitForKey(int seconds, QString* why) {
@@ -125,27 +132,28 @@ KeySession::Wait KeySession::waitForKey(int seconds, QString* why) {
             if (image::isProgrammingKey(r.familyText.toInt(nullptr, 16))) {
                 m_serial = r.serial;
                 m_family = r.familyText.toInt(nullptr, 16);
-                say() << "Programmeersleutel " << r.serial << " (" << r.typeText << ") gevonden\n";
+                say() << Text::tr("Programmeersleutel ") << r.serial << " (" << r.typeText << Text::tr(") gevonden\n");
                 m_err.flush();
                 return Wait::Found;
             }
             if (r.serial != lastOther) {
                 lastOther = r.serial;
-                say() << "sleutel " << r.serial << " is een " << r.typeText << " (familie " << r.familyText
-                      << "), geen Programmeersleutel; wacht verder\n";
+                say() << Text::tr("sleutel ") << r.serial << Text::tr(" is een ") << r.typeText
+                      << Text::tr(" (familie ") << r.familyText
+                      << Text::tr("), geen Programmeersleutel; wacht verder\n");
             }
             break;
         case Outcome::HeldLow:
-            now = HeldLow;
+            now = Text::tr(HeldLow);
             break;
         case Outcome::Unreadable:
             now = whyUnreadable();
             break;
         case Outcome::TwoKeys:
-            now = TwoKeys;
+            now = Text::tr(TwoKeys);
             break;
         case Outcome::Gone:
-            now = Gone;
+            now = Text::tr(Gone);
             break;
         case Outcome::NoKey:
             seen.clear();
@@ -161,8 +169,8 @@ KeySession::Wait KeySession::waitForKey(int seconds, QString* why) {
         awaited([] { return false; }, elapsed, qMin(next, limit));
     }
     if (!answered) {
-        say() << Silent << '\n';
-        *why = Silent;
+        say() << Text::tr(Silent) << '\n';
+        *why = Text::tr(Silent);
         return Wait::Failed;
     }
     *why = seen;
@@ -193,7 +201,7 @@ bool KeySession::write(const QByteArray& image, QString* why) {
     std::optional<bool> result;
     QObject context;
     QObject::connect(m_adapter, &onewire::Adapter::pageDone, &context, [&](int page, bool ok) {
-        say() << "pagina " << page << " van " << image::KeyPages
+        say() << Text::tr("pagina ") << page << Text::tr(" van ") << image::KeyPages
               << (ok ? " geschreven\n" : " niet geschreven: de sleutel antwoordt niet\n");
         m_err.flush();
     });
@@ -208,7 +216,7 @@ bool KeySession::write(const QByteArray& image, QString* why) {
 // when the key leaves: no deadline of its own.
 bool KeySession::answered(bool asked, const std::optional<bool>& result, QString* why) {
     if (!asked) {
-        *why = QStringLiteral("de adapter is nog bezig");
+        *why = Text::tr("de adapter is nog bezig");
         return false;
     }
     QElapsedTimer clock;

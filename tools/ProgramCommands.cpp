@@ -7,11 +7,18 @@
 #include "site/Operations.h"
 #include "store/Records.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <memory>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ProgramCommands)
+};
+} // namespace
 
 namespace {
 
@@ -45,11 +52,11 @@ bool takeOption(const QStringList& args, qsizetype& i, const QStringList& option
         value = args[++i];
     }
     if (!options.contains(name)) {
-        why = QStringLiteral("onbekende optie '%1'").arg(name);
+        why = Text::tr("onbekende optie '%1'").arg(name);
         return false;
     }
     if (value.isEmpty()) {
-        why = QStringLiteral("optie %1 verwacht een waarde").arg(name);
+        why = Text::tr("optie %1 verwacht een waarde").arg(name);
         return false;
     }
     if (name == QStringLiteral("--port")) {
@@ -61,7 +68,7 @@ bool takeOption(const QStringList& args, qsizetype& i, const QStringList& option
         return true;
     }
     if (!isWholeNumber(value, 1, &a.timeout)) {
-        why = QStringLiteral("--timeout verwacht een geheel aantal seconden vanaf 1, niet '%1'").arg(value);
+        why = Text::tr("--timeout verwacht een geheel aantal seconden vanaf 1, niet '%1'").arg(value);
         return false;
     }
     return true;
@@ -83,16 +90,16 @@ int parse(const Command& cmd, const QStringList& args, bool withReader, const QS
     }
     const qsizetype wanted = withReader ? 2 : 1;
     if (positional.size() != wanted)
-        return usageError(cmd, QStringLiteral("verwacht %1 (zie --help)").arg(QLatin1String(cmd.usage)), err);
+        return usageError(cmd, Text::tr("verwacht %1 (zie --help)").arg(usageText(cmd)), err);
     if (!QFileInfo(positional[0]).isDir())
-        return usageError(cmd, QStringLiteral("map '%1' bestaat niet").arg(positional[0]), err);
+        return usageError(cmd, Text::tr("map '%1' bestaat niet").arg(positional[0]), err);
     a.dataDir = realDataDir(positional[0]);
     if (withReader && !isWholeNumber(positional[1], 1, &a.reader))
-        return usageError(cmd, QStringLiteral("lezernummer '%1' is geen geheel getal vanaf 1").arg(positional[1]), err);
+        return usageError(cmd, Text::tr("lezernummer '%1' is geen geheel getal vanaf 1").arg(positional[1]), err);
     if (options.contains(QStringLiteral("--port")) && a.port.isEmpty() == a.owfs.trimmed().isEmpty())
         return usageError(cmd,
-                          a.port.isEmpty() ? QStringLiteral("--port APPARAAT of --owfs ARGUMENTEN ontbreekt")
-                                           : QStringLiteral("--port en --owfs sluiten elkaar uit"),
+                          a.port.isEmpty() ? Text::tr("--port APPARAAT of --owfs ARGUMENTEN ontbreekt")
+                                           : Text::tr("--port en --owfs sluiten elkaar uit"),
                           err);
     return -1;
 }
@@ -116,7 +123,7 @@ bool built(const Command& cmd, const Arguments& a, image::ImageBuild& build, QTe
         return false;
     }
     if (build.keysCut())
-        say(cmd, err) << "waarschuwing: " << build.cutWarning() << '\n';
+        say(cmd, err) << Text::tr("waarschuwing: ") << build.cutWarning() << '\n';
     return true;
 }
 
@@ -155,15 +162,16 @@ int runKeyImage(const QStringList& args, QTextStream& out, QTextStream& err) {
 // Waits for a programming key: -1 when one is there, else the exit code (1 no adapter, 3 none
 // within the time, with what was seen).
 int keyPresented(const Command& cmd, KeySession& session, int timeout, QTextStream& err) {
-    say(cmd, err) << "wacht op een Programmeersleutel " << session.where() << " (ten hoogste " << timeout << " s)\n";
+    say(cmd, err) << Text::tr("wacht op een Programmeersleutel ") << session.where() << Text::tr(" (ten hoogste ")
+                  << timeout << " s)\n";
     err.flush();
     QString seen;
     switch (session.waitForKey(timeout, &seen)) {
     case KeySession::Wait::Failed:
         return 1;
     case KeySession::Wait::TimedOut:
-        say(cmd, err) << "geen Programmeersleutel binnen " << timeout << " s" << (seen.isEmpty() ? "" : ": ") << seen
-                      << '\n';
+        say(cmd, err) << Text::tr("geen Programmeersleutel binnen ") << timeout << " s" << (seen.isEmpty() ? "" : ": ")
+                      << seen << '\n';
         return 3;
     case KeySession::Wait::Found:
         break;
@@ -196,14 +204,15 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QString rom = session.keySerial();
     QString why;
     const bool ok = session.write(image, &why);
-    const site::Result r = site::recordProgramming(a.dataDir, a.reader, {ok, rom, why, build.firstList, build.secondList});
+    const site::Result r =
+        site::recordProgramming(a.dataDir, a.reader, {ok, rom, why, build.firstList, build.secondList});
     warnIfNotLogged(cmd, r.logged, err);
     if (!ok)
         return refused(cmd, why, err);
     if (!r)
         return refused(cmd, r.status.message(), err);
-    say(cmd, err) << "alle " << store::HexRecord::ImageSize << " bytes teruggelezen en gelijk; lezer " << a.reader
-                  << " is geprogrammeerd\n";
+    say(cmd, err) << Text::tr("alle ") << store::HexRecord::ImageSize
+                  << Text::tr(" bytes teruggelezen en gelijk; lezer ") << a.reader << Text::tr(" is geprogrammeerd\n");
     return 0;
 }
 
@@ -222,7 +231,7 @@ int runVerify(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!session.read(&memory, &why))
         return refused(cmd, why, err);
     const image::KeyCheck check = image::checkKey(a.dataDir, memory);
-    out << "sleutel: " << session.keySerial() << '\n';
+    out << Text::tr("sleutel: ") << session.keySerial() << '\n';
     for (const QString& line : check.report())
         out << line << '\n';
     return check.current() ? 0 : 1;
@@ -234,7 +243,7 @@ bool readerImage(const Command& cmd, const QString& dataDir, int reader, image::
     build = site::buildImage(dataDir, reader);
     store::Status s = build.status;
     if (s && build.keysCut())
-        say(cmd, err) << "waarschuwing: " << build.cutWarning() << '\n';
+        say(cmd, err) << Text::tr("waarschuwing: ") << build.cutWarning() << '\n';
     if (s)
         s = image::loadKeyImage(dataDir, image);
     *why = s.message();
@@ -257,13 +266,12 @@ bool programReader(const Command& cmd, KeySession& session, const QString& dataD
 // Waits until the key written last is taken away: -1 when it is, else the exit code (3 not in
 // time, 1 the adapter failed).
 int keyTakenAway(const Command& cmd, KeySession& session, int timeout, QTextStream& err) {
-    say(cmd, err) << "neem de sleutel weg\n";
+    say(cmd, err) << Text::tr("neem de sleutel weg\n");
     err.flush();
     QString why;
     if (session.waitForNoKey(timeout, &why) == KeySession::Wait::Found)
         return -1;
-    say(cmd, err) << (why.isEmpty() ? QStringLiteral("de sleutel is niet weggenomen binnen %1 s").arg(timeout) : why)
-                  << '\n';
+    say(cmd, err) << (why.isEmpty() ? Text::tr("de sleutel is niet weggenomen binnen %1 s").arg(timeout) : why) << '\n';
     return why.isEmpty() ? 3 : 1;
 }
 
@@ -279,7 +287,7 @@ int runRound(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (const store::Status s = image::markedReaders(a.dataDir, marked); !s)
         return refused(cmd, s.message(), err);
     if (marked.isEmpty()) {
-        out << "geen gemarkeerde lezers\n";
+        out << Text::tr("geen gemarkeerde lezers\n");
         return 0;
     }
     KeySession session(cmd, err);
@@ -289,20 +297,20 @@ int runRound(const QStringList& args, QTextStream& out, QTextStream& err) {
     QHash<QString, int> onKey; // the reader whose image a key holds since this round wrote it
     for (qsizetype i = 0; i < marked.size(); ++i) {
         const image::MarkedReader& m = marked[i];
-        const QString head = QStringLiteral("lezer %1 \"%2\": ").arg(m.reader).arg(m.name);
-        say(cmd, err) << head << "aan de beurt\n";
+        const QString head = Text::tr("lezer %1 \"%2\": ").arg(m.reader).arg(m.name);
+        say(cmd, err) << head << Text::tr("aan de beurt\n");
         image::ImageBuild build;
         QByteArray image;
         QString why;
         if (!readerImage(cmd, a.dataDir, m.reader, build, image, &why, err)) {
-            out << head << "mislukt: " << why << '\n';
+            out << head << Text::tr("mislukt: ") << why << '\n';
             failed = true;
             continue;
         }
         // A key must be taken away between two readers.
         if (keyOn) {
             if (const int code = keyTakenAway(cmd, session, a.timeout, err); code >= 0) {
-                out << head << "niet geprogrammeerd: de vorige sleutel is niet weggenomen\n";
+                out << head << Text::tr("niet geprogrammeerd: de vorige sleutel is niet weggenomen\n");
                 return failed ? 1 : code;
             }
             keyOn = false;
@@ -314,13 +322,14 @@ int runRound(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
         const QString serial = session.keySerial();
         if (programReader(cmd, session, a.dataDir, build, image, &why, err)) {
-            out << head << "geprogrammeerd op sleutel " << serial;
+            out << head << Text::tr("geprogrammeerd op sleutel ") << serial;
             if (onKey.contains(serial))
-                out << " (het beeld van lezer " << onKey.value(serial) << " op deze sleutel is overschreven)";
+                out << Text::tr(" (het beeld van lezer ") << onKey.value(serial)
+                    << Text::tr(" op deze sleutel is overschreven)");
             out << '\n';
             onKey.insert(serial, m.reader);
         } else {
-            out << head << "mislukt: " << why << '\n';
+            out << head << Text::tr("mislukt: ") << why << '\n';
             failed = true;
         }
         out.flush();
@@ -332,47 +341,57 @@ int runRound(const QStringList& args, QTextStream& out, QTextStream& err) {
 } // namespace
 
 const Command& verifyCommand() {
-    static const Command c{"verify", "DATAMAP (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]",
-                           "wacht op een Programmeersleutel, leest hem helemaal en zegt voor welke lezer hij is, of "
-                           "zijn CRC-8 klopt en of hij actueel is (wat de lezer nu zou krijgen, veld voor veld); "
-                           "schrijft niets; afsluitcode 0 actueel, 1 niet actueel of geen beeld van een lezer, "
-                           "2 gebruik, 3 geen Programmeersleutel",
-                           runVerify};
+    static const Command c{
+        "verify", QT_TRANSLATE_NOOP("Command", "DATAMAP (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]"),
+        QT_TRANSLATE_NOOP("Command",
+                          "wacht op een Programmeersleutel, leest hem helemaal en zegt voor welke lezer hij is, of "
+                          "zijn CRC-8 klopt en of hij actueel is (wat de lezer nu zou krijgen, veld voor veld); "
+                          "schrijft niets; afsluitcode 0 actueel, 1 niet actueel of geen beeld van een lezer, "
+                          "2 gebruik, 3 geen Programmeersleutel"),
+        runVerify};
     return c;
 }
 
 const Command& roundCommand() {
-    static const Command c{"round", "DATAMAP (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]",
-                           "programmeert alle gemarkeerde lezers na elkaar: per lezer wacht hij (ten hoogste "
-                           "SECONDEN, standaard 30) op een Programmeersleutel, schrijft en controleert hem, wist de "
-                           "markering, en wacht tot de sleutel is weggenomen; een regel per lezer; afsluitcode 0 alle "
-                           "geprogrammeerd, 1 een lezer mislukt of geen adapter, 2 gebruik, 3 gewacht zonder sleutel",
-                           runRound};
+    static const Command c{
+        "round", QT_TRANSLATE_NOOP("Command", "DATAMAP (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]"),
+        QT_TRANSLATE_NOOP("Command",
+                          "programmeert alle gemarkeerde lezers na elkaar: per lezer wacht hij (ten hoogste "
+                          "SECONDEN, standaard 30) op een Programmeersleutel, schrijft en controleert hem, wist de "
+                          "markering, en wacht tot de sleutel is weggenomen; een regel per lezer; afsluitcode 0 alle "
+                          "geprogrammeerd, 1 een lezer mislukt of geen adapter, 2 gebruik, 3 gewacht zonder sleutel"),
+        runRound};
     return c;
 }
 
 const Command& imageCommand() {
-    static const Command c{"image", "DATAMAP N",
-                           "maakt het programmeerbeeld van lezer N (autonoom.hex en het aantal sleutels), zoals een "
-                           "klik in kolom 1 van het hoofdscherm",
-                           runImage};
+    static const Command c{
+        "image", QT_TRANSLATE_NOOP("Command", "DATAMAP N"),
+        QT_TRANSLATE_NOOP("Command",
+                          "maakt het programmeerbeeld van lezer N (autonoom.hex en het aantal sleutels), zoals een "
+                          "klik in kolom 1 van het hoofdscherm"),
+        runImage};
     return c;
 }
 
 const Command& keyimageCommand() {
-    static const Command c{"keyimage", "DATAMAP",
-                           "toont de 512 bytes die een Programmeersleutel uit autonoom.hex krijgt (16 pagina's, de "
-                           "laatste byte de CRC-8)",
-                           runKeyImage};
+    static const Command c{
+        "keyimage", QT_TRANSLATE_NOOP("Command", "DATAMAP"),
+        QT_TRANSLATE_NOOP("Command",
+                          "toont de 512 bytes die een Programmeersleutel uit autonoom.hex krijgt (16 pagina's, de "
+                          "laatste byte de CRC-8)"),
+        runKeyImage};
     return c;
 }
 
 const Command& programCommand() {
-    static const Command c{"program", "DATAMAP N (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]",
-                           "maakt het programmeerbeeld van lezer N, wacht (standaard 30 s) op een Programmeersleutel "
-                           "op de adapter (de Probe op APPARAAT, of via OWFS met zijn apparaatargumenten, zoals "
-                           "\"-u\" of \"-s localhost:4304\") en schrijft en controleert hem; afsluitcode 0 gelukt, "
-                           "1 geweigerd of mislukt, 2 gebruik, 3 geen Programmeersleutel",
-                           runProgram};
+    static const Command c{
+        "program", QT_TRANSLATE_NOOP("Command", "DATAMAP N (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]"),
+        QT_TRANSLATE_NOOP("Command",
+                          "maakt het programmeerbeeld van lezer N, wacht (standaard 30 s) op een Programmeersleutel "
+                          "op de adapter (de Probe op APPARAAT, of via OWFS met zijn apparaatargumenten, zoals "
+                          "\"-u\" of \"-s localhost:4304\") en schrijft en controleert hem; afsluitcode 0 gelukt, "
+                          "1 geweigerd of mislukt, 2 gebruik, 3 geen Programmeersleutel"),
+        runProgram};
     return c;
 }

@@ -6,9 +6,16 @@
 #include "store/RecordFile.h"
 #include "store/SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ReportCommands)
+};
+} // namespace
 
 namespace {
 
@@ -33,17 +40,17 @@ bool parse(const Command& cmd, const QStringList& args, const QStringList& flags
         else if (flags.contains(arg) && !a.flags.contains(arg))
             a.flags << arg;
         else if (arg.startsWith(u'-') && arg.size() > 1) {
-            *code = usageError(cmd, QStringLiteral("onbekende of dubbele optie '%1' (zie --help)").arg(arg), err);
+            *code = usageError(cmd, Text::tr("onbekende of dubbele optie '%1' (zie --help)").arg(arg), err);
             return false;
         } else
             a.positional << arg;
     }
     if (a.positional.size() != positionals) {
-        *code = usageError(cmd, QStringLiteral("verkeerd aantal argumenten (zie --help)"), err);
+        *code = usageError(cmd, Text::tr("verkeerd aantal argumenten (zie --help)"), err);
         return false;
     }
     if (!QFileInfo(a.positional.first()).isDir()) {
-        *code = usageError(cmd, QStringLiteral("map '%1' bestaat niet").arg(a.positional.first()), err);
+        *code = usageError(cmd, Text::tr("map '%1' bestaat niet").arg(a.positional.first()), err);
         return false;
     }
     a.positional.first() = realDataDir(a.positional.first());
@@ -63,8 +70,8 @@ bool loadSite(const Command& cmd, const QString& dir, site::Site& site, QTextStr
 }
 
 // To FILE when given (never among the site's data in `dataDir`), else on stdout.
-int writeOut(const Command& cmd, const QByteArray& bytes, const QString& file, const QString& dataDir,
-             QTextStream& out, QTextStream& err) {
+int writeOut(const Command& cmd, const QByteArray& bytes, const QString& file, const QString& dataDir, QTextStream& out,
+             QTextStream& err) {
     if (file.isEmpty()) {
         // The bytes as they are: a text stream would drop the byte-order mark.
         out.flush();
@@ -111,19 +118,19 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!r.plan.ok()) {
         for (const QString& why : r.plan.refusals)
             err << why << '\n';
-        return fail(cmd, QStringLiteral("niets ingelezen"), err);
+        return fail(cmd, Text::tr("niets ingelezen"), err);
     }
     if (r.plan.holders.isEmpty()) {
-        out << QStringLiteral("Niets in te lezen: het bestand bevat geen sleutelhouders (niets geschreven)") << '\n';
+        out << Text::tr("Niets in te lezen: het bestand bevat geen sleutelhouders (niets geschreven)") << '\n';
         return 0;
     }
     if (!r.written) {
-        out << QStringLiteral("Zou inlezen: %1 (niets geschreven)").arg(r.plan.summary()) << '\n';
+        out << Text::tr("Zou inlezen: %1 (niets geschreven)").arg(r.plan.summary()) << '\n';
         return 0;
     }
     if (!r.logged) // the key holders are in; only their line in the log is missing
-        err << "torvane-tool " << cmd.name << ": waarschuwing: " << r.logged.message() << '\n';
-    out << QStringLiteral("Ingelezen: %1").arg(r.plan.summary()) << '\n';
+        err << "torvane-tool " << cmd.name << Text::tr(": waarschuwing: ") << r.logged.message() << '\n';
+    out << Text::tr("Ingelezen: %1").arg(r.plan.summary()) << '\n';
     return 0;
 }
 
@@ -139,16 +146,16 @@ int runReport(const QStringList& args, QTextStream& out, QTextStream& err) {
                holder = a.values.contains(QStringLiteral("--holder"));
     const bool marked = a.flags.contains(QStringLiteral("--marked"));
     if (int(reader) + int(holder) + int(marked) != 1)
-        return usageError(cmd, QStringLiteral("kies precies één van --reader N, --holder K en --marked"), err);
+        return usageError(cmd, Text::tr("kies precies één van --reader N, --holder K en --marked"), err);
     if (a.flags.contains(QStringLiteral("--csv")) && a.values.contains(QStringLiteral("--pdf")))
-        return usageError(cmd, QStringLiteral("--csv en --pdf gaan niet samen"), err);
+        return usageError(cmd, Text::tr("--csv en --pdf gaan niet samen"), err);
     int number = 0;
     if (!marked) {
         bool ok = false;
         number = a.values.value(reader ? QStringLiteral("--reader") : QStringLiteral("--holder")).toInt(&ok);
         if (!ok)
             return usageError(cmd,
-                              QStringLiteral("verwacht een nummer na %1")
+                              Text::tr("verwacht een nummer na %1")
                                   .arg(reader ? QStringLiteral("--reader") : QStringLiteral("--holder")),
                               err);
     }
@@ -156,20 +163,20 @@ int runReport(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!loadSite(cmd, a.positional.first(), site, err))
         return 1;
     if (reader && (number < 1 || number > site.readerCount()))
-        return fail(
-            cmd, QStringLiteral("lezer %1 bestaat niet: er zijn %2 lezer(s)").arg(number).arg(site.readerCount()), err);
-    if (holder && (number < 1 || number > site.holderCount()))
-        return fail(cmd,
-                    QStringLiteral("sleutelhouder %1 bestaat niet: er zijn %2 sleutelhouder(s)")
-                        .arg(number)
-                        .arg(site.holderCount()),
+        return fail(cmd, Text::tr("lezer %1 bestaat niet: er zijn %2 lezer(s)").arg(number).arg(site.readerCount()),
                     err);
+    if (holder && (number < 1 || number > site.holderCount()))
+        return fail(
+            cmd,
+            Text::tr("sleutelhouder %1 bestaat niet: er zijn %2 sleutelhouder(s)").arg(number).arg(site.holderCount()),
+            err);
     const reports::Table table = reader   ? reports::readerTable(site, number)
                                  : holder ? reports::holderTable(site, number)
                                           : reports::markedTable(site);
     if (a.values.contains(QStringLiteral("--pdf"))) {
         QString pdf;
-        store::Status s = store::resolveOutputTarget(a.values.value(QStringLiteral("--pdf")), a.positional.first(), pdf);
+        store::Status s =
+            store::resolveOutputTarget(a.values.value(QStringLiteral("--pdf")), a.positional.first(), pdf);
         if (s)
             s = reports::writePdf(table, site.name(), QDate::currentDate(), pdf);
         return s ? 0 : fail(cmd, s.message(), err);
@@ -183,26 +190,32 @@ int runReport(const QStringList& args, QTextStream& out, QTextStream& err) {
 } // namespace
 
 const Command& exportCommand() {
-    static const Command c{"export", "DATAMAP [--out BESTAND] [--matrix]",
-                           "schrijft de sleutelhouders als CSV (of met --matrix de toegangsmatrix); afsluitcode 1 als "
-                           "een bestand niet te lezen is",
-                           runExport};
+    static const Command c{
+        "export", QT_TRANSLATE_NOOP("Command", "DATAMAP [--out BESTAND] [--matrix]"),
+        QT_TRANSLATE_NOOP("Command",
+                          "schrijft de sleutelhouders als CSV (of met --matrix de toegangsmatrix); afsluitcode 1 als "
+                          "een bestand niet te lezen is"),
+        runExport};
     return c;
 }
 
 const Command& importCommand() {
-    static const Command c{"import", "DATAMAP BESTAND [--dry-run]",
-                           "voegt de sleutelhouders uit een CSV-bestand toe en markeert hun lezers; afsluitcode 1 als "
-                           "het bestand wordt geweigerd (dan verandert er niets)",
-                           runImport};
+    static const Command c{
+        "import", QT_TRANSLATE_NOOP("Command", "DATAMAP BESTAND [--dry-run]"),
+        QT_TRANSLATE_NOOP("Command",
+                          "voegt de sleutelhouders uit een CSV-bestand toe en markeert hun lezers; afsluitcode 1 als "
+                          "het bestand wordt geweigerd (dan verandert er niets)"),
+        runImport};
     return c;
 }
 
 const Command& reportCommand() {
-    static const Command c{"report", "DATAMAP (--reader N | --holder K | --marked) [--csv | --pdf BESTAND]",
-                           "toont de sleutellijsten van een lezer, de lezers van een sleutelhouder of de gemarkeerde "
-                           "lezers, als tekst, CSV of PDF",
-                           runReport};
+    static const Command c{
+        "report", QT_TRANSLATE_NOOP("Command", "DATAMAP (--reader N | --holder K | --marked) [--csv | --pdf BESTAND]"),
+        QT_TRANSLATE_NOOP("Command",
+                          "toont de sleutellijsten van een lezer, de lezers van een sleutelhouder of de gemarkeerde "
+                          "lezers, als tekst, CSV of PDF"),
+        runReport};
     return c;
 }
 

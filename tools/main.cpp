@@ -1,4 +1,5 @@
 #include "Command.h"
+#include "language/Language.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -9,18 +10,39 @@
 
 namespace {
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(torvane_tool)
+};
+
 std::vector<const Command*> commands() {
-    return {&dumpCommand(),   &checkCommand(),  &imageCommand(),  &keyimageCommand(), &programCommand(), &roundCommand(), &verifyCommand(),
-            &decodeCommand(), &demoCommand(),   &backupCommand(), &backupsCommand(),  &restoreCommand(),
-            &logCommand(),    &exportCommand(), &importCommand(), &reportCommand()};
+    return {&dumpCommand(),    &checkCommand(),  &imageCommand(),   &keyimageCommand(),
+            &programCommand(), &roundCommand(),  &verifyCommand(),  &decodeCommand(),
+            &demoCommand(),    &backupCommand(), &backupsCommand(), &restoreCommand(),
+            &logCommand(),     &exportCommand(), &importCommand(),  &reportCommand()};
 }
 
 void printHelp(QTextStream& out) {
-    out << "torvane-tool: hulpmiddel bij de gegevens van Torvane\n\n"
-        << "Gebruik: torvane-tool <opdracht> [argumenten]\n\n";
+    out << Text::tr("torvane-tool: hulpmiddel bij de gegevens van Torvane\n\n")
+        << Text::tr("Gebruik: torvane-tool <opdracht> [argumenten]\n\n");
     for (const Command* c : commands())
-        out << "  " << c->name << ' ' << c->usage << "\n      " << c->summary << '\n';
-    out << "\n'torvane-tool <opdracht> --help' toont de hulp bij een opdracht.\n";
+        out << "  " << c->name << ' ' << usageText(*c) << "\n      " << summaryText(*c) << '\n';
+    out << Text::tr("\n'torvane-tool <opdracht> --help' toont de hulp bij een opdracht.\n");
+}
+
+// Dutch unless --lang en, wherever it stands; the option is taken out before the command sees
+// its arguments. False for a language that does not exist.
+bool chooseLanguage(QStringList& args) {
+    const QString lang = language::optionValue(QStringList{QString()} + args, QStringLiteral("lang"));
+    for (int i = 0; i < args.size();) {
+        if (args[i] == QStringLiteral("--lang") && i + 1 < args.size())
+            args.remove(i, 2);
+        else if (args[i].startsWith(QStringLiteral("--lang=")))
+            args.removeAt(i);
+        else
+            ++i;
+    }
+    language::install(lang.isEmpty() ? QString::fromLatin1(language::Dutch) : lang);
+    return lang.isEmpty() || language::isKnown(lang);
 }
 
 } // namespace
@@ -37,6 +59,10 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app->arguments().mid(1);
+    if (!chooseLanguage(args)) {
+        err << Text::tr("torvane-tool: --lang kent alleen nl en en.\n");
+        return 2;
+    }
     if (args.isEmpty() || args.first() == QStringLiteral("--help") || args.first() == QStringLiteral("-h")) {
         printHelp(out);
         return args.isEmpty() ? 2 : 0;
@@ -45,6 +71,6 @@ int main(int argc, char** argv) {
     for (const Command* c : commands())
         if (name == QLatin1String(c->name))
             return c->run(args, out, err);
-    err << "torvane-tool: onbekende opdracht '" << name << "' (zie torvane-tool --help)\n";
+    err << Text::tr("torvane-tool: onbekende opdracht '") << name << Text::tr("' (zie torvane-tool --help)\n");
     return 2;
 }
