@@ -21,6 +21,8 @@ const Command& checkCommand();
 const Command& imageCommand();
 const Command& keyimageCommand();
 const Command& programCommand();
+const Command& roundCommand();
+const Command& verifyCommand();
 const Command& decodeCommand();
 const Command& demoCommand();
 const Command& backupCommand();

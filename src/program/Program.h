@@ -120,6 +120,7 @@ public:
     std::function<void(EditorOpening how)> openKeyHolderEditor;
     std::function<void(int readerNumber)> programReader; // build the image, then the programming window
     std::function<void()> openReports;                   // the window "Overzichten"
+    std::function<void()> openRound;                     // the window "Programmeerronde"
     // Runs before another site becomes the active one: the windows of the old site store or drop
     // what is typed in them and close. False keeps the old site (a store failed and was reported).
     std::function<bool()> leavingSite;

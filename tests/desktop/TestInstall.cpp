@@ -248,7 +248,7 @@ void TestInstall::installedProgram_data() {
 }
 
 // `cmake --install` into a temporary prefix: the three programs, the desktop entry, the icon and
-// the copyright file (and the OWFS plugin with its own, where it is built), nothing else. The installed program starts
+// the copyright file (and the OWFS plugin, its helper and its own copyright, where it is built), nothing else. The installed program starts
 // on the user's data folder, never on its own folder, also when that can be written or holds an old "bestanden" (which
 // it names once).
 void TestInstall::installedProgram() {
@@ -266,6 +266,7 @@ void TestInstall::installedProgram() {
                              QStringLiteral("share/icons/hicolor/scalable/apps/torvane.svg")};
 #ifdef TORVANE_OWFS_PLUGIN
     installed << QStringLiteral(TORVANE_PLUGIN_INSTALL_DIR "/torvane-owfs.so")
+              << QStringLiteral(TORVANE_PLUGIN_INSTALL_DIR "/torvane-owfs-helper")
               << QStringLiteral("share/doc/torvane-owfs/copyright");
     installed.sort();
 #endif
