@@ -2,6 +2,7 @@
 # Installs the Debian packages Torvane needs to build and test, when any are missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libqt6svg6 poppler-utils
+          qt6-l10n-tools qt6-translations-l10n
           libow-dev owserver)
 missing=()
 for p in "${packages[@]}"; do

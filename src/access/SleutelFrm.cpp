@@ -1,11 +1,11 @@
 #include "SleutelFrm.h"
 
 #include "backup/Logboek.h"
+#include "site/Operations.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/Folders.h"
 #include "store/Numbers.h"
-#include "site/Operations.h"
 #include "store/RecordFile.h"
 #include "store/SafeFile.h"
 #include "store/TextCodec.h"
@@ -71,7 +71,7 @@ int twipsY(const QWidget* w) {
 
 SleutelFrm::SleutelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
     setObjectName(QStringLiteral("sleutelfrm"));
-    setWindowTitle(QStringLiteral("sleutelhouders"));
+    setWindowTitle(tr("sleutelhouders"));
     ui::useDesignFont(this);
 
     const auto button = [this](const char* name, const QString& text, int left) {
@@ -80,12 +80,12 @@ SleutelFrm::SleutelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::
         ui::setGeometryTwips(b, left, 120, 735, 375);
         return b;
     };
-    m_cancelcmd = button("cancelcmd", QStringLiteral("Sluiten"), 240);
-    m_zoekcmd = button("zoekcmd", QStringLiteral(" Zoeken"), 1200);
-    m_Nieuwcmd = button("Nieuwcmd", QStringLiteral("Nieuw"), 2160);
+    m_cancelcmd = button("cancelcmd", tr("Sluiten"), 240);
+    m_zoekcmd = button("zoekcmd", tr(" Zoeken"), 1200);
+    m_Nieuwcmd = button("Nieuwcmd", tr("Nieuw"), 2160);
     m_filtertxt = new QLineEdit(this);
     m_filtertxt->setObjectName(QStringLiteral("filtertxt"));
-    m_filtertxt->setPlaceholderText(QStringLiteral("Filter"));
+    m_filtertxt->setPlaceholderText(tr("Filter"));
     ui::setGeometryTwips(m_filtertxt, 3120, 120, 2400, 375);
 
     m_fg3 = new ui::Grid(this);
@@ -147,8 +147,8 @@ void SleutelFrm::openDataSet() {
     store::Status status = store::Status::ok();
     if (!store::bst_find(app, QStringLiteral("bestanden"), &status)) {
         if (!QDir(app).mkdir(QStringLiteral("bestanden")))
-            status = store::Status::fail(QStringLiteral("De map %1 kan niet worden aangemaakt.")
-                                             .arg(store::fileLabel(app + QStringLiteral("bestanden"))));
+            status = store::Status::fail(
+                tr("De map %1 kan niet worden aangemaakt.").arg(store::fileLabel(app + QStringLiteral("bestanden"))));
         m_program.SubDir.clear();
     }
     report(status);
@@ -239,9 +239,9 @@ void SleutelFrm::fg3_laden() {
     m_fg3->setCols(std::max(m + FirstReaderCol, FirstReaderCol + 1));
     m_fg3->setColAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
     m_fg3->setColAlignment(3, Qt::AlignLeft | Qt::AlignVCenter);
-    m_fg3->setTextMatrix(0, 1, QStringLiteral("Naam"));
-    m_fg3->setTextMatrix(0, 2, QStringLiteral("Adres"));
-    m_fg3->setTextMatrix(0, 3, QStringLiteral("Plaats"));
+    m_fg3->setTextMatrix(0, 1, tr("Naam"));
+    m_fg3->setTextMatrix(0, 2, tr("Adres"));
+    m_fg3->setTextMatrix(0, 3, tr("Plaats"));
     loadRows(holders, m);
     loadReaderTitles(readers, readerWidth);
     m_fg3->setFixedCols(FirstReaderCol);
@@ -290,8 +290,10 @@ void SleutelFrm::showFiltered() {
     using H = store::SleutelRecord;
     static constexpr store::FieldDescription searched[] = {H::field("Naam"), H::field("Adres"), H::field("Woonplaats"),
                                                            H::field("SleutelCode"), H::field("MatrixTekst")};
-    static constexpr Field fields[] = {{searched[0].offset, searched[0].width}, {searched[1].offset, searched[1].width},
-                                       {searched[2].offset, searched[2].width}, {searched[3].offset, searched[3].width},
+    static constexpr Field fields[] = {{searched[0].offset, searched[0].width},
+                                       {searched[1].offset, searched[1].width},
+                                       {searched[2].offset, searched[2].width},
+                                       {searched[3].offset, searched[3].width},
                                        {searched[4].offset, searched[4].width}};
     constexpr int stride = [] {
         int n = 0;
@@ -609,7 +611,7 @@ store::Status SleutelFrm::record_save() {
 // them again. False when nothing was stored.
 bool SleutelFrm::storedAs(int k, const std::function<site::Result(const QString& dataDir)>& change) {
     if (k < 1) {
-        report(store::Status::fail(QStringLiteral("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen.")));
+        report(store::Status::fail(tr("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen.")));
         return false;
     }
     if (const store::Status site = m_site.mayWrite(m_program); !site) {
@@ -618,7 +620,7 @@ bool SleutelFrm::storedAs(int k, const std::function<site::Result(const QString&
     }
     const QString dir = dataFile(QString());
     if (dir.isEmpty()) {
-        report(store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is niets opgeslagen.")));
+        report(store::Status::fail(tr("Er is geen locatie gekozen; er is niets opgeslagen.")));
         return false;
     }
     const site::Result r = change(dir);

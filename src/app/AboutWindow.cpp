@@ -8,7 +8,7 @@
 
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("aboutfrm"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     ui::useDesignFont(this);
     // A dialog of the main window that cannot be minimised or maximised.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -29,8 +29,8 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
         return lbl;
     };
     label1 = label("label1", releaseText(TORVANE_VERSION_MAJOR, TORVANE_VERSION_MINOR), 1800, 960, 1215, 255);
-    Label2 = label("Label2", QStringLiteral("Programmer:\nhet Torvane-team"), 240, 120, 2595, 495);
-    Label3 = label("Label3", QStringLiteral("Date: 1-06-2005"), 240, 960, 1455, 255);
+    Label2 = label("Label2", tr("Programmer:\nhet Torvane-team"), 240, 120, 2595, 495);
+    Label3 = label("Label3", tr("Date: 1-06-2005"), 240, 960, 1455, 255);
 }
 
 // Minimised anyway (by the window manager) while it is modal, the box would leave the program
@@ -47,5 +47,5 @@ void AboutWindow::changeEvent(QEvent* event) {
 }
 
 QString AboutWindow::releaseText(int major, int minor) {
-    return QStringLiteral("Release %1.%2").arg(major).arg(minor);
+    return tr("Release %1.%2").arg(major).arg(minor);
 }

@@ -3,9 +3,16 @@
 #include "store/Folders.h"
 #include "store/RecordFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(AppFolder)
+};
+} // namespace
 
 namespace {
 
@@ -48,12 +55,12 @@ QString installedDataNotice(const AppFolderPlaces& p) {
         return {};
     const QString old = QDir::cleanPath(QDir(p.programDir).filePath(store::baseFolderName(p.programDir)));
     const QString now = QDir::cleanPath(p.userData);
-    return QStringLiteral("In %1 staan gegevens van Torvane. Die worden niet meer gebruikt: in de map waarin het "
-                          "programma is geïnstalleerd horen geen gegevens.\n"
-                          "Torvane werkt nu met %2.\n\n"
-                          "Om de oude gegevens te gebruiken: sluit Torvane, haal de nieuwe, lege map %3 weg en "
-                          "verplaats de oude:\n    mv '%4' '%5/'\n"
-                          "Of start Torvane met --home en een map van uzelf waarin u \"bestanden\" zet.")
+    return Text::tr("In %1 staan gegevens van Torvane. Die worden niet meer gebruikt: in de map waarin het "
+                    "programma is geïnstalleerd horen geen gegevens.\n"
+                    "Torvane werkt nu met %2.\n\n"
+                    "Om de oude gegevens te gebruiken: sluit Torvane, haal de nieuwe, lege map %3 weg en "
+                    "verplaats de oude:\n    mv '%4' '%5/'\n"
+                    "Of start Torvane met --home en een map van uzelf waarin u \"bestanden\" zet.")
         .arg(store::fileLabel(old), store::fileLabel(now), store::fileLabel(now + QStringLiteral("/bestanden")), old,
              now);
 }
@@ -64,8 +71,8 @@ store::Status checkHome(const QString& home) {
     const QFileInfo info(QDir::cleanPath(QDir(home).absolutePath()));
     if (info.isDir() || QFileInfo(info.absolutePath()).isDir())
         return store::Status::ok();
-    return store::Status::fail(QStringLiteral("De map %1 bij --home bestaat niet, en de map erboven ook niet. "
-                                              "Controleer de naam; Torvane start niet.")
+    return store::Status::fail(Text::tr("De map %1 bij --home bestaat niet, en de map erboven ook niet. "
+                                        "Controleer de naam; Torvane start niet.")
                                    .arg(store::fileLabel(QDir::toNativeSeparators(info.absoluteFilePath()))));
 }
 

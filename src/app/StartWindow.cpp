@@ -4,8 +4,8 @@
 #include "onewire/PortIo.h"
 #include "onewire/SerialChannel.h"
 #include "program/WindowPlacement.h"
-#include "store/DataFiles.h"
 #include "site/Operations.h"
+#include "store/DataFiles.h"
 #include "store/RecordFile.h"
 #include "store/SafeFile.h"
 #include "ui/Grid.h"
@@ -30,32 +30,32 @@ namespace {
 
 const QString Section = QStringLiteral("startfrm");
 const QString GridSection = QStringLiteral("FG2");
-const QString HelpCaption = QStringLiteral("Help");
-const QString HelpCloseCaption = QStringLiteral("X Help");
+const char* const HelpCaption = QT_TRANSLATE_NOOP("StartWindow", "Help");
+const char* const HelpCloseCaption = QT_TRANSLATE_NOOP("StartWindow", "X Help");
 
 constexpr int DefaultColWidth = 900, MinNameColWidth = 200, FixedColWidth = 600;
 constexpr int GridMargin = 120;
 
 QStringList helpLines() {
     const QString indent(18, u' ');
-    return {QStringLiteral(" In dit scherm kunt U een lezer toevoegen of verwijderen-"),
+    return {StartWindow::tr(" In dit scherm kunt U een lezer toevoegen of verwijderen-"),
             QString(58, u'_'),
             QStringLiteral(" "),
-            QStringLiteral("Kolom 1 [Click] = Programmeersleutel voor deze lezer laden"),
-            indent + QStringLiteral("Rood kruis wil zeggen dat de gegevens gewijzigd zijn en de lezer dus opnieuw "
-                                    "geprogrammeerd"),
-            indent + QStringLiteral("moet worden om met de programmagegevens overeen te stemmen"),
-            QStringLiteral("Kolom 2 [Click] = Programma gaat naar Sleutel scherm en geeft de naam van deze lezer "
-                           "boven zijn kolom"),
-            QStringLiteral("Kolom 3 [dbl Click] = wijzigen/ invoeren naam of lokatie van de lezer"),
-            QStringLiteral("Kolom 4 geeft na het aanmaken van een Programmeersleutel, het aantal sleutels voor deze "
-                           "lezer"),
-            QStringLiteral("Kolom 5 [dbl Click] = wijzigen/ invoeren Unieke HexCode van de Lezer (6 hexcijfers)"),
-            QStringLiteral("Kolom 6 [Click] = Led werking (normaal= intern)"),
-            QStringLiteral("Kolom 7 [Click] = bij 'Tijd' valt het relais na de ingestelde tijd [kolom 8] weer af"),
-            indent + QStringLiteral("bij 'Puls' : eerste keer aanbieden sleutel = aan, tweede keer = uit"),
-            QStringLiteral("Kolom 8 [Click] = wijzigen/ invoeren Relais tijd"),
-            QStringLiteral("Kolom 9 =Datum ")};
+            StartWindow::tr("Kolom 1 [Click] = Programmeersleutel voor deze lezer laden"),
+            indent + StartWindow::tr("Rood kruis wil zeggen dat de gegevens gewijzigd zijn en de lezer dus opnieuw "
+                                     "geprogrammeerd"),
+            indent + StartWindow::tr("moet worden om met de programmagegevens overeen te stemmen"),
+            StartWindow::tr("Kolom 2 [Click] = Programma gaat naar Sleutel scherm en geeft de naam van deze lezer "
+                            "boven zijn kolom"),
+            StartWindow::tr("Kolom 3 [dbl Click] = wijzigen/ invoeren naam of lokatie van de lezer"),
+            StartWindow::tr("Kolom 4 geeft na het aanmaken van een Programmeersleutel, het aantal sleutels voor deze "
+                            "lezer"),
+            StartWindow::tr("Kolom 5 [dbl Click] = wijzigen/ invoeren Unieke HexCode van de Lezer (6 hexcijfers)"),
+            StartWindow::tr("Kolom 6 [Click] = Led werking (normaal= intern)"),
+            StartWindow::tr("Kolom 7 [Click] = bij 'Tijd' valt het relais na de ingestelde tijd [kolom 8] weer af"),
+            indent + StartWindow::tr("bij 'Puls' : eerste keer aanbieden sleutel = aan, tweede keer = uit"),
+            StartWindow::tr("Kolom 8 [Click] = wijzigen/ invoeren Relais tijd"),
+            StartWindow::tr("Kolom 9 =Datum ")};
 }
 
 // A number setting that also has to be a sensible size in twips.
@@ -68,8 +68,7 @@ int twipsSetting(const Program& program, const QString& section, const QString& 
 
 StartWindow::StartWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("startfrm"));
-    setWindowTitle(store::readOnlyReason().isEmpty() ? QStringLiteral("Torvane Lezers ")
-                                                     : QStringLiteral("Torvane Lezers  (alleen lezen)"));
+    setWindowTitle(store::readOnlyReason().isEmpty() ? tr("Torvane Lezers ") : tr("Torvane Lezers  (alleen lezen)"));
     ui::useDesignFont(this);
     createControls();
     setTabOrder();
@@ -101,14 +100,14 @@ void StartWindow::createControls() {
         return b;
     };
     setGeometryTwips(this, 0, 0, 11175, 7905);
-    locatiebtn = button("locatiebtn", QStringLiteral("Locaties"), 120, 120, 975, 375);
-    persoonbtn = button("persoonbtn", QStringLiteral("Sleutelhouders"), 1200, 120, 1215, 375);
-    optiebtn = button("optiebtn", QStringLiteral("Versie"), 2520, 120, 975, 375);
-    CmdHelp = button("CmdHelp", HelpCaption, 3840, 120, 735, 375);
-    cancelbtn = button("cancelbtn", QStringLiteral("Einde"), 4800, 120, 975, 375);
-    overzichtenbtn = button("overzichtenbtn", QStringLiteral("Overzichten"), 7440, 120, 1215, 375);
-    rondebtn = button("rondebtn", QStringLiteral("Programmeerronde"), 7440, 540, 1695, 375);
-    wiscmd = button("wiscmd", QStringLiteral("Verwijderen"), 9840, 240, 1035, 255);
+    locatiebtn = button("locatiebtn", tr("Locaties"), 120, 120, 975, 375);
+    persoonbtn = button("persoonbtn", tr("Sleutelhouders"), 1200, 120, 1215, 375);
+    optiebtn = button("optiebtn", tr("Versie"), 2520, 120, 975, 375);
+    CmdHelp = button("CmdHelp", tr(HelpCaption), 3840, 120, 735, 375);
+    cancelbtn = button("cancelbtn", tr("Einde"), 4800, 120, 975, 375);
+    overzichtenbtn = button("overzichtenbtn", tr("Overzichten"), 7440, 120, 1215, 375);
+    rondebtn = button("rondebtn", tr("Programmeerronde"), 7440, 540, 1695, 375);
+    wiscmd = button("wiscmd", tr("Verwijderen"), 9840, 240, 1035, 255);
     wiscmd->setEnabled(false);
 
     lblLocatie = new QLabel(this);
@@ -146,8 +145,8 @@ void StartWindow::createControls() {
 }
 
 void StartWindow::setTabOrder() {
-    const QList<QWidget*> order = {locatiebtn, persoonbtn, optiebtn, cancelbtn, overzichtenbtn, rondebtn, txtedit,
-                                   wiscmd,     List1,      fg2,      CmdHelp,   Helplst};
+    const QList<QWidget*> order = {locatiebtn, persoonbtn, optiebtn, cancelbtn, overzichtenbtn, rondebtn,
+                                   txtedit,    wiscmd,     List1,    fg2,       CmdHelp,        Helplst};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -189,8 +188,8 @@ bool StartWindow::findBaseFolder() {
     if (!store::bst_find(app, QStringLiteral("bestanden"), &renamed)) {
         // Unlisted, a "Bestanden" may be there all the same: no second, empty one beside it.
         if (renamed && !store::makeFolder(QDir(app).filePath(QStringLiteral("bestanden"))))
-            succeeded(Status::fail(
-                QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(store::fileLabel(m_program.baseDir()))));
+            succeeded(
+                Status::fail(tr("De map %1 kan niet worden aangemaakt.").arg(store::fileLabel(m_program.baseDir()))));
         m_program.SubDir.clear();
     }
     if (baseIsNew)
@@ -199,7 +198,7 @@ bool StartWindow::findBaseFolder() {
     // A stored name that points outside "bestanden" is no site at all.
     const Status name = store::checkFolderName(m_program.SubDir);
     if (!name) {
-        succeeded(Status::fail(name.message() + QStringLiteral("\nKies een locatie.")));
+        succeeded(Status::fail(name.message() + tr("\nKies een locatie.")));
         m_program.SubDir.clear();
     }
     return !m_program.SubDir.trimmed().isEmpty();
@@ -232,11 +231,11 @@ bool StartWindow::openDataSet() {
 // Bytes after a file's last whole record are kept but not used: said once for each file and length.
 void StartWindow::noteTrailingBytes() {
     const QString dir = m_program.DataDir();
-    const QList<std::pair<QString, int>> files = {{dir + store::ReaderFileName, store::AutonoomRecord::Length},
-                                                  {dir + store::KeyHolderFileName, store::SleutelRecord::Length},
-                                                  {dir + store::ImageFileName, store::HexRecord::Length},
-                                                  {m_program.baseDir() + store::LocationFileName,
-                                                   store::LocatieRecord::Length}};
+    const QList<std::pair<QString, int>> files = {
+        {dir + store::ReaderFileName, store::AutonoomRecord::Length},
+        {dir + store::KeyHolderFileName, store::SleutelRecord::Length},
+        {dir + store::ImageFileName, store::HexRecord::Length},
+        {m_program.baseDir() + store::LocationFileName, store::LocatieRecord::Length}};
     QStringList notes;
     for (const auto& [path, length] : files) {
         const qint64 size = QFileInfo(path).size();
@@ -244,21 +243,19 @@ void StartWindow::noteTrailingBytes() {
         if (size % length == 0 || m_trailingNoted.contains(seen))
             continue;
         m_trailingNoted.insert(seen);
-        notes << QStringLiteral("Het bestand %1 eindigt met %2 bytes die geen heel record van %3 bytes vormen. "
-                                "Torvane gebruikt ze niet en laat ze staan; een reservekopie bewaart ze.")
+        notes << tr("Het bestand %1 eindigt met %2 bytes die geen heel record van %3 bytes vormen. "
+                    "Torvane gebruikt ze niet en laat ze staan; een reservekopie bewaart ze.")
                      .arg(store::fileLabel(QDir::toNativeSeparators(path)))
                      .arg(size % length)
                      .arg(length);
     }
     if (!notes.isEmpty())
-        m_program.messages().report(this, QStringLiteral("Torvane"), notes.join(u'\n'),
-                                    ui::MessageService::Icon::Information);
+        m_program.messages().report(this, tr("Torvane"), notes.join(u'\n'), ui::MessageService::Icon::Information);
 }
 
 bool StartWindow::succeeded(const Status& status) {
     if (!status)
-        m_program.messages().report(this, QStringLiteral("Torvane"), status.message(),
-                                    ui::MessageService::Icon::Exclamation);
+        m_program.messages().report(this, tr("Torvane"), status.message(), ui::MessageService::Icon::Exclamation);
     return status.isOk();
 }
 
@@ -266,7 +263,7 @@ void StartWindow::openLocations(bool modal) {
     if (m_program.openLocations)
         m_program.openLocations(modal);
     else
-        m_program.reportMissingWindow(QStringLiteral("Locaties"));
+        m_program.reportMissingWindow(tr("Locaties"));
 }
 
 // ---- activation, resizing ----
@@ -336,7 +333,7 @@ void StartWindow::overzichtenbtn_Click() {
     if (m_program.openReports)
         m_program.openReports();
     else
-        m_program.reportMissingWindow(QStringLiteral("Overzichten"));
+        m_program.reportMissingWindow(tr("Overzichten"));
 }
 
 void StartWindow::rondebtn_Click() {
@@ -344,7 +341,7 @@ void StartWindow::rondebtn_Click() {
     if (m_program.openRound)
         m_program.openRound();
     else
-        m_program.reportMissingWindow(QStringLiteral("Programmeerronde"));
+        m_program.reportMissingWindow(tr("Programmeerronde"));
 }
 
 void StartWindow::optiebtn_Click() {
@@ -353,16 +350,16 @@ void StartWindow::optiebtn_Click() {
 }
 
 void StartWindow::CmdHelp_Click() {
-    if (CmdHelp->text() != HelpCloseCaption) {
+    if (CmdHelp->text() != tr(HelpCloseCaption)) {
         Helplst->clear();
         Helplst->addItems(helpLines());
         Helplst->show();
         Helplst->raise();
-        CmdHelp->setText(HelpCloseCaption);
+        CmdHelp->setText(tr(HelpCloseCaption));
     } else {
         Helplst->clear();
         Helplst->hide();
-        CmdHelp->setText(HelpCaption);
+        CmdHelp->setText(tr(HelpCaption));
     }
 }
 

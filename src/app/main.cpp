@@ -3,6 +3,7 @@
 #include "Hardware.h"
 #include "StartWindow.h"
 #include "Wiring.h"
+#include "language/Language.h"
 #include "program/Program.h"
 #include "simwindow/SimProbeWindow.h"
 #include "store/Folders.h"
@@ -20,6 +21,7 @@
 #include <QSettings>
 #include <QTextStream>
 #include <QTimer>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -32,24 +34,48 @@ struct Options {
     bool quitAfterStart = false;
 };
 
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(main)
+};
+
+std::unique_ptr<QSettings> openSettings(const QString& file) {
+    return file.isEmpty() ? std::make_unique<QSettings>(QStringLiteral("Torvane"), QStringLiteral("Torvane"))
+                          : std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
+// --lang over the setting "taal" over the system's locale, chosen before any text is made.
+void startLanguage(const QStringList& arguments) {
+    const QString option = language::optionValue(arguments, QStringLiteral("lang"));
+    const QString setting = openSettings(language::optionValue(arguments, QStringLiteral("settings")))
+                                ->value(QStringLiteral("taal"))
+                                .toString();
+    language::install(language::choose(option, setting, QLocale::system()));
+}
+
 Options parseOptions(const QApplication& app) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Torvane: beheer van offline deurlezers en hun sleutels."));
+    parser.setApplicationDescription(Text::tr("Torvane: beheer van offline deurlezers en hun sleutels."));
     parser.addHelpOption();
-    const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("De programmamap (met \"bestanden\")."),
-                                  QStringLiteral("map"));
+    const QCommandLineOption home(QStringLiteral("home"), Text::tr("De programmamap (met \"bestanden\")."),
+                                  Text::tr("map"));
     const QCommandLineOption settings(QStringLiteral("settings"),
-                                      QStringLiteral("Instellingen in dit bestand in plaats van die van de gebruiker."),
-                                      QStringLiteral("bestand"));
+                                      Text::tr("Instellingen in dit bestand in plaats van die van de gebruiker."),
+                                      Text::tr("bestand"));
     const QCommandLineOption simulate(QStringLiteral("simulate"),
-                                      QStringLiteral("Zonder adapter: een gesimuleerde Probe met virtuele sleutels."));
+                                      Text::tr("Zonder adapter: een gesimuleerde Probe met virtuele sleutels."));
     const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QStringLiteral("Proberen zonder adapter: --simulate op een eigen demo in de "
-                                                 "gebruikersmap, de eerste keer gemaakt."));
+                                  Text::tr("Proberen zonder adapter: --simulate op een eigen demo in de "
+                                           "gebruikersmap, de eerste keer gemaakt."));
     const QCommandLineOption quit(QStringLiteral("quit-after-start"),
-                                  QStringLiteral("Stopt direct na het opstarten (om een installatie te testen)."));
-    parser.addOptions({home, settings, simulate, demo, quit});
+                                  Text::tr("Stopt direct na het opstarten (om een installatie te testen)."));
+    const QCommandLineOption lang(QStringLiteral("lang"), Text::tr("De taal van het programma: nl of en."),
+                                  QStringLiteral("nl|en"));
+    parser.addOptions({home, settings, simulate, demo, quit, lang});
     parser.process(app);
+    if (parser.isSet(lang) && !language::isKnown(parser.value(lang))) {
+        QTextStream(stderr) << Text::tr("--lang kent alleen nl en en.") << '\n';
+        std::exit(1);
+    }
     return {parser.value(home), parser.value(settings), parser.isSet(simulate), parser.isSet(demo), parser.isSet(quit)};
 }
 
@@ -75,8 +101,8 @@ private:
 
 // The one message for every change refused while the program runs read-only.
 QString readOnlyReason(const QString& folder) {
-    return QStringLiteral("Torvane is alleen-lezen gestart: in de map %1 mag u niet schrijven (eigenaar: %2). "
-                          "Er is niets veranderd.")
+    return Text::tr("Torvane is alleen-lezen gestart: in de map %1 mag u niet schrijven (eigenaar: %2). "
+                    "Er is niets veranderd.")
         .arg(store::fileLabel(QDir::toNativeSeparators(folder)), store::ownerName(folder));
 }
 
@@ -102,6 +128,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("Torvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Torvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
+    startLanguage(app.arguments());
     Options options = parseOptions(app);
 
     ui::WidgetMessageService boxes;
@@ -118,8 +145,8 @@ int main(int argc, char* argv[]) {
         const store::Status s =
             options.home.isEmpty() && options.settingsFile.isEmpty()
                 ? ownDemo(userDataFolder(), &options.home, &options.settingsFile)
-                : store::Status::fail(QStringLiteral("--demo kiest zelf zijn map en instellingen; laat --home en "
-                                                     "--settings weg. Torvane start niet."));
+                : store::Status::fail(Text::tr("--demo kiest zelf zijn map en instellingen; laat --home en "
+                                               "--settings weg. Torvane start niet."));
         if (stopped(s))
             return 1;
         options.simulate = true;
@@ -154,16 +181,13 @@ int main(int argc, char* argv[]) {
             store::setReadOnly(readOnlyReason(store::lockFolder(appDir)));
         } else {
             messages.report(nullptr, title,
-                            s.message() + (lock.heldElsewhere() ? QStringLiteral("\nDeze tweede start wordt beëindigd.")
-                                                                : QStringLiteral(" Torvane start niet.")),
+                            s.message() + (lock.heldElsewhere() ? Text::tr("\nDeze tweede start wordt beëindigd.")
+                                                                : Text::tr(" Torvane start niet.")),
                             ui::MessageService::Icon::Stop);
             return 1;
         }
     }
-    std::unique_ptr<QSettings> settings =
-        options.settingsFile.isEmpty()
-            ? std::make_unique<QSettings>(QStringLiteral("Torvane"), QStringLiteral("Torvane"))
-            : std::make_unique<QSettings>(options.settingsFile, QSettings::IniFormat);
+    std::unique_ptr<QSettings> settings = openSettings(options.settingsFile);
     // What a crash left unfinished is finished before anything reads the files.
     QStringList finished;
     const store::Status recovered = recover(appDir, *settings, finished);

@@ -6,6 +6,7 @@
 #include "store/Records.h"
 #include "store/SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,12 @@
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(backup::Backup)
+};
+} // namespace
 
 using store::Status;
 
@@ -124,8 +131,8 @@ bool removeBackupFolder(const QString& path) {
     if (!isRealFolder(path))
         return false;
     const QString folder = path + u'/';
-    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                     QDir::NoDotAndDotDot);
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         struct stat st;
         if (!madeByBackup(name) || ::lstat(QFile::encodeName(folder + name).constData(), &st) != 0 ||
@@ -176,25 +183,25 @@ QByteArray timeText(const QDateTime& now) {
 // Copies the site's files into a new backup folder, written under a temporary name and renamed when complete.
 Status writeBackup(const QString& dataDir, Kind kind, const QDateTime& now, QString* name) {
     if (Status s = backupsFolder(dataDir); !s)
-        return Status::fail(QStringLiteral("De reservekopie kan niet worden gemaakt. %1").arg(s.message()));
+        return Status::fail(Text::tr("De reservekopie kan niet worden gemaakt. %1").arg(s.message()));
     const QString dir = backupsDir(dataDir);
     removeUnfinished(dir);
     const QString chosen = freeName(dir, now, kind);
     const QString temp = dir + chosen + TempSuffix + u'/';
     if (Status s = store::makeFolder(temp); !s)
-        return Status::fail(QStringLiteral("De reservekopie kan niet worden gemaakt. %1").arg(s.message()));
+        return Status::fail(Text::tr("De reservekopie kan niet worden gemaakt. %1").arg(s.message()));
     Status s = store::replaceFile(temp + TimeFileName, timeText(now));
     for (const QString& file : siteFiles())
         if (s && existsNoFollow(dataDir + file))
             s = copyFile(dataDir + file, temp + file);
     if (!s) {
         (void)removeBackupFolder(dir + chosen + TempSuffix);
-        return Status::fail(QStringLiteral("De reservekopie kan niet worden gemaakt. %1").arg(s.message()));
+        return Status::fail(Text::tr("De reservekopie kan niet worden gemaakt. %1").arg(s.message()));
     }
     if (!renamePath(dir + chosen + TempSuffix, dir + chosen)) {
         (void)removeBackupFolder(dir + chosen + TempSuffix);
         return Status::fail(
-            QStringLiteral("De reservekopie kan niet worden gemaakt: de map %1 kan niet worden hernoemd").arg(chosen));
+            Text::tr("De reservekopie kan niet worden gemaakt: de map %1 kan niet worden hernoemd").arg(chosen));
     }
     *name = chosen;
     return Status::ok();
@@ -271,13 +278,13 @@ Status compareWithBackup(const QString& dataDir, const Contents& contents) {
         const bool present = existsNoFollow(dataDir + file);
         if (present && contents.contains(file))
             if (const Status read = store::readDataFile(dataDir + file, now, false); !read)
-                return Status::fail(QStringLiteral("het terugzetten kan niet worden gecontroleerd. %1").arg(read.message()));
+                return Status::fail(Text::tr("het terugzetten kan niet worden gecontroleerd. %1").arg(read.message()));
         if (present != contents.contains(file) || now != contents.value(file))
             differ << file;
     }
     if (differ.isEmpty())
         return Status::ok();
-    return Status::fail(QStringLiteral("%1 daarna niet gelijk aan de reservekopie").arg(differ.join(QStringLiteral(", "))));
+    return Status::fail(Text::tr("%1 daarna niet gelijk aan de reservekopie").arg(differ.join(QStringLiteral(", "))));
 }
 
 } // namespace
@@ -287,7 +294,7 @@ QStringList siteFiles() {
 }
 
 QString kindText(Kind kind) {
-    return kind == Kind::Hand ? QStringLiteral("met de hand") : QStringLiteral("automatisch");
+    return kind == Kind::Hand ? Text::tr("met de hand") : QStringLiteral("automatisch");
 }
 
 QString backupsDir(const QString& dataDir) {
@@ -334,16 +341,16 @@ RestoreResult restoreBackup(const QString& dataDir, const QString& name) {
         return result;
     };
     if (!findBackup(dataDir, name, &info))
-        return fail(QStringLiteral("Er is geen reservekopie '%1'").arg(name));
+        return fail(Text::tr("Er is geen reservekopie '%1'").arg(name));
     const QString source = backupsDir(dataDir) + name + u'/';
     // A folder without the site's files would empty the site.
     if (!existsNoFollow(source + store::ReaderFileName) && !existsNoFollow(source + store::KeyHolderFileName))
-        return fail(QStringLiteral("De reservekopie '%1' bevat geen autonoom.bst en geen asleutel.bst; er is niets "
-                                   "hersteld.")
+        return fail(Text::tr("De reservekopie '%1' bevat geen autonoom.bst en geen asleutel.bst; er is niets "
+                             "hersteld.")
                         .arg(name));
     // Not rotated yet: the rotation could take the very backup that is being restored.
     if (const Status s = writeBackup(dataDir, Kind::Auto, QDateTime::currentDateTime(), &result.safetyBackup); !s)
-        return fail(QStringLiteral("Er is niets hersteld. %1").arg(s.message()));
+        return fail(Text::tr("Er is niets hersteld. %1").arg(s.message()));
     const QString safety = backupsDir(dataDir) + result.safetyBackup + u'/';
     const QStringList files = siteFiles();
     const QString journal = dataDir + store::JournalFileName;
@@ -360,7 +367,7 @@ RestoreResult restoreBackup(const QString& dataDir, const QString& name) {
             removeStaged(staged);
     }
     if (!ready)
-        return fail(QStringLiteral("Er is niets hersteld. %1").arg(why));
+        return fail(Text::tr("Er is niets hersteld. %1").arg(why));
 
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (putInPlace(source, dataDir, files[i], staged))
@@ -372,18 +379,17 @@ RestoreResult restoreBackup(const QString& dataDir, const QString& name) {
                 result.notPutBack << files[j];
         removeStaged(staged);
         QString message =
-            QStringLiteral("Het bestand %1 kan niet worden vervangen; de reservekopie is niet teruggezet.")
-                .arg(files[i]);
+            Text::tr("Het bestand %1 kan niet worden vervangen; de reservekopie is niet teruggezet.").arg(files[i]);
         if (!result.notPutBack.isEmpty())
-            message += QStringLiteral(" Niet in de oude toestand teruggezet: %1 (te vinden in de reservekopie %2).")
+            message += Text::tr(" Niet in de oude toestand teruggezet: %1 (te vinden in de reservekopie %2).")
                            .arg(result.notPutBack.join(QStringLiteral(", ")), result.safetyBackup);
         return fail(message);
     }
     (void)removePath(journal); // one left behind is removed by the next start's recovery
     // Restored is what the files now hold, not what the steps reported.
     if (const Status same = compareWithBackup(dataDir, contents); !same)
-        return fail(QStringLiteral("De reservekopie '%1' is teruggezet, maar %2. De toestand ervoor staat in de "
-                                   "reservekopie %3.")
+        return fail(Text::tr("De reservekopie '%1' is teruggezet, maar %2. De toestand ervoor staat in de "
+                             "reservekopie %3.")
                         .arg(name, same.message(), result.safetyBackup));
     removeOldAutomatic(dataDir, {name, result.safetyBackup});
     return result;

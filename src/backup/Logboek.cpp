@@ -6,10 +6,17 @@
 #include "store/RecordFile.h"
 #include "store/SafeFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTimeZone>
 #include <pwd.h>
 #include <unistd.h>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(backup::Logboek)
+};
+} // namespace
 
 using store::Status;
 
@@ -130,21 +137,21 @@ Status appendLog(const QString& dataDir, const QString& handeling, const QString
     // Never through a link, never waiting on a pipe; a new log is shared as its folder is.
     int fd = -1;
     if (const Status s = store::openForAppend(path, fd); !s)
-        return Status::fail(QStringLiteral("Het logboek %1 kan niet worden geschreven. %2")
-                                .arg(store::fileLabel(path), s.message()));
+        return Status::fail(
+            Text::tr("Het logboek %1 kan niet worden geschreven. %2").arg(store::fileLabel(path), s.message()));
     QFile file;
     if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return Status::fail(QStringLiteral("Het logboek %1 kan niet worden geschreven: %2")
-                                .arg(store::fileLabel(path), file.errorString()));
+        return Status::fail(
+            Text::tr("Het logboek %1 kan niet worden geschreven: %2").arg(store::fileLabel(path), file.errorString()));
     }
     QByteArray bytes;
     if (file.size() == 0)
         bytes = store::csv::bom() + store::csv::line(logHeader()).toUtf8();
     bytes += store::csv::line({timeText(now), loginName(), handeling, onderwerp, details}).toUtf8();
     if (file.write(bytes) != bytes.size() || !file.flush())
-        return Status::fail(QStringLiteral("Het logboek %1 kan niet worden geschreven: %2")
-                                .arg(store::fileLabel(path), file.errorString()));
+        return Status::fail(
+            Text::tr("Het logboek %1 kan niet worden geschreven: %2").arg(store::fileLabel(path), file.errorString()));
     return Status::ok();
 }
 
@@ -160,8 +167,7 @@ Status readLog(const QString& dataDir, QList<LogEntry>& entries) {
         return s;
     QList<store::csv::Row> rows;
     if (const Status s = store::csv::parse(bytes, rows); !s)
-        return Status::fail(
-            QStringLiteral("Het logboek %1 is onleesbaar. %2").arg(store::fileLabel(path), s.message()));
+        return Status::fail(Text::tr("Het logboek %1 is onleesbaar. %2").arg(store::fileLabel(path), s.message()));
     for (const store::csv::Row& row : rows) {
         if (row.fields == logHeader())
             continue;

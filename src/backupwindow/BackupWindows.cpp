@@ -23,7 +23,7 @@ namespace backupwindow {
 
 namespace {
 
-const QString RestoreTitle = QStringLiteral("Reservekopie terugzetten");
+const char* const RestoreTitle = QT_TRANSLATE_NOOP("backupwindow::HerstelFrm", "Reservekopie terugzetten");
 
 QPointer<HerstelFrm> s_restore;
 QPointer<LogboekFrm> s_log;
@@ -53,11 +53,11 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text) {
 QString fileWithCount(const QString& dir, const QString& file) {
     const QString path = dir + file;
     if (file == store::ReaderFileName)
-        return QStringLiteral("%1 (%2 lezers)")
+        return HerstelFrm::tr("%1 (%2 lezers)")
             .arg(file)
             .arg(store::RecordFile::count(path, store::AutonoomRecord::Length));
     if (file == store::KeyHolderFileName)
-        return QStringLiteral("%1 (%2 sleutelhouders)")
+        return HerstelFrm::tr("%1 (%2 sleutelhouders)")
             .arg(file)
             .arg(store::RecordFile::count(path, store::SleutelRecord::Length));
     return file;
@@ -81,13 +81,12 @@ template <class W> W* openWindow(QPointer<W>& current, Program& program) {
 
 HerstelFrm::HerstelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
     setObjectName(QStringLiteral("herstelfrm"));
-    setWindowTitle(RestoreTitle);
+    setWindowTitle(tr(RestoreTitle));
     ui::useDesignFont(this);
-    m_lijst = list(this, "reservekopielijst",
-                   {QStringLiteral("Datum"), QStringLiteral("Tijd"), QStringLiteral("Soort"), QStringLiteral("Lezers"),
-                    QStringLiteral("Sleutelhouders")});
-    m_herstelcmd = button(this, "herstelcmd", QStringLiteral("Terugzetten"));
-    QPushButton* cancelcmd = button(this, "cancelcmd", QStringLiteral("Sluiten"));
+    m_lijst =
+        list(this, "reservekopielijst", {tr("Datum"), tr("Tijd"), tr("Soort"), tr("Lezers"), tr("Sleutelhouders")});
+    m_herstelcmd = button(this, "herstelcmd", tr("Terugzetten"));
+    QPushButton* cancelcmd = button(this, "cancelcmd", tr("Sluiten"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_herstelcmd);
     buttons->addStretch();
@@ -124,16 +123,15 @@ QString HerstelFrm::confirmation(const backup::BackupInfo& chosen) const {
         else if (QFileInfo::exists(dir + file))
             removed << file;
     }
-    QString text = QStringLiteral("De reservekopie van %1 om %2 (%3: %4 lezers, %5 sleutelhouders) terugzetten?\n\n")
+    QString text = tr("De reservekopie van %1 om %2 (%3: %4 lezers, %5 sleutelhouders) terugzetten?\n\n")
                        .arg(chosen.time.toString(QStringLiteral("dd-MM-yyyy")),
                             chosen.time.toString(QStringLiteral("HH:mm:ss")), backup::kindText(chosen.kind))
                        .arg(chosen.readers)
                        .arg(chosen.keyHolders);
-    text += QStringLiteral("Vervangen worden: %1.").arg(replaced.join(QStringLiteral(", ")));
+    text += tr("Vervangen worden: %1.").arg(replaced.join(QStringLiteral(", ")));
     if (!removed.isEmpty())
-        text += QStringLiteral("\nVerwijderd wordt: %1 (de reservekopie heeft het niet).")
-                    .arg(removed.join(QStringLiteral(", ")));
-    return text + QStringLiteral("\n\nEerst wordt een automatische reservekopie van de huidige toestand gemaakt.");
+        text += tr("\nVerwijderd wordt: %1 (de reservekopie heeft het niet).").arg(removed.join(QStringLiteral(", ")));
+    return text + tr("\n\nEerst wordt een automatische reservekopie van de huidige toestand gemaakt.");
 }
 
 void HerstelFrm::herstelcmd_Click() {
@@ -141,13 +139,13 @@ void HerstelFrm::herstelcmd_Click() {
     if (i < 0 || i >= m_backups.size())
         return;
     if (accessmatrix::currentMatrix() || keyholders::currentEditor()) {
-        report(QStringLiteral("Sluit eerst het venster sleutelhouders en de gegevens van de sleutelhouder: zolang "
-                              "die open zijn, wordt er niets teruggezet."),
+        report(tr("Sluit eerst het venster sleutelhouders en de gegevens van de sleutelhouder: zolang "
+                  "die open zijn, wordt er niets teruggezet."),
                true);
         return;
     }
     const backup::BackupInfo chosen = m_backups[i];
-    if (m_program.messages().askYesNo(this, RestoreTitle, confirmation(chosen)) != ui::MessageService::Button::Yes)
+    if (m_program.messages().askYesNo(this, tr(RestoreTitle), confirmation(chosen)) != ui::MessageService::Button::Yes)
         return;
     backup::RestoreResult r;
     m_program.noteLogged(site::restore(m_program.DataDir(), chosen.name, &r).logged);
@@ -157,13 +155,12 @@ void HerstelFrm::herstelcmd_Click() {
     if (!r.status)
         report(r.status.message(), true);
     else
-        report(QStringLiteral("De reservekopie is teruggezet. De toestand ervoor staat in de reservekopie %1.")
-                   .arg(r.safetyBackup),
+        report(tr("De reservekopie is teruggezet. De toestand ervoor staat in de reservekopie %1.").arg(r.safetyBackup),
                false);
 }
 
 void HerstelFrm::report(const QString& text, bool problem) {
-    m_program.messages().report(this, RestoreTitle, text,
+    m_program.messages().report(this, tr(RestoreTitle), text,
                                 problem ? ui::MessageService::Icon::Exclamation
                                         : ui::MessageService::Icon::Information);
 }
@@ -183,15 +180,14 @@ void HerstelFrm::closeEvent(QCloseEvent* event) {
 
 LogboekFrm::LogboekFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
     setObjectName(QStringLiteral("logboekfrm"));
-    setWindowTitle(QStringLiteral("Logboek"));
+    setWindowTitle(tr("Logboek"));
     ui::useDesignFont(this);
     m_filtertxt = new QLineEdit(this);
     m_filtertxt->setObjectName(QStringLiteral("filtertxt"));
-    m_filtertxt->setPlaceholderText(QStringLiteral("Filter"));
-    m_lijst = list(this, "logboeklijst",
-                   {QStringLiteral("Tijd"), QStringLiteral("Gebruiker"), QStringLiteral("Handeling"),
-                    QStringLiteral("Onderwerp"), QStringLiteral("Details")});
-    QPushButton* cancelcmd = button(this, "cancelcmd", QStringLiteral("Sluiten"));
+    m_filtertxt->setPlaceholderText(tr("Filter"));
+    m_lijst =
+        list(this, "logboeklijst", {tr("Tijd"), tr("Gebruiker"), tr("Handeling"), tr("Onderwerp"), tr("Details")});
+    QPushButton* cancelcmd = button(this, "cancelcmd", tr("Sluiten"));
     auto* top = new QHBoxLayout;
     top->addWidget(m_filtertxt);
     top->addStretch();
@@ -246,10 +242,10 @@ void LogboekFrm::closeEvent(QCloseEvent* event) {
 // ---- the way in
 
 void makeHandBackup(Program& program, QWidget* parent) {
-    const QString title = QStringLiteral("Reservekopie maken");
+    const QString title = HerstelFrm::tr("Reservekopie maken");
     const QString dir = siteDir(program);
     if (dir.isEmpty()) {
-        program.messages().report(parent, title, QStringLiteral("Er is geen locatie gekozen."),
+        program.messages().report(parent, title, HerstelFrm::tr("Er is geen locatie gekozen."),
                                   ui::MessageService::Icon::Exclamation);
         return;
     }
@@ -264,7 +260,7 @@ void makeHandBackup(Program& program, QWidget* parent) {
         s_restore->reload();
     program.messages().report(
         parent, title,
-        QStringLiteral("De reservekopie staat in %1.").arg(store::fileLabel(backup::backupsDir(dir) + name)),
+        HerstelFrm::tr("De reservekopie staat in %1.").arg(store::fileLabel(backup::backupsDir(dir) + name)),
         ui::MessageService::Icon::Information);
 }
 
@@ -277,9 +273,9 @@ LogboekFrm* openLog(Program& program) {
 }
 
 void addButtons(Program& program, QWidget* parent, QBoxLayout* layout) {
-    QPushButton* make = button(parent, "reservekopiecmd", QStringLiteral("Reservekopie maken"));
-    QPushButton* restore = button(parent, "terugzetcmd", QStringLiteral("Reservekopie terugzetten"));
-    QPushButton* log = button(parent, "logboekcmd", QStringLiteral("Logboek"));
+    QPushButton* make = button(parent, "reservekopiecmd", HerstelFrm::tr("Reservekopie maken"));
+    QPushButton* restore = button(parent, "terugzetcmd", HerstelFrm::tr("Reservekopie terugzetten"));
+    QPushButton* log = button(parent, "logboekcmd", HerstelFrm::tr("Logboek"));
     layout->addWidget(make);
     layout->addWidget(restore);
     layout->addWidget(log);

@@ -6,10 +6,17 @@
 #include "store/RecordFile.h"
 #include "store/Records.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(demo::DemoSite)
+};
+} // namespace
 
 namespace demo {
 namespace {
@@ -116,10 +123,10 @@ QString markerPath(const QString& appDir) {
 Status createDemoSite(const QString& appDir, QSettings& settings) {
     const QString base = QDir(appDir).filePath(QStringLiteral("bestanden"));
     if (QFileInfo::exists(base))
-        return Status::fail(QStringLiteral("%1 bestaat al; de demo komt alleen in een map zonder gegevens.").arg(base));
+        return Status::fail(Text::tr("%1 bestaat al; de demo komt alleen in een map zonder gegevens.").arg(base));
     const QString data = base + u'/' + DemoFolder + u'/';
     if (!QDir().mkpath(data))
-        return Status::fail(QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(data));
+        return Status::fail(Text::tr("De map %1 kan niet worden aangemaakt.").arg(data));
     Status s = store::RecordFile::replaceFile(base + u'/' + store::LocationFileName, site());
     if (s)
         s = store::RecordFile::replaceFile(data + store::ReaderFileName, readers());
@@ -134,8 +141,7 @@ Status createDemoSite(const QString& appDir, QSettings& settings) {
     demoLayout(settings);
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        return Status::fail(
-            QStringLiteral("De instellingen %1 kunnen niet worden geschreven.").arg(settings.fileName()));
+        return Status::fail(Text::tr("De instellingen %1 kunnen niet worden geschreven.").arg(settings.fileName()));
     return Status::ok();
 }
 

@@ -8,10 +8,17 @@
 #include "store/SafeFile.h"
 #include "store/TextCodec.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <bit>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(image::ImageBuilder)
+};
+} // namespace
 
 namespace image {
 namespace {
@@ -54,13 +61,13 @@ Status keyListText(const QByteArray& holders, const ReaderKeys& keys, QString& t
         holder.setBytes(holders.constData() + at, store::SleutelRecord::Length);
         if (holder.SleutelCode() == QString(10, QChar(0)))
             return Status::fail(
-                QStringLiteral("Sleutelhouder %1 heeft geen sleutelcode (leeg, nooit ingevuld) maar wel toegang tot "
-                               "deze lezer. Open deze sleutelhouder en druk op \"O.K.\", of haal zijn toegang weg, "
-                               "en probeer het opnieuw.")
+                Text::tr("Sleutelhouder %1 heeft geen sleutelcode (leeg, nooit ingevuld) maar wel toegang tot "
+                         "deze lezer. Open deze sleutelhouder en druk op \"O.K.\", of haal zijn toegang weg, "
+                         "en probeer het opnieuw.")
                     .arg(keys.badHolder));
-        return Status::fail(QStringLiteral("Sleutelhouder %1 heeft de ongeldige sleutelcode \"%2\": een sleutelcode "
-                                           "begint met vier hexadecimale cijfers (0-9, A-F). Verbeter of wis de "
-                                           "sleutelcode van deze sleutelhouder en probeer het opnieuw.")
+        return Status::fail(Text::tr("Sleutelhouder %1 heeft de ongeldige sleutelcode \"%2\": een sleutelcode "
+                                     "begint met vier hexadecimale cijfers (0-9, A-F). Verbeter of wis de "
+                                     "sleutelcode van deze sleutelhouder en probeer het opnieuw.")
                                 .arg(keys.badHolder)
                                 .arg(shown(holder.SleutelCode())));
     }
@@ -80,13 +87,13 @@ Status readReader(const QString& dataDir, int n, store::AutonoomRecord& reader) 
         return s;
     const int count = int(readers.size() / store::AutonoomRecord::Length);
     if (n < 1 || n > count)
-        return Status::fail(QStringLiteral("Lezer %1 bestaat niet: het bestand \"%2\" bevat %3 lezer(s).")
+        return Status::fail(Text::tr("Lezer %1 bestaat niet: het bestand \"%2\" bevat %3 lezer(s).")
                                 .arg(n)
                                 .arg(store::ReaderFileName)
                                 .arg(count));
     if (n > store::MaxAccessReaders)
-        return Status::fail(QStringLiteral("Lezer %1 kan niet worden geprogrammeerd: alleen de lezers 1 tot en met %2 "
-                                           "hebben toegangsrechten voor sleutelhouders.")
+        return Status::fail(Text::tr("Lezer %1 kan niet worden geprogrammeerd: alleen de lezers 1 tot en met %2 "
+                                     "hebben toegangsrechten voor sleutelhouders.")
                                 .arg(n)
                                 .arg(store::MaxAccessReaders));
     reader.setBytes(readers.mid(qsizetype(n - 1) * store::AutonoomRecord::Length, store::AutonoomRecord::Length));
@@ -186,8 +193,8 @@ int keyCount(const QByteArray& holders, int r) {
 }
 
 QString ImageBuild::cutWarning() const {
-    return QStringLiteral("Lezer %1 heeft %2 sleutels, maar een Programmeersleutel bevat er ten hoogste %3. "
-                          "De sleutels na de %3e komen niet in de lezer.")
+    return Text::tr("Lezer %1 heeft %2 sleutels, maar een Programmeersleutel bevat er ten hoogste %3. "
+                    "De sleutels na de %3e komen niet in de lezer.")
         .arg(readerNumber)
         .arg(keyCount())
         .arg(MaxImageKeys);
@@ -208,12 +215,11 @@ ImageBuild composeImage(const QString& dataDir, int readerNumber, QList<store::F
 
     build.readerCode = allBlanks(reader.LezerKode()) ? QStringLiteral("000000") : reader.LezerKode();
     if (!pairsDefined(build.readerCode)) {
-        build.status =
-            Status::fail(QStringLiteral("De lezerkode \"%1\" van lezer %2 is ongeldig: een lezerkode bestaat "
-                                        "uit 2, 4 of 6 hexadecimale cijfers (0-9, A-F). Verbeter de "
-                                        "lezerkode en probeer het opnieuw.")
-                             .arg(shown(reader.LezerKode()))
-                             .arg(readerNumber));
+        build.status = Status::fail(Text::tr("De lezerkode \"%1\" van lezer %2 is ongeldig: een lezerkode bestaat "
+                                             "uit 2, 4 of 6 hexadecimale cijfers (0-9, A-F). Verbeter de "
+                                             "lezerkode en probeer het opnieuw.")
+                                        .arg(shown(reader.LezerKode()))
+                                        .arg(readerNumber));
         return build;
     }
 
@@ -259,7 +265,7 @@ Status loadKeyImage(const QString& dataDir, QByteArray& bytes) {
     const QString path = dataDir + store::ImageFileName;
     QByteArray chars;
     if (!QFileInfo::exists(path))
-        return Status::fail(QStringLiteral("Geen programmeergegevens: \"%1\" ontbreekt").arg(store::ImageFileName));
+        return Status::fail(Text::tr("Geen programmeergegevens: \"%1\" ontbreekt").arg(store::ImageFileName));
     Status s = readWholeFile(path, chars, false);
     if (!s)
         return s;
@@ -269,14 +275,14 @@ Status loadKeyImage(const QString& dataDir, QByteArray& bytes) {
 Status keyBytes(const QByteArray& chars, QByteArray& bytes) {
     bytes.clear();
     if (chars.size() < store::HexRecord::Length)
-        return Status::fail(QStringLiteral("\"%1\" is te kort (%2 van %3 tekens)")
+        return Status::fail(Text::tr("\"%1\" is te kort (%2 van %3 tekens)")
                                 .arg(store::ImageFileName)
                                 .arg(chars.size())
                                 .arg(store::HexRecord::Length));
     int bad = -1;
     bytes = store::imageBytes(chars, &bad);
     if (bytes.isEmpty())
-        return Status::fail(QStringLiteral("\"%1\" is ongeldig: teken %2 en %3 vormen geen hexadecimaal getal")
+        return Status::fail(Text::tr("\"%1\" is ongeldig: teken %2 en %3 vormen geen hexadecimaal getal")
                                 .arg(store::ImageFileName)
                                 .arg(2 * bad + 1)
                                 .arg(2 * bad + 2));
@@ -288,7 +294,8 @@ Status markedReaders(const QString& dataDir, QList<MarkedReader>& marked) {
     marked.clear();
     QByteArray readers;
     const Status s = readWholeFile(dataDir + store::ReaderFileName, readers, true);
-    for (qsizetype at = 0; s && at + store::AutonoomRecord::Length <= readers.size(); at += store::AutonoomRecord::Length) {
+    for (qsizetype at = 0; s && at + store::AutonoomRecord::Length <= readers.size();
+         at += store::AutonoomRecord::Length) {
         store::AutonoomRecord r;
         r.setBytes(readers.mid(at, store::AutonoomRecord::Length));
         if (r.Gewijzigd() == QStringLiteral("X"))

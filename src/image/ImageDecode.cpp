@@ -4,9 +4,16 @@
 #include "store/Records.h"
 #include "store/SafeFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(image::ImageDecode)
+};
+} // namespace
 
 namespace image {
 namespace {
@@ -53,13 +60,13 @@ void splitLists(DecodedImage& d) {
     const int keys = keysInList(d.bytes, d.halfKey);
     int first = 0;
     if (d.secondListStart == 0) {
-        d.problems << QStringLiteral("Byte 5 (begin van de tweede lijst) is 00: een begin telt vanaf 01, of is FF "
-                                     "bij een lege eerste lijst.");
+        d.problems << Text::tr("Byte 5 (begin van de tweede lijst) is 00: een begin telt vanaf 01, of is FF "
+                               "bij een lege eerste lijst.");
     } else if (d.secondListStart != 0xFF) {
         first = d.secondListStart - 1;
         if (first > keys) {
-            d.problems << QStringLiteral("De tweede lijst begint volgens byte 5 bij sleutel %1, maar het beeld bevat "
-                                         "maar %2 sleutel(s).")
+            d.problems << Text::tr("De tweede lijst begint volgens byte 5 bij sleutel %1, maar het beeld bevat "
+                                   "maar %2 sleutel(s).")
                               .arg(d.secondListStart)
                               .arg(keys);
             first = keys;
@@ -73,20 +80,20 @@ void checkLastByte(DecodedImage& d) {
     if (d.lastByteRight())
         return;
     if (d.source == DecodedImage::Source::KeyMemory)
-        d.problems << QStringLiteral("Byte 511 is %1, maar de CRC-8 van de bytes 0 tot en met 510 is %2: de inhoud "
-                                     "van de sleutel is beschadigd of onvolledig.")
+        d.problems << Text::tr("Byte 511 is %1, maar de CRC-8 van de bytes 0 tot en met 510 is %2: de inhoud "
+                               "van de sleutel is beschadigd of onvolledig.")
                           .arg(hex2(d.lastByte), hex2(d.crc));
     else
-        d.problems << QStringLiteral("Byte 511 (CheckByte) is %1 in plaats van AA.").arg(hex2(d.lastByte));
+        d.problems << Text::tr("Byte 511 (CheckByte) is %1 in plaats van AA.").arg(hex2(d.lastByte));
 }
 
 // Entries in lines of a readable width, indented under their heading.
 void listLines(QStringList& lines, const QString& heading, const QStringList& entries) {
     if (entries.isEmpty()) {
-        lines << heading + QStringLiteral(": leeg");
+        lines << heading + Text::tr(": leeg");
         return;
     }
-    lines << QStringLiteral("%1: %2 sleutel(s)").arg(heading).arg(entries.size());
+    lines << Text::tr("%1: %2 sleutel(s)").arg(heading).arg(entries.size());
     for (qsizetype i = 0; i < entries.size(); i += EntriesPerLine)
         lines << QStringLiteral("    ") + entries.mid(i, EntriesPerLine).join(u' ');
 }
@@ -98,14 +105,14 @@ bool pageLines(const QByteArray& content, QByteArray& bytes, QString& why) {
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
     if (lines.size() != 16) {
-        why = QStringLiteral("%1 regel(s) in plaats van 16 regels van 64 hexadecimale cijfers").arg(lines.size());
+        why = Text::tr("%1 regel(s) in plaats van 16 regels van 64 hexadecimale cijfers").arg(lines.size());
         return false;
     }
     bytes.clear();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
         if (!pageLine.match(line).hasMatch()) {
-            why = QStringLiteral("regel %1 bestaat niet uit 64 hexadecimale cijfers").arg(i + 1);
+            why = Text::tr("regel %1 bestaat niet uit 64 hexadecimale cijfers").arg(i + 1);
             return false;
         }
         bytes += QByteArray::fromHex(line.toLatin1());
@@ -133,15 +140,15 @@ DecodedImage imageFile(const QByteArray& chars) {
         for (QChar& c : pair)
             if (c.unicode() < 0x20 || c.unicode() > 0x7E)
                 c = u'?';
-        named << QStringLiteral("Teken %1 en %2 (\"%3\", byte %4) vormen geen byte: twee hexadecimale cijfers of twee "
-                                "spaties verwacht.")
+        named << Text::tr("Teken %1 en %2 (\"%3\", byte %4) vormen geen byte: twee hexadecimale cijfers of twee "
+                          "spaties verwacht.")
                      .arg(2 * i + 1)
                      .arg(2 * i + 2)
                      .arg(pair)
                      .arg(i);
     }
     if (undefined.size() > PairsNamed)
-        named << QStringLiteral("En nog %1 paar/paren zonder bytewaarde.").arg(undefined.size() - PairsNamed);
+        named << Text::tr("En nog %1 paar/paren zonder bytewaarde.").arg(undefined.size() - PairsNamed);
     d.problems = named + d.problems;
     return d;
 }
@@ -179,7 +186,7 @@ DecodedImage decodeImage(const QByteArray& bytes, DecodedImage::Source source) {
     d.lastByte = at(ImageSize - 1);
     d.crc = onewire::crc8(d.bytes.left(ImageSize - 1));
     if (d.headerWord != 0x0001)
-        d.problems << QStringLiteral("Bytes 3 en 4 zijn %1%2 in plaats van 0001.")
+        d.problems << Text::tr("Bytes 3 en 4 zijn %1%2 in plaats van 0001.")
                           .arg(hex2(at(HeaderByte)), hex2(at(HeaderByte + 1)));
     splitLists(d);
     checkLastByte(d);
@@ -196,13 +203,13 @@ Status decodeImageData(const QByteArray& content, DecodedImage& image) {
         QByteArray bytes;
         QString why;
         if (!pageLines(content, bytes, why))
-            return Status::fail(QStringLiteral("geen sleutelinhoud: %1").arg(why));
+            return Status::fail(Text::tr("geen sleutelinhoud: %1").arg(why));
         image = decodeImage(bytes, DecodedImage::Source::KeyMemory);
         return Status::ok();
     }
     if (record.size() < store::HexRecord::Length)
-        return Status::fail(QStringLiteral("geen programmeerbeeld: verwacht 512 bytes sleutelinhoud, 16 regels van 64 "
-                                           "hexadecimale cijfers of een autonoom.hex van %1 tekens, niet %2 byte(s)")
+        return Status::fail(Text::tr("geen programmeerbeeld: verwacht 512 bytes sleutelinhoud, 16 regels van 64 "
+                                     "hexadecimale cijfers of een autonoom.hex van %1 tekens, niet %2 byte(s)")
                                 .arg(store::HexRecord::Length)
                                 .arg(content.size()));
     image = imageFile(record);
@@ -220,27 +227,26 @@ Status decodeImageFile(const QString& path, DecodedImage& image) {
 
 QStringList describeImage(const DecodedImage& d) {
     QStringList lines;
-    lines << (d.source == DecodedImage::Source::KeyMemory ? QStringLiteral("Inhoud van een Programmeersleutel")
-                                                          : QStringLiteral("Programmeerbeeld uit autonoom.hex"));
-    lines << QStringLiteral("Lezerkode: %1").arg(d.readerCode);
-    lines << QStringLiteral("Werking: 0x%1 (LED %2, relais %3)").arg(hex2(d.optionByte), d.ledText(), d.relaisText());
-    lines << QStringLiteral("Relaistijd: %1").arg(d.relayTime);
-    listLines(lines, QStringLiteral("Eerste lijst"), d.firstList);
-    listLines(lines, QStringLiteral("Tweede lijst"), d.secondList);
-    lines << (d.secondListStart == 0xFF ? QStringLiteral("Begin tweede lijst: FF (geen eerste lijst)")
-                                        : QStringLiteral("Begin tweede lijst: sleutel %1").arg(d.secondListStart));
+    lines << (d.source == DecodedImage::Source::KeyMemory ? Text::tr("Inhoud van een Programmeersleutel")
+                                                          : Text::tr("Programmeerbeeld uit autonoom.hex"));
+    lines << Text::tr("Lezerkode: %1").arg(d.readerCode);
+    lines << Text::tr("Werking: 0x%1 (LED %2, relais %3)").arg(hex2(d.optionByte), d.ledText(), d.relaisText());
+    lines << Text::tr("Relaistijd: %1").arg(d.relayTime);
+    listLines(lines, Text::tr("Eerste lijst"), d.firstList);
+    listLines(lines, Text::tr("Tweede lijst"), d.secondList);
+    lines << (d.secondListStart == 0xFF ? Text::tr("Begin tweede lijst: FF (geen eerste lijst)")
+                                        : Text::tr("Begin tweede lijst: sleutel %1").arg(d.secondListStart));
     if (d.halfKey)
-        lines << QStringLiteral("Byte 510: %1, de eerste helft van een 252e sleutel")
-                     .arg(hex2(quint8(d.bytes[HalfKeyByte])));
+        lines << Text::tr("Byte 510: %1, de eerste helft van een 252e sleutel").arg(hex2(quint8(d.bytes[HalfKeyByte])));
     if (d.source == DecodedImage::Source::KeyMemory)
         lines << (d.lastByteRight()
-                      ? QStringLiteral("Byte 511: %1, de juiste CRC-8").arg(hex2(d.lastByte))
-                      : QStringLiteral("Byte 511: %1, NIET de juiste CRC-8 (%2)").arg(hex2(d.lastByte), hex2(d.crc)));
+                      ? Text::tr("Byte 511: %1, de juiste CRC-8").arg(hex2(d.lastByte))
+                      : Text::tr("Byte 511: %1, NIET de juiste CRC-8 (%2)").arg(hex2(d.lastByte), hex2(d.crc)));
     else
-        lines << QStringLiteral("Byte 511: %1; de Programmeersleutel krijgt daar de CRC-8 %2")
+        lines << Text::tr("Byte 511: %1; de Programmeersleutel krijgt daar de CRC-8 %2")
                      .arg(hex2(d.lastByte), hex2(d.crc));
     for (const QString& p : d.problems)
-        lines << QStringLiteral("FOUT: ") + p;
+        lines << Text::tr("FOUT: ") + p;
     return lines;
 }
 

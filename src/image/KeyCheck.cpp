@@ -4,6 +4,14 @@
 #include "store/DataFiles.h"
 #include "store/Records.h"
 
+#include <QCoreApplication>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(image::KeyCheck)
+};
+} // namespace
+
 namespace image {
 
 namespace {
@@ -48,12 +56,12 @@ void entryLines(QStringList& lines, const QString& what, const QList<EntryChange
     for (const EntryChange& c : list)
         lines << QStringLiteral("%1: %2%3")
                      .arg(what, c.entry,
-                          c.holders.isEmpty() ? QStringLiteral(" (geen sleutelhouder)")
+                          c.holders.isEmpty() ? Text::tr(" (geen sleutelhouder)")
                                               : QStringLiteral(" (%1)").arg(c.holders.join(QStringLiteral(", "))));
 }
 
 QString optionText(int options) {
-    return QStringLiteral("%1 (LED %2, relais %3)")
+    return Text::tr("%1 (LED %2, relais %3)")
         .arg(hex2(options), store::werking::ledText(quint8(options)), store::werking::relaisText(quint8(options)));
 }
 
@@ -92,16 +100,16 @@ QStringList ReaderCheck::differences() const {
     QStringList lines;
     if (!status)
         return {status.message()};
-    entryLines(lines, QStringLiteral("eerste lijst, erbij"), firstAdded);
-    entryLines(lines, QStringLiteral("eerste lijst, eraf"), firstRemoved);
-    entryLines(lines, QStringLiteral("tweede lijst, erbij"), secondAdded);
-    entryLines(lines, QStringLiteral("tweede lijst, eraf"), secondRemoved);
+    entryLines(lines, Text::tr("eerste lijst, erbij"), firstAdded);
+    entryLines(lines, Text::tr("eerste lijst, eraf"), firstRemoved);
+    entryLines(lines, Text::tr("tweede lijst, erbij"), secondAdded);
+    entryLines(lines, Text::tr("tweede lijst, eraf"), secondRemoved);
     if (keyOptions != nowOptions)
-        lines << QStringLiteral("werking: op de sleutel %1, nu %2").arg(optionText(keyOptions), optionText(nowOptions));
+        lines << Text::tr("werking: op de sleutel %1, nu %2").arg(optionText(keyOptions), optionText(nowOptions));
     if (keyRelay != nowRelay)
-        lines << QStringLiteral("relaistijd: op de sleutel %1, nu %2").arg(keyRelay).arg(nowRelay);
+        lines << Text::tr("relaistijd: op de sleutel %1, nu %2").arg(keyRelay).arg(nowRelay);
     if (secondStartDiffers)
-        lines << QStringLiteral("de volgorde of indeling van de sleutellijsten is anders");
+        lines << Text::tr("de volgorde of indeling van de sleutellijsten is anders");
     return lines;
 }
 
@@ -121,21 +129,21 @@ bool KeyCheck::current() const {
 QStringList KeyCheck::report() const {
     QStringList lines;
     if (key.blank())
-        return {QStringLiteral("de sleutel is leeg: er is nooit een programmeerbeeld in geschreven")};
-    lines << QStringLiteral("lezerkode op de sleutel: %1").arg(key.readerCode);
+        return {Text::tr("de sleutel is leeg: er is nooit een programmeerbeeld in geschreven")};
+    lines << Text::tr("lezerkode op de sleutel: %1").arg(key.readerCode);
     lines << (key.lastByteRight()
-                  ? QStringLiteral("CRC-8 (byte 511): goed")
-                  : QStringLiteral("CRC-8 (byte 511): FOUT, %1 in plaats van %2").arg(hex2(key.lastByte), hex2(key.crc)));
+                  ? Text::tr("CRC-8 (byte 511): goed")
+                  : Text::tr("CRC-8 (byte 511): FOUT, %1 in plaats van %2").arg(hex2(key.lastByte), hex2(key.crc)));
     if (key.headerWord != 1)
-        lines << QStringLiteral("geen programmeerbeeld van een lezer (bytes 3 en 4 zijn %1%2, niet 0001)")
+        lines << Text::tr("geen programmeerbeeld van een lezer (bytes 3 en 4 zijn %1%2, niet 0001)")
                      .arg(hex2(key.headerWord >> 8), hex2(key.headerWord & 0xFF));
     if (readers.isEmpty())
-        lines << QStringLiteral("geen lezer van deze locatie heeft lezerkode %1").arg(key.readerCode);
+        lines << Text::tr("geen lezer van deze locatie heeft lezerkode %1").arg(key.readerCode);
     for (const ReaderCheck& r : readers) {
         const QStringList diff = r.differences();
-        lines << QStringLiteral("lezer %1 \"%2\": %3")
+        lines << Text::tr("lezer %1 \"%2\": %3")
                      .arg(r.reader)
-                     .arg(r.name, diff.isEmpty() ? QStringLiteral("actueel") : QStringLiteral("niet actueel"));
+                     .arg(r.name, diff.isEmpty() ? QStringLiteral("actueel") : Text::tr("niet actueel"));
         for (const QString& d : diff)
             lines << QStringLiteral("  ") + d;
     }

@@ -123,7 +123,8 @@ bool writeKey(KeyMemory& key, const QByteArray& image, const std::function<void(
         }
         if (left) {
             // Nothing to read back from a key that is gone; the mark stays.
-            reason = QStringLiteral("Mislukt: de sleutel antwoordt niet meer, %1 niet geschreven").arg(pageList(unwritten));
+            reason =
+                QStringLiteral("Mislukt: de sleutel antwoordt niet meer, %1 niet geschreven").arg(pageList(unwritten));
             break;
         }
         QList<int> bad;

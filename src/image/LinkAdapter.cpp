@@ -3,6 +3,14 @@
 #include "image/KeyTransfer.h"
 #include "onewire/Crc8.h"
 
+#include <QCoreApplication>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(image::LinkAdapter)
+};
+} // namespace
+
 namespace image {
 
 bool LinkAdapter::probeKey(const void* owner) {
@@ -45,7 +53,7 @@ bool LinkAdapter::readMemory(const void* owner) {
     setRequester(owner);
     QByteArray memory;
     const bool ok = m_link && readWholeKey(*m_link, owner, memory);
-    emit memoryRead(ok, memory, ok ? QString() : QStringLiteral("de sleutel kon niet worden gelezen"));
+    emit memoryRead(ok, memory, ok ? QString() : Text::tr("de sleutel kon niet worden gelezen"));
     return true;
 }
 

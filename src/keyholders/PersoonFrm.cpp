@@ -4,9 +4,9 @@
 #include "backup/Logboek.h"
 #include "onewire/Adapter.h"
 #include "onewire/Link.h"
+#include "site/Operations.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
-#include "site/Operations.h"
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -32,9 +32,9 @@ QPointer<PersoonFrm> s_current;
 
 const QString MatrixGridSection = QStringLiteral("fg3");
 const QString TopRowKey = QStringLiteral("toprow");
-const QString WarningTitle = QStringLiteral("Waarschuwing");
-const QString CancelCaption = QStringLiteral("Cancel");
-const QString NewCaption = QStringLiteral("Nieuw");
+const char* const WarningTitle = QT_TRANSLATE_NOOP("keyholders::PersoonFrm", "Waarschuwing");
+const char* const CancelCaption = QT_TRANSLATE_NOOP("keyholders::PersoonFrm", "Cancel");
+const char* const NewCaption = QT_TRANSLATE_NOOP("keyholders::PersoonFrm", "Nieuw");
 const QString NoKey = QStringLiteral("0000000000");
 constexpr int Timer1Interval = 250;
 constexpr int KeyCodeLength = 10;
@@ -90,7 +90,7 @@ private:
 PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
     : QWidget(parent, Qt::Window), m_program(program), SleutelBuffer(program.SleutelBuffer) {
     setObjectName(QStringLiteral("persoonfrm"));
-    setWindowTitle(QStringLiteral("Personalia "));
+    setWindowTitle(tr("Personalia "));
     ui::useDesignFont(this);
 
     const auto label = [this](const char* name, const QString& text, int left, int top, int width, int height) {
@@ -114,18 +114,18 @@ PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
     };
 
     using H = store::SleutelRecord;
-    m_naamlbl = label("naamlbl", QStringLiteral("Naam"), 120, 120, 1575, 285);
+    m_naamlbl = label("naamlbl", tr("Naam"), 120, 120, 1575, 285);
     m_naamtxt = textBox("naamtxt", 1800, 120, 3135, H::field("Naam").width);
-    m_adreslbl = label("adreslbl", QStringLiteral("Adres"), 120, 600, 1575, 285);
+    m_adreslbl = label("adreslbl", tr("Adres"), 120, 600, 1575, 285);
     m_adrestxt = textBox("adrestxt", 1800, 600, 3135, H::field("Adres").width);
-    m_wplbl = label("wplbl", QStringLiteral("Woonplaats"), 120, 1080, 1575, 285);
+    m_wplbl = label("wplbl", tr("Woonplaats"), 120, 1080, 1575, 285);
     m_wptxt = textBox("wptxt", 1800, 1080, 3135, H::field("Woonplaats").width);
-    m_tellbl = label("tellbl", QStringLiteral("Telefoon nummer"), 120, 1560, 1575, 285);
+    m_tellbl = label("tellbl", tr("Telefoon nummer"), 120, 1560, 1575, 285);
     m_teltxt = textBox("teltxt", 1800, 1560, 3135, H::field("Telefoon").width);
-    m_moblbl = label("moblbl", QStringLiteral("Mobiel nummer"), 120, 2040, 1575, 285);
+    m_moblbl = label("moblbl", tr("Mobiel nummer"), 120, 2040, 1575, 285);
     m_mobtxt = textBox("mobtxt", 1800, 2040, 3135, H::field("Mobiel").width);
 
-    m_geldigchk = new QCheckBox(QStringLiteral("Geldig"), this);
+    m_geldigchk = new QCheckBox(tr("Geldig"), this);
     m_geldigchk->setObjectName(QStringLiteral("geldigchk"));
     ui::setGeometryTwips(m_geldigchk, 120, 2520, 1815, 375);
 
@@ -133,14 +133,14 @@ PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
 
     m_noROMimg = label("noROMimg", QString(), 2640, 2520, 240, 240);
     m_noROMimg->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
-    m_noROMimg->setToolTip(QStringLiteral("Sleutel onbekend"));
+    m_noROMimg->setToolTip(tr("Sleutel onbekend"));
     m_noROMimg->hide();
     m_noROMimg->installEventFilter(this);
 
-    m_wiscmd = button("wiscmd", QStringLiteral("Wissen"), 120);
-    m_Newcmd = button("Newcmd", NewCaption, 1560);
-    m_Applycmd = button("Applycmd", QStringLiteral("O.K."), 3000);
-    m_romcmd = button("romcmd", QStringLiteral("Vervang Sleutel"), 4440);
+    m_wiscmd = button("wiscmd", tr("Wissen"), 120);
+    m_Newcmd = button("Newcmd", tr(NewCaption), 1560);
+    m_Applycmd = button("Applycmd", tr("O.K."), 3000);
+    m_romcmd = button("romcmd", tr("Vervang Sleutel"), 4440);
     // No length limit: "O.K." says what is wrong with a code of another length.
     m_Romtxt = textBox("Romtxt", 120, 3720, 1455, 32767);
 
@@ -175,7 +175,7 @@ void PersoonFrm::Form_Load() {
         return;
     }
     accessmatrix::SleutelFrm* sleutelfrm = matrix();
-    m_vlgnrlbl->setText(QStringLiteral("Volgnummer  ") + sleutelfrm->currentNumberText());
+    m_vlgnrlbl->setText(tr("Volgnummer  ") + sleutelfrm->currentNumberText());
     CurrentRecord = sleutelfrm->currentRecordNumber();
     if (CurrentRecord != 0)
         loadRecord();
@@ -223,7 +223,7 @@ void PersoonFrm::searchOpening() {
     m_Applycmd->hide();
     m_romcmd->hide();
     startCapture();
-    m_Newcmd->setText(CancelCaption);
+    m_Newcmd->setText(tr(CancelCaption));
     restartSpeed();
     QTimer::singleShot(0, this, &PersoonFrm::zoeken);
 }
@@ -258,16 +258,16 @@ void PersoonFrm::afterSearch() {
     if (!searchMode())
         return; // cancelled
     if (CurrentRecord <= 0) {
-        m_vlgnrlbl->setText(QStringLiteral("Niet in het Systeem"));
+        m_vlgnrlbl->setText(tr("Niet in het Systeem"));
         m_Applycmd->show();
         return;
     }
-    m_vlgnrlbl->setText(QStringLiteral("Gevonden nr ") + withBlank(CurrentRecord));
+    m_vlgnrlbl->setText(tr("Gevonden nr ") + withBlank(CurrentRecord));
     m_wiscmd->show();
     m_Applycmd->show();
     m_romcmd->show();
     stopCapture();
-    m_Newcmd->setText(NewCaption);
+    m_Newcmd->setText(tr(NewCaption));
     enableZoek();
     loadRecord();
 }
@@ -301,19 +301,18 @@ bool PersoonFrm::record_save() {
     bool codeChanged = false;
     if (!keyCodeAccepted(before, &code, &codeChanged))
         return false;
-    const site::Result r = site::saveKeyHolder(m_program.DataDir(), CurrentRecord, sameEditedFields(m_begunFrom),
-                                               [&](store::SleutelRecord& holder) {
-                                                   holder.setNaam(m_naamtxt->text());
-                                                   holder.setAdres(m_adrestxt->text());
-                                                   holder.setWoonplaats(m_wptxt->text());
-                                                   holder.setTelefoon(m_teltxt->text());
-                                                   holder.setMobiel(m_mobtxt->text());
-                                                   if (codeChanged)
-                                                       holder.setSleutelCode(code);
-                                                   holder.setGeldig(m_geldigchk->isChecked() ? QStringLiteral("1")
-                                                                                             : QStringLiteral("0"));
-                                                   SleutelBuffer = holder;
-                                               });
+    const site::Result r = site::saveKeyHolder(
+        m_program.DataDir(), CurrentRecord, sameEditedFields(m_begunFrom), [&](store::SleutelRecord& holder) {
+            holder.setNaam(m_naamtxt->text());
+            holder.setAdres(m_adrestxt->text());
+            holder.setWoonplaats(m_wptxt->text());
+            holder.setTelefoon(m_teltxt->text());
+            holder.setMobiel(m_mobtxt->text());
+            if (codeChanged)
+                holder.setSleutelCode(code);
+            holder.setGeldig(m_geldigchk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            SleutelBuffer = holder;
+        });
     m_program.noteLogged(r.logged);
     if (!r) {
         report(r.status);
@@ -346,7 +345,7 @@ bool PersoonFrm::hasUnsavedChanges() const {
 bool PersoonFrm::offerToSave() {
     if (!hasUnsavedChanges())
         return true;
-    if (ask(windowTitle().trimmed(), QStringLiteral("Wijzigingen van nr %1 opslaan?").arg(CurrentRecord)) ==
+    if (ask(windowTitle().trimmed(), tr("Wijzigingen van nr %1 opslaan?").arg(CurrentRecord)) ==
         ui::MessageService::Button::Yes)
         return !m_closed && record_save() && !m_closed;
     return !m_closed;
@@ -378,9 +377,9 @@ bool PersoonFrm::keyCodeAccepted(const store::SleutelRecord& stored, QString* co
     *code = text.trimmed().toUpper();
     if (code->isEmpty() || isKeyCode(*code))
         return true;
-    message(WarningTitle,
-            QStringLiteral("De sleutelcode \"%1\" is niet geldig: een sleutelcode bestaat uit 10 hexadecimale tekens "
-                           "(0 tot 9 en A tot F). Verbeter de code of maak het vak leeg; er is nog niets opgeslagen.")
+    message(tr(WarningTitle),
+            tr("De sleutelcode \"%1\" is niet geldig: een sleutelcode bestaat uit 10 hexadecimale tekens "
+               "(0 tot 9 en A tot F). Verbeter de code of maak het vak leeg; er is nog niets opgeslagen.")
                 .arg(text),
             ui::MessageService::Icon::Exclamation);
     if (!m_closed)
@@ -390,17 +389,17 @@ bool PersoonFrm::keyCodeAccepted(const store::SleutelRecord& stored, QString* co
 
 void PersoonFrm::Newcmd_Click() {
     restartSpeed();
-    if (m_Newcmd->text() == CancelCaption) {
+    if (m_Newcmd->text() == tr(CancelCaption)) {
         stopCapture();
         m_noROMimg->hide();
         enableZoek();
-        m_Newcmd->setText(NewCaption);
+        m_Newcmd->setText(tr(NewCaption));
         m_Applycmd->show();
         return;
     }
     const QString path = holderPath();
     if (path.isEmpty()) {
-        report(store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is geen sleutelhouder gemaakt.")));
+        report(store::Status::fail(tr("Er is geen locatie gekozen; er is geen sleutelhouder gemaakt.")));
         return;
     }
     if (!siteStillActive() || !offerToSave())
@@ -437,20 +436,19 @@ void PersoonFrm::Newcmd_Click() {
     for (QLineEdit* box : {m_naamtxt, m_adrestxt, m_wptxt, m_teltxt, m_mobtxt, m_Romtxt})
         box->clear();
     startCapture();
-    m_vlgnrlbl->setText(QStringLiteral("Volgnummer  ") + withBlank(CurrentRecord));
+    m_vlgnrlbl->setText(tr("Volgnummer  ") + withBlank(CurrentRecord));
     m_shownValues = shownValues();
 }
 
 void PersoonFrm::wiscmd_Click() {
-    if (ask(QStringLiteral("Sleutel gegevens weggooien"), QStringLiteral("Wissen regel ") + withBlank(CurrentRecord)) !=
+    if (ask(tr("Sleutel gegevens weggooien"), tr("Wissen regel ") + withBlank(CurrentRecord)) !=
             ui::MessageService::Button::Yes ||
         m_closed || !siteStillActive())
         return;
     const QString path = holderPath();
     const int count = path.isEmpty() ? 0 : store::RecordFile::count(path, store::SleutelRecord::Length);
     if (CurrentRecord >= 1 && CurrentRecord <= count) {
-        const site::Result r =
-            site::deleteKeyHolder(m_program.DataDir(), CurrentRecord, sameEditedFields(m_begunFrom));
+        const site::Result r = site::deleteKeyHolder(m_program.DataDir(), CurrentRecord, sameEditedFields(m_begunFrom));
         m_program.noteLogged(r.logged);
         if (!r) {
             report(r.status); // nothing deleted; the window stays
@@ -523,10 +521,9 @@ void PersoonFrm::romFound(const onewire::ProbeResult& key) {
         if (!searchMode() && rom != m_warnedRom) {
             m_warnedRom = rom; // once per key, until it has been taken away
             m_noROMimg->show();
-            message(WarningTitle,
-                    FoundRecord == CurrentRecord
-                        ? QStringLiteral("Dezelfde sleutel")
-                        : QStringLiteral("In gebruik bij record: ") + QString::number(FoundRecord),
+            message(tr(WarningTitle),
+                    FoundRecord == CurrentRecord ? tr("Dezelfde sleutel")
+                                                 : tr("In gebruik bij record: ") + QString::number(FoundRecord),
                     ui::MessageService::Icon::Stop);
             if (m_closed)
                 return;
@@ -546,7 +543,7 @@ void PersoonFrm::romFound(const onewire::ProbeResult& key) {
 
 void PersoonFrm::adapterProblem(const QString& text) {
     if (!m_closed && m_program.adapter().answersTo(this))
-        message(QStringLiteral("Torvane"), text, ui::MessageService::Icon::Exclamation);
+        message(tr("Torvane"), text, ui::MessageService::Icon::Exclamation);
 }
 
 // Looks the key code in Romtxt up among all key holders. In a search the key holder found
@@ -659,7 +656,7 @@ QString PersoonFrm::holderPath() const {
 store::Status PersoonFrm::readHolder(int n) {
     const QString path = holderPath();
     if (path.isEmpty())
-        return store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is niets gelezen."));
+        return store::Status::fail(tr("Er is geen locatie gekozen; er is niets gelezen."));
     store::RecordFile file(path, store::SleutelRecord::Length);
     store::Status status = file.open();
     if (status)

@@ -20,7 +20,7 @@ namespace locations {
 namespace {
 
 const QString GridSection = QStringLiteral("FG1");
-const QString Title = QStringLiteral("Locaties");
+const char* const Title = QT_TRANSLATE_NOOP("locations::Locatiefrm", "Locaties");
 constexpr int Columns = 10;
 constexpr int MapColumn = 9;
 constexpr int MapWidth = store::LocatieRecord::field("Map").width;
@@ -54,7 +54,7 @@ QString numberText(int n) {
 
 Locatiefrm::Locatiefrm(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
     setObjectName(QStringLiteral("Locatiefrm"));
-    setWindowTitle(QStringLiteral("Locaties "));
+    setWindowTitle(tr("Locaties "));
     ui::useDesignFont(this);
 
     txtedit = new QLineEdit(this);
@@ -62,7 +62,7 @@ Locatiefrm::Locatiefrm(Program& program, QWidget* parent) : QWidget(parent, Qt::
     txtedit->hide();
     txtedit->installEventFilter(this);
 
-    wiscmd = new QPushButton(QStringLiteral("Wissen"), this);
+    wiscmd = new QPushButton(tr("Wissen"), this);
     wiscmd->setObjectName(QStringLiteral("wiscmd"));
     ui::setGeometryTwips(wiscmd, 120, 3120, 1215, 255);
     wiscmd->setEnabled(false);
@@ -90,7 +90,7 @@ QString Locatiefrm::locationFile() const {
 }
 
 void Locatiefrm::report(const QString& text) {
-    m_program.messages().report(this, Title, text, ui::MessageService::Icon::Exclamation);
+    m_program.messages().report(this, tr(Title), text, ui::MessageService::Icon::Exclamation);
 }
 
 void Locatiefrm::Form_Load() {
@@ -288,8 +288,8 @@ void Locatiefrm::enableWissen() {
 void Locatiefrm::wiscmd_Click() {
     Busy busy(*this);
     const int row = fg1->row();
-    const QString prompt = QStringLiteral("Wissen regel ") + numberText(row);
-    if (m_program.messages().askYesNo(this, QStringLiteral("Locatie gegevens weggooien"), prompt) ==
+    const QString prompt = tr("Wissen regel ") + numberText(row);
+    if (m_program.messages().askYesNo(this, tr("Locatie gegevens weggooien"), prompt) ==
         ui::MessageService::Button::Yes) {
         // The reload that follows rebuilds every row, the removed one included.
         if (record_wissen(row))
@@ -306,7 +306,7 @@ void Locatiefrm::chooseSite() {
         // A name that cannot be a folder name is not stored as the site's folder either.
         const QString fromName = fg1->textMatrix(row, 1).left(MapWidth);
         if (const store::Status s = store::checkFolderName(fromName); !s) {
-            report(s.message() + QStringLiteral("\nVul bij Map een mapnaam in. De locatie is niet gekozen."));
+            report(s.message() + tr("\nVul bij Map een mapnaam in. De locatie is niet gekozen."));
             return;
         }
         fg1->setTextMatrix(row, MapColumn, fromName);
@@ -323,7 +323,7 @@ void Locatiefrm::chooseSite() {
     if (status)
         status = store::ensureSubFolder(m_program.baseDir(), folder);
     if (!status) {
-        report(status.message() + QStringLiteral("\nDe locatie is niet gekozen."));
+        report(status.message() + tr("\nDe locatie is niet gekozen."));
         return;
     }
     // The windows of the site in use let go of it first.

@@ -2,6 +2,7 @@
 
 #include "Tty.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <map>
@@ -12,6 +13,12 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(onewire::SerialPortChannel)
+};
+} // namespace
 
 namespace onewire {
 
@@ -64,7 +71,7 @@ bool SerialPortChannel::open(QString* error) {
         return true;
     if (m_port != 1 && m_port != 2) {
         if (error)
-            *error = QStringLiteral("Poort COM%1 bestaat niet").arg(m_port);
+            *error = Text::tr("Poort COM%1 bestaat niet").arg(m_port);
         return false;
     }
     const QString path = devicePath(m_settings, m_port);
@@ -108,27 +115,26 @@ bool SerialPortChannel::open(QString* error) {
 }
 
 QString SerialPortChannel::openFailureText(const OpenFailure& f) {
-    const QString head = QStringLiteral("Poort COM%1 (%2) kan niet worden geopend: ").arg(f.port).arg(f.path);
+    const QString head = Text::tr("Poort COM%1 (%2) kan niet worden geopend: ").arg(f.port).arg(f.path);
     const QString user = f.user.isEmpty() ? QStringLiteral("$USER") : f.user;
     if (f.error == QSerialPort::PermissionError && f.noRights) {
         const QString group =
             f.group.isEmpty() || f.group == QStringLiteral("root") ? QStringLiteral("dialout") : f.group;
         const QString whose = f.group.isEmpty() || f.group == QStringLiteral("root")
-                                  ? QStringLiteral("de groep die eigenaar is van het apparaat (meestal \"dialout\")")
-                                  : QStringLiteral("de groep \"%1\", die eigenaar is van het apparaat").arg(f.group);
-        return head + QStringLiteral("u hebt geen rechten op dit apparaat. Maak gebruiker \"%1\" lid van %2, "
-                                     "bijvoorbeeld met \"sudo usermod -aG %3 %1\", en meld u daarna af en opnieuw "
-                                     "aan.")
+                                  ? Text::tr("de groep die eigenaar is van het apparaat (meestal \"dialout\")")
+                                  : Text::tr("de groep \"%1\", die eigenaar is van het apparaat").arg(f.group);
+        return head + Text::tr("u hebt geen rechten op dit apparaat. Maak gebruiker \"%1\" lid van %2, "
+                               "bijvoorbeeld met \"sudo usermod -aG %3 %1\", en meld u daarna af en opnieuw "
+                               "aan.")
                           .arg(user, whose, group);
     }
     if (f.error == QSerialPort::PermissionError)
-        return head + QStringLiteral("het apparaat is in gebruik bij een ander programma. Sluit dat programma en "
-                                     "probeer het opnieuw.");
+        return head + Text::tr("het apparaat is in gebruik bij een ander programma. Sluit dat programma en "
+                               "probeer het opnieuw.");
     if (f.error == QSerialPort::DeviceNotFoundError) {
-        const QString where = f.where.isEmpty()
-                                  ? QStringLiteral("kies onder \"I/O poort instellen\" het apparaat waarop hij zit")
-                                  : f.where;
-        return head + QStringLiteral("het apparaat bestaat niet. Sluit de adapter aan, of %1.").arg(where);
+        const QString where =
+            f.where.isEmpty() ? Text::tr("kies onder \"I/O poort instellen\" het apparaat waarop hij zit") : f.where;
+        return head + Text::tr("het apparaat bestaat niet. Sluit de adapter aan, of %1.").arg(where);
     }
     return head + f.detail;
 }

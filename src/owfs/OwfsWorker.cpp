@@ -5,8 +5,15 @@
 #include "owfs/Api.h"
 #include "owfs/Problems.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <atomic>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(owfs::OwfsWorker)
+};
+} // namespace
 
 namespace owfs {
 
@@ -182,15 +189,15 @@ bool OwfsWorker::libraryStopped() {
 void OwfsWorker::read() {
     QByteArray bytes;
     if (!m_open || m_key.isEmpty()) {
-        emit memoryRead(false, bytes, QStringLiteral("geen sleutel op de adapter"));
+        emit memoryRead(false, bytes, Text::tr("geen sleutel op de adapter"));
         return;
     }
     Memory memory(*m_api, m_key);
     const bool ok = image::readWholeKey(memory, bytes);
     emit memoryRead(ok, bytes,
-                    ok                ? QString()
+                    ok                 ? QString()
                     : libraryStopped() ? StoppedText
-                                       : QStringLiteral("de sleutel kon niet worden gelezen"));
+                                       : Text::tr("de sleutel kon niet worden gelezen"));
 }
 
 } // namespace owfs

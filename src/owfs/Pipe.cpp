@@ -40,8 +40,8 @@ bool readBlock(int fd, std::string& block) {
     unsigned char length[4];
     if (!readAll(fd, length, sizeof length))
         return false;
-    const uint32_t n = uint32_t(length[0]) | uint32_t(length[1]) << 8 | uint32_t(length[2]) << 16 |
-                       uint32_t(length[3]) << 24;
+    const uint32_t n =
+        uint32_t(length[0]) | uint32_t(length[1]) << 8 | uint32_t(length[2]) << 16 | uint32_t(length[3]) << 24;
     if (n > (64u << 20))
         return false;
     block.resize(n);

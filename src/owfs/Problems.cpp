@@ -1,11 +1,18 @@
 #include "owfs/Problems.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <unistd.h>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(owfs::Problems)
+};
+} // namespace
 
 namespace owfs {
 
@@ -15,7 +22,8 @@ namespace {
 const QString UsbVendor = QStringLiteral("04fa");
 const QString UsbProduct = QStringLiteral("2490");
 
-const QString Examples = QStringLiteral("-u voor een USB-adapter, /dev/ttyUSB0 voor een DS2480B, --passive=/dev/ttyS0 "
+const char* const Examples =
+    QT_TRANSLATE_NOOP("owfs::Problems", "-u voor een USB-adapter, /dev/ttyUSB0 voor een DS2480B, --passive=/dev/ttyS0 "
                                         "voor een passieve adapter, -s localhost:4304 voor een owserver");
 
 QString userName() {
@@ -69,27 +77,27 @@ QString noRights(const QString& what, const QString& path) {
     QString group = QFileInfo(path).group();
     if (group.isEmpty() || group == QStringLiteral("root"))
         group = QStringLiteral("dialout");
-    return QStringLiteral("Geen rechten op %1 (%2). Maak gebruiker \"%3\" lid van de groep \"%4\", bijvoorbeeld met "
-                          "\"sudo usermod -aG %4 %3\", en meld u daarna af en opnieuw aan.")
+    return Text::tr("Geen rechten op %1 (%2). Maak gebruiker \"%3\" lid van de groep \"%4\", bijvoorbeeld met "
+                    "\"sudo usermod -aG %4 %3\", en meld u daarna af en opnieuw aan.")
         .arg(what, path, userName(), group);
 }
 
 QString serverProblem(const QString& address) {
-    return QStringLiteral("Geen owserver bereikbaar op %1. Start de owserver (\"sudo systemctl start owserver\") of "
-                          "controleer het adres en de poort in \"I/O poort instellen\".")
+    return Text::tr("Geen owserver bereikbaar op %1. Start de owserver (\"sudo systemctl start owserver\") of "
+                    "controleer het adres en de poort in \"I/O poort instellen\".")
         .arg(address.isEmpty() ? QStringLiteral("localhost:4304") : address);
 }
 
 QString deviceProblem(const QString& path, const Places& places) {
     if (!QFileInfo::exists(path))
-        return QStringLiteral("Het apparaat %1 bestaat niet. Sluit de adapter aan, of kies in \"I/O poort instellen\" "
-                              "het apparaat waarop hij zit.")
+        return Text::tr("Het apparaat %1 bestaat niet. Sluit de adapter aan, of kies in \"I/O poort instellen\" "
+                        "het apparaat waarop hij zit.")
             .arg(path);
     if (!mayReadWrite(places, path))
-        return noRights(QStringLiteral("de adapter"), path);
-    return QStringLiteral("De adapter op %1 antwoordt niet of is bezet. Controleer de kabel en de soort adapter in de "
-                          "argumenten (--passive= voor een passieve adapter), en of geen ander programma, zoals een "
-                          "owserver, het apparaat gebruikt.")
+        return noRights(Text::tr("de adapter"), path);
+    return Text::tr("De adapter op %1 antwoordt niet of is bezet. Controleer de kabel en de soort adapter in de "
+                    "argumenten (--passive= voor een passieve adapter), en of geen ander programma, zoals een "
+                    "owserver, het apparaat gebruikt.")
         .arg(path);
 }
 
@@ -128,9 +136,9 @@ QString usbProblem(const Places& places) {
                        "\"%2\" lid van plugdev (\"sudo usermod -aG plugdev %2\"; daarna af- en aanmelden).")
                 .arg(node, userName());
     }
-    return QStringLiteral("De USB-adapter is bezet: een owserver of de kernelmodule ds2490 gebruikt hem. Stop die "
-                          "owserver (\"sudo systemctl stop owserver\") of gebruik hem met -s localhost:4304, of haal "
-                          "de module weg (\"sudo modprobe -r ds2490\").");
+    return Text::tr("De USB-adapter is bezet: een owserver of de kernelmodule ds2490 gebruikt hem. Stop die "
+                    "owserver (\"sudo systemctl stop owserver\") of gebruik hem met -s localhost:4304, of haal "
+                    "de module weg (\"sudo modprobe -r ds2490\").");
 }
 
 } // namespace
@@ -150,30 +158,30 @@ QString initProblem(const QString& arguments, const Places& places) {
     const QString path = devicePath(words);
     if (!path.isEmpty())
         return deviceProblem(path, places);
-    return QStringLiteral("OWFS kan met \"%1\" geen adapter openen. Controleer de argumenten in \"I/O poort "
-                          "instellen\": %2.")
-        .arg(arguments, Examples);
+    return Text::tr("OWFS kan met \"%1\" geen adapter openen. Controleer de argumenten in \"I/O poort "
+                    "instellen\": %2.")
+        .arg(arguments, Text::tr(Examples));
 }
 
 QString lostProblem(const QString& arguments) {
-    return QStringLiteral("De OWFS-adapter (%1) antwoordt niet meer. Controleer of hij aangesloten is en, bij een "
-                          "owserver, of die nog draait.")
+    return Text::tr("De OWFS-adapter (%1) antwoordt niet meer. Controleer of hij aangesloten is en, bij een "
+                    "owserver, of die nog draait.")
         .arg(arguments);
 }
 
 QString missingPlugin() {
-    return QStringLiteral("De OWFS-ondersteuning is niet geïnstalleerd. Installeer het pakket torvane-owfs "
-                          "(\"sudo apt install ./torvane-owfs_*.deb\") of kies \"Probe (seriële poort)\".");
+    return Text::tr("De OWFS-ondersteuning is niet geïnstalleerd. Installeer het pakket torvane-owfs "
+                    "(\"sudo apt install ./torvane-owfs_*.deb\") of kies \"Probe (seriële poort)\".");
 }
 
 QString noArguments() {
-    return QStringLiteral("Voor de OWFS-adapter zijn geen argumenten ingesteld. Vul ze in bij \"I/O poort "
-                          "instellen\": %1.")
-        .arg(Examples);
+    return Text::tr("Voor de OWFS-adapter zijn geen argumenten ingesteld. Vul ze in bij \"I/O poort "
+                    "instellen\": %1.")
+        .arg(Text::tr(Examples));
 }
 
 QString engineInUse() {
-    return QStringLiteral("OWFS is al in gebruik in dit programma. Sluit het andere venster dat de adapter gebruikt.");
+    return Text::tr("OWFS is al in gebruik in dit programma. Sluit het andere venster dat de adapter gebruikt.");
 }
 
 } // namespace owfs

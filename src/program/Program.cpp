@@ -5,6 +5,14 @@
 #include "owfs/OwfsAdapter.h"
 #include "ui/MessageService.h"
 
+#include <QCoreApplication>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Program)
+};
+} // namespace
+
 namespace {
 const QString PortSection = QStringLiteral("poorten");
 }
@@ -63,7 +71,7 @@ void SiteBinding::bind(const Program& program) {
 store::Status SiteBinding::mayWrite(const Program& program) const {
     if (program.DataDir() == m_dataDir)
         return store::Status::ok();
-    return store::Status::fail(QStringLiteral("Dit venster hoort bij locatie %1; er is niets opgeslagen.").arg(m_site));
+    return store::Status::fail(Text::tr("Dit venster hoort bij locatie %1; er is niets opgeslagen.").arg(m_site));
 }
 
 int Program::intSetting(const QString& section, const QString& key, int fallback) const {
@@ -73,8 +81,8 @@ int Program::intSetting(const QString& section, const QString& key, int fallback
 }
 
 void Program::reportMissingWindow(const QString& name) {
-    m_messages.report(mainWindow ? mainWindow->widget() : nullptr, QStringLiteral("Torvane"),
-                      QStringLiteral("Het venster %1 is nog niet beschikbaar.").arg(name),
+    m_messages.report(mainWindow ? mainWindow->widget() : nullptr, Text::tr("Torvane"),
+                      Text::tr("Het venster %1 is nog niet beschikbaar.").arg(name),
                       ui::MessageService::Icon::Information);
 }
 
@@ -82,8 +90,8 @@ void Program::noteLogged(const store::Status& logged) {
     if (logged || m_logFailureShown)
         return;
     m_logFailureShown = true;
-    m_messages.report(mainWindow ? mainWindow->widget() : nullptr, QStringLiteral("Logboek"),
-                      logged.message() + QStringLiteral("\nDe wijziging zelf is wel opgeslagen. Deze melding komt "
-                                                        "niet terug zolang het programma open is."),
+    m_messages.report(mainWindow ? mainWindow->widget() : nullptr, Text::tr("Logboek"),
+                      logged.message() + Text::tr("\nDe wijziging zelf is wel opgeslagen. Deze melding komt "
+                                                  "niet terug zolang het programma open is."),
                       ui::MessageService::Icon::Exclamation);
 }

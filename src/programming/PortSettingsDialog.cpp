@@ -27,7 +27,7 @@ QComboBox* devicePathBox(QWidget* parent, const QString& name, const QString& pa
         box->addItem(info.systemLocation());
     box->setCurrentIndex(-1);
     box->setEditText(path);
-    box->setToolTip(QStringLiteral("Het apparaat van deze poort, bijvoorbeeld /dev/ttyUSB0"));
+    box->setToolTip(PortSettingsDialog::tr("Het apparaat van deze poort, bijvoorbeeld /dev/ttyUSB0"));
     return box;
 }
 
@@ -38,17 +38,19 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
 }
 
 const QString PortSection = QStringLiteral("poorten");
-const QString OwfsExamples =
-    QStringLiteral("Bijvoorbeeld -u (USB-adapter), /dev/ttyUSB0 (DS2480B), --passive=/dev/ttyS0 "
-                   "(passieve adapter) of -s localhost:4304 (owserver)");
-const QString OwfsMissing = QStringLiteral("Installeer het pakket torvane-owfs om een adapter via OWFS te gebruiken");
-const QString OwfsSimulated = QStringLiteral("Met --simulate is de gesimuleerde Probe de adapter");
+const char* const OwfsExamples = QT_TRANSLATE_NOOP(
+    "PortSettingsDialog", "Bijvoorbeeld -u (USB-adapter), /dev/ttyUSB0 (DS2480B), --passive=/dev/ttyS0 "
+                          "(passieve adapter) of -s localhost:4304 (owserver)");
+const char* const OwfsMissing =
+    QT_TRANSLATE_NOOP("PortSettingsDialog", "Installeer het pakket torvane-owfs om een adapter via OWFS te gebruiken");
+const char* const OwfsSimulated =
+    QT_TRANSLATE_NOOP("PortSettingsDialog", "Met --simulate is de gesimuleerde Probe de adapter");
 
 } // namespace
 
 PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDialog(parent), m_program(program) {
     setObjectName(QStringLiteral("properties"));
-    setWindowTitle(QStringLiteral("Poort instelling"));
+    setWindowTitle(tr("Poort instelling"));
     setFixedSize(ui::toPixels(4680), ui::toPixels(3390));
 
     propertiesTab = new QTabWidget(this);
@@ -58,15 +60,15 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
     // The controls lie over the tab's page, placed in the dialog's coordinates.
     QWidget* page = this;
 
-    label(page, QStringLiteral("Adapter"), 360, 780, 1000, 315);
+    label(page, tr("Adapter"), 360, 780, 1000, 315);
     cboSoort = new QComboBox(page);
     cboSoort->setObjectName(QStringLiteral("cboSoort"));
-    cboSoort->addItem(QStringLiteral("Probe (seri\u00eble poort)"));
-    cboSoort->addItem(QStringLiteral("OWFS-adapter"));
+    cboSoort->addItem(tr("Probe (seriële poort)"));
+    cboSoort->addItem(tr("OWFS-adapter"));
     ui::setGeometryTwips(cboSoort, 1440, 780, 2880, 315);
     const bool owfsInstalled = program.owfsAvailable();
     if (!owfsInstalled || program.probeOnly) {
-        const QString why = program.probeOnly ? OwfsSimulated : OwfsMissing;
+        const QString why = program.probeOnly ? tr(OwfsSimulated) : tr(OwfsMissing);
         if (auto* model = qobject_cast<QStandardItemModel*>(cboSoort->model()))
             model->item(OwfsKind)->setEnabled(false);
         cboSoort->setItemData(OwfsKind, why, Qt::ToolTipRole);
@@ -77,26 +79,26 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
     Cboport->setObjectName(QStringLiteral("Cboport"));
     Cboport->setEditable(true);
     ui::setGeometryTwips(Cboport, 1440, 1200, 1215, 315);
-    Label1 = label(page, QStringLiteral("Compoort"), 360, 1200, 1035, 375);
+    Label1 = label(page, tr("Compoort"), 360, 1200, 1035, 375);
 
-    QLabel* com1 = label(page, QStringLiteral("Com1 is"), 360, 1680, 1000, 315);
+    QLabel* com1 = label(page, tr("Com1 is"), 360, 1680, 1000, 315);
     cboCom1 =
         devicePathBox(page, QStringLiteral("cboCom1"), onewire::SerialPortChannel::devicePath(program.settings(), 1));
     ui::setGeometryTwips(cboCom1, 1440, 1680, 2880, 315);
-    QLabel* com2 = label(page, QStringLiteral("Com2 is"), 360, 2040, 1000, 315);
+    QLabel* com2 = label(page, tr("Com2 is"), 360, 2040, 1000, 315);
     cboCom2 =
         devicePathBox(page, QStringLiteral("cboCom2"), onewire::SerialPortChannel::devicePath(program.settings(), 2));
     ui::setGeometryTwips(cboCom2, 1440, 2040, 2880, 315);
 
-    lblArgs = label(page, QStringLiteral("Argumenten"), 360, 1200, 1200, 375);
+    lblArgs = label(page, tr("Argumenten"), 360, 1200, 1200, 375);
     txtOwfs = new QLineEdit(program.setting(PortSection, QStringLiteral("owfs"), QString()), page);
     txtOwfs->setObjectName(QStringLiteral("txtOwfs"));
     txtOwfs->setPlaceholderText(QStringLiteral("-u"));
-    txtOwfs->setToolTip(OwfsExamples);
+    txtOwfs->setToolTip(tr(OwfsExamples));
     ui::setGeometryTwips(txtOwfs, 1560, 1200, 2760, 315);
     // The examples under the arguments; without the plugin its hint beside "OK", clear of the ports.
-    lblOwfs = owfsInstalled ? label(page, OwfsExamples, 360, 1560, 3960, 800)
-                            : label(page, OwfsMissing, 360, 2400, 2400, 600);
+    lblOwfs = owfsInstalled ? label(page, tr(OwfsExamples), 360, 1560, 3960, 800)
+                            : label(page, tr(OwfsMissing), 360, 2400, 2400, 600);
     lblOwfs->setObjectName(QStringLiteral("lblOwfs"));
     lblOwfs->setWordWrap(true);
     lblOwfs->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -108,7 +110,7 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
     connect(cboSoort, &QComboBox::currentIndexChanged, this, &PortSettingsDialog::showKind);
     showKind();
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), page);
+    cmdOK = new QPushButton(tr("OK"), page);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     ui::setGeometryTwips(cmdOK, 2880, 2400, 1215, 495);
     connect(cmdOK, &QPushButton::clicked, this, &PortSettingsDialog::cmdOK_Click);
@@ -156,8 +158,7 @@ void PortSettingsDialog::showKind() {
 bool PortSettingsDialog::chooseOwfs() {
     const QString arguments = txtOwfs->text().trimmed();
     if (arguments.isEmpty()) {
-        m_program.messages().report(this, QStringLiteral("Torvane"), owfs::noArguments(),
-                                    ui::MessageService::Icon::Exclamation);
+        m_program.messages().report(this, tr("Torvane"), owfs::noArguments(), ui::MessageService::Icon::Exclamation);
         return false;
     }
     m_program.setSetting(PortSection, QStringLiteral("soort"), QStringLiteral("owfs"));
@@ -186,7 +187,7 @@ void PortSettingsDialog::cmdOK_Click() {
     serial.setPortNumber(chosen);
     QString error;
     if (!serial.open(&error)) {
-        m_program.messages().report(this, QStringLiteral("Torvane"), error, ui::MessageService::Icon::Exclamation);
+        m_program.messages().report(this, tr("Torvane"), error, ui::MessageService::Icon::Exclamation);
         serial.setPortNumber(old);
     }
     serial.close();
@@ -210,5 +211,5 @@ void PortSettingsDialog::storeDevicePaths() {
 void PortSettingsDialog::warnAboutBitRate() {
     const QString problem = m_program.link().slowRateProblem();
     if (!problem.isEmpty())
-        m_program.messages().report(this, QStringLiteral("Torvane"), problem, ui::MessageService::Icon::Exclamation);
+        m_program.messages().report(this, tr("Torvane"), problem, ui::MessageService::Icon::Exclamation);
 }

@@ -22,7 +22,7 @@ namespace {
 constexpr quint32 Red = ui::ColorRed;
 constexpr quint32 Green = ui::ColorGreen;
 
-const QString ProbeInUse = QStringLiteral("De Probe is in gebruik bij een ander venster");
+const char* const ProbeInUse = QT_TRANSLATE_NOOP("ProgrammingWindow", "De Probe is in gebruik bij een ander venster");
 
 QLabel* label(QWidget* parent, const char* name, const QString& toolTip, qreal points) {
     auto* l = new QLabel(parent);
@@ -79,18 +79,18 @@ ProgrammingWindow::ProgrammingWindow(Program& program, QWidget* parent) : Progra
 ProgrammingWindow::ProgrammingWindow(Program& program, const QByteArray& keyImage, QWidget* parent)
     : QDialog(parent), m_program(program), m_keyImage(keyImage) {
     setObjectName(QStringLiteral("probfrm"));
-    setWindowTitle(QStringLiteral("Probe Velmora   1.0"));
+    setWindowTitle(tr("Probe Velmora   1.0"));
     setFixedSize(ui::toPixels(4425), ui::toPixels(2655));
     QFont windowFont(QStringLiteral("MS Sans Serif"));
     windowFont.setPointSizeF(13.5);
     windowFont.setBold(true);
     setFont(windowFont);
 
-    Label1 = label(this, "Label1", QStringLiteral("ROM code"), 12);
+    Label1 = label(this, "Label1", tr("ROM code"), 12);
     ui::setGeometryTwips(Label1, 240, 120, 4215, 255);
-    Label2 = label(this, "Label2", QStringLiteral("Type"), 12);
+    Label2 = label(this, "Label2", tr("Type"), 12);
     ui::setGeometryTwips(Label2, 240, 600, 2175, 295);
-    Label3 = label(this, "Label3", QStringLiteral("Family code"), 9.75);
+    Label3 = label(this, "Label3", tr("Family code"), 9.75);
     ui::setGeometryTwips(Label3, 480, 1100, 2055, 250);
     // Held for the transfer decision, written in the background's colour.
     QPalette hidden = Label3->palette();
@@ -109,11 +109,11 @@ ProgrammingWindow::ProgrammingWindow(Program& program, const QByteArray& keyImag
     ProgressBar1->setTextVisible(false);
     ui::setGeometryTwips(ProgressBar1, 480, 1560, 2895, 255);
 
-    imgNotConnected = label(this, "imgNotConnected", QStringLiteral("Geen Probe"), 0);
+    imgNotConnected = label(this, "imgNotConnected", tr("Geen Probe"), 0);
     imgNotConnected->setPixmap(notConnectedPixmap());
     ui::setGeometryTwips(imgNotConnected, 3960, 1080, 240, 240);
 
-    ladercmd = button(this, "ladercmd", QStringLiteral("Opnieuw"));
+    ladercmd = button(this, "ladercmd", tr("Opnieuw"));
     QFont f = ladercmd->font();
     f.setPointSize(12);
     ladercmd->setFont(f);
@@ -122,11 +122,11 @@ ProgrammingWindow::ProgrammingWindow(Program& program, const QByteArray& keyImag
     connect(ladercmd, &QPushButton::clicked, this, &ProgrammingWindow::ladercmd_Click);
 
     Command1 = button(this, "Command1", QString());
-    Command1->setToolTip(QStringLiteral("I/O poort instellen"));
+    Command1->setToolTip(tr("I/O poort instellen"));
     ui::setGeometryTwips(Command1, 0, 1200, 360, 220);
     connect(Command1, &QPushButton::clicked, this, &ProgrammingWindow::Command1_Click);
 
-    controlebtn = button(this, "controlebtn", QStringLiteral("Sleutel controleren"));
+    controlebtn = button(this, "controlebtn", tr("Sleutel controleren"));
     QFont small = controlebtn->font();
     small.setPointSize(8);
     small.setBold(false);
@@ -151,15 +151,16 @@ ProgrammingWindow::ProgrammingWindow(Program& program, const QByteArray& keyImag
             transferEnded(ok, why);
     });
     connect(&adapter, &onewire::Adapter::problem, this, &ProgrammingWindow::adapterProblem);
-    connect(&adapter, &onewire::Adapter::memoryRead, this, [this](bool ok, const QByteArray& memory, const QString& why) {
-        if (!m_program.adapter().answersTo(this) || !m_checkNext || m_unloaded)
-            return;
-        m_checkNext = false;
-        m_needRemoval = true;
-        Label1->setText(QStringLiteral("aanbieden Programmeersleutel"));
-        controlebtn->setEnabled(true);
-        programming::reportKeyCheck(m_program, this, m_keyRomCode, ok, memory, why);
-    });
+    connect(&adapter, &onewire::Adapter::memoryRead, this,
+            [this](bool ok, const QByteArray& memory, const QString& why) {
+                if (!m_program.adapter().answersTo(this) || !m_checkNext || m_unloaded)
+                    return;
+                m_checkNext = false;
+                m_needRemoval = true;
+                Label1->setText(tr("aanbieden Programmeersleutel"));
+                controlebtn->setEnabled(true);
+                programming::reportKeyCheck(m_program, this, m_keyRomCode, ok, memory, why);
+            });
 
     Form_Load();
 }
@@ -169,7 +170,7 @@ ProgrammingWindow::~ProgrammingWindow() {
 }
 
 void ProgrammingWindow::Form_Load() {
-    Label1->setText(QStringLiteral("aanbieden Programmeersleutel"));
+    Label1->setText(tr("aanbieden Programmeersleutel"));
     Timer2->start();
 }
 
@@ -188,7 +189,7 @@ void ProgrammingWindow::done(int result) {
     if (m_state == State::Transferring) {
         // The transfer goes on; the window closes once it has ended.
         m_closePending = true;
-        showWhole(Label4, QStringLiteral("Even geduld: de sleutel wordt nog geschreven"));
+        showWhole(Label4, tr("Even geduld: de sleutel wordt nog geschreven"));
         return;
     }
     Form_Unload();
@@ -200,10 +201,10 @@ void ProgrammingWindow::Timer2_Timer() {
         return;
     onewire::Adapter& adapter = m_program.adapter();
     if (adapter.claimedByOther(this)) {
-        Label4->setText(ProbeInUse);
+        Label4->setText(tr(ProbeInUse));
         return;
     }
-    if (Label4->text() == ProbeInUse)
+    if (Label4->text() == tr(ProbeInUse))
         Label4->clear();
     adapter.probeKey(this); // a request still under way is refused: the next tick asks again
 }
@@ -256,7 +257,7 @@ void ProgrammingWindow::transfer() {
         m_program.link().hideProgress = [this] { ProgressBar1->hide(); };
     // The answers come by pageWritten() and transferEnded(): on the Probe before this returns.
     if (!m_program.adapter().writeImage(m_keyImage, this))
-        transferEnded(false, QStringLiteral("Mislukt: de adapter is nog bezig"));
+        transferEnded(false, tr("Mislukt: de adapter is nog bezig"));
 }
 
 void ProgrammingWindow::pageWritten(int page, bool written) {
@@ -303,7 +304,7 @@ void ProgrammingWindow::adapterProblem(const QString& message) {
         return;
     imgNotConnected->setVisible(true);
     imgNotConnected->setToolTip(message);
-    m_program.messages().report(this, QStringLiteral("Torvane"), message, ui::MessageService::Icon::Exclamation);
+    m_program.messages().report(this, tr("Torvane"), message, ui::MessageService::Icon::Exclamation);
 }
 
 void ProgrammingWindow::showFailed(const QString& why) {
@@ -349,7 +350,7 @@ void ProgrammingWindow::controlebtn_Click() {
     if (m_state == State::Transferring || m_state == State::Done)
         return;
     m_checkNext = true;
-    Label1->setText(QStringLiteral("aanbieden de sleutel om te controleren"));
+    Label1->setText(tr("aanbieden de sleutel om te controleren"));
 }
 
 void ProgrammingWindow::setLabel4Colour(quint32 colour) {
@@ -367,23 +368,23 @@ void ProgrammingWindow::showProbe(const onewire::ProbeResult& probe) {
     case Outcome::OtherEcho:
         break;
     case Outcome::HeldLow:
-        imgNotConnected->setToolTip(QStringLiteral("er antwoordt geen sleutel (de lijn blijft laag)"));
+        imgNotConnected->setToolTip(tr("er antwoordt geen sleutel (de lijn blijft laag)"));
         break;
     case Outcome::Unreadable:
-        imgNotConnected->setToolTip(QStringLiteral("onleesbaar: slecht contact of meer dan één sleutel"));
+        imgNotConnected->setToolTip(tr("onleesbaar: slecht contact of meer dan één sleutel"));
         break;
     case Outcome::TwoKeys:
-        imgNotConnected->setToolTip(QStringLiteral("twee sleutels tegelijk op de Probe"));
+        imgNotConnected->setToolTip(tr("twee sleutels tegelijk op de Probe"));
         break;
     case Outcome::NotConnected:
         imgNotConnected->setVisible(true);
         break;
     case Outcome::Gone:
         imgNotConnected->setVisible(true);
-        imgNotConnected->setToolTip(QStringLiteral("Probe weg: controleer de kabel en kies opnieuw de poort"));
+        imgNotConnected->setToolTip(tr("Probe weg: controleer de kabel en kies opnieuw de poort"));
         break;
     case Outcome::NoKey:
-        imgNotConnected->setToolTip(QStringLiteral("geen sleutel"));
+        imgNotConnected->setToolTip(tr("geen sleutel"));
         break;
     case Outcome::Key:
         m_keyRomCode = probe.serial;
@@ -391,7 +392,7 @@ void ProgrammingWindow::showProbe(const onewire::ProbeResult& probe) {
         imgNotConnected->setVisible(false);
         Label2->setText(probe.typeText);
         Label3->setText(probe.familyText);
-        Label3->setToolTip(QStringLiteral("Family code"));
+        Label3->setToolTip(tr("Family code"));
         break;
     }
 }

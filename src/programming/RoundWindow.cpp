@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString Title = QStringLiteral("Programmeerronde");
+const char* const Title = QT_TRANSLATE_NOOP("RoundWindow", "Programmeerronde");
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -29,8 +29,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 }
 
 QString readerText(const image::MarkedReader& r, bool first = false) {
-    return QStringLiteral("%1 %2 \"%3\"")
-        .arg(first ? QStringLiteral("Lezer") : QStringLiteral("lezer"))
+    return RoundWindow::tr("%1 %2 \"%3\"")
+        .arg(first ? RoundWindow::tr("Lezer") : RoundWindow::tr("lezer"))
         .arg(r.reader)
         .arg(r.name);
 }
@@ -39,7 +39,7 @@ QString readerText(const image::MarkedReader& r, bool first = false) {
 
 RoundWindow::RoundWindow(Program& program, QWidget* parent) : QDialog(parent), m_program(program) {
     setObjectName(QStringLiteral("rondefrm"));
-    setWindowTitle(Title);
+    setWindowTitle(RoundWindow::tr(Title));
     resize(720, 420);
     m_prompt = new QLabel(this);
     m_prompt->setObjectName(QStringLiteral("rondeprompt"));
@@ -50,8 +50,8 @@ RoundWindow::RoundWindow(Program& program, QWidget* parent) : QDialog(parent), m
     m_prompt->setWordWrap(true);
     m_list = new QTableWidget(0, 6, this);
     m_list->setObjectName(QStringLiteral("rondelijst"));
-    m_list->setHorizontalHeaderLabels({QStringLiteral("Lezer"), QStringLiteral("Naam"), QStringLiteral("Lezerkode"),
-                                       QStringLiteral("Status"), QStringLiteral("Sleutel"), QStringLiteral("Tijd")});
+    m_list->setHorizontalHeaderLabels(
+        {tr("Lezer"), tr("Naam"), tr("Lezerkode"), tr("Status"), tr("Sleutel"), tr("Tijd")});
     m_list->verticalHeader()->hide();
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
@@ -60,11 +60,11 @@ RoundWindow::RoundWindow(Program& program, QWidget* parent) : QDialog(parent), m
     m_bar->setObjectName(QStringLiteral("rondebalk"));
     m_bar->setRange(0, image::KeyPages);
     m_bar->setTextVisible(false);
-    m_overslaan = button(this, "overslaanbtn", QStringLiteral("Overslaan"));
-    m_stoppen = button(this, "stoppenbtn", QStringLiteral("Stoppen"));
-    m_controle = button(this, "controlebtn", QStringLiteral("Sleutel controleren"));
-    m_pdf = button(this, "pdfbtn", QStringLiteral("Afdrukken (PDF)"));
-    m_sluiten = button(this, "sluitenbtn", QStringLiteral("Sluiten"));
+    m_overslaan = button(this, "overslaanbtn", tr("Overslaan"));
+    m_stoppen = button(this, "stoppenbtn", tr("Stoppen"));
+    m_controle = button(this, "controlebtn", tr("Sleutel controleren"));
+    m_pdf = button(this, "pdfbtn", tr("Afdrukken (PDF)"));
+    m_sluiten = button(this, "sluitenbtn", tr("Sluiten"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_overslaan, m_stoppen, m_controle, m_pdf})
         buttons->addWidget(b);
@@ -97,13 +97,14 @@ RoundWindow::RoundWindow(Program& program, QWidget* parent) : QDialog(parent), m
         if (m_program.adapter().answersTo(this) && m_state == State::Writing)
             written(ok, why);
     });
-    connect(&adapter, &onewire::Adapter::memoryRead, this, [this](bool ok, const QByteArray& memory, const QString& why) {
-        if (m_program.adapter().answersTo(this) && m_state == State::Checking)
-            checked(ok, memory, why);
-    });
+    connect(&adapter, &onewire::Adapter::memoryRead, this,
+            [this](bool ok, const QByteArray& memory, const QString& why) {
+                if (m_program.adapter().answersTo(this) && m_state == State::Checking)
+                    checked(ok, memory, why);
+            });
     choosePdfPath = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Opslaan als PDF"), QStringLiteral("ronde.pdf"),
-                                            QStringLiteral("PDF (*.pdf)"));
+        return QFileDialog::getSaveFileName(this, tr("Opslaan als PDF"), QStringLiteral("ronde.pdf"),
+                                            tr("PDF (*.pdf)"));
     };
     load();
 }
@@ -116,9 +117,9 @@ RoundWindow::~RoundWindow() {
 void RoundWindow::load() {
     QList<image::MarkedReader> marked;
     if (const store::Status s = image::markedReaders(m_program.DataDir(), marked); !s)
-        m_program.messages().report(this, Title, s.message(), ui::MessageService::Icon::Exclamation);
+        m_program.messages().report(this, RoundWindow::tr(Title), s.message(), ui::MessageService::Icon::Exclamation);
     for (const image::MarkedReader& r : marked)
-        m_rows.append({r, r.code, QStringLiteral("wachten"), {}, {}, false});
+        m_rows.append({r, r.code, tr("wachten"), {}, {}, false});
     m_list->setRowCount(int(m_rows.size()));
     for (int i = 0; i < m_rows.size(); ++i)
         showRow(i);
@@ -132,7 +133,11 @@ void RoundWindow::load() {
 
 void RoundWindow::showRow(int row) {
     const Row& r = m_rows[row];
-    const QStringList cells = {QString::number(r.reader.reader), r.reader.name, r.code, r.status, r.key,
+    const QStringList cells = {QString::number(r.reader.reader),
+                               r.reader.name,
+                               r.code,
+                               r.status,
+                               r.key,
                                r.when.isValid() ? r.when.toString(QStringLiteral("dd-MM-yy HH:mm:ss")) : QString()};
     for (int c = 0; c < cells.size(); ++c) {
         auto* item = new QTableWidgetItem(cells[c]);
@@ -146,19 +151,19 @@ void RoundWindow::showPrompt() {
     const bool ongoing = m_current >= 0 && m_state != State::Stopped;
     QString text;
     if (m_checkNext)
-        text = m_state == State::WaitingForRemoval ? QStringLiteral("Neem de sleutel weg en bied de sleutel aan die "
-                                                                    "u wilt controleren")
-                                                   : QStringLiteral("Bied de sleutel aan die u wilt controleren");
+        text = m_state == State::WaitingForRemoval ? tr("Neem de sleutel weg en bied de sleutel aan die "
+                                                        "u wilt controleren")
+                                                   : tr("Bied de sleutel aan die u wilt controleren");
     else if (m_state == State::Stopped)
-        text = QStringLiteral("De ronde is gestopt");
+        text = tr("De ronde is gestopt");
     else if (!ongoing)
-        text = m_rows.isEmpty() ? QStringLiteral("Geen gemarkeerde lezers") : QStringLiteral("De ronde is klaar");
+        text = m_rows.isEmpty() ? tr("Geen gemarkeerde lezers") : tr("De ronde is klaar");
     else if (m_state == State::WaitingForRemoval)
-        text = QStringLiteral("Neem de sleutel weg; daarna %1").arg(readerText(m_rows[m_current].reader));
+        text = tr("Neem de sleutel weg; daarna %1").arg(readerText(m_rows[m_current].reader));
     else if (m_state == State::Writing)
-        text = QStringLiteral("Bezig: %1").arg(readerText(m_rows[m_current].reader));
+        text = tr("Bezig: %1").arg(readerText(m_rows[m_current].reader));
     else
-        text = QStringLiteral("%1: aanbieden Programmeersleutel").arg(readerText(m_rows[m_current].reader, true));
+        text = tr("%1: aanbieden Programmeersleutel").arg(readerText(m_rows[m_current].reader, true));
     m_prompt->setText(text);
     m_overslaan->setEnabled(ongoing && m_state != State::Writing);
     m_stoppen->setEnabled(ongoing && m_state != State::Writing);
@@ -181,14 +186,15 @@ void RoundWindow::probed(const onewire::ProbeResult& probe) {
         }
         return;
     }
-    if (m_state != State::WaitingForKey || !probe.found() || !image::isProgrammingKey(probe.familyText.toInt(nullptr, 16)))
+    if (m_state != State::WaitingForKey || !probe.found() ||
+        !image::isProgrammingKey(probe.familyText.toInt(nullptr, 16)))
         return;
     m_keySerial = probe.serial;
     if (m_checkNext) {
         m_state = State::Checking;
         showPrompt();
         if (!m_program.adapter().readMemory(this))
-            checked(false, {}, QStringLiteral("de adapter is nog bezig"));
+            checked(false, {}, tr("de adapter is nog bezig"));
         return;
     }
     write(probe.serial);
@@ -205,7 +211,7 @@ void RoundWindow::prepare() {
             s = image::loadKeyImage(m_program.DataDir(), m_image);
         if (s)
             return;
-        row.status = QStringLiteral("mislukt: ") + s.message();
+        row.status = tr("mislukt: ") + s.message();
         row.finished = true;
         showRow(m_current);
         next(false);
@@ -214,14 +220,14 @@ void RoundWindow::prepare() {
 
 void RoundWindow::write(const QString& serial) {
     Row& row = m_rows[m_current];
-    row.status = QStringLiteral("bezig");
+    row.status = tr("bezig");
     row.key = serial;
     showRow(m_current);
     m_state = State::Writing;
     m_bar->setValue(0);
     showPrompt();
     if (!m_program.adapter().writeImage(m_image, this))
-        written(false, QStringLiteral("Mislukt: de adapter is nog bezig"));
+        written(false, tr("Mislukt: de adapter is nog bezig"));
 }
 
 void RoundWindow::written(bool ok, const QString& why) {
@@ -232,16 +238,15 @@ void RoundWindow::written(bool ok, const QString& why) {
     row.finished = true;
     row.when = QDateTime::currentDateTime();
     if (ok && r) {
-        row.status = QStringLiteral("geprogrammeerd op sleutel ") + m_keySerial;
+        row.status = tr("geprogrammeerd op sleutel ") + m_keySerial;
         // The same key again: what it held for an earlier reader is gone.
         for (int i = 0; i < m_current; ++i)
-            if (m_rows[i].key == m_keySerial && m_rows[i].status.startsWith(QStringLiteral("geprogrammeerd")) &&
-                !m_rows[i].status.contains(QStringLiteral("overschreven"))) {
-                m_rows[i].status += QStringLiteral(" (overschreven door lezer %1)").arg(row.reader.reader);
+            if (m_rows[i].key == m_keySerial && m_rows[i].status == row.status) {
+                m_rows[i].status += tr(" (overschreven door lezer %1)").arg(row.reader.reader);
                 showRow(i);
             }
     } else {
-        row.status = QStringLiteral("mislukt: ") + (ok ? r.status.message() : why);
+        row.status = tr("mislukt: ") + (ok ? r.status.message() : why);
     }
     showRow(m_current);
     next();
@@ -269,7 +274,7 @@ void RoundWindow::next(bool build) {
 void RoundWindow::overslaan_Click() {
     if (m_current < 0 || (m_state != State::WaitingForKey && m_state != State::WaitingForRemoval))
         return;
-    m_rows[m_current].status = QStringLiteral("overgeslagen");
+    m_rows[m_current].status = tr("overgeslagen");
     m_rows[m_current].finished = true;
     showRow(m_current);
     next();
@@ -312,13 +317,15 @@ void RoundWindow::checked(bool ok, const QByteArray& memory, const QString& why)
 
 void RoundWindow::pdf_Click() {
     reports::Table table;
-    table.title = QStringLiteral("Programmeerronde: welke sleutel voor welke deur");
-    table.header = QStringList{QStringLiteral("Lezer"), QStringLiteral("Naam"), QStringLiteral("Lezerkode"),
-                               QStringLiteral("Sleutel"), QStringLiteral("Tijd"), QStringLiteral("Status")};
+    table.title = tr("Programmeerronde: welke sleutel voor welke deur");
+    table.header = QStringList{tr("Lezer"), tr("Naam"), tr("Lezerkode"), tr("Sleutel"), tr("Tijd"), tr("Status")};
     table.rowCount = int(m_rows.size());
     table.cell = [this](int row, int col) {
         const Row& r = m_rows[row];
-        const QStringList cells = {QString::number(r.reader.reader), r.reader.name, r.code, r.key,
+        const QStringList cells = {QString::number(r.reader.reader),
+                                   r.reader.name,
+                                   r.code,
+                                   r.key,
                                    r.when.isValid() ? r.when.toString(QStringLiteral("dd-MM-yy HH:mm")) : QString(),
                                    r.status};
         return cells.value(col);
@@ -327,14 +334,14 @@ void RoundWindow::pdf_Click() {
     if (path.isEmpty())
         return;
     if (const store::Status s = reports::writePdf(table, m_program.SubDir.trimmed(), QDate::currentDate(), path); !s)
-        m_program.messages().report(this, Title, s.message(), ui::MessageService::Icon::Exclamation);
+        m_program.messages().report(this, RoundWindow::tr(Title), s.message(), ui::MessageService::Icon::Exclamation);
 }
 
 void RoundWindow::done(int result) {
     if (m_state == State::Writing || m_state == State::Checking) {
         // The key is being written or read: the window closes once that is over.
         m_closePending = true;
-        m_prompt->setText(QStringLiteral("Even geduld: de sleutel wordt nog geschreven"));
+        m_prompt->setText(tr("Even geduld: de sleutel wordt nog geschreven"));
         return;
     }
     m_timer->stop();

@@ -8,14 +8,21 @@
 #include "site/Operations.h"
 #include "ui/MessageService.h"
 
+#include <QCoreApplication>
 #include <QTimer>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(programming::SleutelLaden)
+};
+} // namespace
 
 namespace programming {
 
 void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
     const QString dataDir = program.DataDir();
     const image::ImageBuild build = site::buildImage(dataDir, readerNumber);
-    const QString title = QStringLiteral("Torvane");
+    const QString title = Text::tr("Torvane");
     if (!build.status) {
         program.messages().report(parent, title, build.status.message(), ui::MessageService::Icon::Exclamation);
         return;

@@ -62,7 +62,7 @@ int ReaderGrid::currentReaderNumber() const {
 }
 
 void ReaderGrid::report(const QString& text) {
-    m_program.messages().report(fg2.window(), QStringLiteral("Torvane"), text, ui::MessageService::Icon::Exclamation);
+    m_program.messages().report(fg2.window(), tr("Torvane"), text, ui::MessageService::Icon::Exclamation);
 }
 
 // ---- loading ----
@@ -87,7 +87,7 @@ void ReaderGrid::fg2_laden() {
         // grid stays empty and takes no edits until a load succeeds.
         fg2.setRows(2);
         if (s.message() != m_loadError)
-            report(s.message() + QStringLiteral("\nDe lezerslijst blijft leeg tot het bestand weer te lezen is."));
+            report(s.message() + tr("\nDe lezerslijst blijft leeg tot het bestand weer te lezen is."));
         m_loadError = s.message();
     }
     fg2.setRow(1);
@@ -98,15 +98,8 @@ void ReaderGrid::fg2_laden() {
 }
 
 void ReaderGrid::writeTitles() {
-    static const QStringList titles = {QString(),
-                                       QString(),
-                                       QStringLiteral("LezerNaam"),
-                                       QStringLiteral("aantalsleutels"),
-                                       QStringLiteral("lezerkode"),
-                                       QStringLiteral("LED"),
-                                       QStringLiteral("Relais"),
-                                       QStringLiteral("Tijd"),
-                                       QStringLiteral("Datum")};
+    const QStringList titles = {QString(), QString(),    tr("LezerNaam"), tr("aantalsleutels"), tr("lezerkode"),
+                                tr("LED"), tr("Relais"), tr("Tijd"),      tr("Datum")};
     fg2.setColAlignment(ColMark, Qt::AlignCenter);
     for (int c = 0; c < ColumnCount; ++c)
         fg2.setTextMatrix(0, c, titles[c]);
@@ -117,7 +110,7 @@ void ReaderGrid::writeTitles() {
 Status ReaderGrid::loadRows() {
     const QString dir = m_program.DataDir();
     if (dir.isEmpty())
-        return Status::fail(QStringLiteral("Er is geen geldige locatie gekozen."));
+        return Status::fail(tr("Er is geen geldige locatie gekozen."));
     m_loaded.clear();
     store::RecordFile file(dir + store::ReaderFileName, AutonoomRecord::Length);
     Status s = file.open();
@@ -219,12 +212,12 @@ void ReaderGrid::Sleutel_Laden() {
     if (m_program.programReader)
         m_program.programReader(currentReaderNumber());
     else
-        m_program.reportMissingWindow(QStringLiteral("Programmeersleutel"));
+        m_program.reportMissingWindow(tr("Programmeersleutel"));
 }
 
 void ReaderGrid::openAccessMatrix() {
     if (!m_program.openAccessMatrix) {
-        m_program.reportMissingWindow(QStringLiteral("Sleutelhouders"));
+        m_program.reportMissingWindow(tr("Sleutelhouders"));
         return;
     }
     if (m_program.mainWindow)
@@ -440,7 +433,7 @@ void ReaderGrid::record_save() {
         return;
     }
     report(r.status.message() +
-           QStringLiteral("\nDe wijziging van lezer %1 staat alleen in de lijst en is niet opgeslagen.").arg(n));
+           tr("\nDe wijziging van lezer %1 staat alleen in de lijst en is niet opgeslagen.").arg(n));
 }
 
 void ReaderGrid::clearProgrammedMark() {
@@ -464,8 +457,8 @@ void ReaderGrid::wiscmd_Click() {
     if (!isReaderRow(row))
         return;
     const QString number = fg2.textMatrix(row, ColNumber);
-    if (m_program.messages().askYesNo(fg2.window(), QStringLiteral("Locatie gegevens weggooien"),
-                                      QStringLiteral("Wissen regel ") + number) != ui::MessageService::Button::Yes)
+    if (m_program.messages().askYesNo(fg2.window(), tr("Locatie gegevens weggooien"), tr("Wissen regel ") + number) !=
+        ui::MessageService::Button::Yes)
         return;
     const int k = int(store::textValue(number));
     fg2.removeItem(row);
@@ -478,7 +471,7 @@ void ReaderGrid::wiscmd_Click() {
         if (r.stale)
             report(r.status.message());
         else if (!r)
-            report(r.status.message() + QStringLiteral("\nLezer %1 is niet verwijderd.").arg(k));
+            report(r.status.message() + tr("\nLezer %1 is niet verwijderd.").arg(k));
     }
     fg2_laden();
     fg2.setTopRow(std::min(top, fg2.rows() - 1));

@@ -2,6 +2,7 @@
 
 #include "store/RecordFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -10,6 +11,12 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <vector>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(reports::Printing)
+};
+} // namespace
 
 namespace reports {
 
@@ -160,7 +167,7 @@ std::vector<double> naturalWidths(const Table& table, const PageFont& plain, con
     std::vector<double> width(static_cast<size_t>(cols));
     lineBreaks.assign(size_t(cols), false);
     for (int c = 0; c < cols; ++c)
-        width[size_t(c)] = widestLine(table.header[c], bold);
+        width[size_t(c)] = widestLine(headerText(table, c), bold);
     // The matrix repeats "1" and "2" in every column: a text like the one before is not measured again.
     std::vector<QString> last(static_cast<size_t>(cols));
     std::vector<double> lastWidth(size_t(cols), 0);
@@ -239,7 +246,7 @@ int linesOf(const Layout& layout, const std::function<QString(int)>& text, const
 void splitRows(const Table& table, Layout& layout) {
     if (std::find(layout.wraps.begin(), layout.wraps.end(), true) != layout.wraps.end()) {
         layout.headerLines = linesOf(
-            layout, [&](int c) { return table.header[c]; }, layout.bold);
+            layout, [&](int c) { return headerText(table, c); }, layout.bold);
         layout.rowLines.resize(size_t(table.rowCount));
         for (int r = 0; r < table.rowCount; ++r)
             layout.rowLines[size_t(r)] = linesOf(
@@ -275,8 +282,7 @@ Layout layoutOf(const Table& table, const QString& siteName, const QDate& date, 
     layout.height = pagePoints.height() - 2 * MarginPoints;
     layout.head = wrapped(titleOf(table, siteName), layout.width, layout.titleFont);
     layout.titleLines = std::max(1, int(layout.head.size()));
-    layout.head
-        << QStringLiteral("Datum: %1").arg(QLocale(QLocale::Dutch).toString(date, QStringLiteral("d MMMM yyyy")));
+    layout.head << Text::tr("Datum: %1").arg(QLocale(QLocale::Dutch).toString(date, Text::tr("d MMMM yyyy")));
     for (const QString& note : table.notes)
         layout.head << wrapped(note, layout.width, layout.plain);
     if (!isMatrix(table)) {
@@ -379,7 +385,7 @@ void drawRow(PageWriter& out, const Layout& layout, const QList<int>& columns, d
 void drawTablePage(PageWriter& out, const Table& table, const Layout& layout, const QList<int>& columns, double top,
                    int first, int last) {
     std::vector<double> bottoms{top};
-    drawRow(out, layout, columns, top, layout.bold, [&](int c) { return table.header[c]; });
+    drawRow(out, layout, columns, top, layout.bold, [&](int c) { return headerText(table, c); });
     bottoms.push_back(top + layout.rowHeight(layout.headerLines));
     for (int r = first; r < last; ++r) {
         drawRow(out, layout, columns, bottoms.back(), layout.plain, [&](int c) { return table.cell(r, c); });
@@ -402,7 +408,7 @@ void drawLegend(PageWriter& out, const Table& table, const Layout& layout) {
         double top = out.startPage();
         int rows = layout.legendRows;
         if (next == 0) {
-            out.text(layout.titleFont, MarginPoints, top, QStringLiteral("Lezers"));
+            out.text(layout.titleFont, MarginPoints, top, Text::tr("Lezers"));
             top += layout.titleFont.line();
             rows = layout.legendRowsFirst;
         }
@@ -448,8 +454,8 @@ int pageCount(const Table& table, const QString& siteName) {
 store::Status writePdf(const Table& table, const QString& siteName, const QDate& date, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return store::Status::fail(QStringLiteral("Het bestand %1 kan niet worden geschreven: %2")
-                                       .arg(store::fileLabel(path), file.errorString()));
+        return store::Status::fail(
+            Text::tr("Het bestand %1 kan niet worden geschreven: %2").arg(store::fileLabel(path), file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setTitle(titleOf(table, siteName));
@@ -458,8 +464,8 @@ store::Status writePdf(const Table& table, const QString& siteName, const QDate&
         printTable(table, siteName, date, writer);
     }
     if (file.error() != QFileDevice::NoError)
-        return store::Status::fail(QStringLiteral("Het bestand %1 kan niet worden geschreven: %2")
-                                       .arg(store::fileLabel(path), file.errorString()));
+        return store::Status::fail(
+            Text::tr("Het bestand %1 kan niet worden geschreven: %2").arg(store::fileLabel(path), file.errorString()));
     return store::Status::ok();
 }
 

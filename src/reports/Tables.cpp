@@ -4,8 +4,15 @@
 #include "store/Csv.h"
 #include "store/TextCodec.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <bit>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(reports::Tables)
+};
+} // namespace
 
 namespace reports {
 
@@ -34,8 +41,12 @@ void setRows(Table& table, QList<QStringList> rows) {
     table.cell = [rows = std::move(rows)](int row, int col) { return rows[row].value(col); };
 }
 
-const QString NotReaching = QStringLiteral("komt niet in de lezer: na de %1e sleutel").arg(image::MaxImageKeys);
-const QString LeftOut = QStringLiteral("geen sleutelcode van vier tekens: blijft buiten de lezer");
+QString notReaching() {
+    return Text::tr("komt niet in de lezer: na de %1e sleutel").arg(image::MaxImageKeys);
+}
+QString leftOut() {
+    return Text::tr("geen sleutelcode van vier tekens: blijft buiten de lezer");
+}
 
 // A holder's place in a list that is in record order; -1 when absent.
 int placeIn(const std::vector<int>& list, int k) {
@@ -48,32 +59,34 @@ int placeIn(const std::vector<int>& list, int k) {
 Table readerTable(const Site& site, int n) {
     Table t;
     const store::AutonoomRecord reader = site.reader(n);
-    t.title = QStringLiteral("Lezer %1: %2").arg(n).arg(shownText(reader.LezerNaam()));
-    t.header = QStringList{QStringLiteral("lijst"), QStringLiteral("nummer"), QStringLiteral("naam"),
-                           QStringLiteral("sleutelcode"), QStringLiteral("opmerking")};
+    t.title = Text::tr("Lezer %1: %2").arg(n).arg(shownText(reader.LezerNaam()));
+    t.header = QStringList{QStringLiteral(QT_TRANSLATE_NOOP("reports::Tables", "lijst")),
+                           QStringLiteral(QT_TRANSLATE_NOOP("reports::Tables", "nummer")),
+                           QStringLiteral(QT_TRANSLATE_NOOP("reports::Tables", "naam")),
+                           QStringLiteral(QT_TRANSLATE_NOOP("reports::Tables", "sleutelcode")),
+                           QStringLiteral(QT_TRANSLATE_NOOP("reports::Tables", "opmerking"))};
     t.csvColumns = 4;
-    t.notes << QStringLiteral("Lezerkode: %1").arg(shownText(reader.LezerKode()));
+    t.notes << Text::tr("Lezerkode: %1").arg(shownText(reader.LezerKode()));
     t.notes << (reader.Gewijzigd() == QStringLiteral("X")
-                    ? QStringLiteral("Gemarkeerd voor programmeren (%1)").arg(shownText(reader.Datum()))
-                    : QStringLiteral("Niet gemarkeerd voor programmeren"));
+                    ? Text::tr("Gemarkeerd voor programmeren (%1)").arg(shownText(reader.Datum()))
+                    : Text::tr("Niet gemarkeerd voor programmeren"));
     if (n > store::MaxAccessReaders || n < 1) {
-        t.notes
-            << QStringLiteral("Alleen de lezers 1 tot en met %1 hebben toegangsrechten.").arg(store::MaxAccessReaders);
+        t.notes << Text::tr("Alleen de lezers 1 tot en met %1 hebben toegangsrechten.").arg(store::MaxAccessReaders);
         setRows(t, {});
         t.csvRows = 0;
         return t;
     }
     const image::ReaderKeys& keys = site.keyLists()[size_t(n - 1)];
-    t.notes << QStringLiteral("Eerste lijst: %1 sleutel(s); tweede lijst: %2 sleutel(s)")
+    t.notes << Text::tr("Eerste lijst: %1 sleutel(s); tweede lijst: %2 sleutel(s)")
                    .arg(keys.first.size())
                    .arg(keys.second.size());
     if (keys.count() > image::MaxImageKeys)
-        t.notes << QStringLiteral("%1 sleutels, maar een Programmeersleutel bevat er ten hoogste %2.")
+        t.notes << Text::tr("%1 sleutels, maar een Programmeersleutel bevat er ten hoogste %2.")
                        .arg(keys.count())
                        .arg(image::MaxImageKeys);
     if (keys.badHolder)
-        t.notes << QStringLiteral("Sleutelhouder %1 heeft een ongeldige sleutelcode: de lezer kan zo niet worden "
-                                  "geprogrammeerd. De lijsten stoppen voor deze sleutelhouder.")
+        t.notes << Text::tr("Sleutelhouder %1 heeft een ongeldige sleutelcode: de lezer kan zo niet worden "
+                            "geprogrammeerd. De lijsten stoppen voor deze sleutelhouder.")
                        .arg(keys.badHolder);
     const int listed = keys.count();
     t.rowCount = listed + int(keys.withoutKey.size());
@@ -94,7 +107,7 @@ Table readerTable(const Site& site, int n) {
         case 3:
             return holderText(site, k, SleutelRecord::field("SleutelCode"));
         default:
-            return !inLists ? LeftOut : row >= image::MaxImageKeys ? NotReaching : QString();
+            return !inLists ? leftOut() : row >= image::MaxImageKeys ? notReaching() : QString();
         }
     };
     return t;
@@ -103,13 +116,15 @@ Table readerTable(const Site& site, int n) {
 Table holderTable(const Site& site, int k) {
     Table t;
     const SleutelRecord holder = site.holder(k);
-    t.title = QStringLiteral("Sleutelhouder %1: %2").arg(k).arg(shownText(holder.Naam()));
-    t.header = QStringList{QStringLiteral("lijst"), QStringLiteral("lezer"), QStringLiteral("naam"),
-                           QStringLiteral("opmerking")};
+    t.title = Text::tr("Sleutelhouder %1: %2").arg(k).arg(shownText(holder.Naam()));
+    t.header = QStringList{QStringLiteral(QT_TRANSLATE_NOOP("reports::Tables", "lijst")),
+                           QStringLiteral(QT_TRANSLATE_NOOP("reports::Tables", "lezer")),
+                           QStringLiteral(QT_TRANSLATE_NOOP("reports::Tables", "naam")),
+                           QStringLiteral(QT_TRANSLATE_NOOP("reports::Tables", "opmerking"))};
     t.csvColumns = 3;
-    t.notes << QStringLiteral("Sleutelcode: %1").arg(shownText(holder.SleutelCode()));
+    t.notes << Text::tr("Sleutelcode: %1").arg(shownText(holder.SleutelCode()));
     if (!holder.isValid())
-        t.notes << QStringLiteral("Niet geldig: staat in geen enkele eerste lijst.");
+        t.notes << Text::tr("Niet geldig: staat in geen enkele eerste lijst.");
     QList<QStringList> reaching[2], others;
     const std::vector<image::ReaderKeys>& lists = site.keyLists();
     for (int r = 0; r < int(lists.size()); ++r) {
@@ -123,10 +138,10 @@ Table holderTable(const Site& site, int k) {
             if (place < image::MaxImageKeys)
                 reaching[l] << QStringList{QString::number(l + 1), lezer, naam};
             else
-                others << QStringList{QString::number(l + 1), lezer, naam, NotReaching};
+                others << QStringList{QString::number(l + 1), lezer, naam, notReaching()};
         }
         if (placeIn(keys.withoutKey, k) >= 0)
-            others << QStringList{QStringLiteral("-"), lezer, naam, LeftOut};
+            others << QStringList{QStringLiteral("-"), lezer, naam, leftOut()};
     }
     t.csvRows = int(reaching[0].size() + reaching[1].size());
     setRows(t, reaching[0] + reaching[1] + others);
@@ -135,8 +150,10 @@ Table holderTable(const Site& site, int k) {
 
 Table markedTable(const Site& site) {
     Table t;
-    t.title = QStringLiteral("Lezers gemarkeerd voor programmeren");
-    t.header = QStringList{QStringLiteral("lezer"), QStringLiteral("naam"), QStringLiteral("datum")};
+    t.title = Text::tr("Lezers gemarkeerd voor programmeren");
+    t.header = QStringList{QStringLiteral(QT_TRANSLATE_NOOP("reports::Tables", "lezer")),
+                           QStringLiteral(QT_TRANSLATE_NOOP("reports::Tables", "naam")),
+                           QStringLiteral(QT_TRANSLATE_NOOP("reports::Tables", "datum"))};
     QList<QStringList> rows;
     for (int n = 1; n <= site.readerCount(); ++n) {
         const store::AutonoomRecord r = site.reader(n);
@@ -149,8 +166,9 @@ Table markedTable(const Site& site) {
 
 Table matrixTable(const Site& site) {
     Table t;
-    t.title = QStringLiteral("Toegangsmatrix");
-    t.header = QStringList{QStringLiteral("nummer"), QStringLiteral("naam")};
+    t.title = Text::tr("Toegangsmatrix");
+    t.header = QStringList{QStringLiteral(QT_TRANSLATE_NOOP("reports::Tables", "nummer")),
+                           QStringLiteral(QT_TRANSLATE_NOOP("reports::Tables", "naam"))};
     const int m = site.readerCount();
     for (int n = 1; n <= m; ++n) {
         t.header << QString::number(n);
@@ -158,7 +176,7 @@ Table matrixTable(const Site& site) {
     }
     t.fixedColumns = 2;
     t.rowCount = site.holderCount();
-    t.notes << QStringLiteral("1: eerste lijst, 2: tweede lijst");
+    t.notes << Text::tr("1: eerste lijst, 2: tweede lijst");
     static const QString one = QStringLiteral("1"), two = QStringLiteral("2");
     t.cell = [&site](int row, int col) -> QString {
         if (col == 0)
@@ -174,11 +192,15 @@ Table matrixTable(const Site& site) {
     return t;
 }
 
+QString headerText(const Table& table, int c) {
+    return QCoreApplication::translate("reports::Tables", table.header[c].toUtf8().constData());
+}
+
 QString plainText(const Table& table) {
     const int cols = table.columnCount();
     std::vector<qsizetype> width(size_t(cols), 0);
     for (int c = 0; c < cols; ++c)
-        width[size_t(c)] = table.header[c].size();
+        width[size_t(c)] = headerText(table, c).size();
     for (int r = 0; r < table.rowCount; ++r)
         for (int c = 0; c < cols; ++c)
             width[size_t(c)] = std::max(width[size_t(c)], table.cell(r, c).size());
@@ -195,7 +217,7 @@ QString plainText(const Table& table) {
     QString out = table.title + u'\n';
     for (const QString& note : table.notes)
         out += note + u'\n';
-    out += u'\n' + line([&](int c) { return table.header[c]; });
+    out += u'\n' + line([&](int c) { return headerText(table, c); });
     for (int r = 0; r < table.rowCount; ++r)
         out += line([&](int c) { return table.cell(r, c); });
     if (!table.legend.isEmpty())

@@ -49,10 +49,12 @@ Table markedTable(const Site& site);
 // Columns: nummer;naam;1;2;...;M.
 Table matrixTable(const Site& site);
 
+// A column's title as shown on screen, in text and on paper; the CSV keeps `header` as it is.
+QString headerText(const Table& table, int c);
+
 // Plain aligned text: the title, the notes, a header line and the rows.
 QString plainText(const Table& table);
 // The CSV file of a table (its CSV rows and columns).
 QByteArray csvBytes(const Table& table);
-
 
 } // namespace reports

@@ -35,7 +35,7 @@ namespace {
 
 QPointer<ReportsWindow> s_current;
 
-const QString Caption = QStringLiteral("Overzichten");
+const char* const Caption = QT_TRANSLATE_NOOP("reportwindow::ReportsWindow", "Overzichten");
 // The wait cursor while paper or a PDF is made.
 struct BusyCursor {
     BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -91,14 +91,14 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    return m_table.header.value(section);
+    return section < m_table.columnCount() ? reports::headerText(m_table, section) : QString();
 }
 
 // ---- the window
 
 ReportsWindow::ReportsWindow(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
     setObjectName(QStringLiteral("overzichten"));
-    setWindowTitle(Caption);
+    setWindowTitle(tr(Caption));
     ui::useDesignFont(this);
     createControls();
     chooseFile = [this](const QString& caption, const QString& suggested, const QString& filter, bool save) {
@@ -126,8 +126,7 @@ void ReportsWindow::createControls() {
     };
     m_weergave = new QComboBox(this);
     m_weergave->setObjectName(QStringLiteral("weergave"));
-    m_weergave->addItems({QStringLiteral("Per lezer"), QStringLiteral("Per sleutelhouder"),
-                          QStringLiteral("Gemarkeerde lezers"), QStringLiteral("Toegangsmatrix")});
+    m_weergave->addItems({tr("Per lezer"), tr("Per sleutelhouder"), tr("Gemarkeerde lezers"), tr("Toegangsmatrix")});
     m_keuze = new QComboBox(this);
     m_keuze->setObjectName(QStringLiteral("keuze"));
     m_keuze->setMinimumContentsLength(30);
@@ -142,12 +141,12 @@ void ReportsWindow::createControls() {
     m_tabel->verticalHeader()->hide();
     m_tabel->horizontalHeader()->setStretchLastSection(true);
 
-    m_afdrukcmd = button("afdrukcmd", QStringLiteral("Afdrukken"));
-    m_pdfcmd = button("pdfcmd", QStringLiteral("Opslaan als PDF"));
-    m_csvcmd = button("csvcmd", QStringLiteral("Opslaan als CSV"));
-    m_exportcmd = button("exportcmd", QStringLiteral("Sleutelhouders exporteren"));
-    m_importcmd = button("importcmd", QStringLiteral("Sleutelhouders importeren"));
-    m_cancelcmd = button("cancelcmd", QStringLiteral("Sluiten"));
+    m_afdrukcmd = button("afdrukcmd", tr("Afdrukken"));
+    m_pdfcmd = button("pdfcmd", tr("Opslaan als PDF"));
+    m_csvcmd = button("csvcmd", tr("Opslaan als CSV"));
+    m_exportcmd = button("exportcmd", tr("Sleutelhouders exporteren"));
+    m_importcmd = button("importcmd", tr("Sleutelhouders importeren"));
+    m_cancelcmd = button("cancelcmd", tr("Sluiten"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_weergave);
@@ -162,7 +161,7 @@ void ReportsWindow::createControls() {
     viewActions->addStretch();
 
     // The actions on the site's data: the key-holder CSV first, room for more after them.
-    auto* beheer = new QGroupBox(QStringLiteral("Gegevens"), this);
+    auto* beheer = new QGroupBox(tr("Gegevens"), this);
     beheer->setObjectName(QStringLiteral("beheer"));
     m_beheerLayout = new QHBoxLayout(beheer);
     m_beheerLayout->setAlignment(Qt::AlignLeft); // so buttons appended later line up after these
@@ -256,11 +255,10 @@ void ReportsWindow::refreshView() {
         break;
     }
     if (m_site.dataDir().isEmpty())
-        table.notes =
-            QStringList{QStringLiteral("Er is geen locatie gekozen (knop \"Locaties\" in het hoofdvenster).")};
+        table.notes = QStringList{tr("Er is geen locatie gekozen (knop \"Locaties\" in het hoofdvenster).")};
     else if (!table.cell)
-        table.notes << (view() == reports::View::Reader ? QStringLiteral("Deze locatie heeft geen lezers.")
-                                                        : QStringLiteral("Deze locatie heeft geen sleutelhouders."));
+        table.notes << (view() == reports::View::Reader ? tr("Deze locatie heeft geen lezers.")
+                                                        : tr("Deze locatie heeft geen sleutelhouders."));
     m_notities->setText(table.notes.join(u'\n'));
     m_model->setTable(std::move(table));
     // Narrow columns for the matrix's "1" and "2"; no fitting to contents on a large table.
@@ -290,9 +288,8 @@ bool ReportsWindow::longPrintConfirmed() {
     const int pages = reports::pageCount(m_model->table(), m_site.name());
     if (pages <= LongPrint)
         return true;
-    return m_program.messages().askYesNo(
-               this, QStringLiteral("Afdrukken"),
-               QStringLiteral("Dit overzicht beslaat %1 bladzijden (A4). Toch afdrukken?").arg(pages)) ==
+    return m_program.messages().askYesNo(this, tr("Afdrukken"),
+                                         tr("Dit overzicht beslaat %1 bladzijden (A4). Toch afdrukken?").arg(pages)) ==
            ui::MessageService::Button::Yes;
 }
 
@@ -308,8 +305,8 @@ void ReportsWindow::afdrukcmd_Click() {
 }
 
 void ReportsWindow::pdfcmd_Click() {
-    const QString path = chooseFile(QStringLiteral("Opslaan als PDF"), suggestedName(QStringLiteral("pdf")),
-                                    QStringLiteral("PDF (*.pdf)"), true);
+    const QString path =
+        chooseFile(tr("Opslaan als PDF"), suggestedName(QStringLiteral("pdf")), tr("PDF (*.pdf)"), true);
     if (path.isEmpty())
         return;
     QString pdf;
@@ -330,49 +327,46 @@ bool ReportsWindow::saveBytes(const QString& caption, const QString& extension, 
 }
 
 void ReportsWindow::csvcmd_Click() {
-    (void)saveBytes(QStringLiteral("Opslaan als CSV"), QStringLiteral("csv"), QStringLiteral("CSV (*.csv)"),
+    (void)saveBytes(tr("Opslaan als CSV"), QStringLiteral("csv"), tr("CSV (*.csv)"),
                     reports::csvBytes(m_model->table()));
 }
 
 void ReportsWindow::exportcmd_Click() {
-    const QString path =
-        chooseFile(QStringLiteral("Sleutelhouders exporteren"), m_site.name() + QStringLiteral(" sleutelhouders.csv"),
-                   QStringLiteral("CSV (*.csv)"), true);
+    const QString path = chooseFile(tr("Sleutelhouders exporteren"),
+                                    m_site.name() + QStringLiteral(" sleutelhouders.csv"), tr("CSV (*.csv)"), true);
     if (path.isEmpty())
         return;
     // Read again: the rows shown may be older than the files, or their read may have failed.
     site::Site site;
     if (const store::Status s = site.load(m_program.DataDir()); !s) {
-        report(store::Status::fail(s.message() + QStringLiteral("\nEr is niets geëxporteerd.")));
+        report(store::Status::fail(s.message() + tr("\nEr is niets geëxporteerd.")));
         return;
     }
     report(store::writeOutputFile(path, site.dataDir(), site::exportKeyHolders(site)));
 }
 
 void ReportsWindow::importcmd_Click() {
-    const QString title = QStringLiteral("Sleutelhouders importeren");
+    const QString title = tr("Sleutelhouders importeren");
     if (accessmatrix::currentMatrix() || keyholders::currentEditor()) {
-        m_program.messages().report(
-            this, title,
-            QStringLiteral("Sluit eerst de sleutelhouders en de toegangsmatrix: zolang die open "
-                           "zijn, kunnen er geen sleutelhouders worden ingelezen."),
-            ui::MessageService::Icon::Exclamation);
+        m_program.messages().report(this, title,
+                                    tr("Sluit eerst de sleutelhouders en de toegangsmatrix: zolang die open "
+                                       "zijn, kunnen er geen sleutelhouders worden ingelezen."),
+                                    ui::MessageService::Icon::Exclamation);
         return;
     }
     if (m_site.dataDir().isEmpty())
         return;
-    const QString path = chooseFile(title, QString(), QStringLiteral("CSV (*.csv *.txt);;Alle bestanden (*)"), false);
+    const QString path = chooseFile(title, QString(), tr("CSV (*.csv *.txt);;Alle bestanden (*)"), false);
     if (path.isEmpty())
         return;
     // Planned against the files as they are now; a file that cannot be read stops it.
     const site::ImportResult r =
         site::importKeyHolders(m_program.DataDir(), path, [&](const site::Site& site, const site::ImportPlan& plan) {
-            const QString question =
-                QStringLiteral("%1 nieuwe sleutelhouder(s) toevoegen aan \"%2\"? %3 lezer(s) krijgen "
-                               "de markering voor programmeren.")
-                    .arg(plan.holders.size())
-                    .arg(site.name())
-                    .arg(plan.marked.size());
+            const QString question = tr("%1 nieuwe sleutelhouder(s) toevoegen aan \"%2\"? %3 lezer(s) krijgen "
+                                        "de markering voor programmeren.")
+                                         .arg(plan.holders.size())
+                                         .arg(site.name())
+                                         .arg(plan.marked.size());
             return m_program.messages().askYesNo(this, title, question) == ui::MessageService::Button::Yes;
         });
     if (!r.status) {
@@ -382,15 +376,15 @@ void ReportsWindow::importcmd_Click() {
     if (!r.plan.ok()) {
         QStringList reasons = r.plan.refusals.mid(0, ReasonsShown);
         if (r.plan.refusals.size() > ReasonsShown)
-            reasons << QStringLiteral("… en nog %1 andere").arg(r.plan.refusals.size() - ReasonsShown);
-        m_program.messages().report(this, title, QStringLiteral("Er is niets ingelezen:\n") + reasons.join(u'\n'),
+            reasons << tr("… en nog %1 andere").arg(r.plan.refusals.size() - ReasonsShown);
+        m_program.messages().report(this, title, tr("Er is niets ingelezen:\n") + reasons.join(u'\n'),
                                     ui::MessageService::Icon::Exclamation);
         return;
     }
     if (r.plan.holders.isEmpty()) {
         m_program.messages().report(this, title,
-                                    QStringLiteral("Het bestand bevat geen sleutelhouders; er is niets "
-                                                   "ingelezen."),
+                                    tr("Het bestand bevat geen sleutelhouders; er is niets "
+                                       "ingelezen."),
                                     ui::MessageService::Icon::Information);
         return;
     }
@@ -398,14 +392,14 @@ void ReportsWindow::importcmd_Click() {
         return; // the user said no
     m_program.noteLogged(r.logged);
     reload();
-    report(r.status, QStringLiteral("Ingelezen: ") + r.plan.summary());
+    report(r.status, tr("Ingelezen: ") + r.plan.summary());
 }
 
 void ReportsWindow::report(const store::Status& status, const QString& done) {
     if (!status)
-        m_program.messages().report(this, Caption, status.message(), ui::MessageService::Icon::Exclamation);
+        m_program.messages().report(this, tr(Caption), status.message(), ui::MessageService::Icon::Exclamation);
     else if (!done.isEmpty())
-        m_program.messages().report(this, Caption, done, ui::MessageService::Icon::Information);
+        m_program.messages().report(this, tr(Caption), done, ui::MessageService::Icon::Information);
 }
 
 bool ReportsWindow::event(QEvent* event) {

@@ -1,10 +1,10 @@
 #include "SimProbeWindow.h"
 
-#include "sim/SimChannel.h"
 #include "demo/VirtualKeys.h"
-#include "onewire/Crc8.h"
 #include "image/ImageDecode.h"
+#include "onewire/Crc8.h"
 #include "programming/Modal.h"
+#include "sim/SimChannel.h"
 
 #include <QDialog>
 #include <QFontDatabase>
@@ -42,13 +42,13 @@ quint64 serialOf(const QByteArray& rom) {
 SimProbeWindow::SimProbeWindow(sim::SimulatedLink& sim, QWidget* parent)
     : QWidget(parent, Qt::Window), m_sim(sim), m_watch(new QTimer(this)) {
     setObjectName(QStringLiteral("simfrm"));
-    setWindowTitle(QStringLiteral("Gesimuleerde Probe"));
+    setWindowTitle(tr("Gesimuleerde Probe"));
 
     sleutellst = new QListWidget(this);
     sleutellst->setObjectName(QStringLiteral("sleutellst"));
-    aanbiedcmd = button(QStringLiteral("Aanbieden"), "aanbiedcmd", this);
-    wegneemcmd = button(QStringLiteral("Wegnemen"), "wegneemcmd", this);
-    nieuwcmd = button(QStringLiteral("Nieuwe sleutel"), "nieuwcmd", this);
+    aanbiedcmd = button(tr("Aanbieden"), "aanbiedcmd", this);
+    wegneemcmd = button(tr("Wegnemen"), "wegneemcmd", this);
+    nieuwcmd = button(tr("Nieuwe sleutel"), "nieuwcmd", this);
     probelbl = new QLabel(this);
     probelbl->setObjectName(QStringLiteral("probelbl"));
     geheugenlbl = new QLabel(this);
@@ -64,7 +64,7 @@ SimProbeWindow::SimProbeWindow(sim::SimulatedLink& sim, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(nieuwcmd);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Sleutels (dubbelklik: aanbieden)"), this));
+    layout->addWidget(new QLabel(tr("Sleutels (dubbelklik: aanbieden)"), this));
     layout->addWidget(sleutellst, 2);
     layout->addLayout(buttons);
     layout->addWidget(probelbl);
@@ -110,7 +110,7 @@ int SimProbeWindow::addNewKey() {
         for (const int key : m_keys)
             taken = taken || (bus.rom(key).at(0) == 0x01 && serialOf(bus.rom(key)) == serial);
     }
-    return addKey(QStringLiteral("Nieuwe sleutel %1").arg(++m_newKeys), 0x01, serial);
+    return addKey(tr("Nieuwe sleutel %1").arg(++m_newKeys), 0x01, serial);
 }
 
 void SimProbeWindow::present(int key) {
@@ -141,7 +141,7 @@ QString SimProbeWindow::itemText(int row) const {
                        .arg(bus.isOn(key) ? QStringLiteral("\u25CF ") : QStringLiteral("   "), m_names[row],
                             onewire::FamilyNames(quint8(rom[0])), demo::romCode(serial));
     if (!bus.isMemoryKey(key))
-        text += QStringLiteral(" (sleutelcode %1)").arg(demo::keyCode(serial));
+        text += tr(" (sleutelcode %1)").arg(demo::keyCode(serial));
     return text;
 }
 
@@ -155,8 +155,7 @@ void SimProbeWindow::refresh() {
         if (m_sim.bus().isOn(m_keys[row]))
             on << m_names[row];
     }
-    probelbl->setText(QStringLiteral("Op de Probe: %1")
-                          .arg(on.isEmpty() ? QStringLiteral("geen sleutel") : on.join(QStringLiteral(", "))));
+    probelbl->setText(tr("Op de Probe: %1").arg(on.isEmpty() ? tr("geen sleutel") : on.join(QStringLiteral(", "))));
     if (!m_sim.link.busy())
         showMemory();
 }
@@ -165,16 +164,14 @@ void SimProbeWindow::showMemory() {
     const int row = rowOf(m_memoryKey);
     if (row < 0)
         return;
-    const QString title = QStringLiteral("Geheugen van %1:").arg(m_names[row]);
+    const QString title = tr("Geheugen van %1:").arg(m_names[row]);
     const QByteArray memory = m_sim.bus().memory(m_memoryKey);
     if (geheugenlbl->text() == title && memory == m_shownMemory)
         return;
     geheugenlbl->setText(title);
     m_shownMemory = memory;
-    const image::DecodedImage image =
-        image::decodeImage(memory, image::DecodedImage::Source::KeyMemory);
-    geheugentxt->setPlainText(image.blank() ? QStringLiteral("Nog niet beschreven.")
-                                            : image::describeImage(image).join(u'\n'));
+    const image::DecodedImage image = image::decodeImage(memory, image::DecodedImage::Source::KeyMemory);
+    geheugentxt->setPlainText(image.blank() ? tr("Nog niet beschreven.") : image::describeImage(image).join(u'\n'));
 }
 
 SimProbeWindow* openSimProbeWindow(sim::SimulatedLink& sim, QWidget* mainWindow) {

@@ -4,7 +4,14 @@
 #include "store/DataFiles.h"
 #include "store/SafeFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(site::Import)
+};
+} // namespace
 
 namespace site {
 
@@ -27,7 +34,7 @@ store::Status writeImport(const Site& site, const ImportPlan& plan) {
 }
 
 store::Status notImported(const store::Status& why) {
-    return store::Status::fail(why.message() + QStringLiteral("\nEr is niets ingelezen."));
+    return store::Status::fail(why.message() + Text::tr("\nEr is niets ingelezen."));
 }
 
 } // namespace

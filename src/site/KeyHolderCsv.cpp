@@ -4,7 +4,14 @@
 #include "store/Csv.h"
 #include "store/TextCodec.h"
 
+#include <QCoreApplication>
 #include <QHash>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(site::KeyHolderCsv)
+};
+} // namespace
 
 namespace site {
 
@@ -47,15 +54,15 @@ bool isHexCode(const QString& code) {
 // Why a text cannot go into a field of `width` characters; empty when it can.
 QString textFault(const QString& text, int width) {
     if (text.size() > width)
-        return QStringLiteral("is langer dan %1 tekens").arg(width);
+        return Text::tr("is langer dan %1 tekens").arg(width);
     for (QChar c : text)
         if (c.unicode() >= 0x80 && !store::isRepresentable(c))
-            return QStringLiteral("bevat het teken \"%1\", dat niet in het bestand kan").arg(c);
+            return Text::tr("bevat het teken \"%1\", dat niet in het bestand kan").arg(c);
     return {};
 }
 
 QString notUtf8() {
-    return QStringLiteral("de tekst is geen UTF-8, maar het bestand wel; sla het bestand opnieuw op als \"CSV UTF-8\"");
+    return Text::tr("de tekst is geen UTF-8, maar het bestand wel; sla het bestand opnieuw op als \"CSV UTF-8\"");
 }
 
 // The access set a toegang field names (reader numbers separated by blanks), or why it is refused.
@@ -74,12 +81,11 @@ QByteArray readerSet(QStringView text, int readers, QString* fault) {
         for (QChar c : word)
             n = c >= u'0' && c <= u'9' && n >= 0 && n <= store::MaxAccessReaders ? n * 10 + (c.unicode() - u'0') : -1;
         if (n < 1 || n > store::MaxAccessReaders) {
-            *fault =
-                QStringLiteral("\"%1\" is geen lezernummer van 1 tot en met %2").arg(word).arg(store::MaxAccessReaders);
+            *fault = Text::tr("\"%1\" is geen lezernummer van 1 tot en met %2").arg(word).arg(store::MaxAccessReaders);
             return {};
         }
         if (n > readers) {
-            *fault = QStringLiteral("lezer %1 bestaat niet (de laatste lezer is %2)").arg(n).arg(readers);
+            *fault = Text::tr("lezer %1 bestaat niet (de laatste lezer is %2)").arg(n).arg(readers);
             return {};
         }
         int mode = 1;
@@ -90,30 +96,27 @@ QByteArray readerSet(QStringView text, int readers, QString* fault) {
 
 // The columns of the header, by position; refusals when it is not a key-holder header.
 QList<int> headerColumns(const store::csv::Row& header, QStringList& refusals) {
-    const auto refuse = [&](const QString& why) {
-        refusals << QStringLiteral("rij %1: %2").arg(header.number).arg(why);
-    };
+    const auto refuse = [&](const QString& why) { refusals << Text::tr("rij %1: %2").arg(header.number).arg(why); };
     QList<int> columns;
     if (!header.validText)
         refuse(notUtf8());
     else if (header.fields.join(QString()).contains(QChar(0)))
-        refuse(QStringLiteral("de kopregel bevat nul-bytes: het bestand is geen tekst, of UTF-16 zonder byte-order "
-                              "mark; sla het bestand op als \"CSV UTF-8\""));
+        refuse(Text::tr("de kopregel bevat nul-bytes: het bestand is geen tekst, of UTF-16 zonder byte-order "
+                        "mark; sla het bestand op als \"CSV UTF-8\""));
     else if (header.fields.size() == 1 && header.fields.front().contains(u','))
-        refuse(
-            QStringLiteral("de kolommen zijn gescheiden door \",\"; Torvane verwacht \";\". Sla het bestand op als CSV "
-                           "met \";\" als scheidingsteken."));
+        refuse(Text::tr("de kolommen zijn gescheiden door \",\"; Torvane verwacht \";\". Sla het bestand op als CSV "
+                        "met \";\" als scheidingsteken."));
     for (const QString& name : header.fields) {
         const int c = int(keyHolderColumns().indexOf(name.trimmed().toLower()));
         if (c < 0 && refusals.isEmpty())
-            refuse(QStringLiteral("onbekende kolom \"%1\"; bekend zijn: %2")
+            refuse(Text::tr("onbekende kolom \"%1\"; bekend zijn: %2")
                        .arg(name, keyHolderColumns().join(QStringLiteral(", "))));
         else if (c >= 0 && columns.contains(c))
-            refuse(QStringLiteral("de kolom \"%1\" staat er twee keer in").arg(name));
+            refuse(Text::tr("de kolom \"%1\" staat er twee keer in").arg(name));
         columns << c;
     }
     if (refusals.isEmpty() && !columns.contains(Naam))
-        refuse(QStringLiteral("de kolom \"naam\" ontbreekt"));
+        refuse(Text::tr("de kolom \"naam\" ontbreekt"));
     return columns;
 }
 
@@ -156,7 +159,7 @@ QByteArray exportKeyHolders(const Site& site) {
 }
 
 QString ImportPlan::summary() const {
-    return QStringLiteral("%1 sleutelhouder(s), %2 lezer(s) gemarkeerd").arg(holders.size()).arg(marked.size());
+    return Text::tr("%1 sleutelhouder(s), %2 lezer(s) gemarkeerd").arg(holders.size()).arg(marked.size());
 }
 
 backup::Change ImportPlan::logLine(const Site& site, const QString& fileName) const {
@@ -165,8 +168,8 @@ backup::Change ImportPlan::logLine(const Site& site, const QString& fileName) co
     for (int n : marked)
         readers << QString::number(n);
     return {backup::handeling::Import,
-            QStringLiteral("sleutelhouders %1 tot en met %2").arg(first).arg(first + holders.size() - 1),
-            QStringLiteral("%1 uit %2; gemarkeerde lezers: %3")
+            Text::tr("sleutelhouders %1 tot en met %2").arg(first).arg(first + holders.size() - 1),
+            Text::tr("%1 uit %2; gemarkeerde lezers: %3")
                 .arg(summary(), fileName, readers.isEmpty() ? QStringLiteral("geen") : readers.join(u' '))};
 }
 
@@ -178,14 +181,13 @@ namespace {
 bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int readers, QHash<QString, int>& codes,
                QStringList& refusals, SleutelRecord& h) {
     const auto before = refusals.size();
-    const auto refuse = [&](const QString& why) { refusals << QStringLiteral("rij %1: %2").arg(row.number).arg(why); };
+    const auto refuse = [&](const QString& why) { refusals << Text::tr("rij %1: %2").arg(row.number).arg(why); };
     if (!row.validText) {
         refuse(notUtf8());
         return false;
     }
     if (row.fields.size() > columns.size()) {
-        refuse(
-            QStringLiteral("%1 velden, maar de kopregel heeft %2 kolommen").arg(row.fields.size()).arg(columns.size()));
+        refuse(Text::tr("%1 velden, maar de kopregel heeft %2 kolommen").arg(row.fields.size()).arg(columns.size()));
         return false;
     }
     QString value[ColumnCount];
@@ -194,7 +196,7 @@ bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int reader
 
     const QString geldig = value[Geldig].trimmed().isEmpty() ? QStringLiteral("1") : value[Geldig].trimmed();
     if (geldig != QStringLiteral("1") && geldig != QStringLiteral("0"))
-        refuse(QStringLiteral("geldig is \"%1\"; toegestaan zijn 1 en 0").arg(value[Geldig]));
+        refuse(Text::tr("geldig is \"%1\"; toegestaan zijn 1 en 0").arg(value[Geldig]));
     for (const TextColumn& t : TextColumns)
         if (const QString fault = textFault(value[t.column], t.width); !fault.isEmpty())
             refuse(QStringLiteral("%1 %2").arg(keyHolderColumns()[t.column], fault));
@@ -204,23 +206,23 @@ bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int reader
     // hold such key holders ("Nieuw" makes one), and an export of them must come back.
     if (value[Naam].trimmed().isEmpty() && !hasKey && value[Toegang1].trimmed().isEmpty() &&
         value[Toegang2].trimmed().isEmpty())
-        refuse(QStringLiteral("de naam ontbreekt"));
+        refuse(Text::tr("de naam ontbreekt"));
     if (hasKey && !isHexCode(code))
-        refuse(QStringLiteral("sleutelcode \"%1\" is geen 10 hexadecimale cijfers").arg(value[SleutelCode]));
+        refuse(Text::tr("sleutelcode \"%1\" is geen 10 hexadecimale cijfers").arg(value[SleutelCode]));
     else if (hasKey && codes.contains(code)) {
         const int who = codes.value(code);
-        refuse(who > 0 ? QStringLiteral("sleutelcode %1 hoort al bij sleutelhouder %2").arg(code).arg(who)
-                       : QStringLiteral("sleutelcode %1 staat ook op rij %2").arg(code).arg(-who));
+        refuse(who > 0 ? Text::tr("sleutelcode %1 hoort al bij sleutelhouder %2").arg(code).arg(who)
+                       : Text::tr("sleutelcode %1 staat ook op rij %2").arg(code).arg(-who));
     } else if (hasKey)
         codes.insert(code, -row.number);
     QString fault;
     const QByteArray first = readerSet(value[Toegang1], readers, &fault);
     if (!fault.isEmpty())
-        refuse(QStringLiteral("toegang1: ") + fault);
+        refuse(Text::tr("toegang1: ") + fault);
     fault.clear();
     const QByteArray second = readerSet(value[Toegang2], readers, &fault);
     if (!fault.isEmpty())
-        refuse(QStringLiteral("toegang2: ") + fault);
+        refuse(Text::tr("toegang2: ") + fault);
     if (refusals.size() != before)
         return false;
 
@@ -243,7 +245,7 @@ ImportPlan planImport(const Site& site, const QByteArray& csv) {
         return plan;
     }
     if (rows.isEmpty()) {
-        plan.refusals << QStringLiteral("Het bestand is leeg: er staat geen kopregel in.");
+        plan.refusals << Text::tr("Het bestand is leeg: er staat geen kopregel in.");
         return plan;
     }
     const QList<int> columns = headerColumns(rows.front(), plan.refusals);
@@ -265,8 +267,8 @@ ImportPlan planImport(const Site& site, const QByteArray& csv) {
     plan.reuseFirst = site.holderCount() == 1 && isZeroRecord(site.holderData(1), SleutelRecord::Length);
     const int kept = plan.reuseFirst ? 0 : site.holderCount();
     if (plan.ok() && kept + plan.holders.size() > store::MaxRecords)
-        plan.refusals << QStringLiteral("Er passen ten hoogste %1 sleutelhouders in het bestand; er zijn er al %2, het "
-                                        "bestand voegt er %3 toe.")
+        plan.refusals << Text::tr("Er passen ten hoogste %1 sleutelhouders in het bestand; er zijn er al %2, het "
+                                  "bestand voegt er %3 toe.")
                              .arg(store::MaxRecords)
                              .arg(kept)
                              .arg(plan.holders.size());

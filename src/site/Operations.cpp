@@ -7,9 +7,16 @@
 #include "store/RecordFile.h"
 #include "store/SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <vector>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(site::Operations)
+};
+} // namespace
 
 namespace site {
 
@@ -20,7 +27,7 @@ using store::SleutelRecord;
 using store::Status;
 
 QString staleMessage() {
-    return QStringLiteral("Deze gegevens zijn intussen veranderd; er is niets opgeslagen.");
+    return Text::tr("Deze gegevens zijn intussen veranderd; er is niets opgeslagen.");
 }
 
 namespace {
@@ -28,8 +35,7 @@ namespace {
 const QString TmpFileName = QStringLiteral("tmp.bst");
 
 // One record file as it is now, read whole for a change of a record in it.
-template <class R>
-struct FileNow {
+template <class R> struct FileNow {
     QString path;
     QByteArray bytes;
     int count() const { return int(bytes.size() / R::Length); }
@@ -50,20 +56,19 @@ struct FileNow {
     }
 };
 
-template <class R>
-Status readNow(const QString& path, FileNow<R>& file) {
+template <class R> Status readNow(const QString& path, FileNow<R>& file) {
     file.path = path;
     return store::readDataFile(path, file.bytes, true);
 }
 
 Status refusedNumber(int n, int count) {
     if (n > store::MaxRecords)
-        return Status::fail(QStringLiteral("Er passen ten hoogste %1 records in het bestand; record %2 kan niet worden "
-                                           "gemaakt. Er is niets opgeslagen.")
+        return Status::fail(Text::tr("Er passen ten hoogste %1 records in het bestand; record %2 kan niet worden "
+                                     "gemaakt. Er is niets opgeslagen.")
                                 .arg(store::MaxRecords)
                                 .arg(n));
     if (n < 1 || n > count + 1)
-        return Status::fail(QStringLiteral("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen."));
+        return Status::fail(Text::tr("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen."));
     return Status::ok();
 }
 
@@ -80,8 +85,7 @@ Result staleResult() {
 }
 
 // Whether record n of `file` is still what the edit began from.
-template <class R>
-bool stillUnchanged(const FileNow<R>& file, int n, const Unchanged<R>& unchanged) {
+template <class R> bool stillUnchanged(const FileNow<R>& file, int n, const Unchanged<R>& unchanged) {
     if (n > file.count())
         return unchanged(nullptr);
     const R now = file.record(n);
@@ -183,7 +187,7 @@ Result deleteReader(const QString& dataDir, int n, const Unchanged<AutonoomRecor
     if (!s)
         return failed(s);
     if (n < 1 || n > readers.count())
-        return failed(Status::fail(QStringLiteral("Lezer %1 bestaat niet (meer); er is niets verwijderd.").arg(n)));
+        return failed(Status::fail(Text::tr("Lezer %1 bestaat niet (meer); er is niets verwijderd.").arg(n)));
     if (!stillUnchanged(readers, n, unchanged))
         return staleResult();
     if (s = automaticBackup(dataDir); !s)
@@ -231,7 +235,7 @@ Result setAccess(const QString& dataDir, int k, int n, int list, const Unchanged
     if (const Status s = readNow(dataDir + store::KeyHolderFileName, file); !s)
         return failed(s);
     if (k < 1 || k > file.count())
-        return failed(Status::fail(QStringLiteral("Sleutelhouder %1 bestaat niet (meer); er is niets opgeslagen.").arg(k)));
+        return failed(Status::fail(Text::tr("Sleutelhouder %1 bestaat niet (meer); er is niets opgeslagen.").arg(k)));
     if (!stillUnchanged(file, k, unchanged))
         return staleResult();
     const SleutelRecord before = file.record(k);
@@ -256,7 +260,7 @@ Result deleteKeyHolder(const QString& dataDir, int k, const Unchanged<SleutelRec
     if (const Status s = readNow(dataDir + store::KeyHolderFileName, file); !s)
         return failed(s);
     if (k < 1 || k > file.count())
-        return failed(Status::fail(QStringLiteral("Sleutelhouder %1 bestaat niet (meer); er is niets verwijderd.").arg(k)));
+        return failed(Status::fail(Text::tr("Sleutelhouder %1 bestaat niet (meer); er is niets verwijderd.").arg(k)));
     if (!stillUnchanged(file, k, unchanged))
         return staleResult();
     if (const Status s = automaticBackup(dataDir); !s)
@@ -285,7 +289,7 @@ Result recordProgramming(const QString& dataDir, int n, const Programming& outco
     FileNow<AutonoomRecord> file;
     Status s = readNow(dataDir + store::ReaderFileName, file);
     if (s && (n < 1 || n > file.count()))
-        s = Status::fail(QStringLiteral("Lezer %1 bestaat niet meer; er is geen markering gewist.").arg(n));
+        s = Status::fail(Text::tr("Lezer %1 bestaat niet meer; er is geen markering gewist.").arg(n));
     if (s) {
         AutonoomRecord reader = file.record(n);
         reader.setGewijzigd(QStringLiteral(" "));
@@ -301,7 +305,7 @@ store::Status automaticBackup(const QString& dataDir) {
     if (s)
         return s;
     return Status::fail(s.message() +
-                        QStringLiteral("\nZonder reservekopie gaat de wijziging niet door; er is niets veranderd."));
+                        Text::tr("\nZonder reservekopie gaat de wijziging niet door; er is niets veranderd."));
 }
 
 Result makeBackup(const QString& dataDir, backup::Kind kind, QString* name) {
@@ -343,7 +347,7 @@ Result deleteLocation(const QString& baseDir, int k, const Unchanged<LocatieReco
     if (const Status s = readNow(QDir(baseDir).filePath(store::LocationFileName), file); !s)
         return failed(s);
     if (k < 1 || k > file.count())
-        return failed(Status::fail(QStringLiteral("Locatie %1 bestaat niet (meer); er is niets verwijderd.").arg(k)));
+        return failed(Status::fail(Text::tr("Locatie %1 bestaat niet (meer); er is niets verwijderd.").arg(k)));
     if (!stillUnchanged(file, k, unchanged))
         return staleResult();
     return failed(store::replaceFiles({{file.path, store::withoutRecord(file.bytes, LocatieRecord::Length, k)},

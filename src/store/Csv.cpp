@@ -2,7 +2,14 @@
 
 #include "store/TextCodec.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(store::Csv)
+};
+} // namespace
 
 namespace store::csv {
 
@@ -175,7 +182,7 @@ Status parse(const QByteArray& bytes, QList<Row>& rows) {
             for (++i;;) {
                 const qsizetype q = all.indexOf(u'"', i);
                 if (q < 0)
-                    return Status::fail(QStringLiteral("rij %1: een veld met \" is niet afgesloten.").arg(row.number));
+                    return Status::fail(Text::tr("rij %1: een veld met \" is niet afgesloten.").arg(row.number));
                 value += all.sliced(i, q - i);
                 const bool doubled = q + 1 < n && all[q + 1] == u'"';
                 i = q + (doubled ? 2 : 1);

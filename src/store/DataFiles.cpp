@@ -5,8 +5,15 @@
 #include "RecordFile.h"
 #include "SafeFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(store::DataFiles)
+};
+} // namespace
 
 namespace store {
 
@@ -40,7 +47,7 @@ Status deleteReader(const QString& dataDir, int k) {
     if (s)
         s = RecordFile::keepInTmp(readers, oldReaders);
     if (!s)
-        return Status::fail(s.message() + QStringLiteral("\nDe lezer is niet verwijderd."));
+        return Status::fail(s.message() + Text::tr("\nDe lezer is niet verwijderd."));
     QList<FileChange> changes = {{readers, withoutRecord(oldReaders, AutonoomRecord::Length, k)}};
     // The key holders' access bits move with the readers, in the same change: apart, every reader
     // behind k would open for its neighbour's key holders.
@@ -56,7 +63,7 @@ Status deleteReader(const QString& dataDir, int k) {
     // A change that has got as far as its journal is finished at the next start.
     if (s || QFileInfo::exists(dataDir + JournalFileName))
         return s;
-    return Status::fail(s.message() + QStringLiteral("\nDe lezer is niet verwijderd."));
+    return Status::fail(s.message() + Text::tr("\nDe lezer is niet verwijderd."));
 }
 
 QByteArray withReadersMarked(const QByteArray& readers, const QList<int>& numbers) {

@@ -3,6 +3,7 @@
 #include "RecordFile.h"
 #include "SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,12 @@
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(store::Folders)
+};
+} // namespace
 
 namespace store {
 
@@ -34,19 +41,19 @@ QString Folders::dataDir(const QString& subDir) const {
 Status checkFolderName(const QString& raw) {
     const QString name = raw.trimmed();
     const auto refuse = [&](const QString& why) {
-        return Status::fail(QStringLiteral("De mapnaam \"%1\" kan niet worden gebruikt: %2").arg(name, why));
+        return Status::fail(Text::tr("De mapnaam \"%1\" kan niet worden gebruikt: %2").arg(name, why));
     };
     if (name.isEmpty())
         return Status::ok();
     for (QChar c : name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return refuse(QStringLiteral("hij bevat een stuurteken."));
+            return refuse(Text::tr("hij bevat een stuurteken."));
     if (name.contains(u'/') || name.contains(u'\\'))
-        return refuse(QStringLiteral("hij mag geen / of \\ bevatten."));
+        return refuse(Text::tr("hij mag geen / of \\ bevatten."));
     if (name == QStringLiteral(".") || name == QStringLiteral(".."))
-        return refuse(QStringLiteral("hij verwijst buiten de map \"bestanden\"."));
+        return refuse(Text::tr("hij verwijst buiten de map \"bestanden\"."));
     if (name.size() >= 2 && name[1] == u':')
-        return refuse(QStringLiteral("een stationsletter is niet toegestaan."));
+        return refuse(Text::tr("een stationsletter is niet toegestaan."));
     return Status::ok();
 }
 
@@ -77,8 +84,8 @@ bool listFolder(const QString& folder, QStringList& names) {
 }
 
 Status unlisted(const QString& folder) {
-    return Status::fail(QStringLiteral("De map %1 kan niet worden gelezen (%2): Torvane ziet niet welke bestanden er "
-                                       "staan en schrijft er daarom niets in.")
+    return Status::fail(Text::tr("De map %1 kan niet worden gelezen (%2): Torvane ziet niet welke bestanden er "
+                                 "staan en schrijft er daarom niets in.")
                             .arg(fileLabel(QDir::toNativeSeparators(QDir::cleanPath(folder))),
                                  QString::fromLocal8Bit(std::strerror(errno))));
 }
@@ -108,7 +115,7 @@ bool fixCase(const QString& folder, const QString& entry, const QString& lowerNa
     QDir dir(folder);
     if (!dir.rename(entry, lowerName) && error)
         *error = Status::fail(
-            QStringLiteral("%1 kan niet worden hernoemd naar \"%2\"").arg(fileLabel(dir.filePath(entry)), lowerName));
+            Text::tr("%1 kan niet worden hernoemd naar \"%2\"").arg(fileLabel(dir.filePath(entry)), lowerName));
     return true;
 }
 
@@ -144,7 +151,7 @@ Status ensureSubFolder(const QString& folder, const QString& name) {
     // Shared as "bestanden" is, so every user of its group can write the new site's files.
     if (!makeFolder(QDir(folder).filePath(lowerName)))
         return Status::fail(
-            QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(fileLabel(QDir(folder).filePath(lowerName))));
+            Text::tr("De map %1 kan niet worden aangemaakt.").arg(fileLabel(QDir(folder).filePath(lowerName))));
     return Status::ok();
 }
 

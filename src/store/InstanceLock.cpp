@@ -3,6 +3,7 @@
 #include "Folders.h"
 #include "RecordFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,12 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(store::InstanceLock)
+};
+} // namespace
 
 namespace store {
 
@@ -62,7 +69,7 @@ InstanceLock::Owner InstanceLock::examine(int fd, QString& who) const {
     bool numeric = false;
     const qint64 pid = lines.value(0).toLongLong(&numeric);
     const QString host = QString::fromUtf8(lines.value(2));
-    who = QStringLiteral("gebruiker %1").arg(ownerName(m_file.fileName()));
+    who = Text::tr("gebruiker %1").arg(ownerName(m_file.fileName()));
     if (!numeric) {
         // Empty or cut short: only the moment between making and filling it is no crash.
         struct stat st;
@@ -70,7 +77,7 @@ InstanceLock::Owner InstanceLock::examine(int fd, QString& who) const {
         return young ? Owner::Running : Owner::Gone;
     }
     if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
-        who += QStringLiteral(" op de computer %1").arg(host);
+        who += Text::tr(" op de computer %1").arg(host);
         return Owner::OtherHost;
     }
     // A writer that runs holds the lock locked, and now this process holds it: the number is a
@@ -91,26 +98,26 @@ bool InstanceLock::removeStale(QString& why) {
         QString who;
         Owner owner = examine(fd, who);
         if (owner == Owner::OtherHost && confirmTakeOver &&
-            confirmTakeOver(QStringLiteral("De map %1 is vergrendeld door %2. Draait Torvane daar niet meer, dan kan "
-                                           "deze vergrendeling worden overgenomen.\nOvernemen?")
+            confirmTakeOver(Text::tr("De map %1 is vergrendeld door %2. Draait Torvane daar niet meer, dan kan "
+                                     "deze vergrendeling worden overgenomen.\nOvernemen?")
                                 .arg(folderLabel(m_folder), who)))
             owner = Owner::Gone;
         // Still the same file: another start may have replaced it meanwhile.
         if (owner == Owner::Gone) {
-            const bool same = ::stat(path.constData(), &named) == 0 && named.st_ino == held.st_ino &&
-                              named.st_dev == held.st_dev;
+            const bool same =
+                ::stat(path.constData(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev;
             removed = !same || ::unlink(path.constData()) == 0;
             if (!removed && (errno == EACCES || errno == EPERM || errno == EROFS))
                 m_noRights = true;
             else if (!removed)
-                why = QStringLiteral("de vergrendeling kan niet worden verwijderd");
+                why = Text::tr("de vergrendeling kan niet worden verwijderd");
         }
         if (owner == Owner::OtherHost)
-            who += QStringLiteral("; draait Torvane daar niet meer, verwijder dan %1").arg(fileLabel(m_file.fileName()));
+            who += Text::tr("; draait Torvane daar niet meer, verwijder dan %1").arg(fileLabel(m_file.fileName()));
         if (owner != Owner::Gone)
             why = who;
     } else {
-        why = QStringLiteral("gebruiker %1").arg(ownerName(m_file.fileName()));
+        why = Text::tr("gebruiker %1").arg(ownerName(m_file.fileName()));
     }
     ::close(fd);
     return removed;
@@ -118,13 +125,13 @@ bool InstanceLock::removeStale(QString& why) {
 
 Status InstanceLock::refusedHeld(const QString& who) {
     m_held = true;
-    return Status::fail(QStringLiteral("Torvane draait al op de map %1 (%2).").arg(folderLabel(m_folder), who));
+    return Status::fail(Text::tr("Torvane draait al op de map %1 (%2).").arg(folderLabel(m_folder), who));
 }
 
 Status InstanceLock::refusedNoRights() {
     m_noRights = true;
-    return Status::fail(QStringLiteral("In de map %1 mag u niet schrijven (eigenaar: %2), dus kan er geen "
-                                       "vergrendeling worden gemaakt.")
+    return Status::fail(Text::tr("In de map %1 mag u niet schrijven (eigenaar: %2), dus kan er geen "
+                                 "vergrendeling worden gemaakt.")
                             .arg(folderLabel(m_folder), ownerName(m_folder)));
 }
 
@@ -144,7 +151,7 @@ Status InstanceLock::lock() {
         if (!removeStale(who))
             return m_noRights ? refusedNoRights() : refusedHeld(who);
     }
-    return Status::fail(QStringLiteral("In de map %1 kan geen vergrendeling worden gemaakt.").arg(folderLabel(m_folder)));
+    return Status::fail(Text::tr("In de map %1 kan geen vergrendeling worden gemaakt.").arg(folderLabel(m_folder)));
 }
 
 QString lockFolder(const QString& appDir) {

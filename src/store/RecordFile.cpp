@@ -3,9 +3,16 @@
 #include "FileFaults.h"
 #include "SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <unistd.h>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(store::RecordFile)
+};
+} // namespace
 
 namespace store {
 
@@ -24,19 +31,19 @@ Status RecordFile::open() {
         return s;
     QFileInfo info(path());
     if (readOnly && info.isSymLink())
-        return Status::fail(QStringLiteral("Het bestand %1 is een symbolische koppeling; Torvane leest er niet in.")
-                                .arg(fileLabel(path())));
+        return Status::fail(
+            Text::tr("Het bestand %1 is een symbolische koppeling; Torvane leest er niet in.").arg(fileLabel(path())));
     if (info.size() > MaxDataFileBytes)
-        return Status::fail(QStringLiteral("Het bestand %1 kan niet worden geopend: %2")
-                                .arg(fileLabel(path()), tooLarge(info.size())));
+        return Status::fail(
+            Text::tr("Het bestand %1 kan niet worden geopend: %2").arg(fileLabel(path()), tooLarge(info.size())));
     if (readOnly && !info.exists())
         return Status::fail(readOnlyReason());
     if (readOnly && !info.isFile())
         return Status::fail(
-            QStringLiteral("Het bestand %1 kan niet worden geopend: het is geen gewoon bestand.").arg(fileLabel(path())));
+            Text::tr("Het bestand %1 kan niet worden geopend: het is geen gewoon bestand.").arg(fileLabel(path())));
     if (!faults::step() || !m_file.open(readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite))
         return Status::fail(
-            QStringLiteral("Het bestand %1 kan niet worden geopend: %2").arg(fileLabel(path()), m_file.errorString()));
+            Text::tr("Het bestand %1 kan niet worden geopend: %2").arg(fileLabel(path()), m_file.errorString()));
     return Status::ok();
 }
 
@@ -56,14 +63,14 @@ int RecordFile::count(const QString& path, int recordLength) {
 Status RecordFile::read(int n, Record& record) {
     record.clear();
     if (n < 1)
-        return Status::fail(QStringLiteral("Ongeldig recordnummer %1 in %2").arg(n).arg(fileLabel(path())));
+        return Status::fail(Text::tr("Ongeldig recordnummer %1 in %2").arg(n).arg(fileLabel(path())));
     if (n > count())
         return Status::ok();
     if (!m_file.seek(qint64(n - 1) * m_length))
-        return Status::fail(QStringLiteral("Record %1 van %2 kan niet worden gelezen").arg(n).arg(fileLabel(path())));
+        return Status::fail(Text::tr("Record %1 van %2 kan niet worden gelezen").arg(n).arg(fileLabel(path())));
     const QByteArray data = m_file.read(m_length);
     if (data.size() != m_length)
-        return Status::fail(QStringLiteral("Record %1 van %2 kan niet worden gelezen: %3")
+        return Status::fail(Text::tr("Record %1 van %2 kan niet worden gelezen: %3")
                                 .arg(n)
                                 .arg(fileLabel(path()), m_file.errorString()));
     record.setBytes(data);
@@ -74,7 +81,7 @@ Status RecordFile::write(int n, const Record& record) {
     if (!readOnlyReason().isEmpty())
         return Status::fail(readOnlyReason());
     if (n < 1)
-        return Status::fail(QStringLiteral("Ongeldig recordnummer %1 in %2").arg(n).arg(fileLabel(path())));
+        return Status::fail(Text::tr("Ongeldig recordnummer %1 in %2").arg(n).arg(fileLabel(path())));
     const qint64 oldSize = m_file.size();
     const qint64 start = qint64(n - 1) * m_length;
     // A gap up to the new record is made of zero records.
@@ -87,7 +94,7 @@ Status RecordFile::write(int n, const Record& record) {
         if (m_file.size() > oldSize)
             (void)m_file.resize(oldSize);
         return Status::fail(
-            QStringLiteral("Record %1 van %2 kan niet worden geschreven: %3").arg(n).arg(fileLabel(path()), why));
+            Text::tr("Record %1 van %2 kan niet worden geschreven: %3").arg(n).arg(fileLabel(path()), why));
     }
     return Status::ok();
 }

@@ -1,10 +1,11 @@
 #include "SafeFile.h"
 
-#include "FileFaults.h"
 #include "DataFiles.h"
+#include "FileFaults.h"
 #include "InstanceLock.h"
 #include "RecordFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(store::SafeFile)
+};
+} // namespace
 
 namespace store {
 
@@ -94,7 +101,7 @@ bool writeAll(int fd, const QByteArray& content) {
 }
 
 QString notWritten(const QString& path, const QString& why) {
-    return QStringLiteral("Het bestand %1 kan niet worden geschreven: %2.\nHet bestand is niet veranderd.")
+    return Text::tr("Het bestand %1 kan niet worden geschreven: %2.\nHet bestand is niet veranderd.")
         .arg(fileLabel(path), why);
 }
 
@@ -150,23 +157,22 @@ Status finishChange(const QString& folder, const QList<Entry>& entries, QStringL
         targets << e.target;
         if (e.temporary.isEmpty()) {
             if (existsNoFollow(folder + e.target) && !removeFile(folder + e.target))
-                return Status::fail(QStringLiteral("Een onderbroken wijziging in %1 kan niet worden afgemaakt: %2 "
-                                                   "kan niet worden verwijderd (%3).")
+                return Status::fail(Text::tr("Een onderbroken wijziging in %1 kan niet worden afgemaakt: %2 "
+                                             "kan niet worden verwijderd (%3).")
                                         .arg(fileLabel(folder), fileLabel(folder + e.target), systemError()));
             continue;
         }
         // A temporary file that is gone has been renamed already.
         if (existsNoFollow(folder + e.temporary) && !renameFile(folder + e.temporary, folder + e.target))
-            return Status::fail(QStringLiteral("Een onderbroken wijziging in %1 kan niet worden afgemaakt: %2 "
-                                               "kan niet worden vervangen (%3).")
+            return Status::fail(Text::tr("Een onderbroken wijziging in %1 kan niet worden afgemaakt: %2 "
+                                         "kan niet worden vervangen (%3).")
                                     .arg(fileLabel(folder), fileLabel(folder + e.target), systemError()));
     }
     syncFolder(folder);
     (void)removeFile(folder + JournalFileName); // one left behind is removed at the next start
     if (done)
-        *done << QStringLiteral("Een onderbroken wijziging in %1 is afgemaakt: %2 bijgewerkt.")
-                     .arg(fileLabel(QDir::toNativeSeparators(QDir::cleanPath(folder))),
-                          targets.join(QStringLiteral(" en ")));
+        *done << Text::tr("Een onderbroken wijziging in %1 is afgemaakt: %2 bijgewerkt.")
+                     .arg(fileLabel(QDir::toNativeSeparators(QDir::cleanPath(folder))), targets.join(Text::tr(" en ")));
     return Status::ok();
 }
 
@@ -183,7 +189,7 @@ Status completeJournal(const QString& folder, QStringList* done) {
         Entry e;
         if (!journalEntry(line, e.temporary, e.target))
             return Status::fail(
-                QStringLiteral("Het journaal %1 is onleesbaar; er is niets hersteld.").arg(fileLabel(journal)));
+                Text::tr("Het journaal %1 is onleesbaar; er is niets hersteld.").arg(fileLabel(journal)));
         pending = pending || existsNoFollow(folder + (e.temporary.isEmpty() ? e.target : e.temporary));
         entries << e;
     }
@@ -227,7 +233,7 @@ QString writeTemporary(const QString& path, const QByteArray& content, QString& 
     struct stat st;
     if (ok && (::stat(name.constData(), &st) != 0 || st.st_size != content.size())) {
         ok = false;
-        why = QStringLiteral("het nieuwe bestand is onvolledig geschreven");
+        why = Text::tr("het nieuwe bestand is onvolledig geschreven");
     }
     if (ok)
         return temporary;
@@ -238,7 +244,7 @@ QString writeTemporary(const QString& path, const QByteArray& content, QString& 
 Status readDataFile(const QString& path, QByteArray& content, bool missingIsEmpty, qint64 maxBytes) {
     content.clear();
     const auto refuse = [&](const QString& why) {
-        return Status::fail(QStringLiteral("Het bestand %1 kan niet worden gelezen: %2").arg(fileLabel(path), why));
+        return Status::fail(Text::tr("Het bestand %1 kan niet worden gelezen: %2").arg(fileLabel(path), why));
     };
     if (Status s = checkFolderOf(path); !s)
         return s;
@@ -246,15 +252,15 @@ Status readDataFile(const QString& path, QByteArray& content, bool missingIsEmpt
     if (::lstat(native(path).constData(), &st) != 0)
         return errno == ENOENT && missingIsEmpty ? Status::ok() : refuse(systemError());
     if (S_ISLNK(st.st_mode))
-        return refuse(QStringLiteral("het is een symbolische koppeling; zet er het bestand zelf neer"));
+        return refuse(Text::tr("het is een symbolische koppeling; zet er het bestand zelf neer"));
     // No blocking open on a pipe, no terminal taken over, no link swapped in since the look above.
     const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return refuse(systemError());
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return refuse(S_ISDIR(st.st_mode) ? QStringLiteral("het is een map, geen bestand")
-                                          : QStringLiteral("het is geen gewoon bestand"));
+        return refuse(S_ISDIR(st.st_mode) ? Text::tr("het is een map, geen bestand")
+                                          : Text::tr("het is geen gewoon bestand"));
     }
     // A file cut to what fits would lose its tail at the next write; it is not read at all.
     if (st.st_size > maxBytes) {
@@ -270,7 +276,7 @@ Status readDataFile(const QString& path, QByteArray& content, bool missingIsEmpt
         if (n < 0 && errno != EINTR)
             why = systemError();
         else if (n == 0)
-            why = QStringLiteral("%1 van %2 bytes gelezen").arg(got).arg(wanted);
+            why = Text::tr("%1 van %2 bytes gelezen").arg(got).arg(wanted);
         else if (n > 0)
             got += n;
     }
@@ -288,8 +294,8 @@ Status readInputFile(const QString& path, QByteArray& content, qint64 maxBytes) 
 }
 
 QString tooLarge(qint64 size, qint64 maxBytes) {
-    return QStringLiteral("het is %1 bytes groot, meer dan de %2 bytes die Torvane leest; er is niets gelezen of "
-                          "geschreven")
+    return Text::tr("het is %1 bytes groot, meer dan de %2 bytes die Torvane leest; er is niets gelezen of "
+                    "geschreven")
         .arg(size)
         .arg(maxBytes);
 }
@@ -306,8 +312,8 @@ Status checkFolderOf(const QString& path) {
     const bool base = isBase(folder) && !isBase(QFileInfo(folder).absolutePath()); // not a site of that name
     if (base || ::lstat(native(folder).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
         return Status::ok();
-    return Status::fail(QStringLiteral("De map %1 is een symbolische koppeling; Torvane leest en schrijft er niet "
-                                       "in. Zet er de map zelf neer.")
+    return Status::fail(Text::tr("De map %1 is een symbolische koppeling; Torvane leest en schrijft er niet "
+                                 "in. Zet er de map zelf neer.")
                             .arg(fileLabel(QDir::toNativeSeparators(folder))));
 }
 
@@ -324,14 +330,13 @@ Status checkTarget(const QString& path, bool data) {
     if (::lstat(native(path).constData(), &st) != 0)
         return Status::ok();
     if (S_ISLNK(st.st_mode))
-        return Status::fail(QStringLiteral("Het bestand %1 is een symbolische koppeling; Torvane schrijft er niet in. "
-                                           "Zet er het bestand zelf neer.")
+        return Status::fail(Text::tr("Het bestand %1 is een symbolische koppeling; Torvane schrijft er niet in. "
+                                     "Zet er het bestand zelf neer.")
                                 .arg(fileLabel(path)));
     if (!S_ISREG(st.st_mode))
-        return Status::fail(QStringLiteral("Het bestand %1 kan niet worden geopend om te schrijven: %2.")
-                                .arg(fileLabel(path), S_ISDIR(st.st_mode)
-                                                          ? QStringLiteral("het is een map")
-                                                          : QStringLiteral("het is geen gewoon bestand")));
+        return Status::fail(Text::tr("Het bestand %1 kan niet worden geopend om te schrijven: %2.")
+                                .arg(fileLabel(path), S_ISDIR(st.st_mode) ? Text::tr("het is een map")
+                                                                          : Text::tr("het is geen gewoon bestand")));
     return Status::ok();
 }
 
@@ -362,18 +367,18 @@ Status openForAppend(const QString& path, int& fd) {
     if (Status s = checkWriteTarget(path); !s)
         return s;
     const auto refuse = [&](const QString& why) {
-        return Status::fail(QStringLiteral("Het bestand %1 kan niet worden geschreven: %2").arg(fileLabel(path), why));
+        return Status::fail(Text::tr("Het bestand %1 kan niet worden geschreven: %2").arg(fileLabel(path), why));
     };
     const Ownership fresh = ownershipFor(path);
-    fd = ::open(native(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC,
-                fresh.mode);
+    fd = ::open(native(path).constData(),
+                O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, fresh.mode);
     if (fd < 0)
         return refuse(systemError());
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         fd = -1;
-        return refuse(QStringLiteral("het is geen gewoon bestand"));
+        return refuse(Text::tr("het is geen gewoon bestand"));
     }
     // Only a file this call made gets the folder's sharing; one that was there keeps its own.
     if (st.st_size == 0 && st.st_uid == ::geteuid())
@@ -393,14 +398,14 @@ Status makeFolder(const QString& path) {
         return Status::fail(readOnlyReason());
     const QString clean = QDir::cleanPath(path);
     const auto refuse = [&](const QString& why) {
-        return Status::fail(QStringLiteral("De map %1 kan niet worden gemaakt: %2")
-                                .arg(fileLabel(QDir::toNativeSeparators(clean)), why));
+        return Status::fail(
+            Text::tr("De map %1 kan niet worden gemaakt: %2").arg(fileLabel(QDir::toNativeSeparators(clean)), why));
     };
     struct stat st;
     if (::lstat(native(clean).constData(), &st) == 0) {
         if (S_ISLNK(st.st_mode))
-            return refuse(QStringLiteral("er staat een symbolische koppeling"));
-        return S_ISDIR(st.st_mode) ? Status::ok() : refuse(QStringLiteral("er staat een bestand"));
+            return refuse(Text::tr("er staat een symbolische koppeling"));
+        return S_ISDIR(st.st_mode) ? Status::ok() : refuse(Text::tr("er staat een bestand"));
     }
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -422,8 +427,13 @@ bool isSiteFile(const QString& path, const QString& folder) {
         return false;
     const QString rest = path.mid(folder.size() + 1).toLower();
     // The change log and the backups folder are named by the backup library above this one.
-    static const QStringList names = {ReaderFileName, KeyHolderFileName, ImageFileName,   LocationFileName,
-                                      JournalFileName, LockFileName,     QStringLiteral("tmp.bst"),
+    static const QStringList names = {ReaderFileName,
+                                      KeyHolderFileName,
+                                      ImageFileName,
+                                      LocationFileName,
+                                      JournalFileName,
+                                      LockFileName,
+                                      QStringLiteral("tmp.bst"),
                                       QStringLiteral("logboek.csv")};
     return names.contains(rest) || rest.startsWith(QStringLiteral("reservekopie/"));
 }
@@ -439,8 +449,8 @@ Status resolveOutputTarget(const QString& target, const QString& dataDir, QStrin
     // All of "bestanden" is the data's; a site folder elsewhere only its own files.
     const bool inBase = !guarded.isEmpty() && guarded != site && resolved.startsWith(guarded + u'/');
     if (inBase || isSiteFile(resolved, site))
-        return Status::fail(QStringLiteral("Het bestand %1 hoort bij de gegevens in %2; Torvane schrijft daar geen "
-                                           "overzicht of export overheen. Kies een plek buiten \"bestanden\".")
+        return Status::fail(Text::tr("Het bestand %1 hoort bij de gegevens in %2; Torvane schrijft daar geen "
+                                     "overzicht of export overheen. Kies een plek buiten \"bestanden\".")
                                 .arg(fileLabel(QDir::toNativeSeparators(target)),
                                      fileLabel(QDir::toNativeSeparators(inBase ? guarded : site))));
     return checkTarget(resolved, false);
@@ -511,7 +521,7 @@ Status replaceFiles(const QList<FileChange>& changes) {
     }
     // Once a file is renamed the others must follow.
     if (Status s = finishChange(folder, entries, nullptr); !s)
-        return Status::fail(s.message() + QStringLiteral("\nTorvane maakt de wijziging af bij de volgende start."));
+        return Status::fail(s.message() + Text::tr("\nTorvane maakt de wijziging af bij de volgende start."));
     return Status::ok();
 }
 

@@ -1,7 +1,14 @@
 #include "MessageService.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+
+namespace {
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ui::MessageService)
+};
+} // namespace
 
 namespace ui {
 
@@ -10,8 +17,8 @@ MessageService::Button WidgetMessageService::askYesNo(QWidget* parent, const QSt
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(preferred == Button::Yes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Nee"));
+    box.button(QMessageBox::Yes)->setText(Text::tr("Ja"));
+    box.button(QMessageBox::No)->setText(Text::tr("Nee"));
     return box.exec() == QMessageBox::Yes ? Button::Yes : Button::No;
 }
 

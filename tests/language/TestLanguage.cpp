@@ -1,0 +1,251 @@
+#include "ProgramFixture.h"
+#include "app/StartWindow.h"
+#include "language/Language.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace {
+
+QStringList words(const char* text) {
+    return QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts);
+}
+
+QString binary(const QString& path) {
+    return qEnvironmentVariable("TORVANE_BIN_DIR") + u'/' + path;
+}
+
+// Runs a program with LANG set; returns what it printed on stdout and stderr.
+QString run(const QString& program, const QStringList& args, const QString& lang, int* code = nullptr) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.insert(QStringLiteral("LANG"), lang);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (code)
+        *code = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+// The messages of a .ts file that have no finished translation.
+QStringList unfinished(const QString& ts) {
+    QFile file(ts);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("cannot read ") + ts};
+    QStringList open;
+    QXmlStreamReader xml(&file);
+    QString source;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const bool notDone = !xml.attributes().value(QLatin1String("type")).isEmpty();
+            if (xml.readElementText().isEmpty() || notDone)
+                open << source;
+        }
+    }
+    return open;
+}
+
+} // namespace
+
+class TestLanguage : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { language::install(QString::fromLatin1(language::Dutch)); }
+
+    void choose_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("nothing, Dutch system") << ""
+                                               << ""
+                                               << "nl_NL"
+                                               << "nl";
+        QTest::newRow("nothing, English system") << ""
+                                                 << ""
+                                                 << "en_US"
+                                                 << "en";
+        QTest::newRow("nothing, British system") << ""
+                                                 << ""
+                                                 << "en_GB"
+                                                 << "en";
+        QTest::newRow("nothing, German system") << ""
+                                                << ""
+                                                << "de_DE"
+                                                << "nl";
+        QTest::newRow("nothing, C locale") << ""
+                                           << ""
+                                           << "C"
+                                           << "nl";
+        QTest::newRow("setting over system") << ""
+                                             << "nl"
+                                             << "en_US"
+                                             << "nl";
+        QTest::newRow("setting en") << ""
+                                    << "en"
+                                    << "nl_NL"
+                                    << "en";
+        QTest::newRow("option over setting") << "nl"
+                                             << "en"
+                                             << "en_US"
+                                             << "nl";
+        QTest::newRow("option en") << "en"
+                                   << "nl"
+                                   << "nl_NL"
+                                   << "en";
+        QTest::newRow("unknown setting passed over") << ""
+                                                     << "de"
+                                                     << "en_US"
+                                                     << "en";
+        QTest::newRow("unknown option passed over") << "fr"
+                                                    << ""
+                                                    << "nl_BE"
+                                                    << "nl";
+    }
+    void choose() {
+        QFETCH(QString, option);
+        QFETCH(QString, setting);
+        QFETCH(QString, locale);
+        QFETCH(QString, chosen);
+        QCOMPARE(language::choose(option, setting, QLocale(locale)), chosen);
+    }
+
+    void optionValue() {
+        const QStringList args = {QStringLiteral("torvane"), QStringLiteral("--home"), QStringLiteral("/x"),
+                                  QStringLiteral("--lang=en"), QStringLiteral("--simulate")};
+        QCOMPARE(language::optionValue(args, QStringLiteral("lang")), QStringLiteral("en"));
+        QCOMPARE(language::optionValue({QStringLiteral("torvane"), QStringLiteral("--lang"), QStringLiteral("nl")},
+                                       QStringLiteral("lang")),
+                 QStringLiteral("nl"));
+        QCOMPARE(language::optionValue(args, QStringLiteral("settings")), QString());
+    }
+
+    void mainWindowButtons_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("text");
+        for (const auto& [name, nl, en] : {std::tuple{"locatiebtn", "Locaties", "Locations"},
+                                           {"persoonbtn", "Sleutelhouders", "Key holders"},
+                                           {"cancelbtn", "Einde", "Exit"},
+                                           {"overzichtenbtn", "Overzichten", "Reports"},
+                                           {"wiscmd", "Verwijderen", "Delete"}}) {
+            QTest::addRow("%s nl", name) << "nl" << name << nl;
+            QTest::addRow("%s en", name) << "en" << name << en;
+        }
+    }
+    void mainWindowButtons() {
+        QFETCH(QString, lang);
+        QFETCH(QString, button);
+        QFETCH(QString, text);
+        QVERIFY(language::install(lang));
+        testsupport::ProgramFixture fx;
+        StartWindow window(fx.program);
+        window.Form_Load();
+        auto* b = window.findChild<QPushButton*>(button);
+        QVERIFY(b);
+        QCOMPARE(b->text(), text);
+    }
+
+    // Qt's own dialogs speak the program's language: its translations come from the installed Qt.
+    void fileDialogButtons_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("nl") << "nl"
+                            << "Annuleren";
+        QTest::newRow("en") << "en"
+                            << "Cancel";
+    }
+    void fileDialogButtons() {
+        QFETCH(QString, lang);
+        QFETCH(QString, cancel);
+        if (!QFile::exists(language::qtTranslationsFolder() + QStringLiteral("/qtbase_nl.qm")))
+            QSKIP("Qt's translations are not installed (qt6-translations-l10n)");
+        language::install(lang);
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        auto* box = dialog.findChild<QDialogButtonBox*>();
+        QVERIFY(box);
+        QCOMPARE(box->button(QDialogButtonBox::Cancel)->text(), cancel);
+    }
+
+    // The program itself: --lang over the setting "taal" over LANG, from its very first text.
+    void programLanguage_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("taal");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("expected");
+        const QString en = QStringLiteral("Torvane: looking after offline door readers and their keys.");
+        const QString nl = QStringLiteral("Torvane: beheer van offline deurlezers en hun sleutels.");
+        QTest::newRow("LANG nl") << QStringList() << ""
+                                 << "nl_NL.UTF-8" << nl;
+        QTest::newRow("LANG en") << QStringList() << ""
+                                 << "en_US.UTF-8" << en;
+        QTest::newRow("taal en over LANG") << QStringList() << "en"
+                                           << "nl_NL.UTF-8" << en;
+        QTest::newRow("taal nl over LANG") << QStringList() << "nl"
+                                           << "en_US.UTF-8" << nl;
+        QTest::newRow("--lang en over taal") << words("--lang en") << "nl"
+                                             << "nl_NL.UTF-8" << en;
+        QTest::newRow("--lang nl over LANG") << words("--lang=nl") << ""
+                                             << "en_US.UTF-8" << nl;
+    }
+    void programLanguage() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, taal);
+        QFETCH(QString, lang);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("torvane.ini"));
+        if (!taal.isEmpty()) {
+            QSettings settings(ini, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("taal"), taal);
+        }
+        const QString out = run(binary(QStringLiteral("src/app/torvane")),
+                                args + words("--settings") + QStringList{ini, QStringLiteral("--help")}, lang);
+        QVERIFY2(out.contains(expected), qPrintable(out));
+    }
+
+    void unknownLanguageRefused() {
+        int code = 0;
+        const QString out = run(binary(QStringLiteral("src/app/torvane")), words("--lang de --quit-after-start"),
+                                QStringLiteral("nl_NL.UTF-8"), &code);
+        QCOMPARE(code, 1);
+        QVERIFY2(out.contains(QStringLiteral("--lang kent alleen nl en en.")), qPrintable(out));
+    }
+
+    // Every text of the sources has its English: lupdate over them into a copy finds nothing open.
+    void translationComplete() {
+        const QString lupdate = QStringLiteral(TORVANE_LUPDATE);
+        if (lupdate.isEmpty() || lupdate.endsWith(QLatin1String("NOTFOUND")))
+            QSKIP("lupdate is not installed (qt6-l10n-tools)");
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("torvane_en.ts"));
+        const QString source = QStringLiteral(TORVANE_SOURCE_DIR);
+        QVERIFY(QFile::copy(source + QStringLiteral("/translations/torvane_en.ts"), copy));
+        QProcess p;
+        p.setWorkingDirectory(source);
+        p.start(lupdate, words("-silent -no-obsolete -locations none src tools sim -ts") << copy);
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        const QStringList open = unfinished(copy);
+        QVERIFY2(open.isEmpty(), qPrintable(QStringLiteral("%1 without English, e.g.:\n").arg(open.size()) +
+                                            open.mid(0, 20).join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestLanguage)
+#include "TestLanguage.moc"
