@@ -257,7 +257,7 @@ void ProgrammingWindow::transfer() {
         m_program.link().hideProgress = [this] { ProgressBar1->hide(); };
     // The answers come by pageWritten() and transferEnded(): on the Probe before this returns.
     if (!m_program.adapter().writeImage(m_keyImage, this))
-        transferEnded(false, tr("Mislukt: de adapter is nog bezig"));
+        transferEnded(false, QStringLiteral("Mislukt: de adapter is nog bezig"));
 }
 
 void ProgrammingWindow::pageWritten(int page, bool written) {

@@ -227,7 +227,7 @@ void RoundWindow::write(const QString& serial) {
     m_bar->setValue(0);
     showPrompt();
     if (!m_program.adapter().writeImage(m_image, this))
-        written(false, tr("Mislukt: de adapter is nog bezig"));
+        written(false, QStringLiteral("Mislukt: de adapter is nog bezig"));
 }
 
 void RoundWindow::written(bool ok, const QString& why) {

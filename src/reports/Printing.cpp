@@ -282,7 +282,7 @@ Layout layoutOf(const Table& table, const QString& siteName, const QDate& date, 
     layout.height = pagePoints.height() - 2 * MarginPoints;
     layout.head = wrapped(titleOf(table, siteName), layout.width, layout.titleFont);
     layout.titleLines = std::max(1, int(layout.head.size()));
-    layout.head << Text::tr("Datum: %1").arg(QLocale(QLocale::Dutch).toString(date, Text::tr("d MMMM yyyy")));
+    layout.head << Text::tr("Datum: %1").arg(QLocale(QLocale::Dutch).toString(date, QStringLiteral("d MMMM yyyy")));
     for (const QString& note : table.notes)
         layout.head << wrapped(note, layout.width, layout.plain);
     if (!isMatrix(table)) {
