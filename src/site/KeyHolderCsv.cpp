@@ -158,8 +158,11 @@ QByteArray exportKeyHolders(const Site& site) {
     return store::csv::bom() + text.toUtf8();
 }
 
+// Shown in the chosen language, written into the change log in Dutch.
+const char* const SummaryText = QT_TRANSLATE_NOOP("site::KeyHolderCsv", "%1 sleutelhouder(s), %2 lezer(s) gemarkeerd");
+
 QString ImportPlan::summary() const {
-    return Text::tr("%1 sleutelhouder(s), %2 lezer(s) gemarkeerd").arg(holders.size()).arg(marked.size());
+    return Text::tr(SummaryText).arg(holders.size()).arg(marked.size());
 }
 
 backup::Change ImportPlan::logLine(const Site& site, const QString& fileName) const {
@@ -168,9 +171,10 @@ backup::Change ImportPlan::logLine(const Site& site, const QString& fileName) co
     for (int n : marked)
         readers << QString::number(n);
     return {backup::handeling::Import,
-            Text::tr("sleutelhouders %1 tot en met %2").arg(first).arg(first + holders.size() - 1),
-            Text::tr("%1 uit %2; gemarkeerde lezers: %3")
-                .arg(summary(), fileName, readers.isEmpty() ? QStringLiteral("geen") : readers.join(u' '))};
+            QStringLiteral("sleutelhouders %1 tot en met %2").arg(first).arg(first + holders.size() - 1),
+            QStringLiteral("%1 uit %2; gemarkeerde lezers: %3")
+                .arg(QString::fromUtf8(SummaryText).arg(holders.size()).arg(marked.size()), fileName,
+                     readers.isEmpty() ? QStringLiteral("geen") : readers.join(u' '))};
 }
 
 namespace {

@@ -21,8 +21,9 @@ QString binary(const QString& path) {
     return qEnvironmentVariable("TORVANE_BIN_DIR") + u'/' + path;
 }
 
-// Runs a program with LANG set; returns what it printed on stdout and stderr.
-QString run(const QString& program, const QStringList& args, const QString& lang, int* code = nullptr) {
+// Runs a program with LANG set; returns what it printed on stdout (and on stderr, unless `onlyOut`).
+QByteArray runBytes(const QString& program, const QStringList& args, const QString& lang, int* code = nullptr,
+                    bool onlyOut = false) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("LC_ALL"));
@@ -33,7 +34,16 @@ QString run(const QString& program, const QStringList& args, const QString& lang
     p.waitForFinished(60000);
     if (code)
         *code = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    const QByteArray out = p.readAllStandardOutput();
+    return onlyOut ? out : out + p.readAllStandardError();
+}
+
+QString run(const QString& program, const QStringList& args, const QString& lang, int* code = nullptr) {
+    return QString::fromUtf8(runBytes(program, args, lang, code));
+}
+
+QString tool() {
+    return binary(QStringLiteral("tools/torvane-tool"));
 }
 
 // The messages of a .ts file that have no finished translation.
@@ -225,6 +235,108 @@ private slots:
                                 QStringLiteral("nl_NL.UTF-8"), &code);
         QCOMPARE(code, 1);
         QVERIFY2(out.contains(QStringLiteral("--lang kent alleen nl en en.")), qPrintable(out));
+    }
+
+    // torvane-tool speaks Dutch whatever the locale, English only with --lang en, wherever it stands.
+    void toolLanguage_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("Dutch by default") << words("check /nonexistent/x") << "en_US.UTF-8"
+                                          << "map '/nonexistent/x' bestaat niet" << 2;
+        QTest::newRow("--lang en first") << words("--lang en check /nonexistent/x") << "nl_NL.UTF-8"
+                                         << "folder '/nonexistent/x' does not exist" << 2;
+        QTest::newRow("--lang=en last") << words("check /nonexistent/x --lang=en") << "nl_NL.UTF-8"
+                                        << "folder '/nonexistent/x' does not exist" << 2;
+        QTest::newRow("--lang nl") << words("--lang nl check /nonexistent/x") << "en_US.UTF-8"
+                                   << "map '/nonexistent/x' bestaat niet" << 2;
+        QTest::newRow("help in English") << words("--help --lang en") << "nl_NL.UTF-8"
+                                         << "Usage: torvane-tool <command> [arguments]" << 0;
+        QTest::newRow("command help in English") << words("--lang en restore --help") << "nl_NL.UTF-8"
+                                                 << "restores the backup NAME" << 0;
+        QTest::newRow("unknown language") << words("--lang de check /x") << "nl_NL.UTF-8"
+                                          << "--lang kent alleen nl en en." << 2;
+    }
+    void toolLanguage() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, lang);
+        QFETCH(QString, expected);
+        QFETCH(int, exitCode);
+        int code = -1;
+        const QString out = run(tool(), args, lang, &code);
+        QVERIFY2(out.contains(expected), qPrintable(out));
+        QCOMPARE(code, exitCode);
+    }
+
+    // What programs read stays as it is in every language: CSV, dump, keyimage.
+    void machineOutputUntranslated_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("export") << words("export DIR");
+        QTest::newRow("export --matrix") << words("export DIR --matrix");
+        QTest::newRow("report --csv reader") << words("report DIR --reader 1 --csv");
+        QTest::newRow("report --csv holder") << words("report DIR --holder 2 --csv");
+        QTest::newRow("report --csv marked") << words("report DIR --marked --csv");
+        QTest::newRow("dump") << words("dump DIR");
+        QTest::newRow("dump --fields") << words("dump DIR --fields");
+        QTest::newRow("keyimage") << words("keyimage DIR");
+    }
+    void machineOutputUntranslated() {
+        QFETCH(QStringList, args);
+        QTemporaryDir app;
+        int code = -1;
+        run(tool(), words("demo") << app.path(), QStringLiteral("C"), &code);
+        QCOMPARE(code, 0);
+        const QString dir = app.filePath(QStringLiteral("bestanden/demo"));
+        run(tool(), words("image") << dir << QStringLiteral("1"), QStringLiteral("C"), &code);
+        QCOMPARE(code, 0);
+        args.replaceInStrings(QStringLiteral("DIR"), dir);
+        const QByteArray dutch = runBytes(tool(), args, QStringLiteral("nl_NL.UTF-8"), &code, true);
+        QCOMPARE(code, 0);
+        QVERIFY(!dutch.isEmpty());
+        const QByteArray english =
+            runBytes(tool(), words("--lang en") + args, QStringLiteral("en_US.UTF-8"), &code, true);
+        QCOMPARE(code, 0);
+        QCOMPARE(english, dutch);
+    }
+
+    // The human text of a report follows the language; its CSV header does not.
+    void reportTextFollows() {
+        QTemporaryDir app;
+        run(tool(), words("demo") << app.path(), QStringLiteral("C"));
+        const QString dir = app.filePath(QStringLiteral("bestanden/demo"));
+        const QString english =
+            run(tool(), words("--lang en report") << dir << QStringLiteral("--reader") << QStringLiteral("1"),
+                QStringLiteral("C"));
+        QVERIFY2(english.contains(QStringLiteral("Reader 1: Voordeur")), qPrintable(english));
+        QVERIFY2(english.contains(QStringLiteral("list  number  name")), qPrintable(english));
+        const QString dutch = run(tool(), words("report") << dir << QStringLiteral("--reader") << QStringLiteral("1"),
+                                  QStringLiteral("C"));
+        QVERIFY2(dutch.contains(QStringLiteral("Lezer 1: Voordeur")), qPrintable(dutch));
+        QVERIFY2(dutch.contains(QStringLiteral("lijst  nummer  naam")), qPrintable(dutch));
+    }
+
+    // The change log is stored data: Dutch, whatever language made the change.
+    void changeLogStaysDutch() {
+        QTemporaryDir app;
+        run(tool(), words("demo") << app.path(), QStringLiteral("C"));
+        const QString dir = app.filePath(QStringLiteral("bestanden/demo"));
+        const QString csv = app.filePath(QStringLiteral("nieuw.csv"));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("naam;sleutelcode;toegang1\nPiet;1234567890;1\n");
+        file.close();
+        int code = -1;
+        const QString said = run(tool(), words("--lang en import") << dir << csv, QStringLiteral("en_US.UTF-8"), &code);
+        QCOMPARE(code, 0);
+        QVERIFY2(said.contains(QStringLiteral("Imported: 1 key holder(s), 1 reader(s) marked")), qPrintable(said));
+        QFile log(dir + QStringLiteral("/logboek.csv"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QVERIFY2(
+            logged.contains(QStringLiteral("sleutelhouders 6 tot en met 6;\"1 sleutelhouder(s), 1 lezer(s) gemarkeerd "
+                                           "uit nieuw.csv; gemarkeerde lezers: 1\"")),
+            qPrintable(logged));
     }
 
     // Every text of the sources has its English: lupdate over them into a copy finds nothing open.
