@@ -25,6 +25,22 @@ constexpr int NameLength = store::AutonoomRecord::field("LezerNaam").width;
 constexpr int CodeLength = store::AutonoomRecord::field("LezerKode").width;
 const QString HexDigits = QStringLiteral("0123456789ABCDEF");
 
+// The LED and relay words: shown in the program's language, stored and understood in Dutch.
+const char* const OptionWords[] = {QT_TRANSLATE_NOOP("ReaderGrid", "Intern"), QT_TRANSLATE_NOOP("ReaderGrid", "Extern"),
+                                   QT_TRANSLATE_NOOP("ReaderGrid", "Extern Invers"),
+                                   QT_TRANSLATE_NOOP("ReaderGrid", "Houd"), QT_TRANSLATE_NOOP("ReaderGrid", "Tijd")};
+
+QString shownOption(const QString& dutch) {
+    return ReaderGrid::tr(dutch.toUtf8().constData());
+}
+
+QString storedOption(const QString& shown) {
+    for (const char* word : OptionWords)
+        if (ReaderGrid::tr(word) == shown)
+            return QString::fromUtf8(word);
+    return shown;
+}
+
 // What a code cell may hold, however the text got into the editor (typed, pasted or dropped).
 QString codeText(const QString& text) {
     QString code;
@@ -133,8 +149,8 @@ void ReaderGrid::addReaderRow(int number, const AutonoomRecord& r) {
                                ui::shownField(r.LezerNaam()),
                                QString::number(r.AantalSleutels()),
                                ui::shownField(r.LezerKode()),
-                               store::werking::ledText(r.Werking()),
-                               store::werking::relaisText(r.Werking()),
+                               shownOption(store::werking::ledText(r.Werking())),
+                               shownOption(store::werking::relaisText(r.Werking())),
                                QString::number(r.RelaisTijd()),
                                ui::shownField(r.Datum())};
     // Cell by cell rather than as tab-separated text: a tab inside a stored name stays in its cell.
@@ -241,10 +257,10 @@ void ReaderGrid::openList(int col) {
     List1.clear();
     const int h = fg2.cellHeight();
     if (col == ColLed) {
-        List1.addItems({QStringLiteral("Intern"), QStringLiteral("Extern"), QStringLiteral("Extern Invers")});
+        List1.addItems({tr("Intern"), tr("Extern"), tr("Extern Invers")});
         placeOverCell(List1, 5 * h);
     } else if (col == ColRelais) {
-        List1.addItems({QStringLiteral("Houd"), QStringLiteral("Tijd")});
+        List1.addItems({tr("Houd"), tr("Tijd")});
         placeOverCell(List1, 2 * h);
     } else {
         for (int i = 1; i <= 60; ++i)
@@ -414,7 +430,7 @@ void ReaderGrid::record_save() {
             r.setRelaisTijd(qint16(store::textInt(cell(ColTime))));
             r.setDatum(store::todayText());
             r.setGewijzigd(cell(ColMark));
-            r.setWerking(store::werking::fromTexts(cell(ColLed), cell(ColRelais)));
+            r.setWerking(store::werking::fromTexts(storedOption(cell(ColLed)), storedOption(cell(ColRelais))));
             saved = r;
         });
     m_program.noteLogged(r.logged);
