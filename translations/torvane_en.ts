@@ -712,6 +712,22 @@ Lezer %1 is niet verwijderd.</source>
         <translation>
 Reader %1 has not been deleted.</translation>
     </message>
+    <message>
+        <source>Intern</source>
+        <translation>Internal</translation>
+    </message>
+    <message>
+        <source>Extern</source>
+        <translation>External</translation>
+    </message>
+    <message>
+        <source>Extern Invers</source>
+        <translation>External Inverted</translation>
+    </message>
+    <message>
+        <source>Houd</source>
+        <translation>Hold</translation>
+    </message>
 </context>
 <context>
     <name>ReportCommands</name>
@@ -2167,14 +2183,6 @@ Nothing has been imported.</translation>
     <message>
         <source>%1 sleutelhouder(s), %2 lezer(s) gemarkeerd</source>
         <translation>%1 key holder(s), %2 reader(s) marked</translation>
-    </message>
-    <message>
-        <source>sleutelhouders %1 tot en met %2</source>
-        <translation>key holders %1 to %2</translation>
-    </message>
-    <message>
-        <source>%1 uit %2; gemarkeerde lezers: %3</source>
-        <translation>%1 from %2; marked readers: %3</translation>
     </message>
     <message>
         <source>%1 velden, maar de kopregel heeft %2 kolommen</source>

@@ -1,11 +1,13 @@
 // Takes the README's screenshots of the demo in --simulate mode, offscreen: the road from the
-// demo site to a programmed virtual key, one picture per step. Run: screenshots DOCSFOLDER.
+// demo site to a programmed virtual key, one picture per step. Run: screenshots DOCSFOLDER; with
+// "screenshots DOCSFOLDER en" only the English main window and simulated Probe.
 #include "GridTest.h"
 #include "access/SleutelFrm.h"
 #include "app/StartWindow.h"
 #include "app/Wiring.h"
 #include "demo/DemoSite.h"
 #include "keyholders/PersoonFrm.h"
+#include "language/Language.h"
 #include "programming/ProgrammingWindow.h"
 #include "reportwindow/ReportsWindow.h"
 #include "sim/SimChannel.h"
@@ -159,9 +161,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 2)
-        return fail(QStringLiteral("gebruik: screenshots DOCSMAP"));
+    const bool english = argc == 3 && qstrcmp(argv[2], "en") == 0;
+    if (argc != 2 && !english)
+        return fail(QStringLiteral("gebruik: screenshots DOCSMAP [en]"));
     g_docs = QString::fromLocal8Bit(argv[1]);
+    if (english && !language::install(QString::fromLatin1(language::English)))
+        return fail(QStringLiteral("geen Engelse vertaling"));
 
     QTemporaryDir appDir;
     QSettings settings(appDir.filePath(QStringLiteral("torvane.ini")), QSettings::IniFormat);
@@ -172,6 +177,11 @@ int main(int argc, char** argv) {
     ui::ScriptedMessageService& messages = started.messages;
     simwindow::SimProbeWindow* probe = simwindow::openSimProbeWindow(started.sim, &main);
     QTest::qWait(300);
+    if (english)
+        return save(&main, QStringLiteral("demo-main-window-en.png")) &&
+                       save(probe, QStringLiteral("demo-simulated-probe-en.png"))
+                   ? 0
+                   : 1;
     save(&main, QStringLiteral("demo-main-window.png"));
     save(probe, QStringLiteral("demo-simulated-probe.png"));
 

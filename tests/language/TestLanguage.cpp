@@ -1,8 +1,12 @@
 #include "ProgramFixture.h"
 #include "app/StartWindow.h"
 #include "language/Language.h"
+#include "store/DataFiles.h"
+#include "store/Records.h"
+#include "ui/Grid.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QProcess>
@@ -167,6 +171,41 @@ private slots:
         auto* b = window.findChild<QPushButton*>(button);
         QVERIFY(b);
         QCOMPARE(b->text(), text);
+    }
+
+    // The LED and relay words follow the language on screen; the record keeps its bits.
+    void readerOptionWords_data() {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("led");
+        QTest::addColumn<QString>("relay");
+        QTest::newRow("nl") << "nl"
+                            << "Extern Invers"
+                            << "Houd";
+        QTest::newRow("en") << "en"
+                            << "External Inverted"
+                            << "Hold";
+    }
+    void readerOptionWords() {
+        QFETCH(QString, lang);
+        QFETCH(QString, led);
+        QFETCH(QString, relay);
+        QVERIFY(language::install(lang));
+        testsupport::ProgramFixture fx;
+        QVERIFY(QDir().mkpath(fx.base() + QStringLiteral("kantoor")));
+        store::AutonoomRecord r;
+        r.setLezerNaam(QStringLiteral("Voordeur"));
+        r.setWerking(store::werking::Saved | store::werking::Houd | store::werking::Extern);
+        QFile file(fx.base() + QStringLiteral("kantoor/") + store::ReaderFileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(r.bytes());
+        file.close();
+        fx.settings.setValue(QStringLiteral("startfrm/subdir"), QStringLiteral("kantoor"));
+        StartWindow window(fx.program);
+        window.Form_Load();
+        window.Form_Activate();
+        QCOMPARE(window.fg2->textMatrix(1, 2).trimmed(), QStringLiteral("Voordeur"));
+        QCOMPARE(window.fg2->textMatrix(1, 5), led);
+        QCOMPARE(window.fg2->textMatrix(1, 6), relay);
     }
 
     // Qt's own dialogs speak the program's language: its translations come from the installed Qt.
