@@ -25,4 +25,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 set(QT_HOST_PATH /usr)
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
 # The test programs run under wine, which finds nothing in the build tree by itself.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine64)
+find_program(TORVANE_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(TORVANE_WINE NAMES wine64 wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TORVANE_WINE})

@@ -6,7 +6,7 @@
 #include "onewire/Clock.h"
 #include "onewire/Crc8.h"
 #include "onewire/Link.h"
-#include "onewire/SerialPortChannel.h"
+#include "onewire/PortChannel.h"
 #include "onewire/UartPortIo.h"
 #include "owfs/OwfsAdapter.h"
 #include "store/Records.h"
@@ -168,7 +168,7 @@ struct Probe {
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("poorten.ini")), QSettings::IniFormat};
     onewire::SteadyClock clock;
-    onewire::SerialPortChannel serial{settings, 1};
+    onewire::PortChannel serial{settings, 1};
     onewire::UartPortIo ports{serial};
     onewire::Link link{serial, ports, clock};
     image::LinkAdapter adapter{&link};

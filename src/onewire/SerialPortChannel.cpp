@@ -2,33 +2,15 @@
 
 #include "Tty.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <chrono>
 #include <pwd.h>
-#include <thread>
 #include <unistd.h>
-#include <utility>
 
 namespace onewire {
 
 namespace {
-constexpr qint64 FirstAllowanceUs = 100000; // before this adapter has shown its latency
-constexpr qint64 AllowanceMarginUs = 4000;
-
-qint64 nowNs() {
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
-    return timer.nsecsElapsed();
-}
-
-qint64 nowUs() {
-    return nowNs() / 1000;
-}
-
 QString userName() {
     const passwd* pw = ::getpwuid(::geteuid());
     return pw && pw->pw_name ? QString::fromLocal8Bit(pw->pw_name) : qEnvironmentVariable("USER");
@@ -89,14 +71,7 @@ bool SerialPortChannel::open(QString* error) {
     // A USB-serial adapter then answers in about 1 ms instead of 16 ms.
     tty::askLowLatency(int(m_serial.handle()));
     m_serial.clear();
-    m_in.clear();
-    m_sent = m_received = m_dropUntil = 0;
-    m_lineFreeNs = 0;
-    m_slowestUs = -1;
-    m_rate = 115200;
-    m_actualFor.clear();
-    m_actualRate = tty::bitRate(int(m_serial.handle()));
-    m_actualFor.insert(m_rate, m_actualRate);
+    startCounting();
     return true;
 }
 
@@ -129,129 +104,38 @@ QString SerialPortChannel::openFailureText(const OpenFailure& f) {
 void SerialPortChannel::close() {
     if (m_serial.isOpen())
         m_serial.close();
-    m_in.clear();
+    stopCounting();
 }
 
 bool SerialPortChannel::isOpen() const {
     return m_serial.isOpen();
 }
 
-void SerialPortChannel::pump(int waitMs) {
-    if (!m_serial.isOpen())
-        return;
+QByteArray SerialPortChannel::readDevice(int waitMs) {
     if (m_serial.bytesAvailable() == 0)
         m_serial.waitForReadyRead(waitMs);
     while (m_serial.waitForReadyRead(0)) {
     }
-    const QByteArray got = m_serial.readAll();
-    // Echoes of characters from before the last discard or give-up are no answer of today's.
-    const qint64 late = qBound(qint64(0), m_dropUntil - m_received, qint64(got.size()));
-    m_received += got.size();
-    m_in += got.mid(late);
+    return m_serial.readAll();
 }
 
-int SerialPortChannel::inBufferCount() {
-    pump();
-    return int(m_in.size());
-}
-
-int SerialPortChannel::outBufferCount() {
-    if (!m_serial.isOpen())
-        return 0;
+int SerialPortChannel::deviceOutQueue() {
     return int(m_serial.bytesToWrite()) + tty::outputQueue(int(m_serial.handle()));
 }
 
-void SerialPortChannel::send(const QByteArray& bytes) {
-    if (!m_serial.isOpen() || bytes.isEmpty())
-        return;
-    // Echoes missing long after their line time are lost, not late: count on from here.
-    pump();
-    if (m_received < m_sent && nowUs() - m_lineFreeNs / 1000 > 2 * latencyAllowanceUs())
-        m_received = m_dropUntil = m_sent;
+void SerialPortChannel::writeDevice(const QByteArray& bytes) {
     m_serial.write(bytes);
     // Hand everything to the driver now: QSerialPort would otherwise wait for the event loop.
     while (m_serial.bytesToWrite() > 0 && m_serial.waitForBytesWritten(100)) {
     }
-    m_sent += bytes.size();
-    m_lineFreeNs = qMax(m_lineFreeNs, nowNs()) + bytes.size() * charTimeNs();
 }
 
-int SerialPortChannel::takeByte() {
-    if (m_in.isEmpty())
-        pump();
-    if (m_in.isEmpty())
-        return -1;
-    const int b = quint8(m_in[0]);
-    m_in.remove(0, 1);
-    return b;
+void SerialPortChannel::applyBitRate(int bitsPerSecond) {
+    tty::setBitRate(int(m_serial.handle()), bitsPerSecond);
 }
 
-QByteArray SerialPortChannel::takeAll() {
-    pump();
-    return std::exchange(m_in, QByteArray());
-}
-
-void SerialPortChannel::discardInput() {
-    pump();
-    m_in.clear();
-    m_dropUntil = m_sent;
-}
-
-qint64 SerialPortChannel::charTimeNs() const {
-    const int rate = m_actualRate > 0 ? m_actualRate : m_rate;
-    return 10 * 1000000000LL / qMax(rate, 1);
-}
-
-qint64 SerialPortChannel::latencyAllowanceUs() const {
-    if (m_slowestUs < 0)
-        return FirstAllowanceUs;
-    // Room above the slowest seen, within DOW_Reset's 0.1 s unless the adapter was slower still.
-    return qMax(m_slowestUs, qMin(FirstAllowanceUs, qMax(m_slowestUs * 3 / 2, m_slowestUs + AllowanceMarginUs)));
-}
-
-bool SerialPortChannel::waitForEchoes(const std::function<void()>& step) {
-    if (step)
-        step();
-    pump();
-    if (m_received >= m_sent)
-        return true;
-    // The line is done with the last character at m_lineFreeNs; its echo follows within the
-    // adapter's latency (a USB adapter's latency timer holds the tail of every batch).
-    const qint64 lineDoneUs = m_lineFreeNs / 1000;
-    const qint64 deadline = lineDoneUs + latencyAllowanceUs();
-    qint64 now = nowUs();
-    while (m_received < m_sent && now < deadline) {
-        if (now < lineDoneUs) {
-            // Not all can be there before the line is done: sleep instead of waking for each echo.
-            std::this_thread::sleep_for(std::chrono::microseconds(qMin(lineDoneUs - now, EchoSliceUs)));
-            pump();
-        } else {
-            pump(int(qBound(qint64(1), (qMin(deadline - now, EchoSliceUs) + 999) / 1000, EchoSliceUs / 1000)));
-        }
-        if (step)
-            step();
-        now = nowUs();
-    }
-    if (m_received >= m_sent) {
-        m_slowestUs = qMax(m_slowestUs, now - lineDoneUs);
-        return true;
-    }
-    m_dropUntil = m_sent;
-    return false;
-}
-
-void SerialPortChannel::setBitRate(int bitsPerSecond) {
-    if (!m_serial.isOpen() || bitsPerSecond <= 0 || bitsPerSecond == m_rate)
-        return;
-    // One terminal-settings call: on a USB adapter each is a control transfer. The link has
-    // waited for the line to drain.
-    const int fd = int(m_serial.handle());
-    tty::setBitRate(fd, bitsPerSecond);
-    m_rate = bitsPerSecond;
-    auto known = m_actualFor.constFind(bitsPerSecond);
-    if (known == m_actualFor.constEnd())
-        known = m_actualFor.insert(bitsPerSecond, tty::bitRate(fd));
-    m_actualRate = *known;
+int SerialPortChannel::deviceBitRate() {
+    return tty::bitRate(int(m_serial.handle()));
 }
 
 } // namespace onewire

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "onewire/SerialChannel.h"
+#include "onewire/EchoChannel.h"
 
-#include <QHash>
 #include <QSerialPort>
 #include <QSettings>
 
@@ -11,7 +10,7 @@ namespace onewire {
 // The serial channel on a real port (a UART, a USB-serial adapter or a pseudo-terminal).
 // Port 1 and 2 stand for the device paths in settings section "poorten", keys "com1" and
 // "com2" (defaults /dev/ttyS0 and /dev/ttyS1), read at every open.
-class SerialPortChannel : public SerialChannel {
+class SerialPortChannel : public EchoChannel {
 public:
     explicit SerialPortChannel(QSettings& settings, int port = 1);
     ~SerialPortChannel() override;
@@ -38,42 +37,23 @@ public:
     void close() override;
     bool isOpen() const override;
 
-    int inBufferCount() override;
-    int outBufferCount() override;
-    void send(const QByteArray& bytes) override;
-    int takeByte() override;
-    QByteArray takeAll() override;
-    void discardInput() override;
-
-    void setBitRate(int bitsPerSecond) override;
-    bool waitForEchoes(const std::function<void()>& step = {}) override;
-    int actualBitRate() const override { return m_actualRate; }
-
-    int bitRate() const { return m_rate; }                                       // the rate last asked for
-    QString rateProblem() const { return bitRateProblem(m_rate, m_actualRate); } // empty when it runs it
     // Where a user names the device, for the message of a device that does not exist
     // ("met --port" on the command line); empty for the port settings dialog.
     void setDeviceHint(const QString& where) { m_where = where; }
-    qint64 latencyAllowanceUs() const; // what a wait allows beyond the line's time
+
+protected:
+    QByteArray readDevice(int waitMs) override;
+    void writeDevice(const QByteArray& bytes) override;
+    int deviceOutQueue() override;
+    void applyBitRate(int bitsPerSecond) override;
+    int deviceBitRate() override;
 
 private:
-    void pump(int waitMs = 0);
-    qint64 charTimeNs() const;
 
     QSettings& m_settings;
     int m_port;
     QSerialPort m_serial;
     QString m_where;
-    QByteArray m_in;
-    // Echo n belongs to character n: counting both tells a late echo from a new one.
-    qint64 m_sent = 0;      // characters handed over since open
-    qint64 m_received = 0;  // echoes received since open
-    qint64 m_dropUntil = 0; // echoes of the characters before this one are dropped
-    int m_rate = 115200;
-    int m_actualRate = 0;
-    QHash<int, int> m_actualFor; // the rate the driver ran for each rate asked, learned once
-    qint64 m_lineFreeNs = 0;     // when the line will be done with the characters handed over
-    qint64 m_slowestUs = -1;     // the latest any batch's last echo came after its line time
 };
 
 } // namespace onewire
