@@ -48,11 +48,16 @@ QByteArray accessSet(const QList<int>& readers) {
 
 #include <QProcess>
 #include <QTemporaryFile>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 namespace testsupport {
 
 FolderLock::FolderLock(const QString& folder) : m_folder(folder) {
+#ifdef Q_OS_WIN
+    return; // a folder's attributes do not keep writers out: the tests that need it skip
+#else
     if (geteuid() == 0) {
         m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
     } else {
@@ -65,6 +70,7 @@ FolderLock::FolderLock(const QString& folder) : m_folder(folder) {
         probe.remove();
         unlock();
     }
+#endif
 }
 
 void FolderLock::unlock() {

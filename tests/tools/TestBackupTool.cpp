@@ -75,11 +75,14 @@ void TestBackupTool::changesAreLogged() {
         const QString name = backup::listBackups(dir).first().name;
         QCOMPARE(runTool({QStringLiteral("restore"), dir, name}).code, 0);
     } else if (command == QStringLiteral("program")) {
+        TORVANE_POSIX_ONLY("programming runs on torvane-sim's pseudo-terminal");
+#ifndef Q_OS_WIN
         Simulator sim({QStringLiteral("--prog"), QStringLiteral("06:112233445566")});
         QVERIFY(!sim.slave.isEmpty());
         const ToolRun r = runTool({QStringLiteral("program"), dir, QStringLiteral("2"), QStringLiteral("--port"),
                                    sim.slave, QStringLiteral("--timeout"), QStringLiteral("20")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
+#endif
     } else if (command == QStringLiteral("import")) {
         QTemporaryDir outside;
         const QString csv = outside.filePath(QStringLiteral("in.csv"));

@@ -215,11 +215,15 @@ void TestTool::unreadableDataFile() {
     const QString path = dir.filePath(QStringLiteral("asleutel.bst"));
     if (kind == QStringLiteral("folder"))
         QVERIFY(QDir().mkpath(path));
-    else if (kind == QStringLiteral("fifo"))
-        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
     else
+        TORVANE_POSIX_ONLY("no pipes or device links");
+#ifndef Q_OS_WIN
+    if (kind == QStringLiteral("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+    else if (kind != QStringLiteral("folder"))
         QVERIFY(QFile::link(
             kind == QStringLiteral("zero") ? QStringLiteral("/dev/zero") : dir.filePath(QStringLiteral("weg")), path));
+#endif
     const Run run = tool({command, dir.path()});
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains(QStringLiteral("asleutel.bst")) && run.err.contains(reason), qPrintable(run.err));
