@@ -2,6 +2,7 @@
 
 #include "store/DataFiles.h"
 #include "store/FileFaults.h"
+#include "store/FileSystem.h"
 #include "store/RecordFile.h"
 #include "store/Records.h"
 #include "store/SafeFile.h"
@@ -74,9 +75,9 @@ Status copyFile(const QString& from, const QString& to) {
     return s ? store::replaceFile(to, content) : s;
 }
 
+// Replaces `to` (a rename on Windows alone does not).
 bool renamePath(const QString& from, const QString& to) {
-    return store::faults::step() &&
-           std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return store::fs::renameFile(from, to);
 }
 
 bool removePath(const QString& path) {

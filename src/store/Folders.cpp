@@ -58,11 +58,27 @@ QString findEntry(const QString& folder, const QString& lowerName, QDir::Filters
     return {};
 }
 
+// Gives `entry` the name `lowerName`, which differs from it in letter case only. Windows takes
+// both for the same name and may keep the old one: the rename goes through a third name there.
+bool renameCase(QDir& dir, const QString& entry, const QString& lowerName) {
+#ifdef Q_OS_WIN
+    const QString between = lowerName + QStringLiteral(".torvane-naam");
+    if (!dir.rename(entry, between))
+        return false;
+    if (dir.rename(between, lowerName))
+        return true;
+    (void)dir.rename(between, entry);
+    return false;
+#else
+    return dir.rename(entry, lowerName);
+#endif
+}
+
 bool fixCase(const QString& folder, const QString& entry, const QString& lowerName, Status* error) {
     if (entry == lowerName)
         return true;
     QDir dir(folder);
-    if (!dir.rename(entry, lowerName) && error)
+    if (!renameCase(dir, entry, lowerName) && error)
         *error = Status::fail(
             QStringLiteral("%1 kan niet worden hernoemd naar \"%2\"").arg(fileLabel(dir.filePath(entry)), lowerName));
     return true;

@@ -674,7 +674,11 @@ void TestApp::staleInstanceLockTakenOver() {
     QTemporaryDir dir;
     // A lock whose owner has ended without releasing it, as after a crash.
     QProcess gone;
+#ifdef Q_OS_WIN
+    gone.start(QStringLiteral("cmd"), {QStringLiteral("/c"), QStringLiteral("exit")});
+#else
     gone.start(QStringLiteral("true"));
+#endif
     QVERIFY(gone.waitForStarted());
     const qint64 pid = gone.processId();
     QVERIFY(gone.waitForFinished());

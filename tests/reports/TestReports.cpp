@@ -51,8 +51,16 @@ void NamedSite::write(const QByteArray& readerBytes, const QByteArray& holderByt
 }
 
 QString pdfText(const QString& path) {
+    QString file = path;
+#ifdef Q_OS_WIN
+    // Under wine pdftotext is Linux's, which knows the file by its Linux name.
+    QProcess name;
+    name.start(QStringLiteral("winepath"), {QStringLiteral("-u"), path});
+    if (name.waitForFinished(30000))
+        file = QString::fromLocal8Bit(name.readAllStandardOutput()).trimmed();
+#endif
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
     if (!p.waitForFinished(30000))
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());

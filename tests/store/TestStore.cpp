@@ -442,16 +442,20 @@ void TestStore::folderNames() {
     QFETCH(QString, name);
     QFETCH(bool, accepted);
     QCOMPARE(checkFolderName(name).isOk(), accepted);
+    // The folder as the system writes it ("Z:/srv/torvane" on Windows).
+    const QString root = QDir(QStringLiteral("/srv/torvane")).absolutePath();
     Folders folders(QStringLiteral("/srv/torvane"));
     QCOMPARE(folders.dataDir(name).isEmpty(), !accepted);
     if (accepted && !name.trimmed().isEmpty())
-        QVERIFY(folders.dataDir(name).startsWith(QStringLiteral("/srv/torvane/bestanden/")));
+        QVERIFY(folders.dataDir(name).startsWith(root + QStringLiteral("/bestanden/")));
 }
 
 void TestStore::dataDirLowerCase() {
+    // The folder as the system writes it ("Z:/srv/torvane" on Windows).
+    const QString root = QDir(QStringLiteral("/srv/torvane")).absolutePath();
     Folders folders(QStringLiteral("/srv/torvane"));
-    QCOMPARE(folders.baseDir(), QStringLiteral("/srv/torvane/bestanden/"));
-    QCOMPARE(folders.dataDir(QStringLiteral("  Kantoor ")), QStringLiteral("/srv/torvane/bestanden/kantoor/"));
+    QCOMPARE(folders.baseDir(), root + QStringLiteral("/bestanden/"));
+    QCOMPARE(folders.dataDir(QStringLiteral("  Kantoor ")), root + QStringLiteral("/bestanden/kantoor/"));
     QTemporaryDir dir;
     QVERIFY(ensureSubFolder(dir.path() + u'/', QStringLiteral("Kantoor")));
     QVERIFY(QDir(dir.filePath(QStringLiteral("kantoor"))).exists());
