@@ -16,6 +16,7 @@ class InstanceLock {
 public:
     // The lock "torvane.lock" in `folder` (see lockFolder).
     explicit InstanceLock(const QString& folder);
+    ~InstanceLock();
 
     // Takes the lock; a failure says in Dutch why.
     Status lock();
@@ -23,6 +24,8 @@ public:
     bool heldElsewhere() const { return m_file.error() == QLockFile::LockFailedError; }
 
 private:
+    bool takeOverFromOwnNumber();
+
     QString m_folder;
     QLockFile m_file;
 };

@@ -109,6 +109,7 @@ private slots:
     void siteLabelElided();
     void instanceLock();
     void staleInstanceLockTakenOver();
+    void lockWithOwnNumberTakenOver();
 };
 
 void TestApp::controlsAtTheirPlaces_data() {
@@ -668,6 +669,21 @@ void TestApp::instanceLock() {
     first.reset();
     store::InstanceLock third(dir.path());
     QVERIFY(third.lock());
+}
+
+// A lock left by an ended copy that had this process's number (wine reuses numbers at once) is
+// taken over; one this process holds itself is not.
+void TestApp::lockWithOwnNumberTakenOver() {
+    QTemporaryDir dir;
+    // Its number and name are this process's, as they were the ended copy's.
+    writeFile(dir.filePath(QStringLiteral("torvane.lock")),
+              QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                  QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+    store::InstanceLock lock(dir.path());
+    QVERIFY(lock.lock());
+    store::InstanceLock second(dir.path());
+    QVERIFY(!second.lock());
+    QVERIFY(second.heldElsewhere());
 }
 
 void TestApp::staleInstanceLockTakenOver() {

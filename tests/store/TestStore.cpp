@@ -8,6 +8,7 @@
 #include "store/TextCodec.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -443,7 +444,7 @@ void TestStore::folderNames() {
     QFETCH(bool, accepted);
     QCOMPARE(checkFolderName(name).isOk(), accepted);
     // The folder as the system writes it ("Z:/srv/torvane" on Windows).
-    const QString root = QDir(QStringLiteral("/srv/torvane")).absolutePath();
+    const QString root = QFileInfo(QStringLiteral("/srv/torvane")).absoluteFilePath();
     Folders folders(QStringLiteral("/srv/torvane"));
     QCOMPARE(folders.dataDir(name).isEmpty(), !accepted);
     if (accepted && !name.trimmed().isEmpty())
@@ -452,7 +453,7 @@ void TestStore::folderNames() {
 
 void TestStore::dataDirLowerCase() {
     // The folder as the system writes it ("Z:/srv/torvane" on Windows).
-    const QString root = QDir(QStringLiteral("/srv/torvane")).absolutePath();
+    const QString root = QFileInfo(QStringLiteral("/srv/torvane")).absoluteFilePath();
     Folders folders(QStringLiteral("/srv/torvane"));
     QCOMPARE(folders.baseDir(), root + QStringLiteral("/bestanden/"));
     QCOMPARE(folders.dataDir(QStringLiteral("  Kantoor ")), root + QStringLiteral("/bestanden/kantoor/"));
