@@ -37,7 +37,15 @@ bool InstanceLock::takeOverFromOwnNumber() {
     QString host, app;
     return m_file.error() == QLockFile::LockFailedError && !heldHere().contains(QDir(m_folder).filePath(LockFileName)) &&
            m_file.getLockInfo(&pid, &host, &app) && pid == QCoreApplication::applicationPid() &&
-           host == QSysInfo::machineHostName() && m_file.removeStaleLockFile();
+           host == lockHostName() && m_file.removeStaleLockFile();
+}
+
+QString lockHostName() {
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("COMPUTERNAME");
+#else
+    return QSysInfo::machineHostName();
+#endif
 }
 
 Status InstanceLock::lock() {

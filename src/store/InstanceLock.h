@@ -30,6 +30,10 @@ private:
     QLockFile m_file;
 };
 
+// The host a lock file names, as QLockFile writes it: on Windows the computer name, elsewhere the
+// host name.
+QString lockHostName();
+
 // Where the lock of an application folder lies: in its "bestanden" (whatever its letter case)
 // once that exists, else beside where it will be. The place depends on the folder alone, never on
 // who starts: every user of a shared data set locks the same file.

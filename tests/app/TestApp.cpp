@@ -678,7 +678,7 @@ void TestApp::lockWithOwnNumberTakenOver() {
     // Its number and name are this process's, as they were the ended copy's.
     writeFile(dir.filePath(QStringLiteral("torvane.lock")),
               QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-                  QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
+                  QCoreApplication::applicationName().toUtf8() + '\n' + store::lockHostName().toUtf8() + '\n');
     store::InstanceLock lock(dir.path());
     QVERIFY(lock.lock());
     store::InstanceLock second(dir.path());
@@ -691,15 +691,16 @@ void TestApp::staleInstanceLockTakenOver() {
     // A lock whose owner has ended without releasing it, as after a crash.
     QProcess gone;
 #ifdef Q_OS_WIN
-    gone.start(QStringLiteral("cmd"), {QStringLiteral("/c"), QStringLiteral("exit")});
+    // Wine gives an ended process's number to the next at once: a number no process has.
+    const qint64 pid = 4194300;
 #else
     gone.start(QStringLiteral("true"));
-#endif
     QVERIFY(gone.waitForStarted());
     const qint64 pid = gone.processId();
     QVERIFY(gone.waitForFinished());
+#endif
     writeFile(dir.filePath(QStringLiteral("torvane.lock")),
-              QByteArray::number(pid) + "\ntorvane\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+              QByteArray::number(pid) + "\ntorvane\n" + store::lockHostName().toUtf8() + '\n');
     store::InstanceLock lock(dir.path());
     QVERIFY(lock.lock());
 }

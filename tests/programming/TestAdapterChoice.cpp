@@ -111,6 +111,9 @@ void TestAdapterChoice::backToProbe() {
 
 // Without the plugin the OWFS choice cannot be made, and the dialog says what to install.
 void TestAdapterChoice::withoutPlugin() {
+#ifdef Q_OS_WIN
+    QSKIP("OWFS is not built for Windows");
+#endif
     Fixture f;
     f.program.owfsInstalled = [] { return false; };
     f.settings.setValue(QStringLiteral("poorten/soort"), QStringLiteral("owfs"));
@@ -131,6 +134,9 @@ void TestAdapterChoice::withoutPlugin() {
 
 // With --simulate the simulated Probe is the adapter, also when the settings name OWFS.
 void TestAdapterChoice::simulatedProbeOnly() {
+#ifdef Q_OS_WIN
+    QSKIP("OWFS is not built for Windows");
+#endif
     Fixture f;
     f.program.owfsInstalled = [] { return true; };
     f.program.probeOnly = true;

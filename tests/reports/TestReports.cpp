@@ -51,16 +51,8 @@ void NamedSite::write(const QByteArray& readerBytes, const QByteArray& holderByt
 }
 
 QString pdfText(const QString& path) {
-    QString file = path;
-#ifdef Q_OS_WIN
-    // Under wine pdftotext is Linux's, which knows the file by its Linux name.
-    QProcess name;
-    name.start(QStringLiteral("winepath"), {QStringLiteral("-u"), path});
-    if (name.waitForFinished(30000))
-        file = QString::fromLocal8Bit(name.readAllStandardOutput()).trimmed();
-#endif
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!p.waitForFinished(30000))
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -392,6 +384,9 @@ void TestReports::importKeepsRecordNumbersInRange() {
 }
 
 void TestReports::pdfHoldsSiteAndNames() {
+    // pdftotext and pdfinfo are Linux programs, out of wine's reach; scripts/windows/test reads
+    // torvane-tool's PDF back outside it.
+    TORVANE_POSIX_ONLY("no pdftotext under wine");
     NamedSite s;
     QList<SleutelRecord> holders;
     for (int i = 1; i <= 60; ++i)
@@ -463,6 +458,7 @@ void TestReports::pdfPagesAsCounted() {
     QFETCH(bool, withKey);
     QFETCH(bool, matrix);
     QFETCH(int, minimumPages);
+    TORVANE_POSIX_ONLY("no pdftotext under wine");
     NamedSite s;
     QList<SleutelRecord> list;
     for (int i = 1; i <= holders; ++i)
@@ -583,7 +579,9 @@ void TestReports::toolImport() {
     run = runTool({QStringLiteral("report"), s.dir(), QStringLiteral("--reader"), QStringLiteral("2"),
                    QStringLiteral("--pdf"), s.path(QStringLiteral("r.pdf"))});
     QVERIFY2(run.code == 0, qPrintable(run.err));
+#ifndef Q_OS_WIN // no pdftotext under wine
     QVERIFY(pdfText(s.path(QStringLiteral("r.pdf"))).contains(QStringLiteral("Anna")));
+#endif
 }
 
 int runTestReports(int argc, char** argv) {

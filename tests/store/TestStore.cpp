@@ -413,7 +413,7 @@ void TestStore::findFileFixCase() {
     writeFile(folder + QStringLiteral("AUTONOOM.BST"), QByteArray(128, 'a'));
     QVERIFY(store::findFileFixCase(folder, QStringLiteral("autonoom.bst")));
     QCOMPARE(readFile(folder + QStringLiteral("autonoom.bst")), QByteArray(128, 'a'));
-    QVERIFY(!QFile::exists(folder + QStringLiteral("AUTONOOM.BST")));
+    QVERIFY(!QDir(folder).entryList().contains(QStringLiteral("AUTONOOM.BST"))); // Windows: the same file
     QVERIFY(!store::findFileFixCase(folder, QStringLiteral("asleutel.bst")));
     // ensureDataFile keeps a found file and creates a missing one with its first record.
     QVERIFY(ensureDataFile(folder, QStringLiteral("autonoom.bst"), defaultReader(QDate(2026, 12, 18))));
