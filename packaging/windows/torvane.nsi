@@ -1,6 +1,8 @@
 ; The Windows installer of Torvane, per machine. makensis -DVERSION=... -DSTAGE=... -DOUTFILE=...
 ; The uninstaller removes the program and leaves the user's data (%APPDATA%\Torvane) and settings.
 Unicode true
+; A 64-bit installer: it runs where Torvane runs, wine64 included.
+Target amd64-unicode
 !include "MUI2.nsh"
 !include "x64.nsh"
 
