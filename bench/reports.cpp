@@ -3,9 +3,10 @@
 // decodes both files.
 
 #include "BenchWindow.h"
-#include "reports/KeyHolderCsv.h"
 #include "reports/Printing.h"
 #include "reportwindow/ReportsWindow.h"
+#include "site/Import.h"
+#include "site/KeyHolderCsv.h"
 #include "store/DataFiles.h"
 
 #include <QApplication>
@@ -65,16 +66,19 @@ int main(int argc, char** argv) {
 
     QByteArray csv;
     const double exportMs = bench::bestMs(Runs, [&] {
-        reports::Site site;
+        site::Site site;
         (void)site.load(dir);
-        csv = reports::exportKeyHolders(site);
+        csv = site::exportKeyHolders(site);
     });
     std::printf(
         "  export of the key holders (%lld bytes)                                %8.2f ms   ratio %.2f (goal <= 3)\n",
         static_cast<long long>(csv.size()), exportMs, exportMs / base);
 
-    // Into a site with the same readers and no key holders, both files put back after every run.
+    // Into a site with the same readers and no key holders, both files put back after every run;
+    // the import as the user has it, its automatic backup and log line included.
     const QString target = site.fixture.base() + QStringLiteral("leeg/");
+    const QString csvPath = site.fixture.base() + QStringLiteral("sleutelhouders.csv");
+    write(csvPath, csv);
     const QByteArray readers = bench::readAll(dir + store::ReaderFileName);
     double importMs = 1e300;
     int imported = 0;
@@ -83,20 +87,19 @@ int main(int argc, char** argv) {
         write(target + store::ReaderFileName, readers);
         write(target + store::KeyHolderFileName, QByteArray());
         importMs = std::min(importMs, bench::timeMs([&] {
-                                reports::Site site;
-                                (void)site.load(target);
-                                const reports::ImportPlan plan = reports::planImport(site, csv);
-                                if (!plan.ok())
-                                    std::printf("  refused: %s\n", qPrintable(plan.refusals.first()));
-                                if (plan.ok() && reports::applyImport(site, plan))
-                                    imported = int(plan.holders.size());
+                                const site::ImportResult r = site::importKeyHolders(
+                                    target, csvPath, [](const site::Site&, const site::ImportPlan&) { return true; });
+                                if (!r.plan.ok())
+                                    std::printf("  refused: %s\n", qPrintable(r.plan.refusals.first()));
+                                if (r.written)
+                                    imported = int(r.plan.holders.size());
                             }));
     }
     std::printf(
         "  import of that file into an empty site (%d key holders)           %8.2f ms   ratio %.2f (goal <= 5)\n",
         imported, importMs, importMs / base);
     // Paper: the access matrix as PDF, the first 2,000 key holders and all of them, written once.
-    reports::Site paperSite;
+    site::Site paperSite;
     (void)paperSite.load(dir);
     QTemporaryDir tmp;
     for (const int holders : {2000, bench::Holders}) {

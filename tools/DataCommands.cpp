@@ -1,5 +1,6 @@
 #include "Command.h"
 #include "image/ImageBuilder.h"
+#include "site/Site.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
@@ -47,12 +48,36 @@ bool readAll(const Command& cmd, const QString& dir, const QString& name, QList<
     return true;
 }
 
-// Zero bytes and other control characters made visible in a listing.
+// Control characters made visible in a listing.
+QString visible(QString text) {
+    for (QChar& c : text)
+        if (c.unicode() < 0x20)
+            c = u'·';
+    return text;
+}
+
+// A text field as it is shown, control characters made visible.
 QString shown(const QString& text) {
-    QString out;
-    for (QChar c : text)
-        out += c.unicode() < 0x20 ? QChar(u'·') : c;
-    return out;
+    return visible(shownText(text));
+}
+
+// A field of `r` as shown, in a column as wide as the field.
+QString column(const Record& r, const FieldDescription& f) {
+    return QStringLiteral("%1").arg(visible(shownValue(r, f)), -f.width);
+}
+
+// Every field of each record as its layout describes it, reserved ones included.
+template <typename R> void listFields(const QString& title, const QList<R>& records, QTextStream& out) {
+    out << title << " (" << records.size() << ")\n";
+    for (int i = 0; i < records.size(); ++i) {
+        out << "nr " << (i + 1) << '\n';
+        for (const FieldDescription& f : R::Fields)
+            out << QStringLiteral("  %1 %2 %3  %4\n")
+                       .arg(QString::fromLatin1(f.name.data(), qsizetype(f.name.size())), -15)
+                       .arg(f.offset, 4)
+                       .arg(f.width, 4)
+                       .arg(visible(shownValue(records[i], f)));
+    }
 }
 
 QString readerList(const QByteArray& set, int readers) {
@@ -64,46 +89,56 @@ QString readerList(const QByteArray& set, int readers) {
 }
 
 int runDump(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList rest = args;
+    const bool everyField = rest.removeAll(QStringLiteral("--fields")) > 0;
     QString dir;
     int code = 0;
-    if (!takeDataDir(dumpCommand(), args, out, err, &dir, &code))
+    if (!takeDataDir(dumpCommand(), rest, out, err, &dir, &code))
         return code;
     QList<AutonoomRecord> readers;
     QList<SleutelRecord> holders;
     if (!readAll(dumpCommand(), dir, ReaderFileName, readers, err) ||
         !readAll(dumpCommand(), dir, KeyHolderFileName, holders, err))
         return 1;
+    if (everyField) {
+        listFields(QStringLiteral("Lezers"), readers, out);
+        out << '\n';
+        listFields(QStringLiteral("Sleutelhouders"), holders, out);
+        return 0;
+    }
 
+    constexpr FieldDescription LezerNaam = AutonoomRecord::field("LezerNaam"),
+                               LezerKode = AutonoomRecord::field("LezerKode"), Datum = AutonoomRecord::field("Datum");
     out << "Lezers (" << readers.size() << ")\n";
     out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9\n")
                .arg(QStringLiteral("nr"), 4)
-               .arg(QStringLiteral("naam"), -20)
-               .arg(QStringLiteral("kode"), -6)
+               .arg(QStringLiteral("naam"), -LezerNaam.width)
+               .arg(QStringLiteral("kode"), -LezerKode.width)
                .arg(QStringLiteral("LED"), -13)
                .arg(QStringLiteral("relais"), -6)
                .arg(QStringLiteral("tijd"), 5)
                .arg(QStringLiteral("sleutels"), 8)
-               .arg(QStringLiteral("datum"), -8)
+               .arg(QStringLiteral("datum"), -Datum.width)
                .arg(QStringLiteral("wijz"));
     for (int i = 0; i < readers.size(); ++i) {
         const AutonoomRecord& r = readers[i];
         out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9\n")
                    .arg(i + 1, 4)
-                   .arg(shown(r.LezerNaam()), -20)
-                   .arg(shown(r.LezerKode()), -6)
+                   .arg(column(r, LezerNaam), column(r, LezerKode))
                    .arg(werking::ledText(r.Werking()), -13)
                    .arg(werking::relaisText(r.Werking()), -6)
                    .arg(r.RelaisTijd(), 5)
                    .arg(r.AantalSleutels(), 8)
-                   .arg(shown(r.Datum()), -8)
+                   .arg(column(r, Datum))
                    .arg(r.Gewijzigd() == QStringLiteral("X") ? QStringLiteral("X") : QString());
     }
+    constexpr FieldDescription Naam = SleutelRecord::field("Naam"), SleutelCode = SleutelRecord::field("SleutelCode");
     out << "\nSleutelhouders (" << holders.size() << ")\n";
     out << QStringLiteral("%1  %2  %3  %4  %5  %6\n")
                .arg(QStringLiteral("nr"), 5)
                .arg(QStringLiteral("geldig"), -6)
-               .arg(QStringLiteral("naam"), -30)
-               .arg(QStringLiteral("sleutel"), -10)
+               .arg(QStringLiteral("naam"), -Naam.width)
+               .arg(QStringLiteral("sleutel"), -SleutelCode.width)
                .arg(QStringLiteral("toegang1"))
                .arg(QStringLiteral("toegang2"));
     for (int i = 0; i < holders.size(); ++i) {
@@ -111,8 +146,7 @@ int runDump(const QStringList& args, QTextStream& out, QTextStream& err) {
         out << QStringLiteral("%1  %2  %3  %4  %5  %6\n")
                    .arg(i + 1, 5)
                    .arg(h.isValid() ? QStringLiteral("ja") : QStringLiteral("nee"), -6)
-                   .arg(shown(h.Naam()), -30)
-                   .arg(shown(h.SleutelCode()), -10)
+                   .arg(column(h, Naam), column(h, SleutelCode))
                    .arg(readerList(h.Toegang1(), int(readers.size())))
                    .arg(readerList(h.Toegang2(), int(readers.size())));
     }
@@ -148,7 +182,7 @@ void checkReaders(const QList<AutonoomRecord>& readers, QStringList& findings) {
                         .arg(readers.size());
     for (int i = 0; i < readers.size(); ++i) {
         QString code = readers[i].LezerKode();
-        if (code.trimmed().isEmpty())
+        if (code == QString(code.size(), u' ')) // blanks only: the image builder takes "000000"
             continue;
         const QByteArray bytes = code.toLatin1();
         for (int p = 0; p < 3; ++p)
@@ -161,10 +195,11 @@ void checkReaders(const QList<AutonoomRecord>& readers, QStringList& findings) {
     }
 }
 
-void checkKeyCodes(const QList<SleutelRecord>& holders, QStringList& findings) {
+// `first` is the index of the first record to look at.
+void checkKeyCodes(const QList<SleutelRecord>& holders, int first, QStringList& findings) {
     QHash<QString, QList<int>> byCode;
     byCode.reserve(holders.size());
-    for (int i = 0; i < holders.size(); ++i) {
+    for (int i = first; i < holders.size(); ++i) {
         const QString code = holders[i].SleutelCode();
         if (isNoKey(code))
             continue;
@@ -218,7 +253,9 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
     checkLength(dir + ImageFileName, HexRecord::Length, findings);
     const auto holders = records<SleutelRecord>(holderBytes);
     checkReaders(readers, findings);
-    checkKeyCodes(holders, findings);
+    // Every site the program makes starts with a key holder 1 of zero bytes: nobody, not a fault.
+    const bool newSiteFirst = !holders.isEmpty() && site::isZeroRecord(holderBytes.constData(), SleutelRecord::Length);
+    checkKeyCodes(holders, newSiteFirst ? 1 : 0, findings);
     checkKeyCounts(int(readers.size()), holderBytes, findings);
     for (const QString& f : findings)
         out << f << '\n';
@@ -228,7 +265,10 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
 } // namespace
 
 const Command& dumpCommand() {
-    static const Command c{"dump", "DATAMAP", "toont de lezers en sleutelhouders van een gegevensmap", runDump};
+    static const Command c{"dump", "DATAMAP [--fields]",
+                           "toont de lezers en sleutelhouders van een gegevensmap; met --fields elk veld van elk "
+                           "record (naam, plaats, breedte, waarde), de gereserveerde velden ook",
+                           runDump};
     return c;
 }
 

@@ -5,7 +5,9 @@
 #include "onewire/SerialChannel.h"
 #include "program/WindowPlacement.h"
 #include "store/DataFiles.h"
+#include "site/Operations.h"
 #include "store/RecordFile.h"
+#include "store/SafeFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/TextField.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -65,7 +68,8 @@ int twipsSetting(const Program& program, const QString& section, const QString& 
 
 StartWindow::StartWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("startfrm"));
-    setWindowTitle(QStringLiteral("Torvane Lezers "));
+    setWindowTitle(store::readOnlyReason().isEmpty() ? QStringLiteral("Torvane Lezers ")
+                                                     : QStringLiteral("Torvane Lezers  (alleen lezen)"));
     ui::useDesignFont(this);
     createControls();
     setTabOrder();
@@ -181,7 +185,8 @@ bool StartWindow::findBaseFolder() {
     const QString app = m_program.folders().appDir();
     Status renamed = Status::ok();
     if (!store::bst_find(app, QStringLiteral("bestanden"), &renamed)) {
-        if (!QDir(app).mkdir(QStringLiteral("bestanden")))
+        // Unlisted, a "Bestanden" may be there all the same: no second, empty one beside it.
+        if (renamed && !QDir(app).mkdir(QStringLiteral("bestanden")))
             succeeded(Status::fail(
                 QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(store::fileLabel(m_program.baseDir()))));
         m_program.SubDir.clear();
@@ -217,9 +222,35 @@ void StartWindow::openPort() {
 bool StartWindow::openDataSet() {
     if (!succeeded(store::ensureSubFolder(m_program.baseDir(), m_program.SubDir)))
         return false;
+    const bool ok = succeeded(site::makeSiteFiles(m_program.DataDir()));
+    noteTrailingBytes();
+    return ok;
+}
+
+// Bytes after a file's last whole record are kept but not used: said once for each file and length.
+void StartWindow::noteTrailingBytes() {
     const QString dir = m_program.DataDir();
-    return succeeded(store::ensureDataFile(dir, store::ReaderFileName, store::defaultReader(QDate::currentDate()))) &&
-           succeeded(store::ensureDataFile(dir, store::KeyHolderFileName, store::SleutelRecord()));
+    const QList<std::pair<QString, int>> files = {{dir + store::ReaderFileName, store::AutonoomRecord::Length},
+                                                  {dir + store::KeyHolderFileName, store::SleutelRecord::Length},
+                                                  {dir + store::ImageFileName, store::HexRecord::Length},
+                                                  {m_program.baseDir() + store::LocationFileName,
+                                                   store::LocatieRecord::Length}};
+    QStringList notes;
+    for (const auto& [path, length] : files) {
+        const qint64 size = QFileInfo(path).size();
+        const QString seen = path + u'\t' + QString::number(size);
+        if (size % length == 0 || m_trailingNoted.contains(seen))
+            continue;
+        m_trailingNoted.insert(seen);
+        notes << QStringLiteral("Het bestand %1 eindigt met %2 bytes die geen heel record van %3 bytes vormen. "
+                                "Torvane gebruikt ze niet en laat ze staan; een reservekopie bewaart ze.")
+                     .arg(store::fileLabel(QDir::toNativeSeparators(path)))
+                     .arg(size % length)
+                     .arg(length);
+    }
+    if (!notes.isEmpty())
+        m_program.messages().report(this, QStringLiteral("Torvane"), notes.join(u'\n'),
+                                    ui::MessageService::Icon::Information);
 }
 
 bool StartWindow::succeeded(const Status& status) {
@@ -326,15 +357,32 @@ void StartWindow::CmdHelp_Click() {
 }
 
 void StartWindow::cancelbtn_Click() {
-    m_readers->Fg2_LeaveCell();
-    close();
+    close(); // the pending cell edit is committed on the way out
 }
 
 // ---- shut-down ----
 
+// "Einde" and the close box alike: what is typed is stored first, as before a site change; the
+// program goes on when that fails.
 void StartWindow::closeEvent(QCloseEvent* event) {
+    if (!m_unloaded) {
+        m_readers->Fg2_LeaveCell();
+        if ((m_program.leavingSite && !m_program.leavingSite()) || !closeOtherWindows()) {
+            event->ignore();
+            return;
+        }
+    }
     Form_Unload();
     event->accept();
+}
+
+// The program's other windows close before it ends, so that an edit still open in one of them is
+// kept as its own closing keeps it. False when one of them stays open.
+bool StartWindow::closeOtherWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->close())
+            return false;
+    return true;
 }
 
 void StartWindow::Form_Unload() {

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <bit>
 
 namespace image {
@@ -22,14 +23,9 @@ constexpr int CodeOffset = store::SleutelRecord::SleutelCodeOffset;
 constexpr int Toegang1Offset = store::SleutelRecord::Toegang1Offset;
 constexpr int Toegang2Offset = store::SleutelRecord::Toegang2Offset;
 
-// The text without its leading and trailing blanks (blanks only, as the record fields pad).
-QString blankTrimmed(const QString& text) {
-    qsizetype a = 0, b = text.size();
-    while (a < b && text[a] == u' ')
-        ++a;
-    while (b > a && text[b - 1] == u' ')
-        --b;
-    return text.mid(a, b - a);
+// Whether the text holds blanks only: a reader code the builder takes as "000000".
+bool allBlanks(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
 }
 
 // Whether every pair of characters has a byte value in the image.
@@ -41,9 +37,9 @@ bool pairsDefined(const QString& text) {
     return chars.size() % 2 == 0;
 }
 
-// Fields shown in messages: the blanks around them dropped, control characters made visible.
+// Fields shown in messages: as every field is shown, control characters made visible.
 QString shown(const QString& text) {
-    QString out = blankTrimmed(text);
+    QString out = store::shownText(text);
     for (QChar& c : out)
         if (c.unicode() < 0x20)
             c = u'?';
@@ -97,20 +93,14 @@ Status readReader(const QString& dataDir, int n, store::AutonoomRecord& reader) 
     return Status::ok();
 }
 
-Status writeImage(const QString& dataDir, const store::HexRecord& image) {
-    const QString path = dataDir + store::ImageFileName;
+// The image file's new content: whatever follows the one record stays as it was.
+Status imageChange(const QString& dataDir, const store::HexRecord& image, store::FileChange& change) {
+    change.path = dataDir + store::ImageFileName;
     QByteArray old;
-    Status s = readWholeFile(path, old, true);
-    if (!s)
+    if (Status s = readWholeFile(change.path, old, true); !s)
         return s;
-    // Whatever follows the one record stays as it was.
-    return store::RecordFile::replaceFile(path, image.bytes() + old.mid(store::HexRecord::Length));
-}
-
-Status writeReader(const QString& dataDir, int n, const store::AutonoomRecord& reader) {
-    store::RecordFile file(dataDir + store::ReaderFileName, store::AutonoomRecord::Length);
-    Status s = file.open();
-    return s ? file.write(n, reader) : s;
+    change.content = image.bytes() + old.mid(store::HexRecord::Length);
+    return Status::ok();
 }
 
 } // namespace
@@ -207,7 +197,8 @@ Status readWholeFile(const QString& path, QByteArray& content, bool missingIsEmp
     return store::readDataFile(path, content, missingIsEmpty);
 }
 
-ImageBuild buildImage(const QString& dataDir, int readerNumber) {
+ImageBuild composeImage(const QString& dataDir, int readerNumber, QList<store::FileChange>& changes) {
+    changes.clear();
     ImageBuild build;
     build.readerNumber = readerNumber;
     store::AutonoomRecord reader;
@@ -215,7 +206,7 @@ ImageBuild buildImage(const QString& dataDir, int readerNumber) {
     if (!build.status)
         return build;
 
-    build.readerCode = blankTrimmed(reader.LezerKode()).isEmpty() ? QStringLiteral("000000") : reader.LezerKode();
+    build.readerCode = allBlanks(reader.LezerKode()) ? QStringLiteral("000000") : reader.LezerKode();
     if (!pairsDefined(build.readerCode)) {
         build.status =
             Status::fail(QStringLiteral("De lezerkode \"%1\" van lezer %2 is ongeldig: een lezerkode bestaat "
@@ -248,20 +239,19 @@ ImageBuild buildImage(const QString& dataDir, int readerNumber) {
     image.setKeyList(keyList); // padded with blanks or cut to its width
     image.setCheckByte(QStringLiteral("AA"));
 
-    build.status = writeImage(dataDir, image);
+    store::FileChange imageFile;
+    build.status = imageChange(dataDir, image, imageFile);
+    if (!build.status)
+        return build;
+    QByteArray readers;
+    build.status = readWholeFile(dataDir + store::ReaderFileName, readers, true);
+    if (!build.status)
+        return build;
     reader.setAantalSleutels(qint16(std::min(build.keyCount(), 32767)));
-    if (build.status)
-        build.status = writeReader(dataDir, readerNumber, reader);
+    readers.replace(qsizetype(readerNumber - 1) * store::AutonoomRecord::Length, store::AutonoomRecord::Length,
+                    reader.bytes());
+    changes = {imageFile, {dataDir + store::ReaderFileName, readers}};
     return build;
-}
-
-Status clearReaderMark(const QString& dataDir, int n) {
-    store::AutonoomRecord reader;
-    Status s = readReader(dataDir, n, reader);
-    if (!s)
-        return s;
-    reader.setGewijzigd(QStringLiteral(" "));
-    return writeReader(dataDir, n, reader);
 }
 
 Status loadKeyImage(const QString& dataDir, QByteArray& bytes) {

@@ -1,7 +1,7 @@
 #include "Locatiefrm.h"
 
-#include "backup/Logboek.h"
 #include "program/Program.h"
+#include "site/Operations.h"
 #include "store/DataFiles.h"
 #include "store/Folders.h"
 #include "store/Numbers.h"
@@ -23,7 +23,7 @@ const QString GridSection = QStringLiteral("FG1");
 const QString Title = QStringLiteral("Locaties");
 constexpr int Columns = 10;
 constexpr int MapColumn = 9;
-constexpr int MapWidth = 12;
+constexpr int MapWidth = store::LocatieRecord::field("Map").width;
 constexpr int MinColumnWidth = 200;
 
 // Columns 1 to 9 and the record fields they show; the record keeps its fields in another order.
@@ -35,14 +35,14 @@ struct Field {
 };
 using R = store::LocatieRecord;
 const Field Fields[Columns - 1] = {
-    {"Locatie", 30, &R::Locatie, &R::setLocatie},
-    {"Adres", 30, &R::Adres, &R::setAdres},
-    {"Plaats", 30, &R::Plaats, &R::setPlaats},
-    {"Telefoonnr.", 15, &R::Telefoonnr, &R::setTelefoonnr},
-    {"Contactpersoon", 30, &R::Contactpersoon, &R::setContactpersoon},
-    {"Mobielnr.", 15, &R::Mobielnr, &R::setMobielnr},
-    {"Fax nummer", 15, &R::Faxnummer, &R::setFaxnummer},
-    {"Internet", 50, &R::Internet, &R::setInternet},
+    {"Locatie", R::field("Locatie").width, &R::Locatie, &R::setLocatie},
+    {"Adres", R::field("Adres").width, &R::Adres, &R::setAdres},
+    {"Plaats", R::field("Plaats").width, &R::Plaats, &R::setPlaats},
+    {"Telefoonnr.", R::field("Telefoonnr").width, &R::Telefoonnr, &R::setTelefoonnr},
+    {"Contactpersoon", R::field("Contactpersoon").width, &R::Contactpersoon, &R::setContactpersoon},
+    {"Mobielnr.", R::field("Mobielnr").width, &R::Mobielnr, &R::setMobielnr},
+    {"Fax nummer", R::field("Faxnummer").width, &R::Faxnummer, &R::setFaxnummer},
+    {"Internet", R::field("Internet").width, &R::Internet, &R::setInternet},
     {"Map", MapWidth, &R::Map, &R::setMap},
 };
 
@@ -104,7 +104,7 @@ void Locatiefrm::Form_Load() {
 
     // Found whatever its letter case (and then renamed to lower case), else created holding
     // the fresh working record: one record of zero bytes.
-    const store::Status status = store::ensureDataFile(m_program.baseDir(), store::LocationFileName, m_record);
+    const store::Status status = site::ensureLocationFile(m_program.baseDir());
     if (!status)
         report(status.message());
 }
@@ -136,10 +136,12 @@ void Locatiefrm::FG1_laden() {
     store::Status status = file.open();
     const int n = status ? file.count() : 0;
     int loaded = 0;
+    m_loaded.clear();
     for (int i = 1; i <= n && status; ++i) {
         status = file.read(i, m_record);
         if (!status)
             break;
+        m_loaded.append(m_record);
         // Cells are set one by one: a tab inside a field must not shift the columns.
         fg1->addItem(numberText(i));
         const int row = fg1->rows() - 1;
@@ -163,32 +165,44 @@ void Locatiefrm::FG1_laden() {
     m_loadError = error;
 }
 
+// Whether record n is still what the list loaded: a row the list did not load has no record.
+bool Locatiefrm::unchangedSinceLoad(int n, const store::LocatieRecord* now) const {
+    if (n >= 1 && n <= m_loaded.size())
+        return now && now->bytes() == m_loaded[n - 1].bytes();
+    return !now;
+}
+
 bool Locatiefrm::record_save() {
     Busy busy(*this);
     const int row = fg1->row();
     const int n = int(store::textValue(fg1->textMatrix(row, 0)));
-    store::RecordFile file(locationFile(), store::LocatieRecord::Length);
-    store::Status status = file.open();
-    // The record is read first so it keeps its own reserved fields.
-    if (status)
-        status = file.read(n, m_record);
-    if (status) {
-        for (int c = 1; c < Columns; ++c)
-            (m_record.*Fields[c - 1].set)(fg1->textMatrix(row, c));
-        status = file.write(n, m_record);
-    }
-    file.close();
-    if (!status)
-        report(status.message());
-    return bool(status);
+    const site::Result r = site::saveLocation(
+        m_program.baseDir(), n, [&](const store::LocatieRecord* now) { return unchangedSinceLoad(n, now); },
+        [&](store::LocatieRecord& record) {
+            // The record keeps its own reserved fields.
+            for (int c = 1; c < Columns; ++c) {
+                // The member taken first: GCC 12's UBSan miscompiles the call with the index inline.
+                const auto set = Fields[c - 1].set;
+                (record.*set)(fg1->textMatrix(row, c));
+            }
+            m_record = record;
+        });
+    if (r && n >= 1 && n <= m_loaded.size())
+        m_loaded[n - 1] = m_record;
+    else if (r && n == m_loaded.size() + 1)
+        m_loaded.append(m_record);
+    if (!r)
+        report(r.status.message());
+    return bool(r);
 }
 
 bool Locatiefrm::record_wissen(int k) {
     Busy busy(*this);
-    const store::Status status = store::RecordFile::deleteRecord(locationFile(), store::LocatieRecord::Length, k);
-    if (!status)
-        report(status.message());
-    return bool(status);
+    const site::Result r = site::deleteLocation(
+        m_program.baseDir(), k, [&](const store::LocatieRecord* now) { return unchangedSinceLoad(k, now); });
+    if (!r)
+        report(r.status.message());
+    return bool(r);
 }
 
 void Locatiefrm::FG1_KeyPress(QChar key) {
@@ -319,7 +333,7 @@ void Locatiefrm::chooseSite() {
     if (main)
         main->setLocationLabel(fg1->textMatrix(row, 1));
     m_program.SubDir = folder;
-    m_program.logChange(backup::siteChosen(fg1->textMatrix(row, 1), folder));
+    m_program.noteLogged(site::chooseSite(m_program.DataDir(), fg1->textMatrix(row, 1), folder).logged);
     if (main)
         main->setUsable(true);
     close();

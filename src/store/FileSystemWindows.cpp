@@ -8,8 +8,13 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <QDateTime>
+
 #include <algorithm>
+#include <aclapi.h>
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <thread>
 #include <windows.h>
 
@@ -118,7 +123,8 @@ Kind kindOf(const QString& path) {
     if (deviceName(path))
         return Kind::Other;
     WIN32_FIND_DATAW found;
-    const HANDLE h = FindFirstFileW(native(path).c_str(), &found);
+    // FindFirstFileW takes a name without a separator at its end.
+    const HANDLE h = FindFirstFileW(native(QDir::cleanPath(path)).c_str(), &found);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? Kind::Missing : Kind::Unknown;
@@ -130,6 +136,15 @@ Kind kindOf(const QString& path) {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)
         return Kind::Other;
     return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::Regular;
+}
+
+QString storedName(const QString& path) {
+    WIN32_FIND_DATAW found;
+    const HANDLE h = FindFirstFileW(native(QDir::cleanPath(path)).c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return QFileInfo(path).fileName();
+    FindClose(h);
+    return QString::fromWCharArray(found.cFileName);
 }
 
 bool removeFile(const QString& path) {
@@ -165,7 +180,9 @@ QString writeTemporary(const QString& path, const QByteArray& content, QString& 
     for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
         if (!stepOk())
             break;
-        temporary = path + u'.' + randomSuffix();
+        temporary = temporaryPath(path);
+        temporary.chop(6);
+        temporary += randomSuffix();
         h = CreateFileW(native(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                         nullptr);
         if (h == INVALID_HANDLE_VALUE && (failedNow(), lastCode != ERROR_FILE_EXISTS))
@@ -201,6 +218,8 @@ Status readRegularFile(const QString& path, QByteArray& content, bool missingIsE
     const Kind kind = kindOf(path);
     if (kind == Kind::Missing)
         return missingIsEmpty ? Status::ok() : refuse(QStringLiteral("het bestand bestaat niet"));
+    if (kind == Kind::Link)
+        return refuse(QStringLiteral("het is een symbolische koppeling; zet er het bestand zelf neer"));
     if (kind == Kind::Folder)
         return refuse(QStringLiteral("het is een map, geen bestand"));
     if (kind == Kind::Other)
@@ -210,9 +229,7 @@ Status readRegularFile(const QString& path, QByteArray& content, bool missingIsE
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         failedNow();
-        return refuse(kind == Kind::Link && (lastCode == ERROR_FILE_NOT_FOUND || lastCode == ERROR_PATH_NOT_FOUND)
-                          ? QStringLiteral("het is een koppeling naar iets dat niet bestaat")
-                          : lastError());
+        return refuse(lastError());
     }
     LARGE_INTEGER size{};
     BY_HANDLE_FILE_INFORMATION info{};
@@ -221,7 +238,12 @@ Status readRegularFile(const QString& path, QByteArray& content, bool missingIsE
         CloseHandle(h);
         return refuse(QStringLiteral("het is geen gewoon bestand"));
     }
-    const qint64 wanted = std::min<qint64>(size.QuadPart, maxBytes);
+    // A file cut to what fits would lose its tail at the next write; it is not read at all.
+    if (size.QuadPart > maxBytes) {
+        CloseHandle(h);
+        return refuse(tooLarge(size.QuadPart, maxBytes));
+    }
+    const qint64 wanted = size.QuadPart;
     content.resize(wanted);
     qint64 got = 0;
     QString why;
@@ -242,6 +264,132 @@ Status readRegularFile(const QString& path, QByteArray& content, bool missingIsE
         return refuse(why);
     }
     return Status::ok();
+}
+
+Status openForAppend(const QString& path, int& fd) {
+    fd = _wopen(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        lastCode = _doserrno ? DWORD(_doserrno) : ERROR_ACCESS_DENIED;
+        return Status::fail(
+            QStringLiteral("Het bestand %1 kan niet worden geschreven: %2").arg(fileLabel(path), lastError()));
+    }
+    if (GetFileType(HANDLE(_get_osfhandle(fd))) != FILE_TYPE_DISK) {
+        _close(fd);
+        fd = -1;
+        return Status::fail(QStringLiteral("Het bestand %1 kan niet worden geschreven: het is geen gewoon bestand")
+                                .arg(fileLabel(path)));
+    }
+    return Status::ok();
+}
+
+// Who may write in a folder is its access list's business: nothing to pass on.
+SharedFolder sharedFolder(const QString&) {
+    return {};
+}
+
+Status makeFolder(const QString& path) {
+    const QString clean = QDir::cleanPath(path);
+    const auto refuse = [&](const QString& why) {
+        return Status::fail(QStringLiteral("De map %1 kan niet worden gemaakt: %2")
+                                .arg(fileLabel(QDir::toNativeSeparators(clean)), why));
+    };
+    const Kind kind = kindOf(clean);
+    if (kind == Kind::Link)
+        return refuse(QStringLiteral("er staat een symbolische koppeling"));
+    if (kind == Kind::Folder)
+        return Status::ok();
+    if (kind != Kind::Missing && kind != Kind::Unknown)
+        return refuse(QStringLiteral("er staat een bestand"));
+    if (!CreateDirectoryW(native(clean).c_str(), nullptr)) {
+        failedNow();
+        return refuse(lastError());
+    }
+    return Status::ok();
+}
+
+// QLockFile's writer keeps its lock open, sharing it for reading only: an open that also asks to
+// delete it fails while the writer runs.
+JudgedLock::JudgedLock(const QString& path) : m_path(path) {
+    const HANDLE h = CreateFileW(native(path).c_str(), GENERIC_READ | DELETE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        m_state = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? State::Missing
+                  : code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ? State::Held
+                                                                                     : State::Unopened;
+        return;
+    }
+    m_handle = qintptr(h);
+    m_state = State::Judged;
+}
+
+JudgedLock::~JudgedLock() {
+    if (m_handle != -1)
+        CloseHandle(HANDLE(m_handle));
+}
+
+QByteArray JudgedLock::content() const {
+    QByteArray text(4096, '\0');
+    DWORD n = 0;
+    OVERLAPPED at{};
+    if (!ReadFile(HANDLE(m_handle), text.data(), DWORD(text.size()), &n, &at))
+        n = 0;
+    text.truncate(int(n));
+    return text;
+}
+
+qint64 JudgedLock::ageSeconds() const {
+    FILETIME written{};
+    if (!GetFileTime(HANDLE(m_handle), nullptr, nullptr, &written))
+        return -1;
+    // 100 ns steps since 1601.
+    const qint64 ticks = (qint64(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+    const qint64 secs = ticks / 10000000 - 11644473600LL;
+    return QDateTime::currentSecsSinceEpoch() - secs;
+}
+
+// Deleted through the handle that was judged: it is the file judged, whatever the name holds.
+bool JudgedLock::removeIfStillNamed(bool& noRights) const {
+    FILE_DISPOSITION_INFO gone{TRUE};
+    if (SetFileInformationByHandle(HANDLE(m_handle), FileDispositionInfo, &gone, sizeof gone))
+        return true;
+    noRights = GetLastError() == ERROR_ACCESS_DENIED;
+    return false;
+}
+
+bool processRuns(qint64 pid) {
+    if (pid <= 0)
+        return false;
+    const HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!h)
+        return GetLastError() == ERROR_ACCESS_DENIED; // it runs, as another user
+    DWORD code = 0;
+    const bool runs = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+    CloseHandle(h);
+    return runs;
+}
+
+QString ownerName(const QString& path) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    QString name = QStringLiteral("onbekend");
+    if (GetNamedSecurityInfoW(native(path).c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                              nullptr, nullptr, &descriptor) == ERROR_SUCCESS) {
+        wchar_t user[256], domain[256];
+        DWORD userSize = 256, domainSize = 256;
+        SID_NAME_USE use;
+        if (LookupAccountSidW(nullptr, owner, user, &userSize, domain, &domainSize, &use))
+            name = QString::fromWCharArray(user);
+        LocalFree(descriptor);
+    }
+    return name;
+}
+
+// Windows tells by the error of the write itself.
+bool mayWriteIn(const QString&) {
+    return true;
 }
 
 } // namespace store::fs

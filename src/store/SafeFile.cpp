@@ -1,6 +1,8 @@
 #include "SafeFile.h"
 
+#include "DataFiles.h"
 #include "FileSystem.h"
+#include "InstanceLock.h"
 #include "RecordFile.h"
 
 #include <QDir>
@@ -25,21 +27,40 @@ QString notWritten(const QString& path, const QString& why) {
         .arg(fileLabel(path), why);
 }
 
-// The temporary files an unfinished write leaves: a data file's name and six random characters.
+const QString TemporaryMark = QStringLiteral(".torvane-");
+
+// The temporary files an unfinished write leaves: ".<name>.torvane-" and six random characters,
+// a name no user gives a copy of their own.
 const QRegularExpression& temporaryName() {
+    static const QRegularExpression re(QStringLiteral("^\\.[^/]+\\.torvane-[A-Za-z0-9]{6}$"));
+    return re;
+}
+
+// The form earlier versions gave their temporary files, "<name>.XXXXXX": only ever taken from
+// a journal, never looked for in a folder, where it may just as well be a user's own copy.
+const QRegularExpression& earlierTemporaryName() {
     static const QRegularExpression re(QStringLiteral("^[^/]+\\.(bst|hex|journal)\\.[A-Za-z0-9]{6}$"));
     return re;
 }
 
-// A journal line: the temporary file, a tab, the file it replaces; plain names in one folder.
+bool isTemporaryOf(const QString& temporary, const QString& target) {
+    if (temporaryName().match(temporary).hasMatch())
+        return temporary.startsWith(u'.' + target + TemporaryMark) &&
+               temporary.size() == target.size() + TemporaryMark.size() + 7;
+    return earlierTemporaryName().match(temporary).hasMatch() && temporary.startsWith(target + u'.') &&
+           temporary.size() == target.size() + 7;
+}
+
+// A journal line: the temporary file, a tab, the file it replaces; plain names in one folder. No
+// temporary file: the file is to be removed (a restore of a backup that lacks it).
 bool journalEntry(const QString& line, QString& temporary, QString& target) {
     const QStringList parts = line.split(u'\t');
     if (parts.size() != 2)
         return false;
     temporary = parts[0];
     target = parts[1];
-    return temporaryName().match(temporary).hasMatch() && temporary.startsWith(target + u'.') &&
-           !target.contains(u'/') && target != QStringLiteral("..") && !target.startsWith(u'.');
+    return (temporary.isEmpty() || isTemporaryOf(temporary, target)) && !target.isEmpty() && !target.contains(u'/') &&
+           target != QStringLiteral("..") && !target.startsWith(u'.');
 }
 
 bool existsNoFollow(const QString& path) {
@@ -55,6 +76,13 @@ Status finishChange(const QString& folder, const QList<Entry>& entries, QStringL
     QStringList targets;
     for (const Entry& e : entries) {
         targets << e.target;
+        if (e.temporary.isEmpty()) {
+            if (existsNoFollow(folder + e.target) && !removeFile(folder + e.target))
+                return Status::fail(QStringLiteral("Een onderbroken wijziging in %1 kan niet worden afgemaakt: %2 "
+                                                   "kan niet worden verwijderd (%3).")
+                                        .arg(fileLabel(folder), fileLabel(folder + e.target), systemError()));
+            continue;
+        }
         // A temporary file that is gone has been renamed already.
         if (existsNoFollow(folder + e.temporary) && !renameFile(folder + e.temporary, folder + e.target))
             return Status::fail(QStringLiteral("Een onderbroken wijziging in %1 kan niet worden afgemaakt: %2 "
@@ -84,7 +112,7 @@ Status completeJournal(const QString& folder, QStringList* done) {
         if (!journalEntry(line, e.temporary, e.target))
             return Status::fail(
                 QStringLiteral("Het journaal %1 is onleesbaar; er is niets hersteld.").arg(fileLabel(journal)));
-        pending = pending || existsNoFollow(folder + e.temporary);
+        pending = pending || existsNoFollow(folder + (e.temporary.isEmpty() ? e.target : e.temporary));
         entries << e;
     }
     // A journal whose renames were all done only has to go.
@@ -104,15 +132,55 @@ QString withSlash(const QString& folder) {
 
 } // namespace
 
+QString temporaryPath(const QString& path) {
+    const QFileInfo info(path);
+    return info.path() + QStringLiteral("/.") + info.fileName() + TemporaryMark + QStringLiteral("XXXXXX");
+}
+
 QString writeTemporary(const QString& path, const QByteArray& content, QString& why) {
     return fs::writeTemporary(path, content, why);
 }
 
 Status readDataFile(const QString& path, QByteArray& content, bool missingIsEmpty, qint64 maxBytes) {
+    if (Status s = checkFolderOf(path); !s)
+        return s;
     return fs::readRegularFile(path, content, missingIsEmpty, maxBytes);
 }
 
-Status checkWriteTarget(const QString& path) {
+Status readInputFile(const QString& path, QByteArray& content, qint64 maxBytes) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return readDataFile(real.isEmpty() ? path : real, content, false, maxBytes);
+}
+
+QString tooLarge(qint64 size, qint64 maxBytes) {
+    return QStringLiteral("het is %1 bytes groot, meer dan de %2 bytes die Torvane leest; er is niets gelezen of "
+                          "geschreven")
+        .arg(size)
+        .arg(maxBytes);
+}
+
+Status checkFolderOf(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    // "bestanden" may be a link its keeper set up, as the application folder may; a site's folder
+    // or a backup's may not: what is written there would land outside the data set.
+    if (QFileInfo(folder).fileName().compare(QStringLiteral("bestanden"), Qt::CaseInsensitive) == 0 ||
+        fs::kindOf(folder) != fs::Kind::Link)
+        return Status::ok();
+    return Status::fail(QStringLiteral("De map %1 is een symbolische koppeling; Torvane leest en schrijft er niet "
+                                       "in. Zet er de map zelf neer.")
+                            .arg(fileLabel(QDir::toNativeSeparators(folder))));
+}
+
+namespace {
+
+// checkWriteTarget; a file that is not part of the data (`data` false) is written also while the
+// program runs read-only, and also in a linked folder.
+Status checkTarget(const QString& path, bool data) {
+    if (data && !readOnlyReason().isEmpty())
+        return Status::fail(readOnlyReason());
+    if (Status s = data ? checkFolderOf(path) : Status::ok(); !s)
+        return s;
     const fs::Kind kind = fs::kindOf(path);
     if (kind == fs::Kind::Missing || kind == fs::Kind::Regular || kind == fs::Kind::Unknown)
         return Status::ok();
@@ -125,8 +193,8 @@ Status checkWriteTarget(const QString& path) {
                                                                            : QStringLiteral("het is geen gewoon bestand")));
 }
 
-Status replaceFile(const QString& path, const QByteArray& content) {
-    if (Status s = checkWriteTarget(path); !s)
+Status replace(const QString& path, const QByteArray& content, bool data) {
+    if (Status s = checkTarget(path, data); !s)
         return s;
     QString why;
     const QString temporary = writeTemporary(path, content, why);
@@ -139,6 +207,88 @@ Status replaceFile(const QString& path, const QByteArray& content) {
     }
     syncFolder(QFileInfo(path).absolutePath());
     return Status::ok();
+}
+
+} // namespace
+
+Status checkWriteTarget(const QString& path) {
+    return checkTarget(path, true);
+}
+
+Status openForAppend(const QString& path, int& fd) {
+    fd = -1;
+    if (Status s = checkWriteTarget(path); !s)
+        return s;
+    return fs::openForAppend(path, fd);
+}
+
+SharedFolder sharedFolder(const QString& folder) {
+    return fs::sharedFolder(folder);
+}
+
+Status makeFolder(const QString& path) {
+    if (!readOnlyReason().isEmpty())
+        return Status::fail(readOnlyReason());
+    return fs::makeFolder(path);
+}
+
+namespace {
+
+// Whether `path` is one of the files a site's folder `folder` holds, or lies in its backups.
+bool isSiteFile(const QString& path, const QString& folder) {
+    if (folder.isEmpty() || !path.startsWith(folder + u'/'))
+        return false;
+    const QString rest = path.mid(folder.size() + 1).toLower();
+    // The change log and the backups folder are named by the backup library above this one.
+    static const QStringList names = {ReaderFileName, KeyHolderFileName, ImageFileName,   LocationFileName,
+                                      JournalFileName, LockFileName,     QStringLiteral("tmp.bst"),
+                                      QStringLiteral("logboek.csv")};
+    return names.contains(rest) || rest.startsWith(QStringLiteral("reservekopie/"));
+}
+
+} // namespace
+
+Status resolveOutputTarget(const QString& target, const QString& dataDir, QString& resolved) {
+    const QFileInfo info(QDir::cleanPath(QFileInfo(target).absoluteFilePath()));
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    resolved = (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
+    const QString guarded = dataDir.isEmpty() ? QString() : QFileInfo(lockFolderOfDataDir(dataDir)).canonicalFilePath();
+    const QString site = dataDir.isEmpty() ? QString() : QFileInfo(dataDir).canonicalFilePath();
+    // All of "bestanden" is the data's; a site folder elsewhere only its own files.
+    const bool inBase = !guarded.isEmpty() && guarded != site && resolved.startsWith(guarded + u'/');
+    if (inBase || isSiteFile(resolved, site))
+        return Status::fail(QStringLiteral("Het bestand %1 hoort bij de gegevens in %2; Torvane schrijft daar geen "
+                                           "overzicht of export overheen. Kies een plek buiten \"bestanden\".")
+                                .arg(fileLabel(QDir::toNativeSeparators(target)),
+                                     fileLabel(QDir::toNativeSeparators(inBase ? guarded : site))));
+    return checkTarget(resolved, false);
+}
+
+Status writeOutputFile(const QString& target, const QString& dataDir, const QByteArray& content) {
+    QString resolved;
+    if (Status s = resolveOutputTarget(target, dataDir, resolved); !s)
+        return s;
+    // An output outside the data is no change to them: also written when the data are read-only.
+    return replace(resolved, content, false);
+}
+
+namespace {
+QString& readOnly() {
+    static QString reason;
+    return reason;
+}
+} // namespace
+
+void setReadOnly(const QString& why) {
+    readOnly() = why;
+}
+
+const QString& readOnlyReason() {
+    return readOnly();
+}
+
+Status replaceFile(const QString& path, const QByteArray& content) {
+    return replace(path, content, true);
 }
 
 Status replaceFiles(const QList<FileChange>& changes) {
@@ -184,6 +334,8 @@ Status replaceFiles(const QList<FileChange>& changes) {
 }
 
 Status recoverFolder(const QString& folder, QStringList* done) {
+    if (!readOnlyReason().isEmpty())
+        return Status::ok(); // nothing can be finished without writing; the change waits for a writer
     const QString dir = withSlash(folder);
     Status s = completeJournal(dir, done);
     // Temporary files named in a journal that could not be completed are still needed.

@@ -5,9 +5,10 @@
 
 namespace ui {
 
-MessageService::Button WidgetMessageService::askYesNo(QWidget* parent, const QString& title, const QString& text) {
+MessageService::Button WidgetMessageService::askYesNo(QWidget* parent, const QString& title, const QString& text,
+                                                      Button preferred) {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::No);
+    box.setDefaultButton(preferred == Button::Yes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Nee"));
@@ -24,11 +25,13 @@ MessageService::Button WidgetMessageService::report(QWidget* parent, const QStri
     return Button::Ok;
 }
 
-MessageService::Button ScriptedMessageService::askYesNo(QWidget*, const QString& title, const QString& text) {
-    m_shown.append({title, text, Icon::Stop, true});
+MessageService::Button ScriptedMessageService::askYesNo(QWidget*, const QString& title, const QString& text,
+                                                        Button preferred) {
+    const Button fallback = preferred == Button::Yes ? Button::Yes : Button::No;
+    m_shown.append({title, text, Icon::Stop, true, fallback});
     if (whileShown)
         whileShown(m_shown.last());
-    return m_answers.isEmpty() ? Button::No : m_answers.takeFirst();
+    return m_answers.isEmpty() ? fallback : m_answers.takeFirst();
 }
 
 MessageService::Button ScriptedMessageService::report(QWidget*, const QString& title, const QString& text, Icon icon) {

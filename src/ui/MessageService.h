@@ -16,8 +16,9 @@ public:
 
     virtual ~MessageService() = default;
 
-    // Yes and No, No the default, stop icon.
-    virtual Button askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Yes and No, stop icon; `preferred` (Yes or No) is the default button.
+    virtual Button askYesNo(QWidget* parent, const QString& title, const QString& text,
+                            Button preferred = Button::No) = 0;
     // OK only.
     virtual Button report(QWidget* parent, const QString& title, const QString& text, Icon icon) = 0;
 };
@@ -25,7 +26,7 @@ public:
 // Real message boxes.
 class WidgetMessageService : public MessageService {
 public:
-    Button askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    Button askYesNo(QWidget* parent, const QString& title, const QString& text, Button preferred = Button::No) override;
     Button report(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
 };
 
@@ -37,6 +38,7 @@ public:
         QString text;
         Icon icon;
         bool question;
+        Button preferred = Button::Ok; // a question's default button
     };
 
     void setNextAnswer(Button answer) { m_answers.append(answer); }
@@ -45,8 +47,8 @@ public:
     // Called while a box is "open", for tests that look at the state behind it.
     std::function<void(const Shown&)> whileShown;
 
-    // With no scripted answer left, a question is answered No (the default button).
-    Button askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    // With no scripted answer left, a question is answered with its default button.
+    Button askYesNo(QWidget* parent, const QString& title, const QString& text, Button preferred = Button::No) override;
     Button report(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "TextField.h"
 
+#include "store/Record.h"
 #include "store/TextCodec.h"
 
 #include <QLabel>
@@ -36,12 +37,7 @@ QString shownField(const QString& field) {
 }
 
 QString editedField(const QString& field) {
-    QString text = shownField(field);
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == u' ')
-        --end;
-    text.truncate(end);
-    return text;
+    return store::shownText(field);
 }
 
 void limitToField(QLineEdit* box, int width) {

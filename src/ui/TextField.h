@@ -10,10 +10,10 @@ namespace ui {
 // The tooltip at a text box that refused a character the record files cannot hold.
 inline const QString UnstorableCharacter = QStringLiteral("Dit teken kan niet worden opgeslagen");
 
-// A record's text field as grids show it: up to its first zero byte, so a field the program
-// never wrote (all zero bytes) is empty.
+// A record's text field as grids show it: as store::shownText shows it, but with its trailing
+// blanks, which the grids keep in their cells.
 QString shownField(const QString& field);
-// The same without its trailing blanks: what an editor starts with.
+// What an editor starts with: the field as shown (store::shownText).
 QString editedField(const QString& field);
 
 // Lets `box` take no more than a field `width` characters wide stores, and no character outside

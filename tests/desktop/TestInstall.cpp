@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "app/AppFolder.h"
 #include "store/InstanceLock.h"
+#include "store/Records.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -64,6 +65,7 @@ private slots:
     void installedProgram_data();
     void installedProgram();
     void twoUsersShareOneLock();
+    void readOnlyWithoutWriteRights();
     void installedPluginFound();
 };
 
@@ -209,7 +211,7 @@ void TestInstall::startFinishesInterruptedChange() {
     testsupport::writeFile(site + QStringLiteral("autonoom.bst"), QByteArray(128, 'n'));
     testsupport::writeFile(site + QStringLiteral("asleutel.bst"), QByteArray(512, 'o'));
     testsupport::writeFile(site + QStringLiteral("asleutel.bst.Xy34Zw"), QByteArray(512, 'n'));
-    testsupport::writeFile(site + QStringLiteral("autonoom.hex.a1b2c3"), "half");
+    testsupport::writeFile(site + QStringLiteral(".autonoom.hex.torvane-a1b2c3"), "half");
     testsupport::writeFile(site + QStringLiteral("torvane.journal"),
                            "autonoom.bst.Ab12Cd\tautonoom.bst\nasleutel.bst.Xy34Zw\tasleutel.bst\n");
     QProcess torvane;
@@ -262,6 +264,8 @@ void TestInstall::installedProgram() {
         QString::fromUtf8(testsupport::readFile(prefix + QStringLiteral("/share/applications/torvane.desktop")));
     QVERIFY(entry.contains(QStringLiteral("\nExec=torvane\n")));
     QVERIFY(entry.contains(QStringLiteral("\nIcon=torvane\n")));
+    // Its action "Proberen zonder adapter" runs on a demo of its own, never on the user's data.
+    QVERIFY(entry.contains(QStringLiteral("\nName=Proberen zonder adapter\nExec=torvane --demo\n")));
 
     const QString bin = prefix + QStringLiteral("/bin");
     if (dataBeside)
@@ -334,6 +338,48 @@ void TestInstall::twoUsersShareOneLock() {
     first.kill();
     first.waitForFinished();
     QVERIFY2(second.exitCode() == 1 && err.contains(QStringLiteral("draait al")), qPrintable(err));
+}
+
+// A user who may read a data set but not write it starts Torvane to look: read-only, nothing written.
+void TestInstall::readOnlyWithoutWriteRights() {
+    if (geteuid() != 0)
+        QSKIP("starting as another user needs root");
+    QTemporaryDir tmp;
+    QFile::setPermissions(tmp.path(), QFile::Permissions(0x7755));
+    const QString app = tmp.filePath(QStringLiteral("gedeeld"));
+    const QString site = app + QStringLiteral("/bestanden/kantoor/");
+    store::AutonoomRecord reader;
+    reader.setLezerNaam(QStringLiteral("voordeur"));
+    testsupport::writeFile(site + QStringLiteral("autonoom.bst"), reader.bytes());
+    testsupport::writeFile(site + QStringLiteral("asleutel.bst"), QByteArray(512, '\0'));
+    store::LocatieRecord location;
+    location.setLocatie(QStringLiteral("Kantoor"));
+    location.setMap(QStringLiteral("kantoor"));
+    testsupport::writeFile(app + QStringLiteral("/bestanden/locatie.bst"), location.bytes());
+    const QString nobodyHome = tmp.filePath(QStringLiteral("nobody"));
+    testsupport::writeFile(nobodyHome + QStringLiteral("/torvane.ini"), "[startfrm]\nsubdir=kantoor\n");
+    QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody"), nobodyHome}) == 0);
+    const auto listing = [&] {
+        QStringList names;
+        QDirIterator it(app, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << it.next() + u' ' + QString::number(QFileInfo(it.filePath()).size());
+        names.sort();
+        return names;
+    };
+    const QStringList before = listing();
+
+    QProcess start;
+    start.setProcessEnvironment(startEnvironment(nobodyHome));
+    start.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                 qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/src/app/torvane"),
+                 QStringLiteral("--quit-after-start"), QStringLiteral("--home"), app, QStringLiteral("--settings"),
+                 nobodyHome + QStringLiteral("/torvane.ini")});
+    QVERIFY(start.waitForFinished(30000));
+    const QString err = QString::fromUtf8(start.readAllStandardError());
+    QVERIFY2(start.exitCode() == 0, qPrintable(err));
+    QCOMPARE(listing(), before);
 }
 
 // The installed torvane-tool finds the installed OWFS plugin beside it: what it says about an

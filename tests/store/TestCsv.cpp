@@ -1,8 +1,10 @@
+#include "TestSupport.h"
 #include "store/Csv.h"
 
 #include <QtTest>
 
 using namespace store;
+using testsupport::utf16;
 
 class TestCsv : public QObject {
     Q_OBJECT
@@ -12,7 +14,11 @@ private slots:
     void documentHasBomAndCrlf();
     void roundTrip();
     void decodesWindows1252();
-    void lineNumbersCountQuotedBreaks();
+    void rowsNumberedAsInASpreadsheet();
+    void blankRowsSkipped();
+    void encodings_data();
+    void encodings();
+    void foreignLinesInUtf8Marked();
     void unterminatedQuoteRefused();
 };
 
@@ -66,20 +72,89 @@ void TestCsv::decodesWindows1252() {
     QCOMPARE(rows[1].fields, QStringList({QStringLiteral("José €")}));
 }
 
-void TestCsv::lineNumbersCountQuotedBreaks() {
+// A line break inside quotes starts no row; a blank row counts, though it is skipped.
+void TestCsv::rowsNumberedAsInASpreadsheet() {
     QList<csv::Row> rows;
-    QVERIFY(csv::parse(QByteArray("h\n\"a\nb\"\n\nc\n"), rows));
-    QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[0].line, 1);
-    QCOMPARE(rows[1].line, 2);
-    QCOMPARE(rows[2].line, 5);
+    QVERIFY(csv::parse(QByteArray("h\n\"a\nb\nc\"\n\r\nd\r\"e\r\n\"\n"), rows));
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0].number, 1);
+    QCOMPARE(rows[1].number, 2);
+    QCOMPARE(rows[1].fields, QStringList{QStringLiteral("a\nb\nc")});
+    QCOMPARE(rows[2].number, 4);
+    QCOMPARE(rows[3].number, 5);
+}
+
+// Spreadsheets write rows of separators below the data.
+void TestCsv::blankRowsSkipped() {
+    QList<csv::Row> rows;
+    QVERIFY(csv::parse(QByteArray("a;b\r\n;;\r\n 1 ;\r\n  ; \t;\"  \"\r\n;;\r\n\r\n"), rows));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1].number, 3);
+    QCOMPARE(rows[1].fields, (QStringList{QStringLiteral(" 1 "), QString()}));
+}
+
+// The same rows in every encoding a spreadsheet saves; the BOM never in the first field.
+void TestCsv::encodings_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    const QString text = QStringLiteral("naam;plaats\r\nJosé;Bergen €\r\n");
+    QString tabs = text;
+    tabs.replace(u';', u'\t');
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << "naam"
+                                    << "Bergen €";
+    QTest::newRow("UTF-8") << text.toUtf8() << "naam"
+                           << "Bergen €";
+    QTest::newRow("Windows-1252") << QByteArray("naam;plaats\r\nJos\xE9;Bergen \x80\r\n") << "naam"
+                                  << "Bergen €";
+    QTest::newRow("UTF-16 LE, TAB") << utf16(tabs, true) << "naam"
+                                    << "Bergen €";
+    QTest::newRow("UTF-16 BE, TAB") << utf16(tabs, false) << "naam"
+                                    << "Bergen €";
+    QTest::newRow("UTF-16 LE, ;") << utf16(text, true) << "naam"
+                                  << "Bergen €";
+    QTest::newRow("UTF-16 LE, TAB in a quoted field")
+        << utf16(QStringLiteral("naam\tplaats\r\nJosé\t\"Bergen\t€\"\r\n"), true) << "naam"
+        << "Bergen\t€";
+}
+
+void TestCsv::encodings() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QList<csv::Row> rows;
+    QVERIFY(csv::parse(bytes, rows));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].fields.first(), first);
+    QCOMPARE(rows[1].fields, (QStringList{QStringLiteral("José"), second}));
+    QVERIFY(rows[0].validText && rows[1].validText);
+}
+
+// In a file that is UTF-8, a line of Windows-1252 marks its row and no other; its UTF-8 letters stay.
+void TestCsv::foreignLinesInUtf8Marked() {
+    for (const QByteArray& head : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        QList<csv::Row> rows;
+        QVERIFY(csv::parse(head + QByteArray("naam\r\nZo\xC3\xAB\r\n\"Jos\xE9\r\nx\"\r\nAnna\r\n"), rows));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0].fields.first(), QStringLiteral("naam"));
+        QCOMPARE(rows[1].fields.first(), QStringLiteral("Zoë"));
+        QVERIFY(rows[1].validText);
+        QVERIFY(!rows[2].validText);
+        QCOMPARE(rows[2].number, 3);
+        QVERIFY(rows[3].validText);
+    }
+    // With a BOM a file is UTF-8 even when no line is.
+    QList<csv::Row> rows;
+    QVERIFY(csv::parse(QByteArray("\xEF\xBB\xBFnaam\r\nJos\xE9\r\n"), rows));
+    QVERIFY(rows[0].validText);
+    QVERIFY(!rows[1].validText);
 }
 
 void TestCsv::unterminatedQuoteRefused() {
     QList<csv::Row> rows;
     const Status s = csv::parse(QByteArray("h\nx\n\"open;\n"), rows);
     QVERIFY(!s);
-    QVERIFY(s.message().contains(QStringLiteral("Regel 3")));
+    QVERIFY(s.message().contains(QStringLiteral("rij 3")));
 }
 
 QTEST_GUILESS_MAIN(TestCsv)

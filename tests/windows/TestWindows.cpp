@@ -5,6 +5,8 @@
 #include "app/StartWindow.h"
 #include "app/Wiring.h"
 #include "keyholders/PersoonFrm.h"
+#include "readers/ReaderGrid.h"
+#include "site/Operations.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
 #include "ui/Grid.h"
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QToolTip>
 #include <QtTest>
 #include <functional>
@@ -130,8 +133,14 @@ class TestWindows : public QObject {
 private slots:
     void editorAcrossSiteChange_data();
     void editorAcrossSiteChange();
+    void editorAtTheEnd_data();
+    void editorAtTheEnd();
+    void cellEditsAtTheEnd_data();
+    void cellEditsAtTheEnd();
     void writesOfAnotherSiteRefused_data();
     void writesOfAnotherSiteRefused();
+    void editLeftOpenWhileFilesChange_data();
+    void editLeftOpenWhileFilesChange();
     void textEditors_data();
     void textEditors();
     void absurdGeometry_data();
@@ -178,6 +187,175 @@ void TestWindows::editorAcrossSiteChange() {
         QCOMPARE(first.Naam(), QStringLiteral("getypt").leftJustified(30));
     else
         QCOMPARE(readFile(s.holders(QStringLiteral("een"))), een);
+}
+
+// "Einde" or the close box with an editor left open (the matrix closed) asks for its typed changes
+// as a site change does; a store that fails keeps the program running with the editor open.
+void TestWindows::editorAtTheEnd_data() {
+    QTest::addColumn<bool>("viaEinde");
+    QTest::addColumn<QString>("code"); // typed into the key code
+    QTest::addColumn<Button>("answer");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("ended");
+    for (const bool einde : {true, false}) {
+        const char* way = einde ? "Einde" : "close box";
+        QTest::addRow("%s, Ja", way) << einde << QString() << Button::Yes << true << true;
+        QTest::addRow("%s, Nee", way) << einde << QString() << Button::No << false << true;
+        QTest::addRow("%s, Ja, a code that cannot be stored", way)
+            << einde << QStringLiteral("XYZ") << Button::Yes << false << false;
+    }
+}
+
+void TestWindows::editorAtTheEnd() {
+    QFETCH(bool, viaEinde);
+    QFETCH(QString, code);
+    QFETCH(Button, answer);
+    QFETCH(bool, stored);
+    QFETCH(bool, ended);
+    Sites s;
+    StartWindow& main = s.start();
+    QSignalSpy unloaded(&main, &StartWindow::unloaded);
+    QPointer<keyholders::PersoonFrm> editor = s.openEditor(1);
+    QVERIFY(editor);
+    QTest::mouseClick(control<QPushButton>(s.matrix(), "cancelcmd"), Qt::LeftButton);
+    QVERIFY(!s.matrix());
+    control<QLineEdit>(editor, "naamtxt")->setText(QStringLiteral("getypt"));
+    if (!code.isEmpty())
+        control<QLineEdit>(editor, "Romtxt")->setText(code);
+    const QByteArray een = readFile(s.holders(QStringLiteral("een")));
+    s.fx.messages.clearShown();
+
+    s.fx.messages.setNextAnswer(answer);
+    if (viaEinde)
+        QTest::mouseClick(main.cancelbtn, Qt::LeftButton);
+    else
+        main.close();
+    QVERIFY(!s.fx.messages.shown().isEmpty());
+    QCOMPARE(s.fx.messages.shown()[0].text, QStringLiteral("Wijzigingen van nr 1 opslaan?"));
+    QCOMPARE(unloaded.size(), ended ? 1 : 0);
+    QCOMPARE(main.isVisible(), !ended);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(editor.isNull(), ended);
+    if (stored)
+        QCOMPARE(recordInFile<store::SleutelRecord>(s.holders(QStringLiteral("een")), 1).Naam(),
+                 QStringLiteral("getypt").leftJustified(30));
+    else
+        QCOMPARE(readFile(s.holders(QStringLiteral("een"))), een);
+}
+
+// A cell edit left open in the matrix or the location window when the main window is closed is
+// kept, as closing that window keeps it; the program then ends.
+void TestWindows::cellEditsAtTheEnd_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("matrix") << "matrix";
+    QTest::newRow("locations") << "locations";
+}
+
+void TestWindows::cellEditsAtTheEnd() {
+    QFETCH(QString, window);
+    Sites s;
+    StartWindow& main = s.start();
+    QSignalSpy unloaded(&main, &StartWindow::unloaded);
+    QWidget* other = nullptr;
+    if (window == u"matrix") {
+        QTest::mouseClick(main.persoonbtn, Qt::LeftButton);
+        other = s.matrix();
+    } else {
+        QTest::mouseClick(main.locatiebtn, Qt::LeftButton);
+        other = topLevel(QStringLiteral("Locatiefrm"));
+    }
+    QVERIFY(other);
+    other->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(other));
+    doubleClickCell(control<ui::Grid>(other, window == u"matrix" ? "fg3" : "fg1"), 1, 1);
+    QLineEdit* box = control<QLineEdit>(other, "txtedit");
+    QVERIFY(box && box->isVisible());
+    box->setText(QStringLiteral("getypt"));
+
+    main.close(); // as the close box does
+    QCOMPARE(unloaded.size(), 1);
+    QVERIFY(!other->isVisible());
+    if (window == u"matrix")
+        QCOMPARE(recordInFile<store::SleutelRecord>(s.holders(QStringLiteral("een")), 1).Naam(),
+                 QStringLiteral("getypt").leftJustified(30));
+    else
+        QCOMPARE(recordInFile<store::LocatieRecord>(s.fx.base() + store::LocationFileName, 1).Locatie(),
+                 QStringLiteral("getypt").leftJustified(30));
+}
+
+// An edit begun on rows that a restore or an import has replaced meanwhile writes nothing into
+// the new files: it is refused with a word, and the window shows the files as they are.
+void TestWindows::editLeftOpenWhileFilesChange_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("change");
+    for (const char* editor : {"main grid", "matrix", "key-holder editor"})
+        for (const char* change : {"restore", "import"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(editor), QLatin1String(change))))
+                << QString::fromLatin1(editor) << QString::fromLatin1(change);
+}
+
+void TestWindows::editLeftOpenWhileFilesChange() {
+    QFETCH(QString, editor);
+    QFETCH(QString, change);
+    Sites s;
+    const QString data = s.data(QStringLiteral("een"));
+    // Three readers and their key holders; a backup of them, then reader 2 deleted and key holder 2
+    // renamed.
+    QByteArray readers;
+    for (int n = 1; n <= 3; ++n) {
+        store::AutonoomRecord r = store::defaultReader(QDate(2008, 4, 7));
+        r.setLezerNaam(QStringLiteral("deur %1").arg(n));
+        r.setLezerKode(QStringLiteral("00000%1").arg(n));
+        readers += r.bytes();
+    }
+    writeFile(data + store::ReaderFileName, readers);
+    QString backupName;
+    QVERIFY(site::makeBackup(data, backup::Kind::Hand, &backupName));
+    QVERIFY(site::deleteReader(data, 2, site::anyRecord<store::AutonoomRecord>));
+    QVERIFY(site::saveKeyHolder(data, 2, site::anyRecord<store::SleutelRecord>,
+                                [](store::SleutelRecord& h) { h.setNaam(QStringLiteral("na de reservekopie")); }));
+
+    StartWindow& main = s.start();
+    QLineEdit* box = nullptr;
+    std::function<void()> commit;
+    if (editor == u"main grid") {
+        doubleClickCell(main.fg2, 2, ReaderGrid::ColName);
+        box = main.txtedit;
+        commit = [&] { main.Form_Activate(); };
+    } else if (editor == u"matrix") {
+        QTest::mouseClick(main.persoonbtn, Qt::LeftButton);
+        doubleClickCell(s.matrix()->fg3(), 2, 1);
+        box = control<QLineEdit>(s.matrix(), "txtedit");
+        commit = [&] { clickCell(s.matrix()->fg3(), 1, 1); };
+    } else {
+        keyholders::PersoonFrm* e = s.openEditor(2);
+        box = control<QLineEdit>(e, "naamtxt");
+        commit = [e] { control<QPushButton>(e, "Applycmd")->click(); };
+    }
+    QVERIFY(box && box->isVisible());
+    box->setText(QStringLiteral("getypt"));
+
+    QByteArray expectedReaders, expectedHolders;
+    if (change == u"restore") {
+        QVERIFY(site::restore(data, backupName));
+        expectedReaders = readers;
+        expectedHolders = readFile(s.holders(QStringLiteral("een")));
+    } else {
+        // What an import does to the edited records: new texts, a reader marked.
+        QVERIFY(site::saveKeyHolder(data, 2, site::anyRecord<store::SleutelRecord>,
+                                    [](store::SleutelRecord& h) { h.setNaam(QStringLiteral("ingelezen")); }));
+        QVERIFY(site::saveReader(data, 2, site::anyRecord<store::AutonoomRecord>,
+                                 [](store::AutonoomRecord& r) { r.setGewijzigd(QStringLiteral("X")); }));
+        expectedReaders = readFile(data + store::ReaderFileName);
+        expectedHolders = readFile(s.holders(QStringLiteral("een")));
+    }
+    const int shownBefore = int(s.fx.messages.shown().size());
+    commit();
+    QCoreApplication::processEvents();
+    QCOMPARE(readFile(data + store::ReaderFileName), expectedReaders);
+    QCOMPARE(readFile(s.holders(QStringLiteral("een"))), expectedHolders);
+    QVERIFY(s.fx.messages.shown().size() > shownBefore);
+    QCOMPARE(s.fx.messages.shown().constLast().text, site::staleMessage());
 }
 
 // Whatever way another site became the active one, a window of the old site writes nothing.

@@ -1,18 +1,18 @@
-#include "reports/Site.h"
+#include "site/Site.h"
 
 #include "store/DataFiles.h"
 
+#include "store/AccessBits.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <bit>
 
-namespace reports {
+namespace site {
 
-QString unpadded(QString text) {
-    qsizetype n = text.size();
-    while (n > 0 && (text[n - 1] == u' ' || text[n - 1] == QChar(0)))
-        --n;
-    text.truncate(n); // in place: a field's text is usually its own
-    return text;
+bool isZeroRecord(const char* record, int length) {
+    return std::all_of(record, record + length, [](char b) { return b == '\0'; });
 }
 
 namespace {
@@ -27,8 +27,9 @@ QString siteName(const QString& dataDir) {
     store::LocatieRecord site;
     for (qsizetype at = 0; at + store::LocatieRecord::Length <= sites.size(); at += store::LocatieRecord::Length) {
         site.setBytes(sites.constData() + at, store::LocatieRecord::Length);
-        const QString name = unpadded(site.Locatie()).trimmed();
-        if (!name.isEmpty() && unpadded(site.Map()).trimmed().compare(folder, Qt::CaseInsensitive) == 0)
+        const QString name = store::shownText(site.Locatie());
+        // A folder name counts without its surrounding blanks.
+        if (!name.isEmpty() && store::shownText(site.Map()).trimmed().compare(folder, Qt::CaseInsensitive) == 0)
             return name;
     }
     return folder;
@@ -70,4 +71,25 @@ const std::vector<image::ReaderKeys>& Site::keyLists() const {
     return m_keys;
 }
 
-} // namespace reports
+QString readerNumbers(const char* set, int readers) {
+    // Written into one buffer: 128 numbers of at most three digits and their blanks.
+    char16_t buffer[store::MaxAccessReaders * 4];
+    qsizetype at = 0;
+    const int last = std::min(readers, store::MaxAccessReaders);
+    for (int byte = 0; byte * 8 < last; ++byte)
+        for (unsigned bits = quint8(set[byte]); bits; bits &= bits - 1) {
+            const int n = byte * 8 + std::countr_zero(bits) + 1;
+            if (n > last)
+                break;
+            if (at > 0)
+                buffer[at++] = u' ';
+            if (n >= 100)
+                buffer[at++] = char16_t(u'0' + n / 100);
+            if (n >= 10)
+                buffer[at++] = char16_t(u'0' + n / 10 % 10);
+            buffer[at++] = char16_t(u'0' + n % 10);
+        }
+    return QString(reinterpret_cast<const QChar*>(buffer), at);
+}
+
+} // namespace site

@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-namespace reports {
+namespace site {
 
 // Both record files of a site, read once for a report, an export or an import.
 class Site {
@@ -45,7 +45,15 @@ private:
     mutable bool m_keysSelected = false;
 };
 
-// A text field without its padding (trailing blanks and zero bytes).
-QString unpadded(QString text);
+// "1 3 17": the readers 1..readers (at most 128) whose bit is set, ascending.
+QString readerNumbers(const char* set, int readers);
 
-} // namespace reports
+// True when the record holds nothing but zero bytes, as a new site's first key holder does.
+bool isZeroRecord(const char* record, int length);
+
+// A text field as shown. Only the key-holder CSV still uses this name: store::shownText is the rule.
+inline QString unpadded(const QString& text) {
+    return store::shownText(text);
+}
+
+} // namespace site
