@@ -31,7 +31,7 @@ void chooseFontFolder() {
 #endif
 
 std::vector<const Command*> commands() {
-    return {&dumpCommand(),   &checkCommand(),  &imageCommand(),  &keyimageCommand(), &programCommand(),
+    return {&dumpCommand(),   &checkCommand(),  &imageCommand(),  &keyimageCommand(), &programCommand(), &roundCommand(), &verifyCommand(),
             &decodeCommand(), &demoCommand(),   &backupCommand(), &backupsCommand(),  &restoreCommand(),
             &logCommand(),    &exportCommand(), &importCommand(), &reportCommand()};
 }

@@ -81,6 +81,7 @@ StartWindow::StartWindow(Program& program, QWidget* parent) : QWidget(parent), m
     connect(CmdHelp, &QPushButton::clicked, this, &StartWindow::CmdHelp_Click);
     connect(cancelbtn, &QPushButton::clicked, this, &StartWindow::cancelbtn_Click);
     connect(overzichtenbtn, &QPushButton::clicked, this, &StartWindow::overzichtenbtn_Click);
+    connect(rondebtn, &QPushButton::clicked, this, &StartWindow::rondebtn_Click);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &StartWindow::onFocusWindowChanged);
     showModal = [](QDialog& dialog) { dialog.exec(); };
     m_program.mainWindow = this;
@@ -106,6 +107,7 @@ void StartWindow::createControls() {
     CmdHelp = button("CmdHelp", HelpCaption, 3840, 120, 735, 375);
     cancelbtn = button("cancelbtn", QStringLiteral("Einde"), 4800, 120, 975, 375);
     overzichtenbtn = button("overzichtenbtn", QStringLiteral("Overzichten"), 7440, 120, 1215, 375);
+    rondebtn = button("rondebtn", QStringLiteral("Programmeerronde"), 7440, 540, 1695, 375);
     wiscmd = button("wiscmd", QStringLiteral("Verwijderen"), 9840, 240, 1035, 255);
     wiscmd->setEnabled(false);
 
@@ -144,7 +146,7 @@ void StartWindow::createControls() {
 }
 
 void StartWindow::setTabOrder() {
-    const QList<QWidget*> order = {locatiebtn, persoonbtn, optiebtn, cancelbtn, overzichtenbtn, txtedit,
+    const QList<QWidget*> order = {locatiebtn, persoonbtn, optiebtn, cancelbtn, overzichtenbtn, rondebtn, txtedit,
                                    wiscmd,     List1,      fg2,      CmdHelp,   Helplst};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -186,7 +188,7 @@ bool StartWindow::findBaseFolder() {
     Status renamed = Status::ok();
     if (!store::bst_find(app, QStringLiteral("bestanden"), &renamed)) {
         // Unlisted, a "Bestanden" may be there all the same: no second, empty one beside it.
-        if (renamed && !QDir(app).mkdir(QStringLiteral("bestanden")))
+        if (renamed && !store::makeFolder(QDir(app).filePath(QStringLiteral("bestanden"))))
             succeeded(Status::fail(
                 QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(store::fileLabel(m_program.baseDir()))));
         m_program.SubDir.clear();
@@ -335,6 +337,14 @@ void StartWindow::overzichtenbtn_Click() {
         m_program.openReports();
     else
         m_program.reportMissingWindow(QStringLiteral("Overzichten"));
+}
+
+void StartWindow::rondebtn_Click() {
+    m_readers->Fg2_LeaveCell();
+    if (m_program.openRound)
+        m_program.openRound();
+    else
+        m_program.reportMissingWindow(QStringLiteral("Programmeerronde"));
 }
 
 void StartWindow::optiebtn_Click() {

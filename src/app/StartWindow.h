@@ -33,6 +33,7 @@ public:
     QPushButton* CmdHelp;
     QPushButton* cancelbtn;
     QPushButton* overzichtenbtn;
+    QPushButton* rondebtn;
     QLabel* lblLocatie;
     QPushButton* wiscmd;
     ui::Grid* fg2;
@@ -58,6 +59,7 @@ public:
     void CmdHelp_Click();
     void cancelbtn_Click();
     void overzichtenbtn_Click();
+    void rondebtn_Click();
 
     // How a modal dialog is shown; tests replace it to look at the dialog instead of waiting.
     std::function<void(QDialog&)> showModal;

@@ -263,6 +263,11 @@ Status loadKeyImage(const QString& dataDir, QByteArray& bytes) {
     Status s = readWholeFile(path, chars, false);
     if (!s)
         return s;
+    return keyBytes(chars, bytes);
+}
+
+Status keyBytes(const QByteArray& chars, QByteArray& bytes) {
+    bytes.clear();
     if (chars.size() < store::HexRecord::Length)
         return Status::fail(QStringLiteral("\"%1\" is te kort (%2 van %3 tekens)")
                                 .arg(store::ImageFileName)
@@ -277,6 +282,29 @@ Status loadKeyImage(const QString& dataDir, QByteArray& bytes) {
                                 .arg(2 * bad + 2));
     bytes[store::HexRecord::ImageSize - 1] = char(onewire::crc8(bytes.left(store::HexRecord::ImageSize - 1)));
     return Status::ok();
+}
+
+Status markedReaders(const QString& dataDir, QList<MarkedReader>& marked) {
+    marked.clear();
+    QByteArray readers;
+    const Status s = readWholeFile(dataDir + store::ReaderFileName, readers, true);
+    for (qsizetype at = 0; s && at + store::AutonoomRecord::Length <= readers.size(); at += store::AutonoomRecord::Length) {
+        store::AutonoomRecord r;
+        r.setBytes(readers.mid(at, store::AutonoomRecord::Length));
+        if (r.Gewijzigd() == QStringLiteral("X"))
+            marked.append({int(at / store::AutonoomRecord::Length) + 1, r.LezerNaam().remove(QChar(0)).trimmed(),
+                           r.LezerKode().remove(QChar(0)).trimmed()});
+    }
+    return s;
+}
+
+ImageBuild currentKeyImage(const QString& dataDir, int readerNumber, QByteArray& bytes) {
+    bytes.clear();
+    QList<store::FileChange> changes;
+    ImageBuild build = composeImage(dataDir, readerNumber, changes);
+    if (build.status && !changes.isEmpty())
+        build.status = keyBytes(changes.first().content.left(store::HexRecord::Length), bytes);
+    return build;
 }
 
 } // namespace image

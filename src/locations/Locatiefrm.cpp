@@ -219,7 +219,7 @@ void Locatiefrm::MSHGridEdit(int keyCode) {
         return;
     ui::limitToField(txtedit, Fields[fg1->col() - 1].width);
     if (keyCode >= 0 && keyCode <= 32) {
-        txtedit->setText(ui::editedField(fg1->text()));
+        txtedit->setText(store::shownText(fg1->text()));
         txtedit->setCursorPosition(0);
     } else {
         // Typed, so a character the file cannot hold is refused as in the editor.

@@ -101,7 +101,8 @@ bool CommChannel::open(QString* error) {
     m_readWaitMs = 0;
     m_api.purge(h, true, true);
     m_handle = h;
-    startCounting();
+    m_failed = false;
+    startCounting(path);
     return true;
 }
 
@@ -129,12 +130,15 @@ void CommChannel::waitAtMost(int ms) {
 QByteArray CommChannel::readDevice(int waitMs) {
     QByteArray got;
     quint32 in = 0, out = 0;
-    if (!m_api.queues(m_handle, in, out))
+    if (!m_api.queues(m_handle, in, out)) {
+        m_failed = true;
         return got;
+    }
     if (in == 0 && waitMs > 0) {
         waitAtMost(waitMs);
         got.resize(ReadChunk);
         const qint64 n = m_api.read(m_handle, got.data(), got.size());
+        m_failed = n < 0;
         got.resize(qMax(n, qint64(0)));
         if (!m_api.queues(m_handle, in, out))
             return got;
@@ -143,8 +147,10 @@ QByteArray CommChannel::readDevice(int waitMs) {
     while (in > 0) {
         QByteArray more(qMin(qint64(in), ReadChunk), Qt::Uninitialized);
         const qint64 n = m_api.read(m_handle, more.data(), more.size());
-        if (n <= 0)
+        if (n <= 0) {
+            m_failed = n < 0;
             break;
+        }
         got += more.left(n);
         if (!m_api.queues(m_handle, in, out))
             break;
@@ -155,8 +161,10 @@ QByteArray CommChannel::readDevice(int waitMs) {
 void CommChannel::writeDevice(const QByteArray& bytes) {
     for (qint64 done = 0; done < bytes.size();) {
         const qint64 n = m_api.write(m_handle, bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
+        if (n <= 0) {
+            m_failed = n < 0;
             return;
+        }
         done += n;
     }
 }
@@ -176,6 +184,10 @@ void CommChannel::applyBitRate(int bitsPerSecond) {
     const CommState next = lineState(m_state, bitsPerSecond);
     if (m_api.setState(m_handle, next))
         m_state = next;
+}
+
+void CommChannel::drainDevice() {
+    m_api.flush(m_handle);
 }
 
 int CommChannel::deviceBitRate() {

@@ -37,6 +37,8 @@ protected:
     void purgeDeviceInput() override;
     void applyBitRate(int bitsPerSecond) override;
     int deviceBitRate() override;
+    void drainDevice() override;
+    bool deviceFailed() const override { return m_failed; }
 
 private:
     void waitAtMost(int ms);
@@ -48,6 +50,7 @@ private:
     CommApi::Handle m_handle = nullptr;
     CommState m_state;
     qint64 m_readWaitMs = -1; // the read timeout in force
+    bool m_failed = false;    // a read, write or count failed: the port is gone
 };
 
 } // namespace onewire

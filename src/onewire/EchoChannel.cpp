@@ -3,14 +3,13 @@
 #include <QElapsedTimer>
 
 #include <chrono>
+#include <map>
 #include <thread>
 #include <utility>
 
 namespace onewire {
 
 namespace {
-constexpr qint64 FirstAllowanceUs = 100000; // before this adapter has shown its latency
-constexpr qint64 AllowanceMarginUs = 4000;
 
 qint64 nowNs() {
     static QElapsedTimer timer;
@@ -24,11 +23,17 @@ qint64 nowUs() {
 }
 } // namespace
 
-void EchoChannel::startCounting() {
+EchoAllowance& EchoChannel::allowanceFor(const QString& path) {
+    static std::map<QString, EchoAllowance> learned; // entries never move
+    return learned[path];
+}
+
+void EchoChannel::startCounting(const QString& path) {
     m_in.clear();
     m_sent = m_received = m_dropUntil = 0;
     m_lineFreeNs = 0;
-    m_slowestUs = -1;
+    m_allowance = &allowanceFor(path);
+    m_vanished = false;
     m_rate = 115200;
     m_actualFor.clear();
     m_actualRate = deviceBitRate();
@@ -39,6 +44,7 @@ void EchoChannel::pump(int waitMs) {
     if (!isOpen())
         return;
     const QByteArray got = readDevice(waitMs);
+    checkVanished();
     // Echoes of characters from before the last discard or give-up are no answer of today's.
     const qint64 late = qBound(qint64(0), m_dropUntil - m_received, qint64(got.size()));
     m_received += got.size();
@@ -62,6 +68,9 @@ void EchoChannel::send(const QByteArray& bytes) {
     if (m_received < m_sent && nowUs() - m_lineFreeNs / 1000 > 2 * latencyAllowanceUs())
         m_received = m_dropUntil = m_sent;
     writeDevice(bytes);
+    checkVanished();
+    if (!isOpen())
+        return;
     m_sent += bytes.size();
     m_lineFreeNs = qMax(m_lineFreeNs, nowNs()) + bytes.size() * charTimeNs();
 }
@@ -94,11 +103,42 @@ qint64 EchoChannel::charTimeNs() const {
     return 10 * 1000000000LL / qMax(rate, 1);
 }
 
-qint64 EchoChannel::latencyAllowanceUs() const {
-    if (m_slowestUs < 0)
-        return FirstAllowanceUs;
-    // Room above the slowest seen, within DOW_Reset's 0.1 s unless the adapter was slower still.
-    return qMax(m_slowestUs, qMin(FirstAllowanceUs, qMax(m_slowestUs * 3 / 2, m_slowestUs + AllowanceMarginUs)));
+// A read or write that failed (or a device that went away) leaves a port that only looks open:
+// closed, so that every window shows it, and reopened once the device is back.
+void EchoChannel::checkVanished() {
+    if (!isOpen() || !deviceFailed())
+        return;
+    close();
+    m_vanished = true;
+}
+
+bool EchoChannel::reopen() {
+    if (!m_vanished || !deviceThere())
+        return false;
+    const int rate = m_rate;
+    if (!open())
+        return false;
+    setBitRate(rate);
+    return true;
+}
+
+// Pumps until every character handed over has its echo or `deadlineUs` has passed.
+bool EchoChannel::waitUntil(qint64 deadlineUs, const std::function<void()>& step) {
+    const qint64 lineDoneUs = m_lineFreeNs / 1000;
+    qint64 now = nowUs();
+    while (isOpen() && m_received < m_sent && now < deadlineUs) {
+        if (now < lineDoneUs) {
+            // Not all can be there before the line is done: sleep instead of waking for each echo.
+            std::this_thread::sleep_for(std::chrono::microseconds(qMin(lineDoneUs - now, EchoSliceUs)));
+            pump();
+        } else {
+            pump(int(qBound(qint64(1), (qMin(deadlineUs - now, EchoSliceUs) + 999) / 1000, EchoSliceUs / 1000)));
+        }
+        if (step)
+            step();
+        now = nowUs();
+    }
+    return m_received >= m_sent;
 }
 
 bool EchoChannel::waitForEchoes(const std::function<void()>& step) {
@@ -110,25 +150,24 @@ bool EchoChannel::waitForEchoes(const std::function<void()>& step) {
     // The line is done with the last character at m_lineFreeNs; its echo follows within the
     // adapter's latency (a USB adapter's latency timer holds the tail of every batch).
     const qint64 lineDoneUs = m_lineFreeNs / 1000;
-    const qint64 deadline = lineDoneUs + latencyAllowanceUs();
-    qint64 now = nowUs();
-    while (m_received < m_sent && now < deadline) {
-        if (now < lineDoneUs) {
-            // Not all can be there before the line is done: sleep instead of waking for each echo.
-            std::this_thread::sleep_for(std::chrono::microseconds(qMin(lineDoneUs - now, EchoSliceUs)));
-            pump();
-        } else {
-            pump(int(qBound(qint64(1), (qMin(deadline - now, EchoSliceUs) + 999) / 1000, EchoSliceUs / 1000)));
-        }
-        if (step)
-            step();
-        now = nowUs();
-    }
-    if (m_received >= m_sent) {
-        m_slowestUs = qMax(m_slowestUs, now - lineDoneUs);
+    if (waitUntil(lineDoneUs + latencyAllowanceUs(), step)) {
+        m_allowance->inTime(nowUs() - lineDoneUs);
         return true;
     }
+    m_allowance->gaveUp();
     m_dropUntil = m_sent;
+    return false;
+}
+
+bool EchoChannel::drainEchoes(const std::function<void()>& step) {
+    if (waitForEchoes(step))
+        return true;
+    if (!isOpen())
+        return false;
+    drainDevice();
+    if (waitUntil(nowUs() + EchoAllowance::DrainUs, step))
+        return true;
+    m_received = m_dropUntil = m_sent; // lost: what comes from here on is new
     return false;
 }
 

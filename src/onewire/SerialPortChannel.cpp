@@ -46,6 +46,7 @@ bool SerialPortChannel::open(QString* error) {
     }
     const QString path = devicePath(m_settings, m_port);
     m_serial.setPortName(path);
+    m_serial.clearError();
     if (!m_serial.open(QIODevice::ReadWrite)) {
         if (error) {
             OpenFailure f;
@@ -71,7 +72,7 @@ bool SerialPortChannel::open(QString* error) {
     // A USB-serial adapter then answers in about 1 ms instead of 16 ms.
     tty::askLowLatency(int(m_serial.handle()));
     m_serial.clear();
-    startCounting();
+    startCounting(path);
     return true;
 }
 
@@ -136,6 +137,19 @@ void SerialPortChannel::applyBitRate(int bitsPerSecond) {
 
 int SerialPortChannel::deviceBitRate() {
     return tty::bitRate(int(m_serial.handle()));
+}
+
+void SerialPortChannel::drainDevice() {
+    tty::drain(int(m_serial.handle()));
+}
+
+// A read or write that failed with EIO, or a device node that went away.
+bool SerialPortChannel::deviceFailed() const {
+    return m_serial.error() == QSerialPort::ResourceError;
+}
+
+bool SerialPortChannel::deviceThere() const {
+    return QFileInfo::exists(devicePath(m_settings, m_port));
 }
 
 } // namespace onewire

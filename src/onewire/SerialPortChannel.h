@@ -47,6 +47,9 @@ protected:
     int deviceOutQueue() override;
     void applyBitRate(int bitsPerSecond) override;
     int deviceBitRate() override;
+    void drainDevice() override;
+    bool deviceFailed() const override;
+    bool deviceThere() const override;
 
 private:
 

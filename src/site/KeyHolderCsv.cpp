@@ -28,7 +28,7 @@ constexpr TextColumn TextColumns[] = {{Naam, 30, &SleutelRecord::setNaam},
                                       {Mobiel, 15, &SleutelRecord::setMobiel},
                                       {MatrixTekst, 58, &SleutelRecord::setMatrixTekst}};
 
-constexpr int CodeWidth = 10;
+constexpr int CodeWidth = SleutelRecord::field("SleutelCode").width;
 const QString NoKeyZeros = QStringLiteral("0000000000");
 
 bool isNoKey(const QString& code) {
@@ -141,13 +141,13 @@ QByteArray exportKeyHolders(const Site& site) {
         h.setBytes(site.holderData(k), SleutelRecord::Length);
         fields[Nummer] = QString::number(k);
         fields[Geldig] = h.isValid() ? QStringLiteral("1") : QStringLiteral("0");
-        fields[Naam] = unpadded(h.Naam());
-        fields[Adres] = unpadded(h.Adres());
-        fields[Woonplaats] = unpadded(h.Woonplaats());
-        fields[Telefoon] = unpadded(h.Telefoon());
-        fields[Mobiel] = unpadded(h.Mobiel());
-        fields[SleutelCode] = unpadded(h.SleutelCode());
-        fields[MatrixTekst] = unpadded(h.MatrixTekst());
+        fields[Naam] = store::shownText(h.Naam());
+        fields[Adres] = store::shownText(h.Adres());
+        fields[Woonplaats] = store::shownText(h.Woonplaats());
+        fields[Telefoon] = store::shownText(h.Telefoon());
+        fields[Mobiel] = store::shownText(h.Mobiel());
+        fields[SleutelCode] = store::shownText(h.SleutelCode());
+        fields[MatrixTekst] = store::shownText(h.MatrixTekst());
         fields[Toegang1] = readerNumbers(site.holderData(k) + SleutelRecord::Toegang1Offset, readers);
         fields[Toegang2] = readerNumbers(site.holderData(k) + SleutelRecord::Toegang2Offset, readers);
         store::csv::appendLine(text, fields);

@@ -51,9 +51,5 @@ QString readerNumbers(const char* set, int readers);
 // True when the record holds nothing but zero bytes, as a new site's first key holder does.
 bool isZeroRecord(const char* record, int length);
 
-// A text field as shown. Only the key-holder CSV still uses this name: store::shownText is the rule.
-inline QString unpadded(const QString& text) {
-    return store::shownText(text);
-}
 
 } // namespace site

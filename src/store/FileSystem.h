@@ -79,8 +79,9 @@ private:
     qintptr m_handle = -1;
 };
 
-// Whether the process `pid` of this computer runs (also one of another user).
-bool processRuns(qint64 pid);
+// Whether a Torvane program runs as process `pid` of this computer (also one of another user's);
+// a number reused by another program after a restart is no Torvane.
+bool torvaneRuns(qint64 pid);
 // The login name of the owner of `path`; "onbekend" when it cannot be told.
 QString ownerName(const QString& path);
 // Whether this user may make files in `folder`.

@@ -280,8 +280,11 @@ bool JudgedLock::removeIfStillNamed(bool& noRights) const {
     return false;
 }
 
-bool processRuns(qint64 pid) {
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+bool torvaneRuns(qint64 pid) {
+    if (pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno != EPERM))
+        return false;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return !comm.open(QIODevice::ReadOnly) || comm.readAll().startsWith("torvane");
 }
 
 QString ownerName(const QString& path) {

@@ -359,14 +359,19 @@ bool JudgedLock::removeIfStillNamed(bool& noRights) const {
     return false;
 }
 
-bool processRuns(qint64 pid) {
+bool torvaneRuns(qint64 pid) {
     if (pid <= 0)
         return false;
     const HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
     if (!h)
         return GetLastError() == ERROR_ACCESS_DENIED; // it runs, as another user
     DWORD code = 0;
-    const bool runs = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+    bool runs = GetExitCodeProcess(h, &code) && code == STILL_ACTIVE;
+    wchar_t image[MAX_PATH];
+    DWORD size = MAX_PATH;
+    if (runs && QueryFullProcessImageNameW(h, 0, image, &size))
+        runs = QFileInfo(QString::fromWCharArray(image, int(size))).fileName().startsWith(QStringLiteral("torvane"),
+                                                                                        Qt::CaseInsensitive);
     CloseHandle(h);
     return runs;
 }

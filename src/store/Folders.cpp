@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 #include "RecordFile.h"
+#include "SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,7 +159,8 @@ Status ensureSubFolder(const QString& folder, const QString& name) {
     Status renamed = Status::ok();
     if (bst_find(folder, lowerName, &renamed) || !renamed)
         return renamed;
-    if (!QDir(folder).mkdir(lowerName))
+    // Shared as "bestanden" is, so every user of its group can write the new site's files.
+    if (!makeFolder(QDir(folder).filePath(lowerName)))
         return Status::fail(
             QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(fileLabel(QDir(folder).filePath(lowerName))));
     return Status::ok();

@@ -62,7 +62,9 @@ InstanceLock::Owner InstanceLock::examine(const fs::JudgedLock& judged, QString&
     // round again (wine hands out the same few numbers; a container starts at the same one).
     if (pid == QCoreApplication::applicationPid())
         return Owner::Gone;
-    return fs::processRuns(pid) ? Owner::Running : Owner::Gone;
+    // A writer that runs holds the lock locked, and now this process holds it: the number is a
+    // last check, for a writer that did not lock it.
+    return fs::torvaneRuns(pid) ? Owner::Running : Owner::Gone;
 }
 
 // Removes the lock file once it is known to be stale; false with `why` when it cannot go.

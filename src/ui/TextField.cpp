@@ -36,10 +36,6 @@ QString shownField(const QString& field) {
     return end < 0 ? field : field.left(end);
 }
 
-QString editedField(const QString& field) {
-    return store::shownText(field);
-}
-
 void limitToField(QLineEdit* box, int width) {
     box->setMaxLength(width);
     if (!dynamic_cast<const CodePageValidator*>(box->validator()))

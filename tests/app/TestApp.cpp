@@ -127,6 +127,7 @@ private slots:
     void lockOnTheRealFolder();
     void readOnlyStartSaysSoInTheTitle();
     void trailingBytesNamedOnce();
+    void fileAboveReadLimitRefused();
     void unlistedFoldersLeftUnchanged_data();
     void unlistedFoldersLeftUnchanged();
 };
@@ -751,6 +752,7 @@ void TestApp::staleLocksOfEveryKind_data() {
     QTest::newRow("another user's crash") << "other user" << true;
     QTest::newRow("empty, its writer killed before it was filled") << "empty" << true;
     QTest::newRow("empty, just made") << "new" << false;
+    QTest::newRow("its number now another program's") << "reused" << true;
 }
 
 // A lock whose writer is gone is taken over, whoever wrote it; one that may still be filled is not.
@@ -773,6 +775,20 @@ void TestApp::staleLocksOfEveryKind() {
         if (kind == QStringLiteral("empty"))
             makeOld(path);
     }
+    QProcess sleeper;
+    if (kind == QStringLiteral("reused")) {
+#ifdef Q_OS_WIN
+        sleeper.start(QStringLiteral("cmd"), {QStringLiteral("/c"), QStringLiteral("ping -n 30 127.0.0.1 >NUL")});
+#else
+        sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+#endif
+        QVERIFY(sleeper.waitForStarted());
+        writeFile(path, QByteArray::number(sleeper.processId()) + "\ntorvane\n" + store::lockHostName().toUtf8() + '\n');
+    }
+    const auto stop = qScopeGuard([&] {
+        sleeper.kill();
+        sleeper.waitForFinished();
+    });
     store::InstanceLock lock(dir.path());
     const store::Status s = lock.lock();
     QVERIFY2(s.isOk() == takenOver, qPrintable(s.message()));
@@ -862,6 +878,24 @@ void TestApp::trailingBytesNamedOnce() {
     w.Form_Activate();
     QCOMPARE(m.fx.messages.shown().size(), 1);
     QCOMPARE(readFile(m.data() + store::ReaderFileName), bytes);
+}
+
+// A reader file above the read limit is refused with a message, shown as no readers, never cut.
+void TestApp::fileAboveReadLimitRefused() {
+    Main m;
+    const QString path = m.data() + store::ReaderFileName;
+    writeFile(path, readers(1));
+    QVERIFY(QFile::resize(path, store::MaxDataFileBytes + 128));
+    writeFile(m.data() + store::KeyHolderFileName, QByteArray(512, '\0'));
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    w.Form_Activate();
+    QVERIFY(!m.fx.messages.shown().isEmpty());
+    QVERIFY2(m.fx.messages.shown().last().text.contains(QString::number(store::MaxDataFileBytes)),
+             qPrintable(m.fx.messages.shown().last().text));
+    QCOMPARE(w.fg2->rows(), 2);
+    QVERIFY(w.fg2->textMatrix(1, 2).trimmed().isEmpty());
+    QCOMPARE(QFileInfo(path).size(), store::MaxDataFileBytes + 128);
+    QCOMPARE(readFile(path).left(128), readers(1));
 }
 
 void TestApp::unlistedFoldersLeftUnchanged_data() {

@@ -3,6 +3,7 @@
 #include "backup/Backup.h"
 #include "backup/Logboek.h"
 #include "store/DataFiles.h"
+#include "store/Folders.h"
 #include "store/FileFaults.h"
 #include "store/SafeFile.h"
 
@@ -474,7 +475,10 @@ void TestBackup::sharedSiteFolderStaysShared() {
     QString name;
     QVERIFY(makeBackup(site + u'/', Kind::Hand, &name, Noon).isOk());
     QVERIFY(appendLog(site + u'/', handeling::Reservekopie, QString(), name).isOk());
-    for (const QString& path : {backupsDir(site + u'/'), backupsDir(site + u'/') + name,
+    QVERIFY(store::ensureSubFolder(site, QStringLiteral("nieuw")).isOk());
+    QVERIFY(store::ensureDataFile(site + u'/', store::KeyHolderFileName, store::SleutelRecord()).isOk());
+    for (const QString& path : {site + QStringLiteral("/nieuw"), site + u'/' + store::KeyHolderFileName,
+                                backupsDir(site + u'/'), backupsDir(site + u'/') + name,
                                 backupsDir(site + u'/') + name + u'/' + store::ReaderFileName,
                                 backupsDir(site + u'/') + name + u'/' + TimeFileName,
                                 site + u'/' + LogFileName}) {

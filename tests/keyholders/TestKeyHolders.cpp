@@ -201,6 +201,8 @@ private slots:
     void nieuwWithoutKeyHolderStartsEmpty();
     void nieuwOffersToSaveTypedChanges_data();
     void nieuwOffersToSaveTypedChanges();
+    void captureThroughLatencyTimer_data();
+    void captureThroughLatencyTimer();
     void capturedKeyStoredOnlyByOk();
     void ticksWithoutKey();
     void ticksNeverOverlapWhileWarningOpen();
@@ -799,6 +801,27 @@ void TestKeyHolders::duplicateWarnedOncePerKey() {
     f.ticks(e, 4);
     QCOMPARE(f.messages.shown().size(), 2);
     QCOMPARE(f.messages.shown()[1].text, QStringLiteral("In gebruik bij record: 4"));
+}
+
+void TestKeyHolders::captureThroughLatencyTimer_data() {
+    QTest::addColumn<int>("tickMs");
+    for (const int ms : {16, 32, 50, 80})
+        QTest::addRow("%d ms", ms) << ms;
+}
+
+// A USB adapter whose latency timer runs free holds the tail of a ROM read until its next tick:
+// the key is captured all the same, within a few polls.
+void TestKeyHolders::captureThroughLatencyTimer() {
+    QFETCH(int, tickMs);
+    Editor f;
+    f.plainHolders(3);
+    f.sim.channel.setLatencyTimerUs(tickMs * 1000);
+    PersoonFrm* e = f.openRecord(2);
+    f.addKey(QStringLiteral("23456789AB"));
+    for (int i = 0; i < 8 && box(e, "Romtxt")->text().isEmpty(); ++i)
+        f.ticks(e, 1);
+    QCOMPARE(box(e, "Romtxt")->text(), QStringLiteral("23456789AB"));
+    QCOMPARE(f.sim.channel.rateChangesWithEchoesOut(), 0);
 }
 
 void TestKeyHolders::capturedKeyStoredOnlyByOk() {

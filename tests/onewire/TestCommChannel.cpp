@@ -127,6 +127,26 @@ private slots:
         QCOMPARE(channel.takeAll(), QByteArray(1, char(0x33)));
     }
 
+    // A port whose calls fail (a USB adapter pulled out) is closed and reopened, at the rate it
+    // had, once the device is back.
+    void vanishedPortReopened() {
+        FakeCommApi api;
+        CommChannel channel(api, *m_settings, 1);
+        QVERIFY(channel.open());
+        channel.setBitRate(onewire::Link::SlowRate);
+        api.pulledOut = true;
+        channel.send("x");
+        QVERIFY(!channel.isOpen());
+        QVERIFY(channel.vanished());
+        api.present.clear();
+        QVERIFY(!channel.reopen());
+        api.present << QStringLiteral("\\\\.\\COM1");
+        api.pulledOut = false;
+        QVERIFY(channel.reopen());
+        QVERIFY(channel.isOpen() && !channel.vanished());
+        QCOMPARE(api.state.baudRate, quint32(onewire::Link::SlowRate));
+    }
+
     void outputQueueFromTheDriver() {
         FakeCommApi api;
         CommChannel channel(api, *m_settings, 1);

@@ -376,8 +376,8 @@ void TestReports::newSiteRoundTrip() {
     QVERIFY2(run.code == 0, qPrintable(run.err));
     const site::Site after = loaded(to);
     QCOMPARE(after.holderCount(), 2);
-    QCOMPARE(site::unpadded(after.holder(1).Naam()), QStringLiteral("Anna"));
-    QCOMPARE(site::unpadded(after.holder(2).Naam()), QStringLiteral("Bram"));
+    QCOMPARE(store::shownText(after.holder(1).Naam()), QStringLiteral("Anna"));
+    QCOMPARE(store::shownText(after.holder(2).Naam()), QStringLiteral("Bram"));
     QCOMPARE(keyListsOf(after), keyListsOf(loaded(from)));
 }
 
@@ -416,9 +416,9 @@ void TestReports::encodings() {
     const ToolRun run = importByTool(s, csv);
     QVERIFY2(run.code == 0, qPrintable(run.err));
     const SleutelRecord h = loaded(s).holder(1);
-    QCOMPARE(site::unpadded(h.Naam()), QStringLiteral("Zoë Ærts"));
-    QCOMPARE(site::unpadded(h.Woonplaats()), QStringLiteral("Café"));
-    QCOMPARE(site::unpadded(h.MatrixTekst()), QStringLiteral("€ 5"));
+    QCOMPARE(store::shownText(h.Naam()), QStringLiteral("Zoë Ærts"));
+    QCOMPARE(store::shownText(h.Woonplaats()), QStringLiteral("Café"));
+    QCOMPARE(store::shownText(h.MatrixTekst()), QStringLiteral("€ 5"));
     QCOMPARE(readFile(s.path(KeyHolderFileName)).mid(14, 8), QByteArray("Zo\xEB \xC6rts"));
 }
 

@@ -17,6 +17,7 @@ public:
     QStringList busy;      // held by another program
     QStringList announced; // what the registry lists
     bool late = false;     // echoes come only while a read waits
+    bool pulledOut = false; // every call on the open port fails, as after a USB adapter is pulled
     bool echo = true;
 
     QString opened;
@@ -73,6 +74,8 @@ public:
         return true;
     }
     bool queues(Handle, quint32& in, quint32& out) override {
+        if (pulledOut)
+            return false;
         in = quint32(rx.size());
         out = outQueue;
         return true;
@@ -95,6 +98,8 @@ public:
         return n;
     }
     qint64 write(Handle, const char* data, qint64 size) override {
+        if (pulledOut)
+            return -1;
         const QByteArray bytes(data, size);
         written += bytes;
         calls << QStringLiteral("write %1").arg(size);

@@ -2,12 +2,14 @@
 #include "ToolTests.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
+#include "store/SafeFile.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace store;
 
@@ -253,6 +255,8 @@ void TestTool::unreadableDataFile_data() {
                                     << "geen gewoon bestand";
         QTest::newRow(c + ", link to /dev/zero") << command << "zero"
                                                  << "symbolische koppeling";
+        QTest::newRow(c + ", above the read limit") << command << "huge"
+                                                    << "meer dan de 33553408 bytes";
     }
 }
 
@@ -268,12 +272,15 @@ void TestTool::unreadableDataFile() {
     const QString path = dir.filePath(QStringLiteral("asleutel.bst"));
     if (kind == QStringLiteral("folder"))
         QVERIFY(QDir().mkpath(path));
-    else
+    else if (kind == QStringLiteral("huge")) {
+        testsupport::writeFile(path, QByteArray()); // made sparse, not written
+        QVERIFY(QFile::resize(path, MaxDataFileBytes + 1));
+    } else
         TORVANE_POSIX_ONLY("no pipes or device links");
 #ifndef Q_OS_WIN
     if (kind == QStringLiteral("fifo"))
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
-    else if (kind != QStringLiteral("folder"))
+    else if (kind != QStringLiteral("folder") && kind != QStringLiteral("huge"))
         QVERIFY(QFile::link(
             kind == QStringLiteral("zero") ? QStringLiteral("/dev/zero") : dir.filePath(QStringLiteral("weg")), path));
 #endif
