@@ -42,7 +42,7 @@ struct KeySession::Probe {
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("poorten.ini")), QSettings::IniFormat};
     onewire::SteadyClock clock;
-    onewire::SerialPortChannel serial{settings, 1};
+    onewire::PortChannel serial{settings, 1};
     onewire::UartPortIo ports{serial};
     onewire::Link link{serial, ports, clock};
     image::LinkAdapter adapter{&link};

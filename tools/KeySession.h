@@ -4,7 +4,7 @@
 #include "image/LinkAdapter.h"
 #include "onewire/Clock.h"
 #include "onewire/Link.h"
-#include "onewire/SerialPortChannel.h"
+#include "onewire/PortChannel.h"
 #include "onewire/UartPortIo.h"
 
 #include <QByteArray>

@@ -7,12 +7,34 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
+#ifdef Q_OS_WIN
+#include <QDir>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
 
 namespace {
 
 struct Text {
     Q_DECLARE_TR_FUNCTIONS(torvane_tool)
 };
+
+#ifdef Q_OS_WIN
+// The offscreen platform draws only with the fonts of one folder: those beside the program (the
+// ones Linux uses, so that a PDF's text comes out the same), else the system's.
+void chooseFontFolder() {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
+        return;
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const QString beside = QFileInfo(QString::fromWCharArray(path, int(n))).absolutePath() + QStringLiteral("/fonts");
+    const QString folder =
+        QFileInfo(beside).isDir() ? beside : qEnvironmentVariable("WINDIR") + QStringLiteral("/Fonts");
+    qputenv("QT_QPA_FONTDIR", QDir::toNativeSeparators(folder).toLocal8Bit());
+}
+#endif
 
 std::vector<const Command*> commands() {
     return {&dumpCommand(),    &checkCommand(),  &imageCommand(),   &keyimageCommand(),
@@ -48,12 +70,21 @@ bool chooseLanguage(QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef Q_OS_WIN
+    // Output as on Linux, byte for byte: UTF-8 with LF line ends, whatever reads it.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     QStringList given;
     for (int i = 1; i < argc; ++i)
         given << QString::fromLocal8Bit(argv[i]);
     // A PDF needs fonts, not a screen: without a platform named, the offscreen one.
-    if (needsGui(given) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (needsGui(given) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+        chooseFontFolder();
+#endif
+    }
     const std::unique_ptr<QCoreApplication> app = needsGui(given) ? std::make_unique<QGuiApplication>(argc, argv)
                                                                   : std::make_unique<QCoreApplication>(argc, argv);
     QTextStream out(stdout);

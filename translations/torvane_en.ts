@@ -25,22 +25,30 @@ the Torvane team</translation>
 <context>
     <name>AppFolder</name>
     <message>
+        <source>De map %1 bij --home bestaat niet, en de map erboven ook niet. Controleer de naam; Torvane start niet.</source>
+        <translation>The folder %1 given with --home does not exist, nor does the folder above it. Check the name; Torvane does not start.</translation>
+    </message>
+    <message>
+        <source>verplaats met de Verkenner de map %1 naar %2.</source>
+        <translation>move the folder %1 to %2 with the Explorer.</translation>
+    </message>
+    <message>
+        <source>verplaats de oude:
+    mv &apos;%1&apos; &apos;%2/&apos;</source>
+        <translation>move the old one:
+    mv &apos;%1&apos; &apos;%2/&apos;</translation>
+    </message>
+    <message>
         <source>In %1 staan gegevens van Torvane. Die worden niet meer gebruikt: in de map waarin het programma is geïnstalleerd horen geen gegevens.
 Torvane werkt nu met %2.
 
-Om de oude gegevens te gebruiken: sluit Torvane, haal de nieuwe, lege map %3 weg en verplaats de oude:
-    mv &apos;%4&apos; &apos;%5/&apos;
+Om de oude gegevens te gebruiken: sluit Torvane, haal de nieuwe, lege map %3 weg en %4
 Of start Torvane met --home en een map van uzelf waarin u &quot;bestanden&quot; zet.</source>
         <translation>There is Torvane data in %1. It is no longer used: data does not belong in the folder where the program is installed.
 Torvane now works with %2.
 
-To use the old data: close Torvane, remove the new, empty folder %3 and move the old one:
-    mv &apos;%4&apos; &apos;%5/&apos;
+To use the old data: close Torvane, remove the new, empty folder %3 and %4
 Or start Torvane with --home and a folder of your own in which you put &quot;bestanden&quot;.</translation>
-    </message>
-    <message>
-        <source>De map %1 bij --home bestaat niet, en de map erboven ook niet. Controleer de naam; Torvane start niet.</source>
-        <translation>The folder %1 given with --home does not exist, nor does the folder above it. Check the name; Torvane does not start.</translation>
     </message>
 </context>
 <context>
@@ -366,10 +374,6 @@ Or start Torvane with --home and a folder of your own in which you put &quot;bes
 </context>
 <context>
     <name>PortSettingsDialog</name>
-    <message>
-        <source>Het apparaat van deze poort, bijvoorbeeld /dev/ttyUSB0</source>
-        <translation>This port&apos;s device, for example /dev/ttyUSB0</translation>
-    </message>
     <message>
         <source>Bijvoorbeeld -u (USB-adapter), /dev/ttyUSB0 (DS2480B), --passive=/dev/ttyS0 (passieve adapter) of -s localhost:4304 (owserver)</source>
         <translation>For example -u (USB adapter), /dev/ttyUSB0 (DS2480B), --passive=/dev/ttyS0 (passive adapter) or -s localhost:4304 (owserver)</translation>
@@ -1014,10 +1018,6 @@ Reader %1 has not been deleted.</translation>
         <translation>Delete</translation>
     </message>
     <message>
-        <source>De map %1 kan niet worden aangemaakt.</source>
-        <translation>The folder %1 cannot be created.</translation>
-    </message>
-    <message>
         <source>
 Kies een locatie.</source>
         <translation>
@@ -1057,10 +1057,6 @@ Choose a location.</translation>
     <message>
         <source>Filter</source>
         <translation>Filter</translation>
-    </message>
-    <message>
-        <source>De map %1 kan niet worden aangemaakt.</source>
-        <translation>The folder %1 cannot be created.</translation>
     </message>
     <message>
         <source>Naam</source>
@@ -1720,6 +1716,33 @@ This second start is ended.</translation>
     </message>
 </context>
 <context>
+    <name>onewire::CommChannel</name>
+    <message>
+        <source>Poort COM%1 bestaat niet</source>
+        <translation>Port COM%1 does not exist</translation>
+    </message>
+    <message>
+        <source>Poort COM%1 (%2) kan niet worden geopend: </source>
+        <translation>Port COM%1 (%2) cannot be opened: </translation>
+    </message>
+    <message>
+        <source>kies onder &quot;I/O poort instellen&quot; de poort waarop hij zit</source>
+        <translation>choose the port it is on under &quot;Set I/O port&quot;</translation>
+    </message>
+    <message>
+        <source>deze computer heeft die poort niet. Sluit de adapter aan, of %1.</source>
+        <translation>this computer does not have that port. Connect the adapter, or %1.</translation>
+    </message>
+    <message>
+        <source>de poort is in gebruik bij een ander programma. Sluit dat programma en probeer het opnieuw.</source>
+        <translation>the port is in use by another program. Close that program and try again.</translation>
+    </message>
+    <message>
+        <source>de poort laat zich niet instellen op 115200 bit/s, 8 databits, geen pariteit en 1 stopbit.</source>
+        <translation>the port cannot be set to 115200 bit/s, 8 data bits, no parity and 1 stop bit.</translation>
+    </message>
+</context>
+<context>
     <name>onewire::SerialChannel</name>
     <message>
         <source>Deze adapter kan niet op %1 bit/s werken (hij werkt op %2 bit/s); daarmee wordt de resetpuls voor de sleutel niet goed. Gebruik een andere adapter.</source>
@@ -1759,6 +1782,13 @@ This second start is ended.</translation>
     <message>
         <source>het apparaat bestaat niet. Sluit de adapter aan, of %1.</source>
         <translation>the device does not exist. Connect the adapter, or %1.</translation>
+    </message>
+</context>
+<context>
+    <name>onewire::WinCommApi</name>
+    <message>
+        <source>Windows-fout %1</source>
+        <translation>Windows error %1</translation>
     </message>
 </context>
 <context>
@@ -2283,6 +2313,120 @@ The reader has not been deleted.</translation>
     </message>
 </context>
 <context>
+    <name>store::FileSystemPosix</name>
+    <message>
+        <source>het nieuwe bestand is onvolledig geschreven</source>
+        <translation>the new file was written incompletely</translation>
+    </message>
+    <message>
+        <source>Het bestand %1 kan niet worden gelezen: %2</source>
+        <translation>The file %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>het is een symbolische koppeling; zet er het bestand zelf neer</source>
+        <translation>it is a symbolic link; put the file itself there</translation>
+    </message>
+    <message>
+        <source>het is een map, geen bestand</source>
+        <translation>it is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>het is geen gewoon bestand</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>%1 van %2 bytes gelezen</source>
+        <translation>%1 of %2 bytes read</translation>
+    </message>
+    <message>
+        <source>Het bestand %1 kan niet worden geschreven: %2</source>
+        <translation>The file %1 cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>De map %1 kan niet worden gemaakt: %2</source>
+        <translation>The folder %1 cannot be made: %2</translation>
+    </message>
+    <message>
+        <source>er staat een symbolische koppeling</source>
+        <translation>a symbolic link is there</translation>
+    </message>
+    <message>
+        <source>er staat een bestand</source>
+        <translation>a file is there</translation>
+    </message>
+</context>
+<context>
+    <name>store::FileSystemWindows</name>
+    <message>
+        <source>het is in gebruik bij een ander programma (bijvoorbeeld een rekenblad of een virusscanner) of u mag er niet in schrijven. Sluit dat programma en probeer het opnieuw</source>
+        <translation>it is in use by another program (for example a spreadsheet or a virus scanner) or you may not write to it. Close that program and try again</translation>
+    </message>
+    <message>
+        <source>het bestand is alleen-lezen</source>
+        <translation>the file is read-only</translation>
+    </message>
+    <message>
+        <source>de schijf is vol</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>het bestand bestaat niet</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <source>de map bestaat niet</source>
+        <translation>the folder does not exist</translation>
+    </message>
+    <message>
+        <source>Windows-fout %1</source>
+        <translation>Windows error %1</translation>
+    </message>
+    <message>
+        <source>het nieuwe bestand is onvolledig geschreven</source>
+        <translation>the new file was written incompletely</translation>
+    </message>
+    <message>
+        <source>Het bestand %1 kan niet worden gelezen: %2</source>
+        <translation>The file %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>het is een symbolische koppeling; zet er het bestand zelf neer</source>
+        <translation>it is a symbolic link; put the file itself there</translation>
+    </message>
+    <message>
+        <source>het is een map, geen bestand</source>
+        <translation>it is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>het is geen gewoon bestand</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>%1 van %2 bytes gelezen</source>
+        <translation>%1 of %2 bytes read</translation>
+    </message>
+    <message>
+        <source>Het bestand %1 kan niet worden geschreven: %2</source>
+        <translation>The file %1 cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>Het bestand %1 kan niet worden geschreven: het is geen gewoon bestand</source>
+        <translation>The file %1 cannot be written: it is not a regular file</translation>
+    </message>
+    <message>
+        <source>De map %1 kan niet worden gemaakt: %2</source>
+        <translation>The folder %1 cannot be made: %2</translation>
+    </message>
+    <message>
+        <source>er staat een symbolische koppeling</source>
+        <translation>a symbolic link is there</translation>
+    </message>
+    <message>
+        <source>er staat een bestand</source>
+        <translation>a file is there</translation>
+    </message>
+</context>
+<context>
     <name>store::Folders</name>
     <message>
         <source>De mapnaam &quot;%1&quot; kan niet worden gebruikt: %2</source>
@@ -2414,28 +2558,8 @@ The file has not been changed.</translation>
         <translation>The journal %1 is unreadable; nothing has been restored.</translation>
     </message>
     <message>
-        <source>het nieuwe bestand is onvolledig geschreven</source>
-        <translation>the new file was written incompletely</translation>
-    </message>
-    <message>
-        <source>Het bestand %1 kan niet worden gelezen: %2</source>
-        <translation>The file %1 cannot be read: %2</translation>
-    </message>
-    <message>
-        <source>het is een symbolische koppeling; zet er het bestand zelf neer</source>
-        <translation>it is a symbolic link; put the file itself there</translation>
-    </message>
-    <message>
-        <source>het is een map, geen bestand</source>
-        <translation>it is a folder, not a file</translation>
-    </message>
-    <message>
         <source>het is geen gewoon bestand</source>
         <translation>it is not a regular file</translation>
-    </message>
-    <message>
-        <source>%1 van %2 bytes gelezen</source>
-        <translation>%1 of %2 bytes read</translation>
     </message>
     <message>
         <source>het is %1 bytes groot, meer dan de %2 bytes die Torvane leest; er is niets gelezen of geschreven</source>
@@ -2456,22 +2580,6 @@ The file has not been changed.</translation>
     <message>
         <source>het is een map</source>
         <translation>it is a folder</translation>
-    </message>
-    <message>
-        <source>Het bestand %1 kan niet worden geschreven: %2</source>
-        <translation>The file %1 cannot be written: %2</translation>
-    </message>
-    <message>
-        <source>De map %1 kan niet worden gemaakt: %2</source>
-        <translation>The folder %1 cannot be made: %2</translation>
-    </message>
-    <message>
-        <source>er staat een symbolische koppeling</source>
-        <translation>a symbolic link is there</translation>
-    </message>
-    <message>
-        <source>er staat een bestand</source>
-        <translation>a file is there</translation>
     </message>
     <message>
         <source>Het bestand %1 hoort bij de gegevens in %2; Torvane schrijft daar geen overzicht of export overheen. Kies een plek buiten &quot;bestanden&quot;.</source>

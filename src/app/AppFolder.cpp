@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 struct Text {
@@ -21,16 +20,33 @@ bool sameFolder(const QString& a, const QString& b) {
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-bool oldDataInInstalledFolder(const AppFolderPlaces& p) {
-    return p.home.isEmpty() && !store::baseFolderName(p.programDir).isEmpty() &&
-           isInstalledFolder(p.programDir, p.installDirs);
+bool under(const QString& dir, const QString& tree) {
+    const QString cd = QFileInfo(dir).canonicalFilePath(), ct = QFileInfo(tree).canonicalFilePath();
+    return !cd.isEmpty() && !ct.isEmpty() && cd.startsWith(ct + u'/', Qt::CaseInsensitive);
+}
+
+bool installed(const AppFolderPlaces& p) {
+    return isInstalledFolder(p.programDir, p.installDirs, p.installTrees);
+}
+
+// The old "bestanden" of an installed program: in its folder, or where Windows redirected it.
+QString oldDataOfInstalledFolder(const AppFolderPlaces& p) {
+    if (!p.home.isEmpty() || !installed(p))
+        return {};
+    for (const QString& folder : {p.programDir, p.redirected})
+        if (!folder.isEmpty() && !store::baseFolderName(folder).isEmpty())
+            return QDir::cleanPath(QDir(folder).filePath(store::baseFolderName(folder)));
+    return {};
 }
 
 } // namespace
 
-bool isInstalledFolder(const QString& dir, const QStringList& installDirs) {
+bool isInstalledFolder(const QString& dir, const QStringList& installDirs, const QStringList& installTrees) {
     for (const QString& installed : installDirs)
         if (sameFolder(dir, installed))
+            return true;
+    for (const QString& tree : installTrees)
+        if (under(dir, tree))
             return true;
     const QDir bin(dir);
     return bin.dirName() == QStringLiteral("bin") &&
@@ -40,10 +56,10 @@ bool isInstalledFolder(const QString& dir, const QStringList& installDirs) {
 QString applicationFolder(const AppFolderPlaces& p) {
     if (!p.home.isEmpty())
         return p.home;
-    const bool installed = isInstalledFolder(p.programDir, p.installDirs);
-    if (!installed && !store::baseFolderName(p.programDir).isEmpty())
+    const bool isInstalled = installed(p);
+    if (!isInstalled && !store::baseFolderName(p.programDir).isEmpty())
         return p.programDir;
-    if ((installed || !p.programWritable) && !p.userData.isEmpty())
+    if ((isInstalled || !p.programWritable) && !p.userData.isEmpty())
         return p.userData;
     if (!p.buildOutput.isEmpty() && sameFolder(p.programDir, p.buildOutput))
         return p.buildHome;
@@ -51,18 +67,23 @@ QString applicationFolder(const AppFolderPlaces& p) {
 }
 
 QString installedDataNotice(const AppFolderPlaces& p) {
-    if (!oldDataInInstalledFolder(p) || p.userData.isEmpty() || !store::baseFolderName(p.userData).isEmpty())
+    const QString old = oldDataOfInstalledFolder(p);
+    if (old.isEmpty() || p.userData.isEmpty() || !store::baseFolderName(p.userData).isEmpty())
         return {};
-    const QString old = QDir::cleanPath(QDir(p.programDir).filePath(store::baseFolderName(p.programDir)));
     const QString now = QDir::cleanPath(p.userData);
+#ifdef Q_OS_WIN
+    const QString move =
+        Text::tr("verplaats met de Verkenner de map %1 naar %2.").arg(store::fileLabel(old), store::fileLabel(now));
+#else
+    const QString move = Text::tr("verplaats de oude:\n    mv '%1' '%2/'").arg(old, now);
+#endif
     return Text::tr("In %1 staan gegevens van Torvane. Die worden niet meer gebruikt: in de map waarin het "
                     "programma is geïnstalleerd horen geen gegevens.\n"
                     "Torvane werkt nu met %2.\n\n"
                     "Om de oude gegevens te gebruiken: sluit Torvane, haal de nieuwe, lege map %3 weg en "
-                    "verplaats de oude:\n    mv '%4' '%5/'\n"
+                    "%4\n"
                     "Of start Torvane met --home en een map van uzelf waarin u \"bestanden\" zet.")
-        .arg(store::fileLabel(old), store::fileLabel(now), store::fileLabel(now + QStringLiteral("/bestanden")), old,
-             now);
+        .arg(store::fileLabel(old), store::fileLabel(now), store::fileLabel(now + QStringLiteral("/bestanden")), move);
 }
 
 store::Status checkHome(const QString& home) {
@@ -74,9 +95,4 @@ store::Status checkHome(const QString& home) {
     return store::Status::fail(Text::tr("De map %1 bij --home bestaat niet, en de map erboven ook niet. "
                                         "Controleer de naam; Torvane start niet.")
                                    .arg(store::fileLabel(QDir::toNativeSeparators(info.absoluteFilePath()))));
-}
-
-QString userDataFolder() {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return data.isEmpty() ? QString() : data + QStringLiteral("/torvane");
 }

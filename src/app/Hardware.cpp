@@ -1,6 +1,6 @@
 #include "Hardware.h"
 
-#include "onewire/SerialPortChannel.h"
+#include "onewire/PortChannel.h"
 #include "onewire/UartPortIo.h"
 #include "sim/SimChannel.h"
 
@@ -19,7 +19,7 @@ Hardware createHardware(QSettings& settings, bool simulate) {
         h.link = &h.m_simulated->link;
         return h;
     }
-    h.m_serial = std::make_unique<onewire::SerialPortChannel>(settings);
+    h.m_serial = std::make_unique<onewire::PortChannel>(settings);
     h.m_ports = std::make_unique<onewire::UartPortIo>(*h.m_serial);
     h.m_clock = std::make_unique<onewire::SteadyClock>();
     h.m_link = std::make_unique<onewire::Link>(*h.m_serial, *h.m_ports, *h.m_clock);

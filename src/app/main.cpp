@@ -154,14 +154,16 @@ int main(int argc, char* argv[]) {
     if (stopped(checkHome(options.home)))
         return 1;
     const QString programDir = QCoreApplication::applicationDirPath();
-    AppFolderPlaces places{
-        options.home.isEmpty() ? QString() : QDir(options.home).absolutePath(),
-        programDir,
-        QFileInfo(programDir).isWritable(),
-        {QStringLiteral(TORVANE_INSTALL_BINDIR), QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")},
-        userDataFolder(),
-        QStringLiteral(TORVANE_BUILD_OUTPUT_DIR),
-        QStringLiteral(TORVANE_BUILD_HOME)};
+    AppFolderPlaces places;
+    places.home = options.home.isEmpty() ? QString() : QDir(options.home).absolutePath();
+    places.programDir = programDir;
+    places.programWritable = QFileInfo(programDir).isWritable();
+    places.installDirs = {QStringLiteral(TORVANE_INSTALL_BINDIR), QStringLiteral("/usr/bin"),
+                          QStringLiteral("/usr/local/bin")};
+    places.userData = userDataFolder();
+    places.buildOutput = QStringLiteral(TORVANE_BUILD_OUTPUT_DIR);
+    places.buildHome = QStringLiteral(TORVANE_BUILD_HOME);
+    addSystemPlaces(places);
     const QString appDir = applicationFolder(places);
     if (options.simulate && stopped(checkSimulation(appDir)))
         return 1;

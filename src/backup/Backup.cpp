@@ -2,6 +2,7 @@
 
 #include "store/DataFiles.h"
 #include "store/FileFaults.h"
+#include "store/FileSystem.h"
 #include "store/RecordFile.h"
 #include "store/Records.h"
 #include "store/SafeFile.h"
@@ -14,7 +15,6 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -53,13 +53,12 @@ bool parseName(const QString& name, BackupInfo* info) {
 }
 
 bool isRealFolder(const QString& path) {
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return store::fs::kindOf(path) == store::fs::Kind::Folder;
 }
 
 bool existsNoFollow(const QString& path) {
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    const store::fs::Kind kind = store::fs::kindOf(path);
+    return kind != store::fs::Kind::Missing && kind != store::fs::Kind::Unknown;
 }
 
 // The moment in `reservekopie.txt`, which a time-zone or daylight-saving change does not move;
@@ -110,9 +109,9 @@ Status copyFile(const QString& from, const QString& to) {
     return s ? store::replaceFile(to, content) : s;
 }
 
+// Replaces `to` (a rename on Windows alone does not).
 bool renamePath(const QString& from, const QString& to) {
-    return store::faults::step() &&
-           std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return store::fs::renameFile(from, to);
 }
 
 bool removePath(const QString& path) {
@@ -134,15 +133,13 @@ bool removeBackupFolder(const QString& path) {
     const QStringList names =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        struct stat st;
-        if (!madeByBackup(name) || ::lstat(QFile::encodeName(folder + name).constData(), &st) != 0 ||
-            !S_ISREG(st.st_mode))
+        if (!madeByBackup(name) || store::fs::kindOf(folder + name) != store::fs::Kind::Regular)
             return false;
     }
     for (const QString& name : names)
         if (!QFile::remove(folder + name))
             return false;
-    return ::rmdir(QFile::encodeName(path).constData()) == 0;
+    return QDir().rmdir(path);
 }
 
 // The clash number counts over both kinds, so the number orders the backups of one second.

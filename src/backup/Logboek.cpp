@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimeZone>
+#ifndef Q_OS_WIN
 #include <pwd.h>
+#endif
 #include <unistd.h>
 
 namespace {
@@ -126,8 +128,10 @@ QString timeText(const QDateTime& time) {
 }
 
 QString loginName() {
+#ifndef Q_OS_WIN
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name && *pw->pw_name)
         return QString::fromLocal8Bit(pw->pw_name);
+#endif
     return qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
 }
 

@@ -91,6 +91,10 @@ bool Link::DOW_SlowSpeed() {
     if (!drained())
         return false;
     m_serial.discardInput();
+    if (driverSetsRate(SlowRate)) {
+        SlowMode = true;
+        return true;
+    }
     // Only a divisor that reached the UART makes the line slow; otherwise the next request
     // tries again instead of sending resets at the fast rate.
     SlowMode = writeRegisters({{1, 0x00}, {3, 0x83}, {1, 0x00}, {0, 11}, {3, 0x03}, {1, 0x0D}});
@@ -101,7 +105,18 @@ bool Link::DOW_FastSpeed() {
     SlowMode = false;
     if (!drained())
         return false;
-    writeRegisters({{1, 0x00}, {3, 0x83}, {0, 1}, {3, 0x03}, {1, 0x0D}});
+    if (!driverSetsRate(FastRate))
+        writeRegisters({{1, 0x00}, {3, 0x83}, {0, 1}, {3, 0x03}, {1, 0x0D}});
+    return true;
+}
+
+// A port without a UART at a known address (COM3 and above, which only Windows opens) gets its
+// rate from the serial driver itself; no register is written.
+bool Link::driverSetsRate(int bitsPerSecond) {
+    quint16 first = 0, last = 0;
+    if (portRange(m_serial.portNumber(), first, last) || !m_serial.isOpen())
+        return false;
+    m_serial.setBitRate(bitsPerSecond);
     return true;
 }
 

@@ -112,6 +112,7 @@ private:
     bool mayUse(const void* owner) const;
     bool writeRegister(int offset, quint8 value); // false when the port I/O dropped the write
     bool writeRegisters(std::initializer_list<std::pair<int, quint8>> writes);
+    bool driverSetsRate(int bitsPerSecond);
     void eventStep(); // yieldEvents, inside a transfer only
     void sendBytes(const QByteArray& bytes, int readSlots = 0);
     QByteArray readBytes(int count);

@@ -3,16 +3,11 @@
 #include "Tty.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <map>
 
 #include <cerrno>
-#include <chrono>
 #include <pwd.h>
-#include <thread>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 struct Text {
@@ -23,18 +18,6 @@ struct Text {
 namespace onewire {
 
 namespace {
-
-qint64 nowNs() {
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
-    return timer.nsecsElapsed();
-}
-
-qint64 nowUs() {
-    return nowNs() / 1000;
-}
-
 QString userName() {
     const passwd* pw = ::getpwuid(::geteuid());
     return pw && pw->pw_name ? QString::fromLocal8Bit(pw->pw_name) : qEnvironmentVariable("USER");
@@ -48,13 +31,7 @@ bool lacksRights(const QString& path) {
 }
 } // namespace
 
-SerialPortChannel::SerialPortChannel(QSettings& settings, int port)
-    : m_settings(settings), m_port(port), m_allowance(&allowanceFor(QString())) {}
-
-EchoAllowance& SerialPortChannel::allowanceFor(const QString& path) {
-    static std::map<QString, EchoAllowance> learned; // entries never move
-    return learned[path];
-}
+SerialPortChannel::SerialPortChannel(QSettings& settings, int port) : m_settings(settings), m_port(port) {}
 
 SerialPortChannel::~SerialPortChannel() {
     close();
@@ -102,15 +79,7 @@ bool SerialPortChannel::open(QString* error) {
     // A USB-serial adapter then answers in about 1 ms instead of 16 ms.
     tty::askLowLatency(int(m_serial.handle()));
     m_serial.clear();
-    m_in.clear();
-    m_sent = m_received = m_dropUntil = 0;
-    m_lineFreeNs = 0;
-    m_allowance = &allowanceFor(path);
-    m_vanished = false;
-    m_rate = 115200;
-    m_actualFor.clear();
-    m_actualRate = tty::bitRate(int(m_serial.handle()));
-    m_actualFor.insert(m_rate, m_actualRate);
+    startCounting(path);
     return true;
 }
 
@@ -142,164 +111,51 @@ QString SerialPortChannel::openFailureText(const OpenFailure& f) {
 void SerialPortChannel::close() {
     if (m_serial.isOpen())
         m_serial.close();
-    m_in.clear();
-    m_vanished = false;
-}
-
-// A read or write that failed with EIO (or a device node that went away) leaves a port that
-// only looks open: closed, so that every window shows it, and reopened once the device is back.
-void SerialPortChannel::checkVanished() {
-    if (!m_serial.isOpen() || m_serial.error() != QSerialPort::ResourceError)
-        return;
-    close();
-    m_vanished = true;
-}
-
-bool SerialPortChannel::reopen() {
-    if (!m_vanished || !QFileInfo::exists(devicePath(m_settings, m_port)))
-        return false;
-    const int rate = m_rate;
-    if (!open())
-        return false;
-    setBitRate(rate);
-    return true;
+    stopCounting();
 }
 
 bool SerialPortChannel::isOpen() const {
     return m_serial.isOpen();
 }
 
-void SerialPortChannel::pump(int waitMs) {
-    if (!m_serial.isOpen())
-        return;
+QByteArray SerialPortChannel::readDevice(int waitMs) {
     if (m_serial.bytesAvailable() == 0)
         m_serial.waitForReadyRead(waitMs);
     while (m_serial.waitForReadyRead(0)) {
     }
-    const QByteArray got = m_serial.readAll();
-    checkVanished();
-    // Echoes of characters from before the last discard or give-up are no answer of today's.
-    const qint64 late = qBound(qint64(0), m_dropUntil - m_received, qint64(got.size()));
-    m_received += got.size();
-    m_in += got.mid(late);
+    return m_serial.readAll();
 }
 
-int SerialPortChannel::inBufferCount() {
-    pump();
-    return int(m_in.size());
-}
-
-int SerialPortChannel::outBufferCount() {
-    if (!m_serial.isOpen())
-        return 0;
+int SerialPortChannel::deviceOutQueue() {
     return int(m_serial.bytesToWrite()) + tty::outputQueue(int(m_serial.handle()));
 }
 
-void SerialPortChannel::send(const QByteArray& bytes) {
-    if (!m_serial.isOpen() || bytes.isEmpty())
-        return;
-    // Echoes missing long after their line time are lost, not late: count on from here.
-    pump();
-    if (m_received < m_sent && nowUs() - m_lineFreeNs / 1000 > 2 * latencyAllowanceUs())
-        m_received = m_dropUntil = m_sent;
+void SerialPortChannel::writeDevice(const QByteArray& bytes) {
     m_serial.write(bytes);
     // Hand everything to the driver now: QSerialPort would otherwise wait for the event loop.
     while (m_serial.bytesToWrite() > 0 && m_serial.waitForBytesWritten(100)) {
     }
-    checkVanished();
-    if (!m_serial.isOpen())
-        return;
-    m_sent += bytes.size();
-    m_lineFreeNs = qMax(m_lineFreeNs, nowNs()) + bytes.size() * charTimeNs();
 }
 
-int SerialPortChannel::takeByte() {
-    if (m_in.isEmpty())
-        pump();
-    if (m_in.isEmpty())
-        return -1;
-    const int b = quint8(m_in[0]);
-    m_in.remove(0, 1);
-    return b;
+void SerialPortChannel::applyBitRate(int bitsPerSecond) {
+    tty::setBitRate(int(m_serial.handle()), bitsPerSecond);
 }
 
-QByteArray SerialPortChannel::takeAll() {
-    pump();
-    return std::exchange(m_in, QByteArray());
+int SerialPortChannel::deviceBitRate() {
+    return tty::bitRate(int(m_serial.handle()));
 }
 
-void SerialPortChannel::discardInput() {
-    pump();
-    m_in.clear();
-    m_dropUntil = m_sent;
-}
-
-qint64 SerialPortChannel::charTimeNs() const {
-    const int rate = m_actualRate > 0 ? m_actualRate : m_rate;
-    return 10 * 1000000000LL / qMax(rate, 1);
-}
-
-// Pumps until every character handed over has its echo or `deadlineUs` has passed.
-bool SerialPortChannel::waitUntil(qint64 deadlineUs, const std::function<void()>& step) {
-    const qint64 lineDoneUs = m_lineFreeNs / 1000;
-    qint64 now = nowUs();
-    while (m_serial.isOpen() && m_received < m_sent && now < deadlineUs) {
-        if (now < lineDoneUs) {
-            // Not all can be there before the line is done: sleep instead of waking for each echo.
-            std::this_thread::sleep_for(std::chrono::microseconds(qMin(lineDoneUs - now, EchoSliceUs)));
-            pump();
-        } else {
-            pump(int(qBound(qint64(1), (qMin(deadlineUs - now, EchoSliceUs) + 999) / 1000, EchoSliceUs / 1000)));
-        }
-        if (step)
-            step();
-        now = nowUs();
-    }
-    return m_received >= m_sent;
-}
-
-bool SerialPortChannel::waitForEchoes(const std::function<void()>& step) {
-    if (step)
-        step();
-    pump();
-    if (m_received >= m_sent)
-        return true;
-    // The line is done with the last character at m_lineFreeNs; its echo follows within the
-    // adapter's latency (a USB adapter's latency timer holds the tail of every batch).
-    const qint64 lineDoneUs = m_lineFreeNs / 1000;
-    if (waitUntil(lineDoneUs + latencyAllowanceUs(), step)) {
-        m_allowance->inTime(nowUs() - lineDoneUs);
-        return true;
-    }
-    m_allowance->gaveUp();
-    m_dropUntil = m_sent;
-    return false;
-}
-
-bool SerialPortChannel::drainEchoes(const std::function<void()>& step) {
-    if (waitForEchoes(step))
-        return true;
-    if (!m_serial.isOpen())
-        return false;
+void SerialPortChannel::drainDevice() {
     tty::drain(int(m_serial.handle()));
-    if (waitUntil(nowUs() + EchoAllowance::DrainUs, step))
-        return true;
-    m_received = m_dropUntil = m_sent; // lost: what comes from here on is new
-    return false;
 }
 
-void SerialPortChannel::setBitRate(int bitsPerSecond) {
-    if (!m_serial.isOpen() || bitsPerSecond <= 0 || bitsPerSecond == m_rate)
-        return;
-    // One terminal-settings call: on a USB adapter each is a control transfer. The link has
-    // waited for the line to drain.
-    const int fd = int(m_serial.handle());
-    tty::setBitRate(fd, bitsPerSecond);
-    m_rate = bitsPerSecond;
-    auto known = m_actualFor.constFind(bitsPerSecond);
-    if (known == m_actualFor.constEnd())
-        known = m_actualFor.insert(bitsPerSecond, tty::bitRate(fd));
-    m_actualRate = *known;
+// A read or write that failed with EIO, or a device node that went away.
+bool SerialPortChannel::deviceFailed() const {
+    return m_serial.error() == QSerialPort::ResourceError;
+}
+
+bool SerialPortChannel::deviceThere() const {
+    return QFileInfo::exists(devicePath(m_settings, m_port));
 }
 
 } // namespace onewire

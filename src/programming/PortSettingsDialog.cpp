@@ -1,9 +1,9 @@
 #include "PortSettingsDialog.h"
 
 #include "onewire/Link.h"
+#include "onewire/PortChannel.h"
 #include "onewire/PortIo.h"
 #include "onewire/SerialChannel.h"
-#include "onewire/SerialPortChannel.h"
 #include "owfs/Problems.h"
 #include "program/Program.h"
 #include "ui/Grid.h"
@@ -13,21 +13,44 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#ifndef Q_OS_WIN
+#include <QSerialPortInfo>
+#endif
 
 namespace {
+
+#ifdef Q_OS_WIN
+// Windows names its ports itself: port n is COMn, and there is no device to choose.
+constexpr bool DevicePerPort = false;
+#else
+constexpr bool DevicePerPort = true;
+#endif
+
+// The entries of "Compoort": Com1 and Com2, and on Windows every other COM port found.
+QStringList portEntries() {
+#ifdef Q_OS_WIN
+    QStringList entries;
+    for (const QString& name : onewire::CommChannel::portList(onewire::systemCommApi()))
+        entries << QStringLiteral("Com%1").arg(onewire::CommChannel::portNumberOf(name));
+    return entries;
+#else
+    return {QStringLiteral("Com1"), QStringLiteral("Com2")};
+#endif
+}
 
 QComboBox* devicePathBox(QWidget* parent, const QString& name, const QString& path) {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     box->setEditable(true);
+#ifndef Q_OS_WIN
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         box->addItem(info.systemLocation());
+#endif
     box->setCurrentIndex(-1);
     box->setEditText(path);
-    box->setToolTip(PortSettingsDialog::tr("Het apparaat van deze poort, bijvoorbeeld /dev/ttyUSB0"));
+    box->setToolTip(QStringLiteral("Het apparaat van deze poort, bijvoorbeeld /dev/ttyUSB0"));
     return box;
 }
 
@@ -64,10 +87,11 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
     cboSoort = new QComboBox(page);
     cboSoort->setObjectName(QStringLiteral("cboSoort"));
     cboSoort->addItem(tr("Probe (seriële poort)"));
-    cboSoort->addItem(tr("OWFS-adapter"));
+    if (DevicePerPort) // OWFS is not built for Windows
+        cboSoort->addItem(tr("OWFS-adapter"));
     ui::setGeometryTwips(cboSoort, 1440, 780, 2880, 315);
     const bool owfsInstalled = program.owfsAvailable();
-    if (!owfsInstalled || program.probeOnly) {
+    if ((!owfsInstalled || program.probeOnly) && DevicePerPort) {
         const QString why = program.probeOnly ? tr(OwfsSimulated) : tr(OwfsMissing);
         if (auto* model = qobject_cast<QStandardItemModel*>(cboSoort->model()))
             model->item(OwfsKind)->setEnabled(false);
@@ -82,12 +106,10 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
     Label1 = label(page, tr("Compoort"), 360, 1200, 1035, 375);
 
     QLabel* com1 = label(page, tr("Com1 is"), 360, 1680, 1000, 315);
-    cboCom1 =
-        devicePathBox(page, QStringLiteral("cboCom1"), onewire::SerialPortChannel::devicePath(program.settings(), 1));
+    cboCom1 = devicePathBox(page, QStringLiteral("cboCom1"), onewire::PortChannel::devicePath(program.settings(), 1));
     ui::setGeometryTwips(cboCom1, 1440, 1680, 2880, 315);
     QLabel* com2 = label(page, tr("Com2 is"), 360, 2040, 1000, 315);
-    cboCom2 =
-        devicePathBox(page, QStringLiteral("cboCom2"), onewire::SerialPortChannel::devicePath(program.settings(), 2));
+    cboCom2 = devicePathBox(page, QStringLiteral("cboCom2"), onewire::PortChannel::devicePath(program.settings(), 2));
     ui::setGeometryTwips(cboCom2, 1440, 2040, 2880, 315);
 
     lblArgs = label(page, tr("Argumenten"), 360, 1200, 1200, 375);
@@ -106,6 +128,12 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
     hintFont.setPointSizeF(hintFont.pointSizeF() * 0.85);
     lblOwfs->setFont(hintFont);
     m_probeOnly = {Cboport, Label1, com1, cboCom1, com2, cboCom2};
+    if (!DevicePerPort) {
+        m_probeOnly = {Cboport, Label1};
+        for (QWidget* w : {static_cast<QWidget*>(com1), static_cast<QWidget*>(cboCom1), static_cast<QWidget*>(com2),
+                           static_cast<QWidget*>(cboCom2)})
+            w->hide();
+    }
     cboSoort->setCurrentIndex(program.usesOwfs() && owfsInstalled ? OwfsKind : ProbeKind);
     connect(cboSoort, &QComboBox::currentIndexChanged, this, &PortSettingsDialog::showKind);
     showKind();
@@ -137,10 +165,9 @@ void PortSettingsDialog::Form_Load() {
 
 void PortSettingsDialog::LoadPropertySettings() {
     Cboport->clear();
-    Cboport->addItem(QStringLiteral("Com1"));
-    Cboport->addItem(QStringLiteral("Com2"));
+    Cboport->addItems(portEntries());
     const int port = m_program.serial().portNumber();
-    Cboport->setCurrentIndex(port == 1 || port == 2 ? port - 1 : -1);
+    Cboport->setCurrentIndex(Cboport->findText(QStringLiteral("Com%1").arg(port)));
     if (Cboport->currentIndex() < 0)
         Cboport->setEditText(QStringLiteral("cboPort"));
 }
@@ -151,7 +178,7 @@ void PortSettingsDialog::showKind() {
         w->setVisible(!owfs);
     lblArgs->setVisible(owfs);
     txtOwfs->setVisible(owfs);
-    lblOwfs->setVisible(owfs || !m_program.owfsAvailable());
+    lblOwfs->setVisible(owfs || (!m_program.owfsAvailable() && DevicePerPort));
 }
 
 // Stores the OWFS choice; false (after saying why) when there are no arguments to store.
@@ -180,7 +207,8 @@ void PortSettingsDialog::cmdOK_Click() {
     const int old = serial.portNumber();
     // Text typed over the entry counts as no entry chosen.
     const int index = Cboport->currentIndex();
-    const int chosen = index >= 0 && Cboport->currentText() == Cboport->itemText(index) ? index + 1 : 0;
+    const int chosen =
+        index >= 0 && Cboport->currentText() == Cboport->itemText(index) ? Cboport->itemText(index).mid(3).toInt() : 0;
     storeDevicePaths();
 
     serial.close();
@@ -200,6 +228,8 @@ void PortSettingsDialog::cmdOK_Click() {
 }
 
 void PortSettingsDialog::storeDevicePaths() {
+    if (!DevicePerPort)
+        return;
     const QComboBox* boxes[] = {cboCom1, cboCom2};
     for (int port = 1; port <= 2; ++port) {
         const QString path = boxes[port - 1]->currentText().trimmed();

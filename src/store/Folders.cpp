@@ -1,5 +1,6 @@
 #include "Folders.h"
 
+#include "FileSystem.h"
 #include "RecordFile.h"
 #include "SafeFile.h"
 
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
-#include <sys/stat.h>
 
 namespace {
 struct Text {
@@ -63,10 +63,11 @@ enum class Kind { Folder, FileOrFolder };
 
 // Whether `path` itself (a link not followed) is an entry of the kind asked for.
 bool isEntry(const QString& path, Kind kind) {
-    struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    const fs::Kind found = fs::kindOf(path);
+    if (found == fs::Kind::Missing || found == fs::Kind::Unknown)
         return false;
-    return kind == Kind::Folder ? S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && QFileInfo(path).isDir()) : true;
+    return kind == Kind::Folder ? found == fs::Kind::Folder || (found == fs::Kind::Link && QFileInfo(path).isDir())
+                                : true;
 }
 
 // The names in `folder`, or false when it cannot be listed (no read right, a share that hides it).
@@ -94,7 +95,8 @@ Status unlisted(const QString& folder) {
 // which is found also in a folder that cannot be listed. Empty when there is none, or (`error`
 // set) when the folder cannot be listed to look for another letter case.
 QString findEntry(const QString& folder, const QString& lowerName, Kind kind, Status* error) {
-    if (isEntry(QDir(folder).filePath(lowerName), kind))
+    const QString exact = QDir(folder).filePath(lowerName);
+    if (isEntry(exact, kind) && fs::storedName(exact) == lowerName)
         return lowerName;
     QStringList entries;
     if (!listFolder(folder, entries)) {
@@ -109,11 +111,27 @@ QString findEntry(const QString& folder, const QString& lowerName, Kind kind, St
     return {};
 }
 
+// Gives `entry` the name `lowerName`, which differs from it in letter case only. Windows takes
+// both for the same name and may keep the old one: the rename goes through a third name there.
+bool renameCase(QDir& dir, const QString& entry, const QString& lowerName) {
+#ifdef Q_OS_WIN
+    const QString between = lowerName + QStringLiteral(".torvane-naam");
+    if (!dir.rename(entry, between))
+        return false;
+    if (dir.rename(between, lowerName))
+        return true;
+    (void)dir.rename(between, entry);
+    return false;
+#else
+    return dir.rename(entry, lowerName);
+#endif
+}
+
 bool fixCase(const QString& folder, const QString& entry, const QString& lowerName, Status* error) {
     if (entry == lowerName)
         return true;
     QDir dir(folder);
-    if (!dir.rename(entry, lowerName) && error)
+    if (!renameCase(dir, entry, lowerName) && error)
         *error = Status::fail(
             Text::tr("%1 kan niet worden hernoemd naar \"%2\"").arg(fileLabel(dir.filePath(entry)), lowerName));
     return true;

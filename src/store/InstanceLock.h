@@ -8,6 +8,10 @@
 
 namespace store {
 
+namespace fs {
+class JudgedLock;
+}
+
 inline const QString LockFileName = QStringLiteral("torvane.lock");
 
 // Keeps a second writer off an application folder that the program or a torvane-tool command
@@ -33,7 +37,7 @@ public:
 
 private:
     enum class Owner { Gone, Running, OtherHost };
-    Owner examine(int fd, QString& who) const;
+    Owner examine(const fs::JudgedLock& judged, QString& who) const;
     bool removeStale(QString& why);
     Status refusedHeld(const QString& who);
     Status refusedNoRights();
@@ -56,5 +60,9 @@ QString lockFolderOfDataDir(const QString& dataDir);
 
 // The login name of the owner of `path`, for messages about rights.
 QString ownerName(const QString& path);
+
+// The host a lock file names, as QLockFile writes it: on Windows the computer name, elsewhere the
+// host name.
+QString lockHostName();
 
 } // namespace store

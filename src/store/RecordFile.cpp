@@ -1,12 +1,12 @@
 #include "RecordFile.h"
 
 #include "FileFaults.h"
+#include "FileSystem.h"
 #include "SafeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <unistd.h>
 
 namespace {
 struct Text {
@@ -88,7 +88,7 @@ Status RecordFile::write(int n, const Record& record) {
     // Synced, so that a disk that is full shows here and not later.
     bool ok = (start <= oldSize || m_file.resize(start)) && m_file.seek(start) && faults::step() &&
               m_file.write(record.bytes().left(m_length)) == m_length && m_file.flush() && faults::step() &&
-              ::fsync(m_file.handle()) == 0;
+              fs::syncDescriptor(m_file.handle());
     if (!ok) {
         const QString why = m_file.errorString();
         if (m_file.size() > oldSize)

@@ -1,7 +1,7 @@
 #include "SafeFile.h"
 
 #include "DataFiles.h"
-#include "FileFaults.h"
+#include "FileSystem.h"
 #include "InstanceLock.h"
 #include "RecordFile.h"
 
@@ -10,13 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 struct Text {
@@ -28,76 +21,12 @@ namespace store {
 
 namespace {
 
-constexpr qint64 Chunk = 64 * 1024;
+using fs::removeFile;
+using fs::renameFile;
+using fs::syncFolder;
 
 QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-QByteArray native(const QString& path) {
-    return QFile::encodeName(path);
-}
-
-bool removeFile(const QString& path) {
-    return faults::step() && ::unlink(native(path).constData()) == 0;
-}
-
-bool renameFile(const QString& from, const QString& to) {
-    return faults::step() && ::rename(native(from).constData(), native(to).constData()) == 0;
-}
-
-// A rename is only lasting once the folder itself is synced.
-void syncFolder(const QString& folder) {
-    const int fd = ::open(native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        (void)::fsync(fd);
-        ::close(fd);
-    }
-}
-
-struct Ownership {
-    mode_t mode;
-    gid_t group;
-};
-
-// The permissions and group a new version of `path` gets: those of the file it replaces; else
-// those a new file gets, group-writable in the folder's group when the folder is, so that users
-// who share a data set through a group can all write it.
-Ownership ownershipFor(const QString& path) {
-    struct stat st;
-    if (::stat(native(path).constData(), &st) == 0)
-        return {mode_t(st.st_mode & 07777), st.st_gid};
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const SharedFolder shared = sharedFolder(QFileInfo(path).absolutePath());
-    return {mode_t((0666 & ~mask) | (shared.groupWritable ? 0660 : 0)), shared.group};
-}
-
-// Gives a file just made its permissions and group; a group the user is not in stays as it is.
-bool applyOwnership(int fd, const Ownership& o) {
-    if (o.group != gid_t(-1))
-        (void)::fchown(fd, uid_t(-1), o.group);
-    return ::fchmod(fd, o.mode) == 0;
-}
-
-bool writeAll(int fd, const QByteArray& content) {
-    for (qint64 done = 0; done < content.size();) {
-        const qint64 n = std::min(Chunk, content.size() - done);
-        if (!faults::step()) {
-            (void)!::write(fd, content.constData() + done, size_t(n / 2)); // a disk that fills up mid-write
-            return false;
-        }
-        const ssize_t written = ::write(fd, content.constData() + done, size_t(n));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += written;
-    }
-    return true;
+    return fs::lastError();
 }
 
 QString notWritten(const QString& path, const QString& why) {
@@ -142,8 +71,7 @@ bool journalEntry(const QString& line, QString& temporary, QString& target) {
 }
 
 bool existsNoFollow(const QString& path) {
-    struct stat st;
-    return ::lstat(native(path).constData(), &st) == 0;
+    return fs::kindOf(path) != fs::Kind::Missing;
 }
 
 struct Entry {
@@ -216,76 +144,13 @@ QString temporaryPath(const QString& path) {
 }
 
 QString writeTemporary(const QString& path, const QByteArray& content, QString& why) {
-    QByteArray name = native(temporaryPath(path));
-    const int fd = faults::step() ? ::mkostemp(name.data(), O_CLOEXEC) : -1;
-    if (fd < 0) {
-        why = systemError();
-        return {};
-    }
-    const QString temporary = QFile::decodeName(name);
-    bool ok = applyOwnership(fd, ownershipFor(path)) && writeAll(fd, content) && faults::step() && ::fsync(fd) == 0;
-    if (!ok)
-        why = systemError();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = systemError();
-    }
-    struct stat st;
-    if (ok && (::stat(name.constData(), &st) != 0 || st.st_size != content.size())) {
-        ok = false;
-        why = Text::tr("het nieuwe bestand is onvolledig geschreven");
-    }
-    if (ok)
-        return temporary;
-    (void)removeFile(temporary);
-    return {};
+    return fs::writeTemporary(path, content, why);
 }
 
 Status readDataFile(const QString& path, QByteArray& content, bool missingIsEmpty, qint64 maxBytes) {
-    content.clear();
-    const auto refuse = [&](const QString& why) {
-        return Status::fail(Text::tr("Het bestand %1 kan niet worden gelezen: %2").arg(fileLabel(path), why));
-    };
     if (Status s = checkFolderOf(path); !s)
         return s;
-    struct stat st;
-    if (::lstat(native(path).constData(), &st) != 0)
-        return errno == ENOENT && missingIsEmpty ? Status::ok() : refuse(systemError());
-    if (S_ISLNK(st.st_mode))
-        return refuse(Text::tr("het is een symbolische koppeling; zet er het bestand zelf neer"));
-    // No blocking open on a pipe, no terminal taken over, no link swapped in since the look above.
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return refuse(systemError());
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return refuse(S_ISDIR(st.st_mode) ? Text::tr("het is een map, geen bestand")
-                                          : Text::tr("het is geen gewoon bestand"));
-    }
-    // A file cut to what fits would lose its tail at the next write; it is not read at all.
-    if (st.st_size > maxBytes) {
-        ::close(fd);
-        return refuse(tooLarge(st.st_size, maxBytes));
-    }
-    const qint64 wanted = st.st_size;
-    content.resize(wanted);
-    qint64 got = 0;
-    QString why;
-    while (got < wanted && why.isEmpty()) {
-        const ssize_t n = faults::step() ? ::read(fd, content.data() + got, size_t(std::min(Chunk, wanted - got))) : -1;
-        if (n < 0 && errno != EINTR)
-            why = systemError();
-        else if (n == 0)
-            why = Text::tr("%1 van %2 bytes gelezen").arg(got).arg(wanted);
-        else if (n > 0)
-            got += n;
-    }
-    ::close(fd);
-    if (!why.isEmpty()) {
-        content.clear();
-        return refuse(why);
-    }
-    return Status::ok();
+    return fs::readRegularFile(path, content, missingIsEmpty, maxBytes);
 }
 
 Status readInputFile(const QString& path, QByteArray& content, qint64 maxBytes) {
@@ -303,14 +168,13 @@ QString tooLarge(qint64 size, qint64 maxBytes) {
 Status checkFolderOf(const QString& path) {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
-    struct stat st;
     // "bestanden" may be a link its keeper set up, as the application folder may; a site's folder
     // or a backup's may not: what is written there would land outside the data set.
     const auto isBase = [](const QString& f) {
         return QFileInfo(f).fileName().compare(QStringLiteral("bestanden"), Qt::CaseInsensitive) == 0;
     };
     const bool base = isBase(folder) && !isBase(QFileInfo(folder).absolutePath()); // not a site of that name
-    if (base || ::lstat(native(folder).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+    if (base || fs::kindOf(folder) != fs::Kind::Link)
         return Status::ok();
     return Status::fail(Text::tr("De map %1 is een symbolische koppeling; Torvane leest en schrijft er niet "
                                  "in. Zet er de map zelf neer.")
@@ -326,18 +190,16 @@ Status checkTarget(const QString& path, bool data) {
         return Status::fail(readOnlyReason());
     if (Status s = data ? checkFolderOf(path) : Status::ok(); !s)
         return s;
-    struct stat st;
-    if (::lstat(native(path).constData(), &st) != 0)
+    const fs::Kind kind = fs::kindOf(path);
+    if (kind == fs::Kind::Missing || kind == fs::Kind::Regular || kind == fs::Kind::Unknown)
         return Status::ok();
-    if (S_ISLNK(st.st_mode))
+    if (kind == fs::Kind::Link)
         return Status::fail(Text::tr("Het bestand %1 is een symbolische koppeling; Torvane schrijft er niet in. "
                                      "Zet er het bestand zelf neer.")
                                 .arg(fileLabel(path)));
-    if (!S_ISREG(st.st_mode))
-        return Status::fail(Text::tr("Het bestand %1 kan niet worden geopend om te schrijven: %2.")
-                                .arg(fileLabel(path), S_ISDIR(st.st_mode) ? Text::tr("het is een map")
-                                                                          : Text::tr("het is geen gewoon bestand")));
-    return Status::ok();
+    return Status::fail(Text::tr("Het bestand %1 kan niet worden geopend om te schrijven: %2.")
+                            .arg(fileLabel(path), kind == fs::Kind::Folder ? Text::tr("het is een map")
+                                                                           : Text::tr("het is geen gewoon bestand")));
 }
 
 Status replace(const QString& path, const QByteArray& content, bool data) {
@@ -366,57 +228,17 @@ Status openForAppend(const QString& path, int& fd) {
     fd = -1;
     if (Status s = checkWriteTarget(path); !s)
         return s;
-    const auto refuse = [&](const QString& why) {
-        return Status::fail(Text::tr("Het bestand %1 kan niet worden geschreven: %2").arg(fileLabel(path), why));
-    };
-    const Ownership fresh = ownershipFor(path);
-    fd = ::open(native(path).constData(),
-                O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, fresh.mode);
-    if (fd < 0)
-        return refuse(systemError());
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        fd = -1;
-        return refuse(Text::tr("het is geen gewoon bestand"));
-    }
-    // Only a file this call made gets the folder's sharing; one that was there keeps its own.
-    if (st.st_size == 0 && st.st_uid == ::geteuid())
-        (void)applyOwnership(fd, fresh);
-    return Status::ok();
+    return fs::openForAppend(path, fd);
 }
 
 SharedFolder sharedFolder(const QString& folder) {
-    struct stat st;
-    if (::stat(native(folder).constData(), &st) != 0 || !(st.st_mode & S_IWGRP))
-        return {};
-    return {true, st.st_gid};
+    return fs::sharedFolder(folder);
 }
 
 Status makeFolder(const QString& path) {
     if (!readOnlyReason().isEmpty())
         return Status::fail(readOnlyReason());
-    const QString clean = QDir::cleanPath(path);
-    const auto refuse = [&](const QString& why) {
-        return Status::fail(
-            Text::tr("De map %1 kan niet worden gemaakt: %2").arg(fileLabel(QDir::toNativeSeparators(clean)), why));
-    };
-    struct stat st;
-    if (::lstat(native(clean).constData(), &st) == 0) {
-        if (S_ISLNK(st.st_mode))
-            return refuse(Text::tr("er staat een symbolische koppeling"));
-        return S_ISDIR(st.st_mode) ? Status::ok() : refuse(Text::tr("er staat een bestand"));
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const SharedFolder shared = sharedFolder(QFileInfo(clean).absolutePath());
-    if (::mkdir(native(clean).constData(), 0777 & ~mask) != 0)
-        return refuse(systemError());
-    if (shared.groupWritable) {
-        (void)::chown(native(clean).constData(), uid_t(-1), shared.group);
-        (void)::chmod(native(clean).constData(), (0777 & ~mask) | 0070);
-    }
-    return Status::ok();
+    return fs::makeFolder(path);
 }
 
 namespace {

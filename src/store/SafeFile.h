@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <sys/types.h>
-
 // Reading and replacing data files so that a full disk, a read error or a crash never leaves a
 // file half written: new content goes to ".<name>.torvane-XXXXXX" beside the file, is written and
 // synced completely, and only then renamed over the file. Every failure keeps the old file and
@@ -48,7 +46,7 @@ Status openForAppend(const QString& path, int& fd);
 // that users who share a data set through a group can all change it.
 struct SharedFolder {
     bool groupWritable = false;
-    gid_t group = gid_t(-1);
+    qint64 group = -1; // its group's number; -1: none (always on Windows)
 };
 SharedFolder sharedFolder(const QString& folder);
 // Makes the folder `path` (its parent exists), shared as its parent is; an existing folder is
@@ -66,6 +64,9 @@ const QString& readOnlyReason();
 Status resolveOutputTarget(const QString& target, const QString& dataDir, QString& resolved);
 // resolveOutputTarget, then replaceFile on the place it gives.
 Status writeOutputFile(const QString& target, const QString& dataDir, const QByteArray& content);
+
+// The name a temporary file beside `path` gets: ".<name>.torvane-" and six characters for XXXXXX.
+QString temporaryPath(const QString& path);
 
 // Writes `content` completely into a new temporary file beside `path` (".<name>.torvane-XXXXXX",
 // a name that recoverFolder knows) and syncs it; its path, or empty with `why` set. A failed

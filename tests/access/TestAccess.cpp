@@ -432,7 +432,10 @@ void TestAccess::pipeAsKeyHolderFile() {
     m.readers(2);
     m.plainHolders(2);
     QVERIFY(QFile::remove(m.holdersPath()));
+    TORVANE_POSIX_ONLY("no pipes in a folder");
+#ifndef Q_OS_WIN
     QVERIFY(::mkfifo(QFile::encodeName(m.holdersPath()).constData(), 0644) == 0);
+#endif
     m.open();
     QVERIFY(!m.messages.shown().isEmpty());
     QVERIFY2(m.messages.shown().first().text.contains(QStringLiteral("geen gewoon bestand")),

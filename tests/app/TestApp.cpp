@@ -23,6 +23,12 @@
 #include <optional>
 #include <sys/stat.h>
 #include <QtTest>
+#ifdef Q_OS_WIN
+// No root on Windows: what only root can set up is skipped.
+static int geteuid() {
+    return 1;
+}
+#endif
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -113,6 +119,7 @@ private slots:
     void siteLabelElided();
     void instanceLock();
     void staleInstanceLockTakenOver();
+    void lockWithOwnNumberTakenOver();
     void staleLocksOfEveryKind_data();
     void staleLocksOfEveryKind();
     void lockOfAnotherHostAsked_data();
@@ -686,16 +693,36 @@ void TestApp::instanceLock() {
     QVERIFY(third.lock());
 }
 
+// A lock left by an ended copy that had this process's number (wine reuses numbers at once) is
+// taken over; one this process holds itself is not.
+void TestApp::lockWithOwnNumberTakenOver() {
+    QTemporaryDir dir;
+    // Its number and name are this process's, as they were the ended copy's.
+    writeFile(dir.filePath(QStringLiteral("torvane.lock")),
+              QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                  QCoreApplication::applicationName().toUtf8() + '\n' + store::lockHostName().toUtf8() + '\n');
+    store::InstanceLock lock(dir.path());
+    QVERIFY(lock.lock());
+    store::InstanceLock second(dir.path());
+    QVERIFY(!second.lock());
+    QVERIFY(second.heldElsewhere());
+}
+
 void TestApp::staleInstanceLockTakenOver() {
     QTemporaryDir dir;
     // A lock whose owner has ended without releasing it, as after a crash.
     QProcess gone;
+#ifdef Q_OS_WIN
+    // Wine gives an ended process's number to the next at once: a number no process has.
+    const qint64 pid = 4194300;
+#else
     gone.start(QStringLiteral("true"));
     QVERIFY(gone.waitForStarted());
     const qint64 pid = gone.processId();
     QVERIFY(gone.waitForFinished());
+#endif
     writeFile(dir.filePath(QStringLiteral("torvane.lock")),
-              QByteArray::number(pid) + "\ntorvane\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+              QByteArray::number(pid) + "\ntorvane\n" + store::lockHostName().toUtf8() + '\n');
     store::InstanceLock lock(dir.path());
     QVERIFY(lock.lock());
 }
@@ -739,7 +766,7 @@ void TestApp::staleLocksOfEveryKind() {
     std::unique_ptr<testsupport::AsUser> other;
     if (kind == QStringLiteral("other user")) {
         // Another user's 0644 lock in a folder both may write.
-        writeFile(path, crashedLock(QSysInfo::machineHostName()));
+        writeFile(path, crashedLock(store::lockHostName()));
         QFile::setPermissions(dir.path(), QFile::Permissions(0x7777));
         QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("daemon"), path}) == 0 || geteuid() != 0);
         other = std::make_unique<testsupport::AsUser>();
@@ -752,10 +779,13 @@ void TestApp::staleLocksOfEveryKind() {
     }
     QProcess sleeper;
     if (kind == QStringLiteral("reused")) {
+#ifdef Q_OS_WIN
+        sleeper.start(QStringLiteral("cmd"), {QStringLiteral("/c"), QStringLiteral("ping -n 30 127.0.0.1 >NUL")});
+#else
         sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+#endif
         QVERIFY(sleeper.waitForStarted());
-        writeFile(path, QByteArray::number(sleeper.processId()) + "\ntorvane\n" +
-                            QSysInfo::machineHostName().toUtf8() + '\n');
+        writeFile(path, QByteArray::number(sleeper.processId()) + "\ntorvane\n" + store::lockHostName().toUtf8() + '\n');
     }
     const auto stop = qScopeGuard([&] {
         sleeper.kill();
@@ -819,6 +849,7 @@ void TestApp::lockWithoutWriteRightsNamesOwner() {
 
 // Through a link to a site the lock is that of the real folder, which Torvane holds.
 void TestApp::lockOnTheRealFolder() {
+    TORVANE_POSIX_ONLY("QFile::link makes a shortcut on Windows");
     QTemporaryDir dir;
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("app/bestanden/kantoor"))));
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("app/bestanden/kantoor")), dir.filePath(QStringLiteral("snel"))));
@@ -856,7 +887,7 @@ void TestApp::fileAboveReadLimitRefused() {
     Main m;
     const QString path = m.data() + store::ReaderFileName;
     writeFile(path, readers(1));
-    QVERIFY(::truncate(QFile::encodeName(path).constData(), store::MaxDataFileBytes + 128) == 0);
+    QVERIFY(QFile::resize(path, store::MaxDataFileBytes + 128));
     writeFile(m.data() + store::KeyHolderFileName, QByteArray(512, '\0'));
     StartWindow& w = m.load(QStringLiteral("kantoor"));
     w.Form_Activate();
@@ -909,6 +940,7 @@ void TestApp::unlistedFoldersLeftUnchanged_data() {
 // Folders that can be entered but not listed (0311, some network shares): the start finds its
 // files by their names and writes nothing; a file it cannot see is not made up, and it says so.
 void TestApp::unlistedFoldersLeftUnchanged() {
+    TORVANE_POSIX_ONLY("a folder's read right is an access list on Windows");
     QFETCH(bool, keyHoldersThere);
     QFETCH(bool, baseUnlisted);
     Main m;

@@ -11,9 +11,11 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QtTest>
+#ifndef Q_OS_WIN
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace backup;
 using store::Status;
@@ -56,6 +58,7 @@ QStringList listedNames(const QString& dir) {
     return out;
 }
 
+#ifndef Q_OS_WIN
 // A group other than the user's own to share a folder through: "users" for root, else one of
 // the user's other groups; -1 when there is none.
 gid_t otherGroup() {
@@ -76,6 +79,7 @@ struct stat statOf(const QString& path) {
     (void)::lstat(QFile::encodeName(path).constData(), &st);
     return st;
 }
+#endif
 
 } // namespace
 
@@ -381,6 +385,7 @@ void TestBackup::linkedFoldersRefused_data() {
 
 // A site folder or backups folder that is a link would take copies and restores outside the data.
 void TestBackup::linkedFoldersRefused() {
+    TORVANE_POSIX_ONLY("QFile::link makes a shortcut on Windows");
     QFETCH(QString, linked);
     QTemporaryDir outside;
     buildStates();
@@ -458,6 +463,8 @@ void TestBackup::rotationFollowsRecordedTime() {
 // In a site folder its group may write, the backups folder, each backup and the log are made
 // writable for that group, in that group: a second user of the group can back up and log too.
 void TestBackup::sharedSiteFolderStaysShared() {
+    TORVANE_POSIX_ONLY("groups share a folder on Linux only");
+#ifndef Q_OS_WIN
     const gid_t group = otherGroup();
     if (group == gid_t(-1))
         QSKIP("no second group to share the folder through");
@@ -482,6 +489,7 @@ void TestBackup::sharedSiteFolderStaysShared() {
         QVERIFY2(st.st_mode & S_IWGRP, qPrintable(path));
         QVERIFY2(st.st_gid == group, qPrintable(path));
     }
+#endif
 }
 
 void TestBackup::logNeverOpenedThroughALink_data() {
@@ -494,6 +502,8 @@ void TestBackup::logNeverOpenedThroughALink_data() {
 // The log is appended to and read only as a file of its own: never a file elsewhere through a
 // link, never a pipe that would hang the change with the lock held, never an endless device.
 void TestBackup::logNeverOpenedThroughALink() {
+    TORVANE_POSIX_ONLY("no pipes or device links");
+#ifndef Q_OS_WIN
     QFETCH(QString, kind);
     QTemporaryDir outside;
     const QString elsewhere = outside.filePath(QStringLiteral("elders.csv"));
@@ -510,6 +520,7 @@ void TestBackup::logNeverOpenedThroughALink() {
     QVERIFY(!readLog(m_site.dir(), entries));
     QVERIFY(entries.isEmpty());
     QCOMPARE(readFile(elsewhere), QByteArray("van elders\n"));
+#endif
 }
 
 void TestBackup::logQuotesFieldsAndWritesTheHeaderOnce_data() {

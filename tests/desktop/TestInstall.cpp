@@ -59,6 +59,8 @@ private slots:
     void applicationFolder();
     void installedFolderRule_data();
     void installedFolderRule();
+    void installTrees_data();
+    void installTrees();
     void lockFolder();
     void homeWithoutParentRefused();
     void startFinishesInterruptedChange();
@@ -162,6 +164,47 @@ void TestInstall::installedFolderRule() {
         QVERIFY2(notice.contains(QStringLiteral("mv '%1/bestanden' '%2/'").arg(places.programDir, places.userData)),
                  qPrintable(notice));
         // Once: after this start the user's data folder has its own "bestanden".
+        QVERIFY(QDir().mkpath(places.userData + QStringLiteral("/bestanden")));
+        QVERIFY(installedDataNotice(places).isEmpty());
+    }
+}
+
+void TestInstall::installTrees_data() {
+    QTest::addColumn<bool>("underTree");  // the program's folder lies under a Program Files folder
+    QTest::addColumn<QString>("data");    // where an old "bestanden" is: "", "program", "redirected"
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("portable folder with data") << false << "program" << "program";
+    QTest::newRow("portable folder, first start") << false << "" << "program";
+    QTest::newRow("installed, first start") << true << "" << "user";
+    QTest::newRow("installed over an old program's data") << true << "program" << "user";
+    QTest::newRow("old program's data redirected") << true << "redirected" << "user";
+}
+
+// Windows' rule, on any system: a folder under a Program Files folder (installTrees) is an
+// installation, whatever its depth; its old "bestanden", or the one Windows redirected into the
+// VirtualStore, is named once and not used.
+void TestInstall::installTrees() {
+    QFETCH(bool, underTree);
+    QFETCH(QString, data);
+    QFETCH(QString, expected);
+    QTemporaryDir tmp;
+    AppFolderPlaces places;
+    const QString tree = tmp.filePath(QStringLiteral("Program Files"));
+    places.programDir = (underTree ? tree : tmp.filePath(QStringLiteral("Torvane"))) + QStringLiteral("/Oud/Torvane");
+    QVERIFY(QDir().mkpath(places.programDir));
+    places.programWritable = true;
+    places.installTrees = {tree};
+    places.redirected = tmp.filePath(QStringLiteral("VirtualStore/Program Files/Oud/Torvane"));
+    places.userData = tmp.filePath(QStringLiteral("AppData/Roaming/Torvane"));
+    const QString old = (data == QStringLiteral("redirected") ? places.redirected : places.programDir) +
+                        QStringLiteral("/bestanden");
+    if (!data.isEmpty())
+        QVERIFY(QDir().mkpath(old));
+    QCOMPARE(::applicationFolder(places), expected == QStringLiteral("user") ? places.userData : places.programDir);
+    const QString notice = installedDataNotice(places);
+    QCOMPARE(!notice.isEmpty(), underTree && !data.isEmpty());
+    if (!notice.isEmpty()) {
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(QDir::cleanPath(old))), qPrintable(notice));
         QVERIFY(QDir().mkpath(places.userData + QStringLiteral("/bestanden")));
         QVERIFY(installedDataNotice(places).isEmpty());
     }

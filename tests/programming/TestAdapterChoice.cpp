@@ -43,6 +43,9 @@ private slots:
 
 // "OWFS-adapter" with arguments: stored, the OWFS adapter in use, the serial port left closed.
 void TestAdapterChoice::owfsChosen() {
+#ifdef Q_OS_WIN
+    QSKIP("OWFS is not built for Windows");
+#endif
     Fixture f;
     f.program.owfsInstalled = [] { return true; };
     PortSettingsDialog d(f.program);
@@ -67,6 +70,9 @@ void TestAdapterChoice::owfsChosen() {
 }
 
 void TestAdapterChoice::owfsWithoutArguments() {
+#ifdef Q_OS_WIN
+    QSKIP("OWFS is not built for Windows");
+#endif
     Fixture f;
     f.program.owfsInstalled = [] { return true; };
     PortSettingsDialog d(f.program);
@@ -82,6 +88,9 @@ void TestAdapterChoice::owfsWithoutArguments() {
 
 // The dialog opens on what is stored; "Probe" lets OWFS go and opens the serial port again.
 void TestAdapterChoice::backToProbe() {
+#ifdef Q_OS_WIN
+    QSKIP("OWFS is not built for Windows");
+#endif
     Fixture f;
     f.program.owfsInstalled = [] { return true; };
     f.settings.setValue(QStringLiteral("poorten/soort"), QStringLiteral("owfs"));
@@ -102,6 +111,9 @@ void TestAdapterChoice::backToProbe() {
 
 // Without the plugin the OWFS choice cannot be made, and the dialog says what to install.
 void TestAdapterChoice::withoutPlugin() {
+#ifdef Q_OS_WIN
+    QSKIP("OWFS is not built for Windows");
+#endif
     Fixture f;
     f.program.owfsInstalled = [] { return false; };
     f.settings.setValue(QStringLiteral("poorten/soort"), QStringLiteral("owfs"));
@@ -122,6 +134,9 @@ void TestAdapterChoice::withoutPlugin() {
 
 // With --simulate the simulated Probe is the adapter, also when the settings name OWFS.
 void TestAdapterChoice::simulatedProbeOnly() {
+#ifdef Q_OS_WIN
+    QSKIP("OWFS is not built for Windows");
+#endif
     Fixture f;
     f.program.owfsInstalled = [] { return true; };
     f.program.probeOnly = true;

@@ -78,6 +78,7 @@ private slots:
     void unknownPortNumberSelectsNothing();
     void closeBoxLeavesPortClosed();
     void devicePaths();
+    void windowsPorts();
     void bitRateWarning_data();
     void bitRateWarning();
     void switchingPortsKeepsTheBus();
@@ -188,6 +189,9 @@ void TestPortSettings::closeBoxLeavesPortClosed() {
 }
 
 void TestPortSettings::devicePaths() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows names its ports itself: no device per port");
+#endif
     Fixture f;
     f.program.setSetting(QStringLiteral("poorten"), QStringLiteral("com2"), QStringLiteral("/dev/ttyACM3"));
     PortSettingsDialog d(f.program);
@@ -203,6 +207,32 @@ void TestPortSettings::devicePaths() {
              QStringLiteral("/dev/ttyUSB0"));
     QCOMPARE(f.program.setting(QStringLiteral("poorten"), QStringLiteral("com2"), QString()),
              QStringLiteral("/dev/ttyACM3"));
+}
+
+// On Windows the dialog offers the Probe only, on COM1 and COM2 first and then the other COM
+// ports the system knows; a port above 2 is chosen by its number.
+void TestPortSettings::windowsPorts() {
+#ifndef Q_OS_WIN
+    QSKIP("Windows only");
+#else
+    Fixture f;
+    PortSettingsDialog d(f.program);
+    d.show();
+    auto* kind = child<QComboBox>(d, "cboSoort");
+    QCOMPARE(kind->count(), 1);
+    QVERIFY(!child<QComboBox>(d, "cboCom1")->isVisible());
+    auto* port = child<QComboBox>(d, "Cboport");
+    QVERIFY(port->count() >= 2);
+    QCOMPARE(port->itemText(0), QStringLiteral("Com1"));
+    QCOMPARE(port->itemText(1), QStringLiteral("Com2"));
+    port->addItem(QStringLiteral("Com12")); // as a port the system announced
+    port->setCurrentIndex(port->count() - 1);
+    clickOk(d);
+    // The fake channel has no COM12: the dialog tried to open it, said so and kept the old port.
+    QVERIFY(!f.messages.shown().isEmpty());
+    QVERIFY2(f.messages.shown().last().text.contains(QStringLiteral("COM12")),
+             qPrintable(f.messages.shown().last().text));
+#endif
 }
 
 void TestPortSettings::bitRateWarning_data() {

@@ -557,6 +557,9 @@ void TestReports::importKeepsRecordNumbersInRange() {
 }
 
 void TestReports::pdfHoldsSiteAndNames() {
+    // pdftotext and pdfinfo are Linux programs, out of wine's reach; scripts/windows/test reads
+    // torvane-tool's PDF back outside it.
+    TORVANE_POSIX_ONLY("no pdftotext under wine");
     NamedSite s;
     QList<SleutelRecord> holders;
     for (int i = 1; i <= 60; ++i)
@@ -628,6 +631,7 @@ void TestReports::pdfPagesAsCounted() {
     QFETCH(bool, withKey);
     QFETCH(bool, matrix);
     QFETCH(int, minimumPages);
+    TORVANE_POSIX_ONLY("no pdftotext under wine");
     NamedSite s;
     QList<SleutelRecord> list;
     for (int i = 1; i <= holders; ++i)
@@ -749,7 +753,9 @@ void TestReports::toolImport() {
     run = runTool({QStringLiteral("report"), s.dir(), QStringLiteral("--reader"), QStringLiteral("2"),
                    QStringLiteral("--pdf"), s.root.filePath(QStringLiteral("r.pdf"))});
     QVERIFY2(run.code == 0, qPrintable(run.err));
+#ifndef Q_OS_WIN // no pdftotext under wine
     QVERIFY(pdfText(s.root.filePath(QStringLiteral("r.pdf"))).contains(QStringLiteral("Anna")));
+#endif
 }
 
 int runTestReports(int argc, char** argv) {

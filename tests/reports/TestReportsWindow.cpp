@@ -126,9 +126,14 @@ void TestReportsWindow::csvAndPdf() {
                         "1;2;Bram Jansen;E1D2C3B4A5\r\n"));
     target = f.fx.app() + QStringLiteral("lezer.pdf");
     w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click();
+    QVERIFY(QFileInfo(target).size() > 0);
+    // pdftotext is a Linux program, out of wine's reach; scripts/windows/test reads torvane-tool's
+    // PDF back outside it.
+#ifndef Q_OS_WIN
     const QString text = pdfText(target);
     QVERIFY2(text.contains(QStringLiteral("Kantoor Zuid")) && text.contains(QStringLiteral("Bram Jansen")),
              qPrintable(text));
+#endif
     target = f.fx.app() + QStringLiteral("sleutelhouders.csv");
     w->findChild<QPushButton*>(QStringLiteral("exportcmd"))->click();
     QVERIFY(readFile(target).contains("2;1;Bram Jansen;;;;;E1D2C3B4A5;;1;2\r\n"));
@@ -182,9 +187,12 @@ void TestReportsWindow::print() {
         return true;
     };
     w->findChild<QPushButton*>(QStringLiteral("afdrukcmd"))->click();
+    QVERIFY(QFileInfo(target).size() > 0);
+#ifndef Q_OS_WIN // no pdftotext under wine (see csvAndPdf)
     const QString text = pdfText(target);
     QVERIFY2(text.contains(QStringLiteral("Toegangsmatrix")) && text.contains(QStringLiteral("2 = Serverruimte")),
              qPrintable(text));
+#endif
     w->close();
 }
 
@@ -375,10 +383,14 @@ void TestReportsWindow::longPrintAsksFirst() {
     f.fx.messages.setNextAnswer(Button::Yes);
     w->findChild<QPushButton*>(QStringLiteral("afdrukcmd"))->click();
     QCOMPARE(printers, 1);
+#ifndef Q_OS_WIN // no pdftotext under wine
     QCOMPARE(pdfText(printed).count(u'\f'), pages);
+#endif
     w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click(); // no question
     QCOMPARE(f.fx.messages.shown().size(), 2);
+#ifndef Q_OS_WIN // no pdftotext under wine
     QCOMPARE(pdfText(saved).count(u'\f'), pages);
+#endif
     w->showView(reports::View::Marked);
     w->findChild<QPushButton*>(QStringLiteral("afdrukcmd"))->click(); // one page: no question
     QCOMPARE(printers, 2);

@@ -1,4 +1,5 @@
 #include "LinkHelpers.h"
+#include "TestSupport.h"
 #include "onewire/Crc8.h"
 #include "sim/Bus.h"
 #include "sim/SimChannel.h"
@@ -508,6 +509,8 @@ void TestSim::roundTrips() {
 
 // The command-line adapter: its first line, its refusal of bad arguments, its dump.
 void TestSim::simProgram() {
+    TORVANE_POSIX_ONLY("torvane-sim runs on a pseudo-terminal");
+#ifndef Q_OS_WIN
     const QString program = qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/sim/torvane-sim");
     QProcess bad;
     bad.start(program, {QStringLiteral("--key"), QStringLiteral("1:2")});
@@ -532,6 +535,7 @@ void TestSim::simProgram() {
     for (int i = 0; i < 16; ++i)
         expected << QString(64, u'0');
     QCOMPARE(QString::fromLatin1(dump.readAll()).split(u'\n', Qt::SkipEmptyParts), expected);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestSim)

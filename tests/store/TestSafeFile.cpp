@@ -10,8 +10,10 @@
 #include <QtTest>
 #include <csignal>
 #include <functional>
+#ifndef Q_OS_WIN
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 using namespace store;
 using testsupport::readFile;
@@ -183,6 +185,8 @@ void TestSafeFile::crashAtEveryStep() {
 void TestSafeFile::fileSizeLimitKeepsOriginal() {
     Site s;
     const QByteArray big(200 * 1024, 'b');
+    TORVANE_POSIX_ONLY("no file size limit per process");
+#ifndef Q_OS_WIN
     rlimit old;
     QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -196,6 +200,7 @@ void TestSafeFile::fileSizeLimitKeepsOriginal() {
     QVERIFY2(st.message().contains(QStringLiteral("niet veranderd")), qPrintable(st.message()));
     QCOMPARE(s.readersNow(), s.readers);
     QVERIFY(s.leftovers().isEmpty());
+#endif
 }
 
 void TestSafeFile::unreadableDataFiles_data() {
@@ -220,12 +225,16 @@ void TestSafeFile::unreadableDataFiles() {
     const QString path = tmp.filePath(ReaderFileName);
     if (kind == QStringLiteral("folder"))
         QVERIFY(QDir().mkpath(path));
-    else if (kind == QStringLiteral("fifo"))
+    else
+        TORVANE_POSIX_ONLY("no pipes or device links");
+#ifndef Q_OS_WIN
+    if (kind == QStringLiteral("fifo"))
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
     else if (kind == QStringLiteral("zero"))
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-    else
+    else if (kind != QStringLiteral("folder"))
         QVERIFY(QFile::link(tmp.filePath(QStringLiteral("nergens")), path));
+#endif
     QByteArray content("x");
     const Status st = readDataFile(path, content, true);
     QVERIFY(!st);
@@ -241,6 +250,7 @@ void TestSafeFile::linkedDataFileNotWritten() {
     QTemporaryDir outside;
     const QString target = outside.filePath(QStringLiteral("elders.bst"));
     writeFile(target, QByteArray(AutonoomRecord::Length, 'b'));
+    TORVANE_POSIX_ONLY("QFile::link makes a shortcut on Windows");
     QFile::remove(s.dir + ReaderFileName);
     QVERIFY(QFile::link(target, s.dir + ReaderFileName));
     for (const Status& st : {replaceFile(s.dir + ReaderFileName, "nieuw"),

@@ -8,6 +8,7 @@
 #include "store/TextCodec.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -470,7 +471,7 @@ void TestStore::findFileFixCase() {
     writeFile(folder + QStringLiteral("AUTONOOM.BST"), QByteArray(128, 'a'));
     QVERIFY(store::findFileFixCase(folder, QStringLiteral("autonoom.bst")));
     QCOMPARE(readFile(folder + QStringLiteral("autonoom.bst")), QByteArray(128, 'a'));
-    QVERIFY(!QFile::exists(folder + QStringLiteral("AUTONOOM.BST")));
+    QVERIFY(!QDir(folder).entryList().contains(QStringLiteral("AUTONOOM.BST"))); // Windows: the same file
     QVERIFY(!store::findFileFixCase(folder, QStringLiteral("asleutel.bst")));
     // ensureDataFile keeps a found file and creates a missing one with its first record.
     QVERIFY(ensureDataFile(folder, QStringLiteral("autonoom.bst"), defaultReader(QDate(2026, 12, 18))));
@@ -500,16 +501,20 @@ void TestStore::folderNames() {
     QFETCH(QString, name);
     QFETCH(bool, accepted);
     QCOMPARE(checkFolderName(name).isOk(), accepted);
+    // The folder as the system writes it ("Z:/srv/torvane" on Windows).
+    const QString root = QFileInfo(QStringLiteral("/srv/torvane")).absoluteFilePath();
     Folders folders(QStringLiteral("/srv/torvane"));
     QCOMPARE(folders.dataDir(name).isEmpty(), !accepted);
     if (accepted && !name.trimmed().isEmpty())
-        QVERIFY(folders.dataDir(name).startsWith(QStringLiteral("/srv/torvane/bestanden/")));
+        QVERIFY(folders.dataDir(name).startsWith(root + QStringLiteral("/bestanden/")));
 }
 
 void TestStore::dataDirLowerCase() {
+    // The folder as the system writes it ("Z:/srv/torvane" on Windows).
+    const QString root = QFileInfo(QStringLiteral("/srv/torvane")).absoluteFilePath();
     Folders folders(QStringLiteral("/srv/torvane"));
-    QCOMPARE(folders.baseDir(), QStringLiteral("/srv/torvane/bestanden/"));
-    QCOMPARE(folders.dataDir(QStringLiteral("  Kantoor ")), QStringLiteral("/srv/torvane/bestanden/kantoor/"));
+    QCOMPARE(folders.baseDir(), root + QStringLiteral("/bestanden/"));
+    QCOMPARE(folders.dataDir(QStringLiteral("  Kantoor ")), root + QStringLiteral("/bestanden/kantoor/"));
     QTemporaryDir dir;
     QVERIFY(ensureSubFolder(dir.path() + u'/', QStringLiteral("Kantoor")));
     QVERIFY(QDir(dir.filePath(QStringLiteral("kantoor"))).exists());

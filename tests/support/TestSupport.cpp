@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifndef Q_OS_WIN
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
+#endif
 #include <vector>
 
 namespace testsupport {
@@ -62,11 +64,16 @@ QByteArray accessSet(const QList<int>& readers) {
 
 #include <QProcess>
 #include <QTemporaryFile>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 namespace testsupport {
 
 FolderLock::FolderLock(const QString& folder) : m_folder(folder) {
+#ifdef Q_OS_WIN
+    return; // a folder's attributes do not keep writers out: the tests that need it skip
+#else
     if (geteuid() == 0) {
         m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
     } else {
@@ -79,6 +86,7 @@ FolderLock::FolderLock(const QString& folder) : m_folder(folder) {
         probe.remove();
         unlock();
     }
+#endif
 }
 
 void FolderLock::unlock() {
@@ -89,6 +97,14 @@ void FolderLock::unlock() {
     m_immutable = false;
 }
 
+#ifdef Q_OS_WIN
+// No other user to become, no group to share through: the tests that need them skip.
+AsUser::AsUser(const char*) {}
+AsUser::~AsUser() {}
+bool makeSharedUsers(const QString&, const QStringList&) {
+    return false;
+}
+#else
 AsUser::AsUser(const char* name) {
     const passwd* pw = ::getpwnam(name);
     if (::geteuid() != 0 || !pw)
@@ -123,6 +139,7 @@ bool makeSharedUsers(const QString& group, const QStringList& names) {
             return false;
     return true;
 }
+#endif
 
 } // namespace testsupport
 

@@ -6,6 +6,14 @@
 #include <QTemporaryDir>
 #include <initializer_list>
 
+// Ends a test on Windows, which has no counterpart of what it makes (a pipe, a device file, a
+// symbolic link made by QFile::link, a size limit per process); Windows' own are tested apart.
+#ifdef _WIN32
+#define TORVANE_POSIX_ONLY(what) QSKIP(what)
+#else
+#define TORVANE_POSIX_ONLY(what) (void)0
+#endif
+
 namespace testsupport {
 
 // Writes `bytes` to `path`, creating folders on the way.

@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QtTest>
+#ifndef Q_OS_WIN
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -84,11 +86,14 @@ void TestBackupTool::changesAreLogged() {
         const QString name = backup::listBackups(dir).first().name;
         QCOMPARE(runTool({QStringLiteral("restore"), dir, name}).code, 0);
     } else if (command == QStringLiteral("program")) {
+        TORVANE_POSIX_ONLY("programming runs on torvane-sim's pseudo-terminal");
+#ifndef Q_OS_WIN
         Simulator sim({QStringLiteral("--prog"), QStringLiteral("06:112233445566")});
         QVERIFY(!sim.slave.isEmpty());
         const ToolRun r = runTool({QStringLiteral("program"), dir, QStringLiteral("2"), QStringLiteral("--port"),
                                    sim.slave, QStringLiteral("--timeout"), QStringLiteral("20")});
         QVERIFY2(r.code == 0, qPrintable(r.err));
+#endif
     } else if (command == QStringLiteral("import")) {
         QTemporaryDir outside;
         const QString csv = outside.filePath(QStringLiteral("in.csv"));
@@ -234,6 +239,7 @@ void TestBackupTool::writingThroughALinkWaitsForTheLock_data() {
 // A link to a site is the site: while Torvane holds the lock of its real folder, a writing
 // command given the link changes nothing either.
 void TestBackupTool::writingThroughALinkWaitsForTheLock() {
+    TORVANE_POSIX_ONLY("QFile::link makes a shortcut on Windows");
     QFETCH(QString, command);
     const QString app = m_folder.path(QStringLiteral("app"));
     const QString site = app + QStringLiteral("/bestanden/kantoor/");
@@ -287,6 +293,7 @@ void TestBackupTool::userCopiesSurviveWritingCommands() {
 
 namespace {
 
+#ifndef Q_OS_WIN
 // torvane-tool run as `user` with that user's groups, as a login gives them.
 ToolRun runToolAs(const QString& user, const QStringList& args) {
     const passwd* pw = ::getpwnam(user.toLocal8Bit().constData());
@@ -305,6 +312,7 @@ void shareWithGroup(const QString& path, const group* g, mode_t mode) {
     (void)::chown(QFile::encodeName(path).constData(), uid_t(-1), g->gr_gid);
     (void)::chmod(QFile::encodeName(path).constData(), mode);
 }
+#endif
 
 } // namespace
 
@@ -312,6 +320,8 @@ void shareWithGroup(const QString& path, const group* g, mode_t mode) {
 // backups folder, each backup, the files an import writes) the second can log to, back up into,
 // rotate, restore from and replace, deleting a reader included.
 void TestBackupTool::twoUsersOfAGroupShareTheSite() {
+    TORVANE_POSIX_ONLY("groups share a folder on Linux only");
+#ifndef Q_OS_WIN
     if (!testsupport::makeSharedUsers(QStringLiteral("torvanedeel"), {QStringLiteral("torvane1"), QStringLiteral("torvane2")}))
         QSKIP("two users of one group need root to make (useradd)");
     const group* shared = ::getgrnam("torvanedeel");
@@ -360,6 +370,7 @@ void TestBackupTool::twoUsersOfAGroupShareTheSite() {
         QVERIFY(backup::makeBackup(site, backup::Kind::Auto).isOk());
     }
     QCOMPARE(readFile(site + store::ReaderFileName), m_readers.mid(store::AutonoomRecord::Length));
+#endif
 }
 
 int runTestBackupTool(int argc, char** argv) {

@@ -272,15 +272,18 @@ void TestTool::unreadableDataFile() {
     const QString path = dir.filePath(QStringLiteral("asleutel.bst"));
     if (kind == QStringLiteral("folder"))
         QVERIFY(QDir().mkpath(path));
-    else if (kind == QStringLiteral("fifo"))
-        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
     else if (kind == QStringLiteral("huge")) {
         testsupport::writeFile(path, QByteArray()); // made sparse, not written
-        QVERIFY(::truncate(QFile::encodeName(path).constData(), MaxDataFileBytes + 1) == 0);
-    }
-    else
+        QVERIFY(QFile::resize(path, MaxDataFileBytes + 1));
+    } else
+        TORVANE_POSIX_ONLY("no pipes or device links");
+#ifndef Q_OS_WIN
+    if (kind == QStringLiteral("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+    else if (kind != QStringLiteral("folder") && kind != QStringLiteral("huge"))
         QVERIFY(QFile::link(
             kind == QStringLiteral("zero") ? QStringLiteral("/dev/zero") : dir.filePath(QStringLiteral("weg")), path));
+#endif
     const Run run = tool({command, dir.path()});
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains(QStringLiteral("asleutel.bst")) && run.err.contains(reason), qPrintable(run.err));
@@ -304,6 +307,8 @@ void TestTool::outputsNeverOverTheData_data() {
 
 // An export or a report never lands on the site's own files or anywhere inside "bestanden".
 void TestTool::outputsNeverOverTheData() {
+    if (QString::fromLatin1(QTest::currentDataTag()).contains(QStringLiteral("link")))
+        TORVANE_POSIX_ONLY("QFile::link makes a shortcut on Windows");
     QFETCH(QStringList, command);
     QFETCH(QString, target);
     QTemporaryDir app;
@@ -346,6 +351,8 @@ void TestTool::outputBesideALooseSiteAllowed() {
 
 // decode on a pipe says it is no file instead of waiting for a writer that never comes.
 void TestTool::decodeOfAPipeRefused() {
+    TORVANE_POSIX_ONLY("no pipes in a folder");
+#ifndef Q_OS_WIN
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("beeld"));
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
@@ -358,6 +365,7 @@ void TestTool::decodeOfAPipeRefused() {
     QVERIFY(finished);
     QCOMPARE(p.exitCode(), 1);
     QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("geen gewoon bestand")));
+#endif
 }
 
 int runTestTool(int argc, char** argv) {
