@@ -22,8 +22,20 @@ QStringList words(const char* text) {
 }
 
 QString binary(const QString& path) {
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("TORVANE_BIN_DIR") + u'/' + path + QStringLiteral(".exe");
+#else
     return qEnvironmentVariable("TORVANE_BIN_DIR") + u'/' + path;
+#endif
 }
+
+// Windows takes a program's language from the user's settings, not from LANG, and shows the help
+// of a windowed program in a message box.
+#ifdef Q_OS_WIN
+#define SKIP_ON_WINDOWS() QSKIP("torvane's language from LANG and its --help on standard output are Linux's")
+#else
+#define SKIP_ON_WINDOWS() (void)0
+#endif
 
 // Runs a program with LANG set; returns what it printed on stdout (and on stderr, unless `onlyOut`).
 QByteArray runBytes(const QString& program, const QStringList& args, const QString& lang, int* code = nullptr,
@@ -253,6 +265,7 @@ private slots:
                                              << "en_US.UTF-8" << nl;
     }
     void programLanguage() {
+        SKIP_ON_WINDOWS();
         QFETCH(QStringList, args);
         QFETCH(QString, taal);
         QFETCH(QString, lang);
@@ -269,6 +282,7 @@ private slots:
     }
 
     void unknownLanguageRefused() {
+        SKIP_ON_WINDOWS();
         int code = 0;
         const QString out = run(binary(QStringLiteral("src/app/torvane")), words("--lang de --quit-after-start"),
                                 QStringLiteral("nl_NL.UTF-8"), &code);
