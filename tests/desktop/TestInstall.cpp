@@ -235,8 +235,9 @@ void TestInstall::installedProgram_data() {
     QTest::newRow("old data beside the program, writable") << true << false;
 }
 
-// `cmake --install` into a temporary prefix: the three programs, the desktop entry, the icon and
-// the copyright file (and the OWFS plugin with its own, where it is built), nothing else. The installed program starts
+// `cmake --install` into a temporary prefix: the three programs with their manual pages, the desktop
+// entry, the icon, the AppStream metadata, the copyright file and the change log (and the OWFS plugin
+// with its own, where it is built), nothing else. The installed program starts
 // on the user's data folder, never on its own folder, also when that can be written or holds an old "bestanden" (which
 // it names once).
 void TestInstall::installedProgram() {
@@ -250,13 +251,19 @@ void TestInstall::installedProgram() {
                              QStringLiteral("bin/torvane-sim"),
                              QStringLiteral("bin/torvane-tool"),
                              QStringLiteral("share/applications/torvane.desktop"),
+                             QStringLiteral("share/doc/torvane/changelog.gz"),
                              QStringLiteral("share/doc/torvane/copyright"),
-                             QStringLiteral("share/icons/hicolor/scalable/apps/torvane.svg")};
+                             QStringLiteral("share/icons/hicolor/scalable/apps/torvane.svg"),
+                             QStringLiteral("share/man/man1/torvane-sim.1.gz"),
+                             QStringLiteral("share/man/man1/torvane-tool.1.gz"),
+                             QStringLiteral("share/man/man1/torvane.1.gz"),
+                             QStringLiteral("share/metainfo/org.example.torvane.metainfo.xml")};
 #ifdef TORVANE_OWFS_PLUGIN
     installed << QStringLiteral(TORVANE_PLUGIN_INSTALL_DIR "/torvane-owfs.so")
+              << QStringLiteral("share/doc/torvane-owfs/changelog.gz")
               << QStringLiteral("share/doc/torvane-owfs/copyright");
-    installed.sort();
 #endif
+    installed.sort();
     QCOMPARE(filesBelow(prefix), installed);
     const QString entry =
         QString::fromUtf8(testsupport::readFile(prefix + QStringLiteral("/share/applications/torvane.desktop")));
