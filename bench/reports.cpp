@@ -3,7 +3,7 @@
 // decodes both files.
 
 #include "BenchWindow.h"
-#include "reports/KeyHolderCsv.h"
+#include "site/KeyHolderCsv.h"
 #include "reports/Printing.h"
 #include "reportwindow/ReportsWindow.h"
 #include "store/DataFiles.h"
@@ -65,9 +65,9 @@ int main(int argc, char** argv) {
 
     QByteArray csv;
     const double exportMs = bench::bestMs(Runs, [&] {
-        reports::Site site;
+        site::Site site;
         (void)site.load(dir);
-        csv = reports::exportKeyHolders(site);
+        csv = site::exportKeyHolders(site);
     });
     std::printf(
         "  export of the key holders (%lld bytes)                                %8.2f ms   ratio %.2f (goal <= 3)\n",
@@ -83,12 +83,12 @@ int main(int argc, char** argv) {
         write(target + store::ReaderFileName, readers);
         write(target + store::KeyHolderFileName, QByteArray());
         importMs = std::min(importMs, bench::timeMs([&] {
-                                reports::Site site;
+                                site::Site site;
                                 (void)site.load(target);
-                                const reports::ImportPlan plan = reports::planImport(site, csv);
+                                const site::ImportPlan plan = site::planImport(site, csv);
                                 if (!plan.ok())
                                     std::printf("  refused: %s\n", qPrintable(plan.refusals.first()));
-                                if (plan.ok() && reports::applyImport(site, plan))
+                                if (plan.ok() && site::applyImport(site, plan))
                                     imported = int(plan.holders.size());
                             }));
     }
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         "  import of that file into an empty site (%d key holders)           %8.2f ms   ratio %.2f (goal <= 5)\n",
         imported, importMs, importMs / base);
     // Paper: the access matrix as PDF, the first 2,000 key holders and all of them, written once.
-    reports::Site paperSite;
+    site::Site paperSite;
     (void)paperSite.load(dir);
     QTemporaryDir tmp;
     for (const int holders : {2000, bench::Holders}) {

@@ -1,6 +1,6 @@
 #include "Command.h"
 #include "backup/Backup.h"
-#include "reports/KeyHolderCsv.h"
+#include "site/KeyHolderCsv.h"
 #include "reports/Printing.h"
 #include "reports/Tables.h"
 #include "store/RecordFile.h"
@@ -54,7 +54,7 @@ int fail(const Command& cmd, const QString& message, QTextStream& err) {
     return 1;
 }
 
-bool loadSite(const Command& cmd, const QString& dir, reports::Site& site, QTextStream& err) {
+bool loadSite(const Command& cmd, const QString& dir, site::Site& site, QTextStream& err) {
     const store::Status s = site.load(dir);
     if (!s)
         fail(cmd, s.message(), err);
@@ -82,12 +82,12 @@ int runExport(const QStringList& args, QTextStream& out, QTextStream& err) {
     int code = 0;
     if (!parse(cmd, args, {QStringLiteral("--matrix")}, {QStringLiteral("--out")}, 1, a, out, err, &code))
         return code;
-    reports::Site site;
+    site::Site site;
     if (!loadSite(cmd, a.positional.first(), site, err))
         return 1;
     const QByteArray bytes = a.flags.contains(QStringLiteral("--matrix"))
                                  ? reports::csvBytes(reports::matrixTable(site))
-                                 : reports::exportKeyHolders(site);
+                                 : site::exportKeyHolders(site);
     return writeOut(cmd, bytes, a.values.value(QStringLiteral("--out")), out, err);
 }
 
@@ -104,10 +104,10 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
     std::unique_ptr<store::InstanceLock> lock;
     if (!a.flags.contains(QStringLiteral("--dry-run")) && !(lock = lockForWriting(cmd, a.positional.first(), err)))
         return 1;
-    reports::Site site;
+    site::Site site;
     if (!loadSite(cmd, a.positional.first(), site, err))
         return 1;
-    const reports::ImportPlan plan = reports::planImport(site, csv);
+    const site::ImportPlan plan = site::planImport(site, csv);
     if (!plan.ok()) {
         for (const QString& why : plan.refusals)
             err << why << '\n';
@@ -119,7 +119,7 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     if (const store::Status s = backup::makeBackup(site.dataDir(), backup::Kind::Auto); !s)
         return fail(cmd, s.message() + QStringLiteral(" Er is niets ingelezen."), err);
-    if (const store::Status s = reports::applyImport(site, plan); !s)
+    if (const store::Status s = site::applyImport(site, plan); !s)
         return fail(cmd, s.message(), err);
     logChange(cmd, site.dataDir(), plan.logLine(site, QFileInfo(a.positional[1]).fileName()), err);
     out << QStringLiteral("Ingelezen: %1").arg(plan.summary()) << '\n';
@@ -151,7 +151,7 @@ int runReport(const QStringList& args, QTextStream& out, QTextStream& err) {
                                   .arg(reader ? QStringLiteral("--reader") : QStringLiteral("--holder")),
                               err);
     }
-    reports::Site site;
+    site::Site site;
     if (!loadSite(cmd, a.positional.first(), site, err))
         return 1;
     if (reader && (number < 1 || number > site.readerCount()))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/Site.h"
+#include "site/Site.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,6 +8,11 @@
 #include <functional>
 
 namespace reports {
+
+// The reports read a site through the site library's snapshot.
+using site::readerNumbers;
+using site::Site;
+using site::unpadded;
 
 // One overview as rows and columns whose cells are made when asked for, so the access matrix
 // of 10,000 key holders costs no text per cell until it is shown, printed or saved.
@@ -50,7 +55,5 @@ QString plainText(const Table& table);
 // The CSV file of a table (its CSV rows and columns).
 QByteArray csvBytes(const Table& table);
 
-// "1 3 17": the readers 1..readers (at most 128) whose bit is set, ascending.
-QString readerNumbers(const char* set, int readers);
 
 } // namespace reports

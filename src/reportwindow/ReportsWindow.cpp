@@ -3,7 +3,7 @@
 #include "access/SleutelFrm.h"
 #include "backupwindow/BackupWindows.h"
 #include "keyholders/PersoonFrm.h"
-#include "reports/KeyHolderCsv.h"
+#include "site/KeyHolderCsv.h"
 #include "reports/Printing.h"
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
@@ -194,7 +194,7 @@ reports::View ReportsWindow::view() const {
 
 void ReportsWindow::reload() {
     if (m_program.DataDir().isEmpty() || m_program.SubDir.trimmed().isEmpty())
-        m_site = reports::Site(); // no site chosen: nothing to show, nothing read from elsewhere
+        m_site = site::Site(); // no site chosen: nothing to show, nothing read from elsewhere
     else
         report(m_site.load(m_program.DataDir()));
     const int choice = m_keuze->currentIndex();
@@ -229,10 +229,10 @@ void ReportsWindow::fillChoice() {
     QStringList items;
     if (readers)
         for (int n = 1; n <= m_site.readerCount(); ++n)
-            items << QStringLiteral("%1  %2").arg(n).arg(reports::unpadded(m_site.reader(n).LezerNaam()));
+            items << QStringLiteral("%1  %2").arg(n).arg(site::unpadded(m_site.reader(n).LezerNaam()));
     if (holders)
         for (int k = 1; k <= m_site.holderCount(); ++k)
-            items << QStringLiteral("%1  %2").arg(k).arg(reports::unpadded(m_site.holder(k).Naam()));
+            items << QStringLiteral("%1  %2").arg(k).arg(site::unpadded(m_site.holder(k).Naam()));
     m_keuze->addItems(items);
 }
 
@@ -333,7 +333,7 @@ void ReportsWindow::exportcmd_Click() {
         chooseFile(QStringLiteral("Sleutelhouders exporteren"), m_site.name() + QStringLiteral(" sleutelhouders.csv"),
                    QStringLiteral("CSV (*.csv)"), true);
     if (!path.isEmpty())
-        report(store::RecordFile::replaceFile(path, reports::exportKeyHolders(m_site)));
+        report(store::RecordFile::replaceFile(path, site::exportKeyHolders(m_site)));
 }
 
 void ReportsWindow::importcmd_Click() {
@@ -357,7 +357,7 @@ void ReportsWindow::importcmd_Click() {
         return;
     }
     reload();
-    const reports::ImportPlan plan = reports::planImport(m_site, csv);
+    const site::ImportPlan plan = site::planImport(m_site, csv);
     if (!plan.ok()) {
         QStringList reasons = plan.refusals.mid(0, ReasonsShown);
         if (plan.refusals.size() > ReasonsShown)
@@ -377,7 +377,7 @@ void ReportsWindow::importcmd_Click() {
         report(s);
         return;
     }
-    const store::Status written = reports::applyImport(m_site, plan);
+    const store::Status written = site::applyImport(m_site, plan);
     if (written)
         m_program.logChange(plan.logLine(m_site, QFileInfo(path).fileName()));
     report(written, QStringLiteral("Ingelezen: ") + plan.summary());

@@ -2,7 +2,7 @@
 
 #include "program/Program.h"
 #include "program/WindowPlacement.h"
-#include "reports/Site.h"
+#include "site/Site.h"
 #include "reports/Tables.h"
 
 #include <QAbstractTableModel>
@@ -81,7 +81,7 @@ private:
 
     Program& m_program;
     WindowPlacement m_placement{m_program, QStringLiteral("overzichten")};
-    reports::Site m_site;
+    site::Site m_site;
     TableModel* m_model;
     QComboBox* m_weergave;
     QComboBox* m_keuze;

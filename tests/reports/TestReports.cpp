@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "backup/Logboek.h"
 #include "image/ImageBuilder.h"
-#include "reports/KeyHolderCsv.h"
+#include "site/KeyHolderCsv.h"
 #include "reports/Printing.h"
 #include "reports/Tables.h"
 #include "store/DataFiles.h"
@@ -72,8 +72,8 @@ QByteArray doors(int count = 3) {
     return out;
 }
 
-reports::Site loaded(const NamedSite& s) {
-    reports::Site site;
+site::Site loaded(const NamedSite& s) {
+    site::Site site;
     const Status st = site.load(s.dir());
     if (!st)
         qWarning() << st.message();
@@ -104,7 +104,7 @@ QStringList fieldsOf(const SleutelRecord& h) {
     QStringList texts{h.Geldig(),   h.Naam(),   h.Adres(),       h.Woonplaats(),
                       h.Telefoon(), h.Mobiel(), h.SleutelCode(), h.MatrixTekst()};
     for (QString& t : texts)
-        t = reports::unpadded(t);
+        t = site::unpadded(t);
     return texts + QStringList{QString::fromLatin1(h.Toegang1().toHex()), QString::fromLatin1(h.Toegang2().toHex())};
 }
 
@@ -144,7 +144,7 @@ void TestReports::readerViewEqualsBuilder() {
         holders << person(QStringLiteral("Nr %1").arg(i),
                           QStringLiteral("%1000000").arg(i, 4, 16, QChar(u'0')).toUpper(), {2});
     s.write(doors(), recordsOf(holders));
-    const reports::Site site = loaded(s);
+    const site::Site site = loaded(s);
     for (int n = 1; n <= 3; ++n) {
         const reports::Table t = reports::readerTable(site, n);
         const image::ImageBuild build = image::buildImage(s.dir(), n);
@@ -182,7 +182,7 @@ void TestReports::holderView() {
     NamedSite s;
     s.write(doors(), recordsOf({person(QStringLiteral("Anna"), QStringLiteral("1A2B3C4D5E"), {1, 3}, {2}),
                                 person(QStringLiteral("Eva"), QStringLiteral("5A5A5A5A5A"), {1}, {3}, false)}));
-    const reports::Site site = loaded(s);
+    const site::Site site = loaded(s);
     const reports::Table anna = reports::holderTable(site, 1);
     QCOMPARE(anna.csvRows, 3);
     QCOMPARE(reports::csvBytes(anna),
@@ -201,7 +201,7 @@ void TestReports::markedAndMatrix() {
     marked.setDatum(QStringLiteral("17-12-26"));
     readerBytes.replace(128, 128, marked.bytes());
     s.write(readerBytes, recordsOf({person(QStringLiteral("Anna"), QStringLiteral("1A2B3C4D5E"), {1, 3}, {3})}));
-    const reports::Site site = loaded(s);
+    const site::Site site = loaded(s);
     QCOMPARE(reports::csvBytes(reports::markedTable(site)),
              csvFile(QStringLiteral("lezer;naam;datum\r\n2;Deur 2;17-12-26\r\n")));
     QCOMPARE(reports::csvBytes(reports::matrixTable(site)),
@@ -215,7 +215,7 @@ void TestReports::exportColumns() {
     SleutelRecord h = person(QStringLiteral("Anna"), QStringLiteral("1A2B3C4D5E"), {3, 1, 40}, {2});
     h.setTelefoon(QStringLiteral("0301234567"));
     s.write(doors(3), recordsOf({h}));
-    QCOMPARE(csvText(reports::exportKeyHolders(loaded(s))),
+    QCOMPARE(csvText(site::exportKeyHolders(loaded(s))),
              QStringLiteral("nummer;geldig;naam;adres;woonplaats;telefoon;mobiel;sleutelcode;matrixtekst;toegang1;"
                             "toegang2\r\n1;1;Anna;;;0301234567;;1A2B3C4D5E;;1 3;2\r\n"));
 }
@@ -235,15 +235,15 @@ void TestReports::roundTrip() {
     SleutelRecord c = person(QStringLiteral("Geen sleutel"), QString(), {2}, {});
     holders << a << b << c;
     from.write(doors(), recordsOf(holders));
-    const QByteArray csv = reports::exportKeyHolders(loaded(from));
+    const QByteArray csv = site::exportKeyHolders(loaded(from));
 
     NamedSite to;
     to.write(doors(), QByteArray());
-    const reports::Site empty = loaded(to);
-    const reports::ImportPlan plan = reports::planImport(empty, csv);
+    const site::Site empty = loaded(to);
+    const site::ImportPlan plan = site::planImport(empty, csv);
     QVERIFY2(plan.ok(), qPrintable(plan.refusals.join(u'\n')));
-    QVERIFY(reports::applyImport(empty, plan).isOk());
-    const reports::Site back = loaded(to);
+    QVERIFY(site::applyImport(empty, plan).isOk());
+    const site::Site back = loaded(to);
     QCOMPARE(back.holderCount(), 3);
     for (int k = 1; k <= 3; ++k)
         QCOMPARE(fieldsOf(back.holder(k)), fieldsOf(holders[k - 1]));
@@ -254,7 +254,7 @@ void TestReports::roundTrip() {
     QByteArray cp1252;
     for (QChar ch : text)
         cp1252 += encodeText(QString(ch));
-    const reports::ImportPlan plan1252 = reports::planImport(loaded(ansi), cp1252);
+    const site::ImportPlan plan1252 = site::planImport(loaded(ansi), cp1252);
     QVERIFY2(plan1252.ok(), qPrintable(plan1252.refusals.join(u'\n')));
     QCOMPARE(fieldsOf(plan1252.holders[0]), fieldsOf(a));
 }
@@ -311,7 +311,7 @@ void TestReports::refusals() {
     s.write(doors(), recordsOf({person(QStringLiteral("Al"), QStringLiteral("AAAA000001"), {1})}));
     const QByteArray readersBefore = readFile(s.path(ReaderFileName)),
                      holdersBefore = readFile(s.path(KeyHolderFileName));
-    const reports::ImportPlan plan = reports::planImport(loaded(s), csvFile(csv));
+    const site::ImportPlan plan = site::planImport(loaded(s), csvFile(csv));
     QVERIFY(!plan.ok());
     QVERIFY2(plan.refusals.join(u'\n').contains(reason), qPrintable(plan.refusals.join(u'\n')));
     QVERIFY(plan.holders.isEmpty());
@@ -330,12 +330,12 @@ void TestReports::importAppendsAndMarks() {
                                        "Bo;1;bbbb000002;1;;77\r\n" // reader 1
                                        "Cor;0;CCCC000003;2;3;\r\n" // invalid: reader 3 only
                                        "Dea;;;4;;\r\n");           // no key: nothing
-    const reports::Site site = loaded(s);
-    const reports::ImportPlan plan = reports::planImport(site, csvFile(csv));
+    const site::Site site = loaded(s);
+    const site::ImportPlan plan = site::planImport(site, csvFile(csv));
     QVERIFY2(plan.ok(), qPrintable(plan.refusals.join(u'\n')));
     QCOMPARE(plan.marked, (QList<int>{1, 3}));
     QCOMPARE(plan.summary(), QStringLiteral("3 sleutelhouder(s), 2 lezer(s) gemarkeerd"));
-    QVERIFY(reports::applyImport(site, plan).isOk());
+    QVERIFY(site::applyImport(site, plan).isOk());
     const QByteArray holders = readFile(s.path(KeyHolderFileName));
     QCOMPARE(holders.size(), 4 * 512);
     QCOMPARE(holders.left(512), person(QStringLiteral("Al"), QStringLiteral("AAAA000001"), {1}).bytes());
@@ -362,22 +362,22 @@ void TestReports::importAppendsAndMarks() {
 void TestReports::importReusesLoneZeroRecord() {
     NamedSite s;
     s.write(doors(), QByteArray(512, '\0'));
-    const reports::Site site = loaded(s);
-    const reports::ImportPlan plan = reports::planImport(site, csvFile(QStringLiteral("naam\r\nAnna\r\nBram\r\n")));
+    const site::Site site = loaded(s);
+    const site::ImportPlan plan = site::planImport(site, csvFile(QStringLiteral("naam\r\nAnna\r\nBram\r\n")));
     QVERIFY(plan.ok());
-    QVERIFY(reports::applyImport(site, plan).isOk());
-    const reports::Site after = loaded(s);
+    QVERIFY(site::applyImport(site, plan).isOk());
+    const site::Site after = loaded(s);
     QCOMPARE(after.holderCount(), 2);
-    QCOMPARE(reports::unpadded(after.holder(1).Naam()), QStringLiteral("Anna"));
+    QCOMPARE(site::unpadded(after.holder(1).Naam()), QStringLiteral("Anna"));
 }
 
 // Record numbers are 16-bit: an import that would go past the last one is refused.
 void TestReports::importKeepsRecordNumbersInRange() {
     NamedSite s;
     s.write(doors(), QByteArray(qsizetype(MaxRecords - 1) * SleutelRecord::Length, '\0'));
-    const reports::Site site = loaded(s);
-    QVERIFY(reports::planImport(site, csvFile(QStringLiteral("naam\r\nAnna\r\n"))).ok());
-    const reports::ImportPlan plan = reports::planImport(site, csvFile(QStringLiteral("naam\r\nAnna\r\nBram\r\n")));
+    const site::Site site = loaded(s);
+    QVERIFY(site::planImport(site, csvFile(QStringLiteral("naam\r\nAnna\r\n"))).ok());
+    const site::ImportPlan plan = site::planImport(site, csvFile(QStringLiteral("naam\r\nAnna\r\nBram\r\n")));
     QVERIFY(!plan.ok());
     QVERIFY2(plan.refusals.join(u' ').contains(QStringLiteral("ten hoogste 32767")),
              qPrintable(plan.refusals.join(u' ')));
@@ -390,7 +390,7 @@ void TestReports::pdfHoldsSiteAndNames() {
         holders << person(QStringLiteral("Persoon %1").arg(i), QStringLiteral("%1000000").arg(i, 4, 10, QChar(u'0')),
                           {1, 40}, {2});
     s.write(doors(40), recordsOf(holders));
-    const reports::Site site = loaded(s);
+    const site::Site site = loaded(s);
     const QString readerPdf = s.path(QStringLiteral("lezer.pdf")), matrixPdf = s.path(QStringLiteral("matrix.pdf"));
     QVERIFY(reports::writePdf(reports::readerTable(site, 1), site.name(), QDate(2026, 12, 18), readerPdf).isOk());
     const QString text = pdfText(readerPdf);
@@ -461,7 +461,7 @@ void TestReports::pdfPagesAsCounted() {
         list << person(name.arg(i), withKey ? QStringLiteral("%1000000").arg(i, 4, 10, QChar(u'0')) : QString(),
                        {1, readers}, {2});
     s.write(doors(readers), recordsOf(list));
-    const reports::Site site = loaded(s);
+    const site::Site site = loaded(s);
     const reports::Table table = matrix ? reports::matrixTable(site) : reports::readerTable(site, 1);
     const QString path = s.path(QStringLiteral("overzicht.pdf"));
     QVERIFY(reports::writePdf(table, siteName, QDate(2026, 12, 18), path).isOk());

@@ -8,7 +8,7 @@
 #include <QString>
 #include <vector>
 
-namespace reports {
+namespace site {
 
 // Both record files of a site, read once for a report, an export or an import.
 class Site {
@@ -45,7 +45,10 @@ private:
     mutable bool m_keysSelected = false;
 };
 
+// "1 3 17": the readers 1..readers (at most 128) whose bit is set, ascending.
+QString readerNumbers(const char* set, int readers);
+
 // A text field without its padding (trailing blanks and zero bytes).
 QString unpadded(QString text);
 
-} // namespace reports
+} // namespace site

@@ -1,11 +1,15 @@
-#include "reports/Site.h"
+#include "site/Site.h"
 
 #include "store/DataFiles.h"
 
+#include "store/AccessBits.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <bit>
 
-namespace reports {
+namespace site {
 
 QString unpadded(QString text) {
     qsizetype n = text.size();
@@ -70,4 +74,25 @@ const std::vector<image::ReaderKeys>& Site::keyLists() const {
     return m_keys;
 }
 
-} // namespace reports
+QString readerNumbers(const char* set, int readers) {
+    // Written into one buffer: 128 numbers of at most three digits and their blanks.
+    char16_t buffer[store::MaxAccessReaders * 4];
+    qsizetype at = 0;
+    const int last = std::min(readers, store::MaxAccessReaders);
+    for (int byte = 0; byte * 8 < last; ++byte)
+        for (unsigned bits = quint8(set[byte]); bits; bits &= bits - 1) {
+            const int n = byte * 8 + std::countr_zero(bits) + 1;
+            if (n > last)
+                break;
+            if (at > 0)
+                buffer[at++] = u' ';
+            if (n >= 100)
+                buffer[at++] = char16_t(u'0' + n / 100);
+            if (n >= 10)
+                buffer[at++] = char16_t(u'0' + n / 10 % 10);
+            buffer[at++] = char16_t(u'0' + n % 10);
+        }
+    return QString(reinterpret_cast<const QChar*>(buffer), at);
+}
+
+} // namespace site

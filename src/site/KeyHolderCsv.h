@@ -1,13 +1,13 @@
 #pragma once
 
 #include "backup/Logboek.h"
-#include "reports/Site.h"
+#include "site/Site.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
 
-namespace reports {
+namespace site {
 
 // The columns of a key-holder CSV file, in the order export writes them.
 const QStringList& keyHolderColumns();
@@ -38,4 +38,4 @@ ImportPlan planImport(const Site& site, const QByteArray& csv);
 // then changes neither file.
 store::Status applyImport(const Site& site, const ImportPlan& plan);
 
-} // namespace reports
+} // namespace site

@@ -1,6 +1,5 @@
-#include "reports/KeyHolderCsv.h"
+#include "site/KeyHolderCsv.h"
 
-#include "reports/Tables.h"
 #include "store/AccessBits.h"
 #include "store/Csv.h"
 #include "store/DataFiles.h"
@@ -11,7 +10,7 @@
 #include <QHash>
 #include <bit>
 
-namespace reports {
+namespace site {
 
 namespace {
 
@@ -298,4 +297,4 @@ store::Status applyImport(const Site& site, const ImportPlan& plan) {
     return store::replaceFiles(changes);
 }
 
-} // namespace reports
+} // namespace site
