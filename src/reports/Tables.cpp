@@ -170,6 +170,20 @@ Table matrixTable(const Site& site) {
     return t;
 }
 
+Table viewTable(const Site& site, View view, int choice) {
+    switch (view) {
+    case View::Reader:
+        return choice > 0 ? readerTable(site, choice) : Table();
+    case View::Holder:
+        return choice > 0 ? holderTable(site, choice) : Table();
+    case View::Marked:
+        return markedTable(site);
+    case View::Matrix:
+        break;
+    }
+    return matrixTable(site);
+}
+
 QString plainText(const Table& table) {
     const int cols = table.columnCount();
     std::vector<qsizetype> width(size_t(cols), 0);
@@ -212,6 +226,5 @@ QByteArray csvBytes(const Table& table) {
     }
     return store::csv::bom() + text.toUtf8();
 }
-
 
 } // namespace reports

@@ -1,10 +1,11 @@
 #include "ReportsWindow.h"
 
+#include "PageRun.h"
 #include "access/SleutelFrm.h"
 #include "backupwindow/BackupWindows.h"
 #include "keyholders/PersoonFrm.h"
-#include "site/KeyHolderCsv.h"
 #include "reports/Printing.h"
+#include "site/KeyHolderCsv.h"
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -16,7 +17,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -34,14 +34,6 @@ namespace {
 QPointer<ReportsWindow> s_current;
 
 const QString Caption = QStringLiteral("Overzichten");
-// The wait cursor while paper or a PDF is made.
-struct BusyCursor {
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 // Sheets of paper a printer gets without asking first. A PDF of any length takes seconds and no
 // paper, so it never asks.
 constexpr int LongPrint = 50;
@@ -237,28 +229,7 @@ void ReportsWindow::fillChoice() {
 }
 
 void ReportsWindow::refreshView() {
-    const int choice = m_keuze->currentIndex() + 1;
-    reports::Table table;
-    switch (view()) {
-    case reports::View::Reader:
-        table = choice > 0 ? reports::readerTable(m_site, choice) : reports::Table();
-        break;
-    case reports::View::Holder:
-        table = choice > 0 ? reports::holderTable(m_site, choice) : reports::Table();
-        break;
-    case reports::View::Marked:
-        table = reports::markedTable(m_site);
-        break;
-    case reports::View::Matrix:
-        table = reports::matrixTable(m_site);
-        break;
-    }
-    if (m_site.dataDir().isEmpty())
-        table.notes =
-            QStringList{QStringLiteral("Er is geen locatie gekozen (knop \"Locaties\" in het hoofdvenster).")};
-    else if (!table.cell)
-        table.notes << (view() == reports::View::Reader ? QStringLiteral("Deze locatie heeft geen lezers.")
-                                                        : QStringLiteral("Deze locatie heeft geen sleutelhouders."));
+    reports::Table table = tableOf(m_site);
     m_notities->setText(table.notes.join(u'\n'));
     m_model->setTable(std::move(table));
     // Narrow columns for the matrix's "1" and "2"; no fitting to contents on a large table.
@@ -301,8 +272,18 @@ void ReportsWindow::afdrukcmd_Click() {
     printer.setDocName(m_model->table().title);
     if (!choosePrinter(printer))
         return;
-    const BusyCursor busy;
-    reports::printTable(m_model->table(), m_site.name(), QDate::currentDate(), printer);
+    const Paper paper = paperOfView();
+    drawPagesInBackground(this, QStringLiteral("Afdrukken"), [&](const reports::PageCheck& goOn) {
+        // A cancel stops the print job, rather than printing the pages drawn so far.
+        const bool whole = reports::printTable(paper.table, paper.site->name(), QDate::currentDate(), printer,
+                                               [&](int page, int pages) {
+                                                   if (goOn(page, pages))
+                                                       return true;
+                                                   printer.abort();
+                                                   return false;
+                                               });
+        (void)whole;
+    });
 }
 
 void ReportsWindow::pdfcmd_Click() {
@@ -310,8 +291,35 @@ void ReportsWindow::pdfcmd_Click() {
                                     QStringLiteral("PDF (*.pdf)"), true);
     if (path.isEmpty())
         return;
-    const BusyCursor busy;
-    report(reports::writePdf(m_model->table(), m_site.name(), QDate::currentDate(), path));
+    const Paper paper = paperOfView();
+    store::Status written = store::Status::ok();
+    const bool whole =
+        drawPagesInBackground(this, QStringLiteral("Opslaan als PDF"), [&](const reports::PageCheck& goOn) {
+            written = reports::writePdf(paper.table, paper.site->name(), QDate::currentDate(), path, goOn);
+        });
+    if (whole)
+        report(written);
+}
+
+// The view's table of `site`, with a note when there is nothing to show.
+reports::Table ReportsWindow::tableOf(const site::Site& site) const {
+    reports::Table table = reports::viewTable(site, view(), m_keuze->currentIndex() + 1);
+    if (site.dataDir().isEmpty())
+        table.notes =
+            QStringList{QStringLiteral("Er is geen locatie gekozen (knop \"Locaties\" in het hoofdvenster).")};
+    else if (!table.cell)
+        table.notes << (view() == reports::View::Reader ? QStringLiteral("Deze locatie heeft geen lezers.")
+                                                        : QStringLiteral("Deze locatie heeft geen sleutelhouders."));
+    return table;
+}
+
+// The view's table over a copy of the site of its own, which a reload while the pages are drawn
+// leaves alone.
+ReportsWindow::Paper ReportsWindow::paperOfView() const {
+    Paper paper;
+    paper.site = std::make_shared<const site::Site>(m_site);
+    paper.table = tableOf(*paper.site);
+    return paper;
 }
 
 bool ReportsWindow::saveBytes(const QString& caption, const QString& extension, const QString& filter,

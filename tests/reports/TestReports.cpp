@@ -58,6 +58,17 @@ QString pdfText(const QString& path) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+int pdfPages(const QString& path) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    info.waitForFinished(30000);
+    return QString::fromUtf8(info.readAllStandardOutput())
+        .section(QStringLiteral("Pages:"), 1)
+        .simplified()
+        .section(u' ', 0, 0)
+        .toInt();
+}
+
 namespace {
 
 // Three readers named after their doors.
@@ -80,16 +91,6 @@ site::Site loaded(const NamedSite& s) {
     return site;
 }
 
-int pdfPages(const QString& path) {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {path});
-    info.waitForFinished(30000);
-    return QString::fromUtf8(info.readAllStandardOutput())
-        .section(QStringLiteral("Pages:"), 1)
-        .simplified()
-        .section(u' ', 0, 0)
-        .toInt();
-}
 
 QString csvText(const QByteArray& bytes) {
     return QString::fromUtf8(bytes.mid(3)); // without the BOM

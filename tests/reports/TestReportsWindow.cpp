@@ -12,8 +12,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 using namespace store;
@@ -59,6 +62,8 @@ private slots:
     void views();
     void csvAndPdf();
     void print();
+    void pdfDrawnAside();
+    void pdfCancelledLeavesNoFile();
     void importAfterConfirmation();
     void importRefusedWithReasons();
     void importRefusedWhileMatrixOpen();
@@ -147,6 +152,93 @@ void TestReportsWindow::print() {
     const QString text = pdfText(target);
     QVERIFY2(text.contains(QStringLiteral("Toegangsmatrix")) && text.contains(QStringLiteral("2 = Serverruimte")),
              qPrintable(text));
+    w->close();
+}
+
+namespace {
+
+// Makes the site's matrix many pages long: 128 readers, `holders` key holders with access to all.
+void makeLarge(Fixture& f, int holders) {
+    QByteArray readers;
+    for (int n = 1; n <= 128; ++n) {
+        AutonoomRecord r = defaultReader(QDate(2026, 1, 2));
+        r.setLezerNaam(QStringLiteral("Deur %1").arg(n));
+        readers += r.bytes();
+    }
+    writeFile(f.dir() + ReaderFileName, readers);
+    QList<int> all;
+    for (int n = 1; n <= 128; ++n)
+        all << n;
+    QList<SleutelRecord> people;
+    for (int k = 1; k <= holders; ++k)
+        people << person(QStringLiteral("Houder %1").arg(k), QStringLiteral("%1").arg(k, 10, 16, QChar(u'0')), all);
+    writeFile(f.dir() + KeyHolderFileName, recordsOf(people));
+}
+
+// While a button's work runs, what the progress dialog says, seen from the window's own event
+// loop; `cancelAt` presses "Annuleren" once that many pages are drawn (0: never).
+struct ProgressWatch {
+    QStringList labels;
+    bool cancelled = false;
+    QTimer timer;
+    explicit ProgressWatch(int cancelAt) {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this, cancelAt] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QProgressDialog*>(top);
+                if (!dialog || dialog->objectName() != QStringLiteral("bladzijden") || !dialog->isVisible())
+                    continue;
+                if (labels.isEmpty() || labels.last() != dialog->labelText())
+                    labels << dialog->labelText();
+                auto* cancel = dialog->findChild<QPushButton*>();
+                if (cancelAt > 0 && dialog->value() >= cancelAt && cancel &&
+                    cancel->text() == QStringLiteral("Annuleren")) {
+                    cancelled = true;
+                    cancel->click();
+                }
+            }
+        });
+        timer.start();
+    }
+};
+
+} // namespace
+
+// The PDF is drawn on a worker thread: the window's event loop runs on and the dialog counts the pages.
+void TestReportsWindow::pdfDrawnAside() {
+    Fixture f;
+    makeLarge(f, 400);
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    w->showView(reports::View::Matrix);
+    const QString target = f.fx.app() + QStringLiteral("matrix.pdf");
+    w->chooseFile = [&](const QString&, const QString&, const QString&, bool) { return target; };
+    ProgressWatch watch(0);
+    w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click();
+    const int pages = reports::pageCount(w->table(), QStringLiteral("Kantoor Zuid"));
+    QCOMPARE(pdfPages(target), pages);
+    const QStringList counted =
+        watch.labels.filter(QRegularExpression(QStringLiteral("^Bladzijde \\d+ van %1$").arg(pages)));
+    QVERIFY2(!counted.isEmpty(), qPrintable(watch.labels.join(u'|')));
+    QVERIFY(f.fx.messages.shown().isEmpty());
+    w->close();
+}
+
+// "Annuleren" stops the PDF: the file that was there stays as it was, and nothing is left beside it.
+void TestReportsWindow::pdfCancelledLeavesNoFile() {
+    Fixture f;
+    makeLarge(f, 3000);
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    w->showView(reports::View::Matrix);
+    const QString folder = f.fx.app() + QStringLiteral("uit/");
+    const QString target = folder + QStringLiteral("matrix.pdf");
+    writeFile(target, "de vorige");
+    w->chooseFile = [&](const QString&, const QString&, const QString&, bool) { return target; };
+    ProgressWatch watch(3);
+    w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click();
+    QVERIFY2(watch.cancelled, qPrintable(watch.labels.join(u'|')));
+    QCOMPARE(readFile(target), QByteArray("de vorige"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("matrix.pdf")});
+    QVERIFY(f.fx.messages.shown().isEmpty());
     w->close();
 }
 
