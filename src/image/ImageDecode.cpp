@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cctype>
 
 namespace image {
 namespace {
@@ -103,6 +105,19 @@ bool pageLines(const QByteArray& content, QByteArray& bytes, QString& why) {
     return true;
 }
 
+// OWFS's hex dump of a key's memory ("owread --hex"): one line of 1024 hexadecimal digits, no blanks.
+bool hexDumpLine(QByteArray line, QByteArray& bytes) {
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (line.size() != 2 * ImageSize ||
+        !std::all_of(line.cbegin(), line.cend(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+        return false;
+    bytes = QByteArray::fromHex(line);
+    return true;
+}
+
 // The 512 pairs of an image file; undefined pairs give 0x00 and are listed.
 DecodedImage imageFile(const QByteArray& chars) {
     QByteArray bytes(ImageSize, '\0');
@@ -175,7 +190,16 @@ DecodedImage decodeImage(const QByteArray& bytes, DecodedImage::Source source) {
     return d;
 }
 
-Status decodeImageData(const QByteArray& content, DecodedImage& image) {
+Status decodeImageData(const QByteArray& content, DecodedImage& image, bool asMemory) {
+    // An image file's byte 511 is "AA", a key's the CRC-8: a dump with the right CRC-8 is a key's.
+    if (QByteArray memory; hexDumpLine(content, memory) &&
+                           (asMemory || quint8(memory[ImageSize - 1]) == onewire::crc8(memory.left(ImageSize - 1)))) {
+        image = decodeImage(memory, DecodedImage::Source::KeyMemory);
+        return Status::ok();
+    }
+    if (asMemory && content.size() != ImageSize && !content.left(store::HexRecord::Length).contains('\n'))
+        return Status::fail(QStringLiteral("geen sleutelinhoud: verwacht 512 bytes, 16 regels van 64 of één regel van "
+                                           "1024 hexadecimale cijfers"));
     if (content.size() == ImageSize) {
         image = decodeImage(content, DecodedImage::Source::KeyMemory);
         return Status::ok();
@@ -198,7 +222,7 @@ Status decodeImageData(const QByteArray& content, DecodedImage& image) {
     return Status::ok();
 }
 
-Status decodeImageFile(const QString& path, DecodedImage& image) {
+Status decodeImageFile(const QString& path, DecodedImage& image, bool asMemory) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Status::fail(QStringLiteral("%1 kan niet worden gelezen: %2").arg(path, file.errorString()));
@@ -206,7 +230,7 @@ Status decodeImageFile(const QString& path, DecodedImage& image) {
     const QByteArray content = file.read(64 * 1024);
     if (file.error() != QFileDevice::NoError)
         return Status::fail(QStringLiteral("%1 kan niet worden gelezen: %2").arg(path, file.errorString()));
-    return decodeImageData(content, image);
+    return decodeImageData(content, image, asMemory);
 }
 
 QStringList describeImage(const DecodedImage& d) {
