@@ -72,6 +72,8 @@ Table readerTable(const Site& site, int n) {
                                   "geprogrammeerd. De lijsten stoppen voor deze sleutelhouder.")
                        .arg(keys.badHolder);
     const int listed = keys.count();
+    if (listed == 0)
+        t.notes << QStringLiteral("Geen sleutelhouders met toegang tot deze lezer.");
     t.rowCount = listed + int(keys.withoutKey.size());
     t.csvRows = std::min(listed, image::MaxImageKeys);
     t.cell = [&site, &keys, listed](int row, int col) -> QString {
@@ -126,6 +128,8 @@ Table holderTable(const Site& site, int k) {
     }
     t.csvRows = int(reaching[0].size() + reaching[1].size());
     setRows(t, reaching[0] + reaching[1] + others);
+    if (t.rowCount == 0)
+        t.notes << QStringLiteral("Geen lezers waartoe deze sleutelhouder toegang heeft.");
     return t;
 }
 
@@ -140,6 +144,8 @@ Table markedTable(const Site& site) {
             rows << QStringList{QString::number(n), unpadded(r.LezerNaam()), unpadded(r.Datum())};
     }
     setRows(t, rows);
+    if (t.rowCount == 0)
+        t.notes << QStringLiteral("Geen lezers gemarkeerd voor programmeren.");
     return t;
 }
 
@@ -155,6 +161,8 @@ Table matrixTable(const Site& site) {
     t.fixedColumns = 2;
     t.rowCount = site.holderCount();
     t.notes << QStringLiteral("1: eerste lijst, 2: tweede lijst");
+    if (t.rowCount == 0)
+        t.notes << QStringLiteral("Geen sleutelhouders op deze locatie.");
     static const QString one = QStringLiteral("1"), two = QStringLiteral("2");
     t.cell = [&site](int row, int col) -> QString {
         if (col == 0)

@@ -24,6 +24,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -77,6 +78,9 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    const int reader = section - m_table.fixedColumns;
+    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && m_table.fixedColumns > 0 && reader >= 0)
+        return m_table.legend.value(reader);
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)
@@ -230,18 +234,30 @@ void ReportsWindow::fillChoice() {
 
 void ReportsWindow::refreshView() {
     reports::Table table = tableOf(m_site);
-    m_notities->setText(table.notes.join(u'\n'));
+    QStringList notes = table.notes;
+    // On screen the matrix's reader columns are numbers; their names go above, whole.
+    if (!table.legend.isEmpty())
+        notes << QStringLiteral("Lezers: ") + table.legend.join(QStringLiteral(", "));
+    m_notities->setText(notes.join(u'\n'));
     m_model->setTable(std::move(table));
     // Narrow columns for the matrix's "1" and "2"; no fitting to contents on a large table.
     const bool matrix = view() == reports::View::Matrix;
-    m_tabel->horizontalHeader()->setStretchLastSection(!matrix);
-    m_tabel->horizontalHeader()->setDefaultSectionSize(matrix ? 32 : 120);
+    QHeaderView* header = m_tabel->horizontalHeader();
+    header->setStretchLastSection(!matrix);
+    header->setDefaultSectionSize(matrix ? 32 : 120);
     if (matrix)
         m_tabel->setColumnWidth(1, 200);
-    const bool rows = m_model->table().rowCount > 0 || view() == reports::View::Marked;
-    m_afdrukcmd->setEnabled(rows);
-    m_pdfcmd->setEnabled(rows);
-    m_csvcmd->setEnabled(rows);
+    // Every column at least as wide as its title.
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        header->resizeSection(c,
+                              std::max(header->sectionSize(c),
+                                       header->fontMetrics().horizontalAdvance(m_model->table().header[c]) + margins));
+    // An empty report can go out too: it says in words that it is empty.
+    const bool report = bool(m_model->table().cell);
+    m_afdrukcmd->setEnabled(report);
+    m_pdfcmd->setEnabled(report);
+    m_csvcmd->setEnabled(report);
     m_exportcmd->setEnabled(!m_site.dataDir().isEmpty());
     m_importcmd->setEnabled(!m_site.dataDir().isEmpty());
 }

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -60,6 +61,7 @@ class TestReportsWindow : public QObject {
     Q_OBJECT
 private slots:
     void views();
+    void titlesAndReaderNamesWhole();
     void csvAndPdf();
     void print();
     void pdfDrawnAside();
@@ -106,6 +108,32 @@ void TestReportsWindow::views() {
     w->reload();
     QCOMPARE(tabel->model()->rowCount(), 1);
     QCOMPARE(cellText(tabel, 0, 1), QStringLiteral("Serverruimte"));
+    w->close();
+}
+
+// Every column as wide as its title; the matrix names its readers above the table and in the
+// tooltip of their columns; an empty view says so above its header row.
+void TestReportsWindow::titlesAndReaderNamesWhole() {
+    Fixture f;
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    auto* tabel = w->findChild<QTableView*>(QStringLiteral("tabel"));
+    auto* notities = w->findChild<QLabel*>(QStringLiteral("notities"));
+    for (const reports::View view : {reports::View::Matrix, reports::View::Reader}) {
+        w->showView(view, 1);
+        for (int c = 0; c < tabel->model()->columnCount(); ++c) {
+            const QString title = tabel->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(tabel->columnWidth(c) > tabel->horizontalHeader()->fontMetrics().horizontalAdvance(title),
+                     qPrintable(title));
+        }
+    }
+    w->showView(reports::View::Matrix);
+    QVERIFY2(notities->text().contains(QStringLiteral("Lezers: 1 = Voordeur, 2 = Serverruimte")),
+             qPrintable(notities->text()));
+    QCOMPARE(tabel->model()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QStringLiteral("2 = Serverruimte"));
+    w->showView(reports::View::Marked);
+    QVERIFY(notities->text().contains(QStringLiteral("Geen lezers gemarkeerd voor programmeren.")));
+    QVERIFY(w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->isEnabled());
     w->close();
 }
 
