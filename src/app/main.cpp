@@ -98,7 +98,10 @@ int main(int argc, char* argv[]) {
     if (const QString notice = installedDataNotice(places); !notice.isEmpty())
         messages.report(nullptr, title, notice, ui::MessageService::Icon::Information);
     // "bestanden" first, so the lock lies where every later start looks for it.
-    QDir().mkpath(appDir);
+    if (const store::Status s = makeAppFolder(appDir); !s) {
+        messages.report(nullptr, title, s.message(), ui::MessageService::Icon::Stop);
+        return 1;
+    }
     const bool baseIsNew = store::baseFolderName(appDir).isEmpty() && QDir(appDir).mkdir(QStringLiteral("bestanden"));
     store::InstanceLock lock(store::lockFolder(appDir));
     if (const store::Status s = lock.lock(); !s) {

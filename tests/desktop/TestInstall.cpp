@@ -60,6 +60,7 @@ private slots:
     void installedFolderRule();
     void lockFolder();
     void homeWithoutParentRefused();
+    void homeThatCannotBeMadeNamed();
     void startFinishesInterruptedChange();
     void installedProgram_data();
     void installedProgram();
@@ -199,6 +200,36 @@ void TestInstall::homeWithoutParentRefused() {
     const QString err = QString::fromUtf8(torvane.readAllStandardError());
     QVERIFY2(err.contains(QStringLiteral("bestaat niet")), qPrintable(err));
     QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("typo"))));
+}
+
+// A --home that names a file, or lies in a folder that cannot be written: the message names it,
+// and says nothing of a lock.
+void TestInstall::homeThatCannotBeMadeNamed() {
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("eenbestand"));
+    testsupport::writeFile(file, "x");
+    QVERIFY(checkHome(file));
+    const store::Status made = makeAppFolder(file);
+    QVERIFY(!made);
+    QVERIFY2(made.message().contains(QStringLiteral("eenbestand")), qPrintable(made.message()));
+    QProcess torvane;
+    torvane.setProcessEnvironment(startEnvironment(tmp.path()));
+    torvane.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/src/app/torvane"),
+                  {QStringLiteral("--quit-after-start"), QStringLiteral("--home"), file});
+    QVERIFY(torvane.waitForFinished(30000));
+    QCOMPARE(torvane.exitCode(), 1);
+    const QString err = QString::fromUtf8(torvane.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("eenbestand")) && !err.contains(QStringLiteral("vergrendel")),
+             qPrintable(err));
+
+    const QString parent = tmp.filePath(QStringLiteral("alleenlezen"));
+    QVERIFY(QDir().mkpath(parent));
+    FolderLock lock(parent);
+    if (!lock.locked())
+        QSKIP("this file system cannot make a folder read-only");
+    const store::Status below = makeAppFolder(parent + QStringLiteral("/torvane"));
+    QVERIFY2(!below && below.message().contains(QStringLiteral("kan niet worden aangemaakt")),
+             qPrintable(below.message()));
 }
 
 // A reader deletion cut off between its two renames: the next start renames the rest, says so,
