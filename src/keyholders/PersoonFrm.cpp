@@ -7,6 +7,7 @@
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/RecordFile.h"
+#include "ui/DefaultButton.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/TextField.h"
@@ -157,6 +158,7 @@ PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
     m_Newcmd = button("Newcmd", NewCaption, 1560);
     m_Applycmd = button("Applycmd", QStringLiteral("O.K."), 3000);
     m_romcmd = button("romcmd", QStringLiteral("Vervang Sleutel"), 4440);
+    ui::makeDefaultButton(m_Applycmd);
     // No length limit: "O.K." says what is wrong with a code of another length.
     m_Romtxt = textBox("Romtxt", 120, 3720, 1455, 32767);
 

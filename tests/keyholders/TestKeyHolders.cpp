@@ -182,6 +182,7 @@ private slots:
     void opening();
     void recordNumberLabel();
     void okStoresTheSevenFields();
+    void enterPressesOk();
     void okOnZeroRecord();
     void okKeyCode_data();
     void okKeyCode();
@@ -323,6 +324,21 @@ void TestKeyHolders::recordNumberLabel() {
     QCOMPARE(box(e, "wptxt")->text(), QStringLiteral("Plaats 7"));
     QCOMPARE(box(e, "teltxt")->text(), QStringLiteral("0123-7"));
     QCOMPARE(box(e, "mobtxt")->text(), QStringLiteral("06-7"));
+}
+
+// "O.K." is the editor's default button: Enter in a text box presses it.
+void TestKeyHolders::enterPressesOk() {
+    Editor f;
+    f.readers(2);
+    f.holders({{QStringLiteral("een"), QStringLiteral("1111111111")}});
+    PersoonFrm* e = f.openRecord(1);
+    QVERIFY(button(e, "Applycmd")->isDefault());
+    e->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e));
+    box(e, "naamtxt")->setFocus();
+    box(e, "naamtxt")->setText(QStringLiteral("Anders"));
+    QTest::keyClick(box(e, "naamtxt"), Qt::Key_Return);
+    QCOMPARE(f.holderInFile(1).Naam().trimmed(), QStringLiteral("Anders"));
 }
 
 void TestKeyHolders::okStoresTheSevenFields() {
