@@ -51,7 +51,7 @@ Options parseOptions(const QApplication& app) {
 class PrintedMessages : public ui::MessageService {
 public:
     bool any = false;
-    Button askYesNo(QWidget*, const QString& title, const QString& text) override {
+    Button askYesNo(QWidget*, const QString& title, const QString& text, Icon, Button) override {
         print(title, text);
         return Button::No;
     }

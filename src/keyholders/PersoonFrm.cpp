@@ -357,8 +357,9 @@ bool PersoonFrm::hasUnsavedChanges() const {
 bool PersoonFrm::offerToSave() {
     if (!hasUnsavedChanges())
         return true;
-    if (ask(windowTitle().trimmed(), QStringLiteral("Wijzigingen van nr %1 opslaan?").arg(CurrentRecord)) ==
-        ui::MessageService::Button::Yes)
+    // Not a warning: Enter keeps what was typed.
+    if (ask(windowTitle().trimmed(), QStringLiteral("Wijzigingen van nr %1 opslaan?").arg(CurrentRecord),
+            ui::MessageService::Icon::Question, ui::MessageService::Button::Yes) == ui::MessageService::Button::Yes)
         return !m_closed && record_save() && !m_closed;
     return !m_closed;
 }
@@ -691,9 +692,10 @@ store::Status PersoonFrm::transferHolder(int n, bool write) {
 
 // ---- message boxes; the event loop runs while one is open
 
-ui::MessageService::Button PersoonFrm::ask(const QString& title, const QString& text) {
+ui::MessageService::Button PersoonFrm::ask(const QString& title, const QString& text, ui::MessageService::Icon icon,
+                                           ui::MessageService::Button defaultButton) {
     Nested nested(*this);
-    return m_program.messages().askYesNo(this, title, text);
+    return m_program.messages().askYesNo(this, title, text, icon, defaultButton);
 }
 
 void PersoonFrm::message(const QString& title, const QString& text, ui::MessageService::Icon icon) {

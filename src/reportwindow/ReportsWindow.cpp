@@ -277,8 +277,8 @@ bool ReportsWindow::longPrintConfirmed() {
         return true;
     return m_program.messages().askYesNo(
                this, QStringLiteral("Afdrukken"),
-               QStringLiteral("Dit overzicht beslaat %1 bladzijden (A4). Toch afdrukken?").arg(pages)) ==
-           ui::MessageService::Button::Yes;
+               QStringLiteral("Dit overzicht beslaat %1 bladzijden (A4). Toch afdrukken?").arg(pages),
+               ui::MessageService::Icon::Question) == ui::MessageService::Button::Yes;
 }
 
 void ReportsWindow::afdrukcmd_Click() {
@@ -395,7 +395,8 @@ void ReportsWindow::importcmd_Click() {
                                  .arg(plan.holders.size())
                                  .arg(m_site.name())
                                  .arg(plan.marked.size());
-    if (m_program.messages().askYesNo(this, title, question) != ui::MessageService::Button::Yes)
+    if (m_program.messages().askYesNo(this, title, question, ui::MessageService::Icon::Question) !=
+        ui::MessageService::Button::Yes)
         return;
     if (const store::Status s = m_program.automaticBackup(); !s) {
         report(s);

@@ -5,9 +5,28 @@
 
 namespace ui {
 
-MessageService::Button WidgetMessageService::askYesNo(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::No);
+namespace {
+
+QMessageBox::Icon boxIcon(MessageService::Icon icon) {
+    switch (icon) {
+    case MessageService::Icon::Stop:
+        return QMessageBox::Critical;
+    case MessageService::Icon::Exclamation:
+        return QMessageBox::Warning;
+    case MessageService::Icon::Information:
+        return QMessageBox::Information;
+    case MessageService::Icon::Question:
+        break;
+    }
+    return QMessageBox::Question;
+}
+
+} // namespace
+
+MessageService::Button WidgetMessageService::askYesNo(QWidget* parent, const QString& title, const QString& text,
+                                                      Icon icon, Button defaultButton) {
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(defaultButton == Button::Yes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Nee"));
@@ -16,19 +35,17 @@ MessageService::Button WidgetMessageService::askYesNo(QWidget* parent, const QSt
 
 MessageService::Button WidgetMessageService::report(QWidget* parent, const QString& title, const QString& text,
                                                     Icon icon) {
-    const auto qicon = icon == Icon::Stop          ? QMessageBox::Critical
-                       : icon == Icon::Exclamation ? QMessageBox::Warning
-                                                   : QMessageBox::Information;
-    QMessageBox box(qicon, title, text, QMessageBox::Ok, parent);
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
     box.exec();
     return Button::Ok;
 }
 
-MessageService::Button ScriptedMessageService::askYesNo(QWidget*, const QString& title, const QString& text) {
-    m_shown.append({title, text, Icon::Stop, true});
+MessageService::Button ScriptedMessageService::askYesNo(QWidget*, const QString& title, const QString& text, Icon icon,
+                                                        Button defaultButton) {
+    m_shown.append({title, text, icon, true, defaultButton});
     if (whileShown)
         whileShown(m_shown.last());
-    return m_answers.isEmpty() ? Button::No : m_answers.takeFirst();
+    return m_answers.isEmpty() ? defaultButton : m_answers.takeFirst();
 }
 
 MessageService::Button ScriptedMessageService::report(QWidget*, const QString& title, const QString& text, Icon icon) {

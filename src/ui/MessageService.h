@@ -11,13 +11,14 @@ namespace ui {
 // Message boxes, behind a seam so tests can answer them.
 class MessageService {
 public:
-    enum class Icon { Stop, Exclamation, Information };
+    enum class Icon { Stop, Exclamation, Information, Question };
     enum class Button { Ok, Yes, No };
 
     virtual ~MessageService() = default;
 
-    // Yes and No, No the default, stop icon.
-    virtual Button askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Yes and No: a warning (a deletion) with the stop icon and No the default, unless told otherwise.
+    virtual Button askYesNo(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::Stop,
+                            Button defaultButton = Button::No) = 0;
     // OK only.
     virtual Button report(QWidget* parent, const QString& title, const QString& text, Icon icon) = 0;
 };
@@ -25,7 +26,8 @@ public:
 // Real message boxes.
 class WidgetMessageService : public MessageService {
 public:
-    Button askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    Button askYesNo(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::Stop,
+                    Button defaultButton = Button::No) override;
     Button report(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
 };
 
@@ -37,6 +39,7 @@ public:
         QString text;
         Icon icon;
         bool question;
+        Button defaultButton = Button::Ok;
     };
 
     void setNextAnswer(Button answer) { m_answers.append(answer); }
@@ -45,8 +48,9 @@ public:
     // Called while a box is "open", for tests that look at the state behind it.
     std::function<void(const Shown&)> whileShown;
 
-    // With no scripted answer left, a question is answered No (the default button).
-    Button askYesNo(QWidget* parent, const QString& title, const QString& text) override;
+    // With no scripted answer left, a question is answered with its default button.
+    Button askYesNo(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::Stop,
+                    Button defaultButton = Button::No) override;
     Button report(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
 
 private:

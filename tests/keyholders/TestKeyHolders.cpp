@@ -608,6 +608,9 @@ void TestKeyHolders::nieuwOffersToSaveTypedChanges() {
     QCOMPARE(f.messages.shown().size(), 1);
     QCOMPARE(f.messages.shown()[0].text, QStringLiteral("Wijzigingen van nr 2 opslaan?"));
     QVERIFY(f.messages.shown()[0].question);
+    // Not a warning: the question icon, and Enter keeps what was typed.
+    QCOMPARE(f.messages.shown()[0].icon, ui::MessageService::Icon::Question);
+    QCOMPARE(f.messages.shown()[0].defaultButton, Button::Yes);
     QCOMPARE(f.holderInFile(2).Naam(),
              answer == Button::Yes ? QStringLiteral("getypt").leftJustified(30) : before.Naam());
     QCOMPARE(f.holderCount(), 4);
@@ -634,6 +637,8 @@ void TestKeyHolders::wissen() {
     QCOMPARE(f.messages.shown().size(), 1);
     QCOMPARE(f.messages.shown()[0].title, QStringLiteral("Sleutel gegevens weggooien"));
     QCOMPARE(f.messages.shown()[0].text, QStringLiteral("Wissen regel  3"));
+    QCOMPARE(f.messages.shown()[0].icon, ui::MessageService::Icon::Stop); // a deletion warns; No the default
+    QCOMPARE(f.messages.shown()[0].defaultButton, Button::No);
     QVERIFY(f.messages.shown()[0].question);
     if (answer == Button::No) {
         QCOMPARE(readFile(f.holdersPath()), old);
