@@ -1,6 +1,7 @@
 #include "Command.h"
 #include "backup/Backup.h"
 #include "backup/Logboek.h"
+#include "site/Operations.h"
 
 #include <QTimeZone>
 
@@ -16,11 +17,12 @@ int runBackup(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!lock)
         return 1;
     QString name;
-    if (const store::Status s = backup::makeBackup(dir, backup::Kind::Hand, &name); !s) {
-        err << "torvane-tool " << cmd.name << ": " << s.message() << '\n';
+    const site::Result r = site::makeBackup(dir, backup::Kind::Hand, &name);
+    if (!r) {
+        err << "torvane-tool " << cmd.name << ": " << r.status.message() << '\n';
         return 1;
     }
-    logChange(cmd, dir, backup::backedUp(name), err);
+    warnIfNotLogged(cmd, r.logged, err);
     out << backup::backupsDir(dir) << name << '\n';
     return 0;
 }
@@ -46,12 +48,13 @@ int runRestore(const QStringList& args, QTextStream& out, QTextStream& err) {
     const auto lock = lockForWriting(cmd, dir, err);
     if (!lock)
         return 1;
-    const backup::RestoreResult r = backup::restoreBackup(dir, name[0]);
-    if (!r.status) {
-        err << "torvane-tool " << cmd.name << ": " << r.status.message() << '\n';
+    backup::RestoreResult r;
+    const site::Result done = site::restore(dir, name[0], &r);
+    if (!done) {
+        err << "torvane-tool " << cmd.name << ": " << done.status.message() << '\n';
         return 1;
     }
-    logChange(cmd, dir, backup::restored(name[0], r.safetyBackup), err);
+    warnIfNotLogged(cmd, done.logged, err);
     out << "reservekopie " << name[0] << " teruggezet; de toestand ervoor staat in " << backup::backupsDir(dir)
         << r.safetyBackup << '\n';
     return 0;
@@ -111,8 +114,12 @@ int runLog(const QStringList& args, QTextStream& out, QTextStream& err) {
 } // namespace
 
 void logChange(const Command& cmd, const QString& dataDir, const backup::Change& change, QTextStream& err) {
-    if (const store::Status s = backup::appendLog(dataDir, change); !s)
-        err << "torvane-tool " << cmd.name << ": waarschuwing: " << s.message() << '\n';
+    warnIfNotLogged(cmd, backup::appendLog(dataDir, change), err);
+}
+
+void warnIfNotLogged(const Command& cmd, const store::Status& logged, QTextStream& err) {
+    if (!logged)
+        err << "torvane-tool " << cmd.name << ": waarschuwing: " << logged.message() << '\n';
 }
 
 const Command& backupCommand() {

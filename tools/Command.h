@@ -41,6 +41,8 @@ bool takeDataDir(const Command& cmd, const QStringList& args, QTextStream& out, 
                  int* code, QStringList* more = nullptr, int moreCount = 0);
 // One line in the site's change log; a log that cannot be written is a warning on err, not a failure.
 void logChange(const Command& cmd, const QString& dataDir, const backup::Change& change, QTextStream& err);
+// The warning on err when a change's log line could not be written.
+void warnIfNotLogged(const Command& cmd, const store::Status& logged, QTextStream& err);
 // Prints "torvane-tool <name>: <message>" on err and returns 2.
 int usageError(const Command& command, const QString& message, QTextStream& err);
 

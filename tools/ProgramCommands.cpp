@@ -9,6 +9,7 @@
 #include "onewire/SerialPortChannel.h"
 #include "onewire/UartPortIo.h"
 #include "owfs/OwfsAdapter.h"
+#include "site/Operations.h"
 #include "store/Records.h"
 
 #include <QCoreApplication>
@@ -121,7 +122,7 @@ int refused(const Command& cmd, const QString& message, QTextStream& err) {
 
 // Builds the image of reader a.reader as the column-0 click does; false after the refusal.
 bool built(const Command& cmd, const Arguments& a, image::ImageBuild& build, QTextStream& err) {
-    build = image::buildImage(a.dataDir, a.reader);
+    build = site::buildImage(a.dataDir, a.reader);
     if (!build.status) {
         refused(cmd, build.status.message(), err);
         return false;
@@ -311,14 +312,12 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
 
     QString why;
     const bool ok = written(*adapter, image, &why, err);
-    const QString name = backup::readerNameInSite(a.dataDir, a.reader);
-    if (!ok) {
-        logChange(cmd, a.dataDir, backup::programmingFailed(a.reader, name, rom, why), err);
+    const site::Result r = site::recordProgramming(a.dataDir, a.reader, {ok, rom, why, build.firstList, build.secondList});
+    warnIfNotLogged(cmd, r.logged, err);
+    if (!ok)
         return refused(cmd, why, err);
-    }
-    if (const store::Status s = image::clearReaderMark(a.dataDir, a.reader); !s)
-        return refused(cmd, s.message(), err);
-    logChange(cmd, a.dataDir, backup::programmed(a.reader, name, rom, build.firstList, build.secondList), err);
+    if (!r)
+        return refused(cmd, r.status.message(), err);
     say(cmd, err) << "alle " << store::HexRecord::ImageSize << " bytes teruggelezen en gelijk; lezer " << a.reader
                   << " is geprogrammeerd\n";
     return 0;

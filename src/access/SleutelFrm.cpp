@@ -5,6 +5,7 @@
 #include "store/DataFiles.h"
 #include "store/Folders.h"
 #include "store/Numbers.h"
+#include "site/Operations.h"
 #include "store/RecordFile.h"
 #include "store/SafeFile.h"
 #include "store/TextCodec.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <cstring>
 
 namespace accessmatrix {
@@ -159,7 +161,7 @@ void SleutelFrm::openDataSet() {
     }
     status = store::ensureSubFolder(m_program.baseDir(), m_program.SubDir);
     if (status)
-        status = store::ensureDataFile(m_program.DataDir(), store::KeyHolderFileName, m_program.SleutelBuffer);
+        status = site::ensureKeyHolderFile(m_program.DataDir(), m_program.SleutelBuffer);
     report(status);
 }
 
@@ -348,10 +350,10 @@ void SleutelFrm::filtertxt_Change() {
 int SleutelFrm::rowOfRecord(int k) const {
     int after = 0;
     for (int row = m_fg3->fixedRows(); row < m_fg3->rows(); ++row) {
-        const int n = store::textInt(m_fg3->textMatrix(row, 0));
+        const int n = store::recordNumber(m_fg3->textMatrix(row, 0));
         if (n == k)
             return row;
-        if (n > k && (after == 0 || n < store::textInt(m_fg3->textMatrix(after, 0))))
+        if (n > k && (after == 0 || n < store::recordNumber(m_fg3->textMatrix(after, 0))))
             after = row;
     }
     return after;
@@ -359,7 +361,7 @@ int SleutelFrm::rowOfRecord(int k) const {
 
 // What "toprow" keeps: the first visible row, or its record number while the filter is on.
 int SleutelFrm::topRowSetting() const {
-    return filtering() ? std::max(1, store::textInt(m_fg3->textMatrix(m_fg3->topRow(), 0))) : m_fg3->topRow();
+    return filtering() ? std::max(1, store::recordNumber(m_fg3->textMatrix(m_fg3->topRow(), 0))) : m_fg3->topRow();
 }
 
 // Column 0 of the row that leaving the last row appends. While the filter hides rows, the row
@@ -450,16 +452,16 @@ void SleutelFrm::pressReaderCell() {
     };
     const quint32 colour = m_fg3->cellBackColor();
     quint32 next;
-    std::vector<Update> updates;
+    int list; // the key list the press gives the key holder at this reader
     if (colour == ui::ColorGreen) {
         next = ui::ColorBlue;
-        updates = {{1, 1}, {2, 0}};
+        list = 2;
     } else if (colour == ui::ColorBlue) {
         next = ui::SysWindowBackground;
-        updates = {{2, 0}, {2, 1}};
+        list = 0;
     } else if (colour == ui::SysWindowBackground) {
         next = ui::ColorGreen;
-        updates = {{1, 0}};
+        list = 1;
     } else {
         return;
     }
@@ -467,17 +469,18 @@ void SleutelFrm::pressReaderCell() {
     const int k = currentRecordNumber();
     if (k < 1)
         return;
-    const store::SleutelRecord before = keyHolderInFile(k);
-    for (const Update& u : updates) {
-        const store::Status status = record_update(r, k, u.mode, u.set);
-        if (!status) {
-            report(status);
-            return;
-        }
-    }
+    // The press changes what the cell shows: only while the file still holds that.
+    const auto shown = [r, colour](const store::SleutelRecord* now) {
+        if (!now)
+            return false;
+        QByteArray codes(r + 1, '\0');
+        accessCodes(now->rawView(store::SleutelRecord::Toegang1Offset, store::SleutelRecord::AccessSetLength),
+                    now->rawView(store::SleutelRecord::Toegang2Offset, store::SleutelRecord::AccessSetLength), codes);
+        return AccessColours[size_t(codes[r])] == colour;
+    };
+    if (!storedAs(k, [&](const QString& dir) { return site::setAccess(dir, k, r + 1, list, shown); }))
+        return;
     m_fg3->setCellBackColor(next);
-    m_program.logChange(
-        backup::accessChanged(k, before, m_program.SleutelBuffer, r + 1, m_fg3->textMatrix(0, m_fg3->col())));
 }
 
 void SleutelFrm::fg3_Click() {
@@ -516,6 +519,8 @@ void SleutelFrm::fg3_DblClick() {
     // As wide as the field the column shows; the number column is no text field.
     static constexpr int fieldWidth[FirstReaderCol] = {32767, 30, 30, 21, 58};
     ui::limitToField(m_txtedit, fieldWidth[c]);
+    m_editBegun = rowTexts(m_fg3->row());
+    m_editRecord = currentRecordNumber();
     m_txtedit->setText(ui::editedField(m_fg3->text()));
     m_txtedit->setCursorPosition(1);
     m_txtedit->show();
@@ -558,75 +563,65 @@ void SleutelFrm::openEditor(EditorOpening how) {
 
 // ---- the files
 
-store::Status SleutelFrm::record_update(int r, int k, int mode, int set) {
-    store::Status status = changeKeyHolder(k, [&](store::SleutelRecord& holder) {
-        QByteArray copy = set == 0 ? holder.Toegang1() : holder.Toegang2();
-        store::BitFind(copy, r, mode);
-        if (set == 0)
-            holder.setToegang1(copy);
-        else
-            holder.setToegang2(copy);
-    });
-    if (!status)
-        return status;
-
-    // The reader must be programmed again. A reader record that is no longer there is not made up.
-    return store::markReadersChanged(m_program.DataDir(), {r + 1});
+// The row's texts before its edit began, in the columns a text edit stores.
+QStringList SleutelFrm::rowTexts(int row) const {
+    return {m_fg3->textMatrix(row, 1), m_fg3->textMatrix(row, 2), m_fg3->textMatrix(row, 3), m_fg3->textMatrix(row, 4)};
 }
 
 store::Status SleutelFrm::record_save() {
     const int row = m_fg3->row();
     const int k = currentRecordNumber();
-    const QString path = dataFile(store::KeyHolderFileName);
-    const bool isNew = !path.isEmpty() && k > store::RecordFile::count(path, store::SleutelRecord::Length);
-    store::SleutelRecord before;
-    const store::Status status = changeKeyHolder(k, [&](store::SleutelRecord& holder) {
-        before = holder;
-        holder.setNaam(m_fg3->textMatrix(row, 1));
-        holder.setAdres(m_fg3->textMatrix(row, 2));
-        holder.setWoonplaats(m_fg3->textMatrix(row, 3));
-        holder.setMatrixTekst(m_fg3->textMatrix(row, 4));
+    const QStringList edited = rowTexts(row);
+    // The edit goes ahead while the record shows what the row showed when the edit began; a row
+    // without a record yet shows empty texts. A new number sends the row's texts to that record,
+    // whatever it holds.
+    const auto unchanged = [begun = m_editBegun, renumbered = k != m_editRecord](const store::SleutelRecord* now) {
+        if (renumbered)
+            return true;
+        const store::SleutelRecord none;
+        const store::SleutelRecord& h = now ? *now : none;
+        return QStringList{ui::shownField(h.Naam()), ui::shownField(h.Adres()), ui::shownField(h.Woonplaats()),
+                           ui::shownField(h.MatrixTekst())} == begun;
+    };
+    storedAs(k, [&](const QString& dir) {
+        return site::saveKeyHolder(dir, k, unchanged, [&](store::SleutelRecord& holder) {
+            holder.setNaam(edited[0]);
+            holder.setAdres(edited[1]);
+            holder.setWoonplaats(edited[2]);
+            holder.setMatrixTekst(edited[3]);
+        });
     });
-    if (status)
-        m_program.logChange(backup::keyHolderSaved(k, before, m_program.SleutelBuffer, isNew));
-    return status;
+    return store::Status::ok(); // storedAs has said what went wrong
 }
 
-// Record k as the file holds it; zeros when it cannot be read (the press reports that itself).
-store::SleutelRecord SleutelFrm::keyHolderInFile(int k) {
-    store::SleutelRecord holder;
-    store::RecordFile file(dataFile(store::KeyHolderFileName), store::SleutelRecord::Length);
-    if (!file.open() || !file.read(k, holder))
-        holder.clear();
-    return holder;
-}
-
-// Reads key holder k into the shared buffer, changes it and writes it back whole.
-store::Status SleutelFrm::changeKeyHolder(int k, const std::function<void(store::SleutelRecord&)>& change) {
-    const store::Status noNumber =
-        store::Status::fail(QStringLiteral("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen."));
-    if (k < 1)
-        return noNumber;
-    if (const store::Status site = m_site.mayWrite(m_program); !site)
-        return site;
-    const QString path = dataFile(store::KeyHolderFileName);
-    if (path.isEmpty())
-        return store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is niets opgeslagen."));
-    store::SleutelRecord& buffer = m_program.SleutelBuffer;
-    store::RecordFile holders(path, store::SleutelRecord::Length);
-    store::Status status = holders.open();
-    // One record past the last makes a new one; a number further on is a typo that would fill
-    // the file with empty records.
-    if (status && k > holders.count() + 1)
-        return noNumber;
-    if (status)
-        status = holders.read(k, buffer);
-    if (status) {
-        change(buffer);
-        m_allRows.reset(); // the rows put aside for the filter no longer show the file
-        status = holders.write(k, buffer);
+// Runs one change of key holder k through the site and follows it: the shared buffer holds what
+// was stored; a refusal is shown, and a change refused because the rows were out of date loads
+// them again. False when nothing was stored.
+bool SleutelFrm::storedAs(int k, const std::function<site::Result(const QString& dataDir)>& change) {
+    if (k < 1) {
+        report(store::Status::fail(QStringLiteral("Deze regel heeft geen geldig volgnummer; er is niets opgeslagen.")));
+        return false;
     }
-    return status;
+    if (const store::Status site = m_site.mayWrite(m_program); !site) {
+        report(site);
+        return false;
+    }
+    const QString dir = dataFile(QString());
+    if (dir.isEmpty()) {
+        report(store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is niets opgeslagen.")));
+        return false;
+    }
+    const site::Result r = change(dir);
+    m_program.noteLogged(r.logged);
+    if (!r) {
+        report(r.status);
+        if (r.stale)
+            QTimer::singleShot(0, this, [this] { Form_Activate(); });
+        return false;
+    }
+    m_program.SleutelBuffer.setBytes(r.stored);
+    m_allRows.reset(); // the rows put aside for the filter no longer show the file
+    return true;
 }
 
 // A file of the active data set; empty while no site is chosen.
@@ -665,7 +660,7 @@ QString SleutelFrm::currentNumberText() const {
 int SleutelFrm::currentRecordNumber() const {
     if (m_fg3->row() < m_fg3->fixedRows())
         return 0;
-    return std::max(0, store::textInt(currentNumberText()));
+    return store::recordNumber(currentNumberText());
 }
 
 void SleutelFrm::reactivate() {

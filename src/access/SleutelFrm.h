@@ -1,6 +1,7 @@
 #pragma once
 
 #include "program/Program.h"
+#include "site/Operations.h"
 #include "store/Status.h"
 
 #include "program/WindowPlacement.h"
@@ -63,8 +64,7 @@ public:
     // A change of the filter text: the rows again, without reading the files when they stayed.
     void filtertxt_Change();
 
-    // Access and text changes, written at once. Failures come back as a Dutch message.
-    store::Status record_update(int r, int k, int mode, int set);
+    // The text edit of the current row, written at once; what went wrong is shown.
     store::Status record_save();
 
 protected:
@@ -89,14 +89,16 @@ private:
     void commitEdit();
     void openEditor(EditorOpening how);
     void storeSettings();
-    store::SleutelRecord keyHolderInFile(int k);
-    store::Status changeKeyHolder(int k, const std::function<void(store::SleutelRecord&)>& change);
+    QStringList rowTexts(int row) const;
+    bool storedAs(int k, const std::function<site::Result(const QString& dataDir)>& change);
     QString dataFile(const QString& name) const;
     QByteArray readWhole(const QString& name, int recordLength);
     void report(const store::Status& status);
 
     Program& m_program;
     SiteBinding m_site; // the data folder the rows were loaded from
+    QStringList m_editBegun; // the edited row's texts and record number when its edit began
+    int m_editRecord = 0;
     WindowPlacement m_placement{m_program, QStringLiteral("sleutelfrm")};
     QPushButton* m_cancelcmd;
     QPushButton* m_zoekcmd;

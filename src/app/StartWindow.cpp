@@ -5,6 +5,7 @@
 #include "onewire/SerialChannel.h"
 #include "program/WindowPlacement.h"
 #include "store/DataFiles.h"
+#include "site/Operations.h"
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -223,9 +224,7 @@ void StartWindow::openPort() {
 bool StartWindow::openDataSet() {
     if (!succeeded(store::ensureSubFolder(m_program.baseDir(), m_program.SubDir)))
         return false;
-    const QString dir = m_program.DataDir();
-    return succeeded(store::ensureDataFile(dir, store::ReaderFileName, store::defaultReader(QDate::currentDate()))) &&
-           succeeded(store::ensureDataFile(dir, store::KeyHolderFileName, store::SleutelRecord()));
+    return succeeded(site::makeSiteFiles(m_program.DataDir()));
 }
 
 bool StartWindow::succeeded(const Status& status) {

@@ -3,6 +3,7 @@
 #include "access/SleutelFrm.h"
 #include "backup/Logboek.h"
 #include "keyholders/PersoonFrm.h"
+#include "site/Operations.h"
 #include "store/DataFiles.h"
 #include "store/RecordFile.h"
 #include "store/Records.h"
@@ -148,9 +149,8 @@ void HerstelFrm::herstelcmd_Click() {
     const backup::BackupInfo chosen = m_backups[i];
     if (m_program.messages().askYesNo(this, RestoreTitle, confirmation(chosen)) != ui::MessageService::Button::Yes)
         return;
-    const backup::RestoreResult r = backup::restoreBackup(m_program.DataDir(), chosen.name);
-    if (r.status)
-        m_program.logChange(backup::restored(chosen.name, r.safetyBackup));
+    backup::RestoreResult r;
+    m_program.noteLogged(site::restore(m_program.DataDir(), chosen.name, &r).logged);
     if (MainWindowLink* main = m_program.mainWindow)
         main->reloadReaders();
     reload();
@@ -254,11 +254,12 @@ void makeHandBackup(Program& program, QWidget* parent) {
         return;
     }
     QString name;
-    if (const store::Status s = backup::makeBackup(dir, backup::Kind::Hand, &name); !s) {
-        program.messages().report(parent, title, s.message(), ui::MessageService::Icon::Exclamation);
+    const site::Result made = site::makeBackup(dir, backup::Kind::Hand, &name);
+    if (!made) {
+        program.messages().report(parent, title, made.status.message(), ui::MessageService::Icon::Exclamation);
         return;
     }
-    program.logChange(backup::backedUp(name));
+    program.noteLogged(made.logged);
     if (s_restore)
         s_restore->reload();
     program.messages().report(

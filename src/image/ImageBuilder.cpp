@@ -97,20 +97,14 @@ Status readReader(const QString& dataDir, int n, store::AutonoomRecord& reader) 
     return Status::ok();
 }
 
-Status writeImage(const QString& dataDir, const store::HexRecord& image) {
-    const QString path = dataDir + store::ImageFileName;
+// The image file's new content: whatever follows the one record stays as it was.
+Status imageChange(const QString& dataDir, const store::HexRecord& image, store::FileChange& change) {
+    change.path = dataDir + store::ImageFileName;
     QByteArray old;
-    Status s = readWholeFile(path, old, true);
-    if (!s)
+    if (Status s = readWholeFile(change.path, old, true); !s)
         return s;
-    // Whatever follows the one record stays as it was.
-    return store::RecordFile::replaceFile(path, image.bytes() + old.mid(store::HexRecord::Length));
-}
-
-Status writeReader(const QString& dataDir, int n, const store::AutonoomRecord& reader) {
-    store::RecordFile file(dataDir + store::ReaderFileName, store::AutonoomRecord::Length);
-    Status s = file.open();
-    return s ? file.write(n, reader) : s;
+    change.content = image.bytes() + old.mid(store::HexRecord::Length);
+    return Status::ok();
 }
 
 } // namespace
@@ -207,7 +201,8 @@ Status readWholeFile(const QString& path, QByteArray& content, bool missingIsEmp
     return store::readDataFile(path, content, missingIsEmpty);
 }
 
-ImageBuild buildImage(const QString& dataDir, int readerNumber) {
+ImageBuild composeImage(const QString& dataDir, int readerNumber, QList<store::FileChange>& changes) {
+    changes.clear();
     ImageBuild build;
     build.readerNumber = readerNumber;
     store::AutonoomRecord reader;
@@ -248,20 +243,19 @@ ImageBuild buildImage(const QString& dataDir, int readerNumber) {
     image.setKeyList(keyList); // padded with blanks or cut to its width
     image.setCheckByte(QStringLiteral("AA"));
 
-    build.status = writeImage(dataDir, image);
+    store::FileChange imageFile;
+    build.status = imageChange(dataDir, image, imageFile);
+    if (!build.status)
+        return build;
+    QByteArray readers;
+    build.status = readWholeFile(dataDir + store::ReaderFileName, readers, true);
+    if (!build.status)
+        return build;
     reader.setAantalSleutels(qint16(std::min(build.keyCount(), 32767)));
-    if (build.status)
-        build.status = writeReader(dataDir, readerNumber, reader);
+    readers.replace(qsizetype(readerNumber - 1) * store::AutonoomRecord::Length, store::AutonoomRecord::Length,
+                    reader.bytes());
+    changes = {imageFile, {dataDir + store::ReaderFileName, readers}};
     return build;
-}
-
-Status clearReaderMark(const QString& dataDir, int n) {
-    store::AutonoomRecord reader;
-    Status s = readReader(dataDir, n, reader);
-    if (!s)
-        return s;
-    reader.setGewijzigd(QStringLiteral(" "));
-    return writeReader(dataDir, n, reader);
 }
 
 Status loadKeyImage(const QString& dataDir, QByteArray& bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/SafeFile.h"
 #include "store/Status.h"
 
 #include <QByteArray>
@@ -27,19 +28,17 @@ struct ImageBuild {
     QString cutWarning() const;
 };
 
-// Builds the programming image of reader `readerNumber` of `dataDir`: record 1 of "autonoom.hex"
-// and the reader's AantalSleutels. A reader that cannot be programmed correctly (no such reader,
-// a reader above 128, a reader code or key entry with no byte value) is refused with a Dutch
-// message, and then no file is changed.
-ImageBuild buildImage(const QString& dataDir, int readerNumber);
+// Composes the programming image of reader `readerNumber` of `dataDir`: `changes` receives the
+// new content of "autonoom.hex" (record 1) and of the reader file (the reader's AantalSleutels),
+// to be written as one change. A reader that cannot be programmed correctly (no such reader, a
+// reader above 128, a reader code or key entry with no byte value) is refused with a Dutch
+// message, and `changes` stays empty.
+ImageBuild composeImage(const QString& dataDir, int readerNumber, QList<store::FileChange>& changes);
 
 // The 512 bytes a programming key receives from "autonoom.hex" of `dataDir`: the image with its
 // last byte replaced by the CRC-8 of the 511 before it. Fails with a Dutch message when the file
 // is missing, short or holds a pair with no byte value.
 store::Status loadKeyImage(const QString& dataDir, QByteArray& bytes);
-
-// Clears reader n's mark (Gewijzigd a blank), as after a complete transfer; nothing else changes.
-store::Status clearReaderMark(const QString& dataDir, int n);
 
 // Who one reader's programming image lists: key holders by record number (from 1), in record
 // order, the first list before the second. Past MaxImageKeys entries do not reach the reader.

@@ -6,6 +6,7 @@
 #include "onewire/Link.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
+#include "site/Operations.h"
 #include "store/RecordFile.h"
 #include "ui/DefaultButton.h"
 #include "ui/Grid.h"
@@ -59,31 +60,13 @@ bool isKeyCode(const QString& text) {
     return form.match(text).hasMatch();
 }
 
-QList<int> united(QList<int> a, const QList<int>& b) {
-    a += b;
-    std::sort(a.begin(), a.end());
-    a.erase(std::unique(a.begin(), a.end()), a.end());
-    return a;
-}
-
-// The readers whose key lists hold the key holder: the first list when it is valid, the second
-// whatever its validity.
-QList<int> readersHolding(const store::SleutelRecord& holder) {
-    return united(holder.isValid() ? store::readersWithBit(holder.Toegang1()) : QList<int>(),
-                  store::readersWithBit(holder.Toegang2()));
-}
-
-// The readers whose key lists an edit changes: the first-list readers when the validity
-// changed, every reader of either set when the key's entry (the first four characters of the
-// key code, all that a reader gets of it) changed.
-QList<int> readersChangedBy(const store::SleutelRecord& before, const store::SleutelRecord& after) {
-    QList<int> readers;
-    if (before.isValid() != after.isValid())
-        readers = store::readersWithBit(after.Toegang1());
-    if (before.SleutelCode().left(4) != after.SleutelCode().left(4))
-        readers =
-            united(readers, united(store::readersWithBit(after.Toegang1()), store::readersWithBit(after.Toegang2())));
-    return readers;
+// An edit of the boxes goes ahead while the fields they show are as they were when filled:
+// the access matrix may have changed the access meanwhile, which the edit keeps.
+site::Unchanged<store::SleutelRecord> sameEditedFields(const store::SleutelRecord& begun) {
+    const auto fields = [](const store::SleutelRecord& h) {
+        return QStringList{h.Naam(), h.Adres(), h.Woonplaats(), h.Telefoon(), h.Mobiel(), h.SleutelCode(), h.Geldig()};
+    };
+    return [fields, was = fields(begun)](const store::SleutelRecord* now) { return now && fields(*now) == was; };
 }
 
 } // namespace
@@ -201,6 +184,7 @@ void PersoonFrm::Form_Load() {
 
 void PersoonFrm::loadRecord() {
     report(readHolder(CurrentRecord));
+    m_begunFrom = SleutelBuffer;
     if (ui::editedField(SleutelBuffer.SleutelCode()).isEmpty())
         m_noROMimg->show();
     m_naamtxt->setText(ui::editedField(SleutelBuffer.Naam()));
@@ -318,23 +302,29 @@ bool PersoonFrm::record_save() {
     bool codeChanged = false;
     if (!keyCodeAccepted(before, &code, &codeChanged))
         return false;
-    SleutelBuffer.setNaam(m_naamtxt->text());
-    SleutelBuffer.setAdres(m_adrestxt->text());
-    SleutelBuffer.setWoonplaats(m_wptxt->text());
-    SleutelBuffer.setTelefoon(m_teltxt->text());
-    SleutelBuffer.setMobiel(m_mobtxt->text());
-    if (codeChanged)
-        SleutelBuffer.setSleutelCode(code);
-    SleutelBuffer.setGeldig(m_geldigchk->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    status = writeHolder(CurrentRecord);
-    if (!status) {
-        report(status);
+    const site::Result r = site::saveKeyHolder(m_program.DataDir(), CurrentRecord, sameEditedFields(m_begunFrom),
+                                               [&](store::SleutelRecord& holder) {
+                                                   holder.setNaam(m_naamtxt->text());
+                                                   holder.setAdres(m_adrestxt->text());
+                                                   holder.setWoonplaats(m_wptxt->text());
+                                                   holder.setTelefoon(m_teltxt->text());
+                                                   holder.setMobiel(m_mobtxt->text());
+                                                   if (codeChanged)
+                                                       holder.setSleutelCode(code);
+                                                   holder.setGeldig(m_geldigchk->isChecked() ? QStringLiteral("1")
+                                                                                             : QStringLiteral("0"));
+                                                   SleutelBuffer = holder;
+                                               });
+    m_program.noteLogged(r.logged);
+    if (!r) {
+        report(r.status);
+        if (r.stale && !m_closed)
+            loadRecord();
         return false;
     }
-    m_program.logChange(backup::keyHolderSaved(CurrentRecord, before, SleutelBuffer, false));
+    m_begunFrom = SleutelBuffer;
     m_shownValues = shownValues();
     m_program.setSetting(MatrixGridSection, TopRowKey, QString::number(CurrentRecord));
-    report(store::markReadersChanged(m_program.DataDir(), readersChangedBy(before, SleutelBuffer)));
     return true;
 }
 
@@ -429,22 +419,28 @@ void PersoonFrm::Newcmd_Click() {
     } else {
         SleutelBuffer.clear();
     }
+    // Every other field is carried over from the template.
+    SleutelBuffer.setNaam(QString());
+    SleutelBuffer.setSleutelCode(QString());
+    SleutelBuffer.setGeldig(QStringLiteral("1"));
+    const store::SleutelRecord created = SleutelBuffer;
+    const site::Result r = site::saveKeyHolder(
+        m_program.DataDir(), count + 1, [](const store::SleutelRecord* now) { return !now; },
+        [&](store::SleutelRecord& holder) { holder = created; });
+    m_program.noteLogged(r.logged);
+    if (!r) {
+        report(r.status);
+        return;
+    }
     CurrentRecord = count + 1;
+    m_begunFrom = created;
     m_noROMimg->show();
     m_geldigchk->setChecked(true);
     for (QLineEdit* box : {m_naamtxt, m_adrestxt, m_wptxt, m_teltxt, m_mobtxt, m_Romtxt})
         box->clear();
     startCapture();
     m_vlgnrlbl->setText(QStringLiteral("Volgnummer  ") + withBlank(CurrentRecord));
-    // Every other field is carried over from the template.
-    SleutelBuffer.setNaam(QString());
-    SleutelBuffer.setSleutelCode(QString());
-    SleutelBuffer.setGeldig(QStringLiteral("1"));
     m_shownValues = shownValues();
-    const store::Status status = writeHolder(CurrentRecord);
-    if (status)
-        m_program.logChange(backup::keyHolderSaved(CurrentRecord, {}, SleutelBuffer, true));
-    report(status);
 }
 
 void PersoonFrm::wiscmd_Click() {
@@ -455,22 +451,13 @@ void PersoonFrm::wiscmd_Click() {
     const QString path = holderPath();
     const int count = path.isEmpty() ? 0 : store::RecordFile::count(path, store::SleutelRecord::Length);
     if (CurrentRecord >= 1 && CurrentRecord <= count) {
-        store::Status status = m_program.automaticBackup();
-        if (status)
-            status = readHolder(CurrentRecord);
-        const store::SleutelRecord gone = SleutelBuffer;
-        const QList<int> holding = readersHolding(SleutelBuffer);
-        // The readers first: a reader marked in vain costs a programming, a deleted holder whose
-        // readers were not marked keeps opening them.
-        if (status)
-            status = store::markReadersChanged(m_program.DataDir(), holding);
-        if (status)
-            status = store::RecordFile::deleteRecord(path, store::SleutelRecord::Length, CurrentRecord);
-        if (!status) {
-            report(status); // nothing deleted; the window stays
+        const site::Result r =
+            site::deleteKeyHolder(m_program.DataDir(), CurrentRecord, sameEditedFields(m_begunFrom));
+        m_program.noteLogged(r.logged);
+        if (!r) {
+            report(r.status); // nothing deleted; the window stays
             return;
         }
-        m_program.logChange(backup::keyHolderDeleted(CurrentRecord, gone));
         // The deletion reads every record; the buffer ends with the old file's last one.
         if (CurrentRecord < count)
             report(readHolder(count - 1));
@@ -670,23 +657,15 @@ QString PersoonFrm::holderPath() const {
     return m_program.DataDir() + store::KeyHolderFileName;
 }
 
+// Record n of the key-holder file read into the shared buffer.
 store::Status PersoonFrm::readHolder(int n) {
-    return transferHolder(n, false);
-}
-
-store::Status PersoonFrm::writeHolder(int n) {
-    return transferHolder(n, true);
-}
-
-// Record n of the key-holder file read into, or written from, the shared buffer.
-store::Status PersoonFrm::transferHolder(int n, bool write) {
     const QString path = holderPath();
     if (path.isEmpty())
-        return store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is niets gelezen of opgeslagen."));
+        return store::Status::fail(QStringLiteral("Er is geen locatie gekozen; er is niets gelezen."));
     store::RecordFile file(path, store::SleutelRecord::Length);
     store::Status status = file.open();
     if (status)
-        status = write ? file.write(n, SleutelBuffer) : file.read(n, SleutelBuffer);
+        status = file.read(n, SleutelBuffer);
     return status;
 }
 

@@ -86,8 +86,6 @@ private:
     bool siteStillActive();
 
     store::Status readHolder(int n);
-    store::Status writeHolder(int n);
-    store::Status transferHolder(int n, bool write);
     QString holderPath() const;
     bool keyCodeAccepted(const store::SleutelRecord& stored, QString* code, bool* changed);
     ui::MessageService::Button ask(const QString& title, const QString& text,
@@ -125,6 +123,7 @@ private:
     int CurrentRecord = 0;
     int FoundRecord = 0;
     QStringList m_shownValues;    // what the boxes held when the record was loaded or stored
+    store::SleutelRecord m_begunFrom; // the record as it was when the boxes were filled or stored
     QString m_warnedRom;          // the key last warned about while it stays on the adapter
     int m_missedReads = 0;        // poll steps since the last key read
     bool m_closed = false;        // Form_Unload has run

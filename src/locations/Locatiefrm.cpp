@@ -1,10 +1,10 @@
 #include "Locatiefrm.h"
 
-#include "backup/Logboek.h"
 #include "program/Program.h"
 #include "store/DataFiles.h"
 #include "store/Folders.h"
 #include "store/Numbers.h"
+#include "site/Operations.h"
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -104,7 +104,7 @@ void Locatiefrm::Form_Load() {
 
     // Found whatever its letter case (and then renamed to lower case), else created holding
     // the fresh working record: one record of zero bytes.
-    const store::Status status = store::ensureDataFile(m_program.baseDir(), store::LocationFileName, m_record);
+    const store::Status status = site::ensureLocationFile(m_program.baseDir());
     if (!status)
         report(status.message());
 }
@@ -136,10 +136,12 @@ void Locatiefrm::FG1_laden() {
     store::Status status = file.open();
     const int n = status ? file.count() : 0;
     int loaded = 0;
+    m_loaded.clear();
     for (int i = 1; i <= n && status; ++i) {
         status = file.read(i, m_record);
         if (!status)
             break;
+        m_loaded.append(m_record);
         // Cells are set one by one: a tab inside a field must not shift the columns.
         fg1->addItem(numberText(i));
         const int row = fg1->rows() - 1;
@@ -163,32 +165,41 @@ void Locatiefrm::FG1_laden() {
     m_loadError = error;
 }
 
+// Whether record n is still what the list loaded: a row the list did not load has no record.
+bool Locatiefrm::unchangedSinceLoad(int n, const store::LocatieRecord* now) const {
+    if (n >= 1 && n <= m_loaded.size())
+        return now && now->bytes() == m_loaded[n - 1].bytes();
+    return !now;
+}
+
 bool Locatiefrm::record_save() {
     Busy busy(*this);
     const int row = fg1->row();
     const int n = int(store::textValue(fg1->textMatrix(row, 0)));
-    store::RecordFile file(locationFile(), store::LocatieRecord::Length);
-    store::Status status = file.open();
-    // The record is read first so it keeps its own reserved fields.
-    if (status)
-        status = file.read(n, m_record);
-    if (status) {
-        for (int c = 1; c < Columns; ++c)
-            (m_record.*Fields[c - 1].set)(fg1->textMatrix(row, c));
-        status = file.write(n, m_record);
-    }
-    file.close();
-    if (!status)
-        report(status.message());
-    return bool(status);
+    const site::Result r = site::saveLocation(
+        m_program.baseDir(), n, [&](const store::LocatieRecord* now) { return unchangedSinceLoad(n, now); },
+        [&](store::LocatieRecord& record) {
+            // The record keeps its own reserved fields.
+            for (int c = 1; c < Columns; ++c)
+                (record.*Fields[c - 1].set)(fg1->textMatrix(row, c));
+            m_record = record;
+        });
+    if (r && n >= 1 && n <= m_loaded.size())
+        m_loaded[n - 1] = m_record;
+    else if (r && n == m_loaded.size() + 1)
+        m_loaded.append(m_record);
+    if (!r)
+        report(r.status.message());
+    return bool(r);
 }
 
 bool Locatiefrm::record_wissen(int k) {
     Busy busy(*this);
-    const store::Status status = store::RecordFile::deleteRecord(locationFile(), store::LocatieRecord::Length, k);
-    if (!status)
-        report(status.message());
-    return bool(status);
+    const site::Result r = site::deleteLocation(
+        m_program.baseDir(), k, [&](const store::LocatieRecord* now) { return unchangedSinceLoad(k, now); });
+    if (!r)
+        report(r.status.message());
+    return bool(r);
 }
 
 void Locatiefrm::FG1_KeyPress(QChar key) {
@@ -324,7 +335,7 @@ void Locatiefrm::chooseSite() {
     if (main)
         main->setLocationLabel(fg1->textMatrix(row, 1));
     m_program.SubDir = folder;
-    m_program.logChange(backup::siteChosen(fg1->textMatrix(row, 1), folder));
+    m_program.noteLogged(site::chooseSite(m_program.DataDir(), fg1->textMatrix(row, 1), folder).logged);
     if (main)
         main->setUsable(true);
     close();

@@ -4,6 +4,7 @@
 
 #include "program/WindowPlacement.h"
 
+#include <QList>
 #include <QWidget>
 
 class Program;
@@ -31,6 +32,7 @@ public:
     void FG1_laden();
     bool record_save();
     bool record_wissen(int k);
+    bool unchangedSinceLoad(int n, const store::LocatieRecord* now) const;
     void MSHGridEdit(int keyCode);
     void FG1_LeaveCell();
 
@@ -68,6 +70,7 @@ private:
     QPushButton* wiscmd = nullptr;
 
     store::LocatieRecord m_record; // every read and write of "locatie.bst" passes through it
+    QList<store::LocatieRecord> m_loaded; // the records the rows were filled from, by number
     bool m_loading = false;
     bool m_numberColumn = false; // the last press was in column 0
     bool m_header = false;       // ... or in the header row

@@ -82,25 +82,16 @@ void Program::reportMissingWindow(const QString& name) {
 
 void Program::logChange(const backup::Change& change) {
     const QString dir = SubDir.trimmed().isEmpty() ? QString() : DataDir();
-    if (dir.isEmpty())
-        return;
-    const store::Status status = backup::appendLog(dir, change);
-    if (status || m_logFailureShown)
+    if (!dir.isEmpty())
+        noteLogged(backup::appendLog(dir, change));
+}
+
+void Program::noteLogged(const store::Status& logged) {
+    if (logged || m_logFailureShown)
         return;
     m_logFailureShown = true;
     m_messages.report(mainWindow ? mainWindow->widget() : nullptr, QStringLiteral("Logboek"),
-                      status.message() + QStringLiteral("\nDe wijziging zelf is wel opgeslagen. Deze melding komt "
+                      logged.message() + QStringLiteral("\nDe wijziging zelf is wel opgeslagen. Deze melding komt "
                                                         "niet terug zolang het programma open is."),
                       ui::MessageService::Icon::Exclamation);
-}
-
-store::Status Program::automaticBackup() {
-    const QString dir = SubDir.trimmed().isEmpty() ? QString() : DataDir();
-    if (dir.isEmpty())
-        return store::Status::ok();
-    const store::Status s = backup::makeBackup(dir, backup::Kind::Auto);
-    if (s)
-        return s;
-    return store::Status::fail(
-        s.message() + QStringLiteral("\nZonder reservekopie gaat de wijziging niet door; er is niets veranderd."));
 }

@@ -134,9 +134,8 @@ public:
     // One line in the active site's change log. A log that cannot be written is reported once
     // and never stops the change it describes.
     void logChange(const backup::Change& change);
-    // The automatic backup of the active site before a change that removes or rewrites many
-    // records; the change should not go ahead when it fails.
-    store::Status automaticBackup();
+    // Reports, once while the program runs, that a change's log line could not be written.
+    void noteLogged(const store::Status& logged);
 
 private:
     QSettings& m_settings;

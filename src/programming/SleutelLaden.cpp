@@ -2,9 +2,9 @@
 
 #include "Modal.h"
 #include "ProgrammingWindow.h"
-#include "backup/Logboek.h"
 #include "image/ImageBuilder.h"
 #include "program/Program.h"
+#include "site/Operations.h"
 #include "ui/MessageService.h"
 
 #include <QTimer>
@@ -12,7 +12,8 @@
 namespace programming {
 
 void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
-    const image::ImageBuild build = image::buildImage(program.DataDir(), readerNumber);
+    const QString dataDir = program.DataDir();
+    const image::ImageBuild build = site::buildImage(dataDir, readerNumber);
     const QString title = QStringLiteral("Torvane");
     if (!build.status) {
         program.messages().report(parent, title, build.status.message(), ui::MessageService::Icon::Exclamation);
@@ -20,27 +21,24 @@ void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
     }
     // What goes into the key is the image built now, not what the file holds when the key comes.
     QByteArray keyImage;
-    if (const store::Status s = image::loadKeyImage(program.DataDir(), keyImage); !s) {
+    if (const store::Status s = image::loadKeyImage(dataDir, keyImage); !s) {
         program.messages().report(parent, title, s.message(), ui::MessageService::Icon::Exclamation);
         return;
     }
     if (build.keysCut())
         program.messages().report(parent, title, build.cutWarning(), ui::MessageService::Icon::Exclamation);
     ProgrammingWindow window(program, keyImage, parent);
-    const QString name = backup::readerNameInSite(program.DataDir(), readerNumber);
+    // The mark is cleared in the same step that logs the verified transfer: a key written is a
+    // key verified, whichever window is current by the time this one closes.
     window.transferred = [&](bool ok, const QString& why) {
-        const QString key = window.keyRomCode();
-        program.logChange(ok ? backup::programmed(readerNumber, name, key, build.firstList, build.secondList)
-                             : backup::programmingFailed(readerNumber, name, key, why));
+        const site::Result r = site::recordProgramming(
+            dataDir, readerNumber, {ok, window.keyRomCode(), why, build.firstList, build.secondList});
+        if (!r)
+            program.messages().report(&window, title, r.status.message(), ui::MessageService::Icon::Exclamation);
+        program.noteLogged(r.logged);
     };
     runModal(window);
-    // The mark of the reader just programmed, whichever row the reader grid has current by now
-    // (an activation that came in while the window was open has reloaded it).
-    if (program.Prog_Ok) {
-        program.Prog_Ok = false;
-        if (const store::Status s = image::clearReaderMark(program.DataDir(), readerNumber); !s)
-            program.messages().report(parent, title, s.message(), ui::MessageService::Icon::Exclamation);
-    }
+    program.Prog_Ok = false;
     // The main window takes over again, after the click that brought us here has been handled,
     // as the window system's activation would come.
     if (MainWindowLink* main = program.mainWindow)

@@ -1,7 +1,7 @@
 #include "ReaderGrid.h"
 
-#include "backup/Logboek.h"
 #include "program/Program.h"
+#include "site/Operations.h"
 #include "store/DataFiles.h"
 #include "store/Numbers.h"
 #include "store/RecordFile.h"
@@ -118,14 +118,17 @@ Status ReaderGrid::loadRows() {
     const QString dir = m_program.DataDir();
     if (dir.isEmpty())
         return Status::fail(QStringLiteral("Er is geen geldige locatie gekozen."));
+    m_loaded.clear();
     store::RecordFile file(dir + store::ReaderFileName, AutonoomRecord::Length);
     Status s = file.open();
     const int n = s ? file.count() : 0;
     AutonoomRecord r;
     for (int i = 1; s && i <= n; ++i) {
         s = file.read(i, r);
-        if (s)
+        if (s) {
+            m_loaded.append(r);
             addReaderRow(i, r);
+        }
     }
     return s;
 }
@@ -359,8 +362,10 @@ void ReaderGrid::commitEditor() {
 // saved while the data folder is still the one it was opened on, and dropped otherwise.
 void ReaderGrid::closeEditors() {
     if (m_program.DataDir() == m_editDir) {
+        m_closingEditors = true;
         List1_Click();
         commitEditor();
+        m_closingEditors = false;
     }
     txtedit.hide();
     List1.hide();
@@ -392,16 +397,13 @@ void ReaderGrid::Prog_Flag() {
     fg2.setTextMatrix(row, ColMark, QStringLiteral("X"));
 }
 
-Status ReaderGrid::updateRecord(int n, const std::function<void(AutonoomRecord&)>& change) {
-    store::RecordFile file(m_program.DataDir() + store::ReaderFileName, AutonoomRecord::Length);
-    AutonoomRecord r;
-    Status s = file.open();
-    if (s)
-        s = file.read(n, r);
-    if (!s)
-        return s;
-    change(r);
-    return file.write(n, r);
+const AutonoomRecord* ReaderGrid::loaded(int n) const {
+    return n >= 1 && n <= m_loaded.size() ? &m_loaded[n - 1] : nullptr;
+}
+
+bool ReaderGrid::unchangedSinceLoad(int n, const AutonoomRecord* now) const {
+    const AutonoomRecord* then = loaded(n);
+    return then ? now && now->bytes() == then->bytes() : !now;
 }
 
 void ReaderGrid::record_save() {
@@ -414,25 +416,36 @@ void ReaderGrid::record_save() {
     if (fg2.textMatrix(row, ColKeys).isEmpty())
         fg2.setTextMatrix(row, ColKeys, QStringLiteral("0"));
     const auto cell = [&](int c) { return fg2.textMatrix(row, c); };
-    const bool isNew =
-        n > store::RecordFile::count(m_program.DataDir() + store::ReaderFileName, AutonoomRecord::Length);
-    AutonoomRecord before, after;
-    const Status s = updateRecord(n, [&](AutonoomRecord& r) {
-        before = r;
-        r.setLezerNaam(cell(ColName));
-        r.setAantalSleutels(qint16(store::textInt(cell(ColKeys))));
-        r.setLezerKode(cell(ColCode));
-        r.setRelaisTijd(qint16(store::textInt(cell(ColTime))));
-        r.setDatum(store::todayText());
-        r.setGewijzigd(cell(ColMark));
-        r.setWerking(store::werking::fromTexts(cell(ColLed), cell(ColRelais)));
-        after = r;
-    });
-    if (s)
-        m_program.logChange(backup::readerSaved(n, before, after, isNew));
-    if (!s)
-        report(s.message() +
-               QStringLiteral("\nDe wijziging van lezer %1 staat alleen in de lijst en is niet opgeslagen.").arg(n));
+    AutonoomRecord saved;
+    const site::Result r = site::saveReader(
+        m_program.DataDir(), n, [&](const AutonoomRecord* now) { return unchangedSinceLoad(n, now); },
+        [&](AutonoomRecord& r) {
+            r.setLezerNaam(cell(ColName));
+            r.setAantalSleutels(qint16(store::textInt(cell(ColKeys))));
+            r.setLezerKode(cell(ColCode));
+            r.setRelaisTijd(qint16(store::textInt(cell(ColTime))));
+            r.setDatum(store::todayText());
+            r.setGewijzigd(cell(ColMark));
+            r.setWerking(store::werking::fromTexts(cell(ColLed), cell(ColRelais)));
+            saved = r;
+        });
+    m_program.noteLogged(r.logged);
+    if (r) {
+        // The row now stands for what it stored: its next edit begins from there.
+        if (n <= m_loaded.size())
+            m_loaded[n - 1] = saved;
+        else if (n == m_loaded.size() + 1)
+            m_loaded.append(saved);
+        return;
+    }
+    if (r.stale) {
+        report(r.status.message());
+        if (!m_closingEditors) // else the load under way shows the files
+            fg2_laden();
+        return;
+    }
+    report(r.status.message() +
+           QStringLiteral("\nDe wijziging van lezer %1 staat alleen in de lijst en is niet opgeslagen.").arg(n));
 }
 
 void ReaderGrid::clearProgrammedMark() {
@@ -440,12 +453,13 @@ void ReaderGrid::clearProgrammedMark() {
     fg2.setTextMatrix(row, ColMark, QString());
     const int n = currentReaderNumber();
     // Only a reader that is in the file: writing past its end would add an empty reader.
-    const int count = store::RecordFile::count(m_program.DataDir() + store::ReaderFileName, AutonoomRecord::Length);
-    if (!m_editable || n < 1 || n > count)
+    if (!m_editable || !loaded(n))
         return;
-    const Status s = updateRecord(n, [](AutonoomRecord& r) { r.setGewijzigd(QStringLiteral(" ")); });
-    if (!s)
-        report(s.message());
+    const site::Result r = site::saveReader(m_program.DataDir(), n, site::anyRecord<AutonoomRecord>,
+                                            [](AutonoomRecord& r) { r.setGewijzigd(QStringLiteral(" ")); });
+    m_program.noteLogged(r.logged);
+    if (!r)
+        report(r.status.message());
 }
 
 // ---- deleting ----
@@ -461,23 +475,15 @@ void ReaderGrid::wiscmd_Click() {
     const int k = int(store::textValue(number));
     fg2.removeItem(row);
     const int top = fg2.topRow();
-    const QString dir = m_program.DataDir();
     // A row that was never saved has no record to remove.
-    if (k >= 1 && k <= store::RecordFile::count(dir + store::ReaderFileName, AutonoomRecord::Length)) {
-        AutonoomRecord gone;
-        store::RecordFile file(dir + store::ReaderFileName, AutonoomRecord::Length);
-        Status s = m_program.automaticBackup();
-        if (s)
-            s = file.open();
-        if (s)
-            s = file.read(k, gone);
-        file.close();
-        if (s)
-            s = store::deleteReader(dir, k);
-        if (s)
-            m_program.logChange(backup::readerDeleted(k, gone));
-        else
-            report(s.message() + QStringLiteral("\nLezer %1 is niet verwijderd.").arg(k));
+    if (loaded(k)) {
+        const site::Result r = site::deleteReader(
+            m_program.DataDir(), k, [&](const AutonoomRecord* now) { return unchangedSinceLoad(k, now); });
+        m_program.noteLogged(r.logged);
+        if (r.stale)
+            report(r.status.message());
+        else if (!r)
+            report(r.status.message() + QStringLiteral("\nLezer %1 is niet verwijderd.").arg(k));
     }
     fg2_laden();
     fg2.setTopRow(std::min(top, fg2.rows() - 1));

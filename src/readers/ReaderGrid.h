@@ -3,6 +3,7 @@
 #include "store/Records.h"
 #include "store/Status.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -71,8 +72,10 @@ private:
     void sortRows();
     void commitEditor();
     void closeEditors();
-    // Reads record n of the reader file, lets `change` alter it and writes it back.
-    store::Status updateRecord(int n, const std::function<void(store::AutonoomRecord&)>& change);
+    // Record n as the last load read it: null for a reader the grid did not load.
+    const store::AutonoomRecord* loaded(int n) const;
+    // Whether record n is still what the grid loaded.
+    bool unchangedSinceLoad(int n, const store::AutonoomRecord* now) const;
     void report(const QString& text);
 
     Program& m_program;
@@ -83,4 +86,6 @@ private:
     bool m_editable = false;
     QString m_editDir;   // the data folder the open editor or list belongs to
     QString m_loadError; // the last load failure shown, so a failing reload does not repeat it
+    QList<store::AutonoomRecord> m_loaded; // the records the rows were filled from, by number
+    bool m_closingEditors = false;         // an edit is being saved by the load about to run
 };

@@ -6,6 +6,7 @@
 #include "keyholders/PersoonFrm.h"
 #include "reports/Printing.h"
 #include "site/KeyHolderCsv.h"
+#include "site/Operations.h"
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -398,7 +399,7 @@ void ReportsWindow::importcmd_Click() {
     if (m_program.messages().askYesNo(this, title, question, ui::MessageService::Icon::Question) !=
         ui::MessageService::Button::Yes)
         return;
-    if (const store::Status s = m_program.automaticBackup(); !s) {
+    if (const store::Status s = site::automaticBackup(m_program.DataDir()); !s) {
         report(s);
         return;
     }

@@ -28,4 +28,9 @@ int textInt(const QString& text) {
     return int(std::clamp(v, -32768.0, 32767.0));
 }
 
+int recordNumber(const QString& text) {
+    const double v = std::round(textValue(text));
+    return v >= 1 && v <= 1e9 ? int(v) : 0;
+}
+
 } // namespace store

@@ -6,6 +6,7 @@
 #include "app/StartWindow.h"
 #include "app/Wiring.h"
 #include "demo/VirtualKeys.h"
+#include "site/Operations.h"
 #include "image/ImageBuilder.h"
 #include "image/KeyTransfer.h"
 #include "keyholders/PersoonFrm.h"
@@ -76,7 +77,7 @@ QByteArray keyImage() {
     testsupport::writeFile(data + store::ReaderFileName, r.bytes());
     testsupport::writeFile(data + store::KeyHolderFileName, h.bytes());
     QByteArray image;
-    if (image::buildImage(data, 1).status)
+    if (site::buildImage(data, 1).status)
         (void)image::loadKeyImage(data, image);
     return image;
 }
@@ -304,7 +305,7 @@ void TestSimulate::demoSite() {
     QCOMPARE(testsupport::recordInFile<store::SleutelRecord>(holders, 2).SleutelCode(), demo::keyCode(keys[1].serial));
     QCOMPARE(testsupport::recordInFile<store::SleutelRecord>(holders, 4).SleutelCode().trimmed(), QString());
     for (int n = 1; n <= 3; ++n)
-        QVERIFY(image::buildImage(data, n).status.isOk()); // every reader can be programmed
+        QVERIFY(site::buildImage(data, n).status.isOk()); // every reader can be programmed
 
     // A second time it leaves what is there alone.
     const QByteArray before = testsupport::readFile(holders);

@@ -1,5 +1,6 @@
 #include "ImageTests.h"
 #include "TestSupport.h"
+#include "site/Operations.h"
 #include "image/ImageBuilder.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
@@ -10,7 +11,7 @@
 #include <QtTest>
 
 using namespace store;
-using image::buildImage;
+using site::buildImage;
 using testsupport::readFile;
 using testsupport::writeFile;
 

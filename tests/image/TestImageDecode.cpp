@@ -1,5 +1,6 @@
 #include "ImageTests.h"
 #include "TestSupport.h"
+#include "site/Operations.h"
 #include "image/ImageBuilder.h"
 #include "image/ImageDecode.h"
 #include "onewire/Crc8.h"
@@ -213,7 +214,7 @@ void TestImageDecode::builderImageDecodes() {
     writeFile(data + store::KeyHolderFileName, holder("1", "1234000000", {1}, {}) +
                                                    holder("0", "ABCD000000", {1}, {1}) +
                                                    holder("1", "5678000000", {1}, {1}));
-    QVERIFY(image::buildImage(data, 1).status.isOk());
+    QVERIFY(site::buildImage(data, 1).status.isOk());
     QByteArray memory;
     QVERIFY(image::loadKeyImage(data, memory).isOk());
     const DecodedImage d = image::decodeImage(memory, Source::KeyMemory);

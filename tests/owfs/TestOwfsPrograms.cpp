@@ -1,3 +1,4 @@
+#include "site/Operations.h"
 #include "OwfsTests.h"
 #include "ProgramFixture.h"
 #include "SiteFixture.h"
@@ -191,7 +192,7 @@ void TestOwfsPrograms::programmingWindow() {
     Rig rig(way, progKey(removedMidway), false);
     QVERIFY(rig.ready());
     Site site(rig.arguments);
-    QVERIFY(image::buildImage(site.dir(), 2).status);
+    QVERIFY(site::buildImage(site.dir(), 2).status);
     QByteArray image;
     QVERIFY(image::loadKeyImage(site.dir(), image));
     auto window = std::make_unique<ProgrammingWindow>(site.program);

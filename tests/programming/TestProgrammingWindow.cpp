@@ -1,3 +1,4 @@
+#include "site/Operations.h"
 #include "LabelTest.h"
 #include "ProgrammingTests.h"
 #include "TestSupport.h"
@@ -55,7 +56,7 @@ struct SimProgram {
                   reader(QStringLiteral("A1B2C3"), 18, 300) + reader(QStringLiteral("02")));
         writeFile(path(store::KeyHolderFileName),
                   holder("1", "1234000000", {1}, {}) + holder("0", "ABCD000000", {}, {1}));
-        QVERIFY(image::buildImage(program.DataDir(), 1).status.isOk());
+        QVERIFY(site::buildImage(program.DataDir(), 1).status.isOk());
     }
     QByteArray keyImage() const {
         QByteArray bytes;
@@ -367,7 +368,7 @@ void TestProgrammingWindow::transferFaults() {
 void TestProgrammingWindow::emptyKeyList() {
     SimProgram p;
     writeFile(p.path(store::ReaderFileName), reader(QStringLiteral("0A")));
-    QVERIFY(image::buildImage(p.program.DataDir(), 1).status.isOk());
+    QVERIFY(site::buildImage(p.program.DataDir(), 1).status.isOk());
     const int key = p.bus().addMemoryKey(0x06, Serial);
     p.bus().setMemory(key, QByteArray(512, char(0xFF)));
     ProgrammingWindow w(p.program);
@@ -578,7 +579,7 @@ void TestProgrammingWindow::writesTheImageItWasOpenedWith() {
     const QByteArray reader1 = p.keyImage();
     const int key = p.bus().addMemoryKey(0x06, Serial);
     programming::setModalRunner([&](QDialog& d) {
-        const bool rebuilt = image::buildImage(p.program.DataDir(), 2).status.isOk();
+        const bool rebuilt = site::buildImage(p.program.DataDir(), 2).status.isOk();
         if (!rebuilt)
             return -1;
         auto& w = static_cast<ProgrammingWindow&>(d);

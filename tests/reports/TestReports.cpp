@@ -1,3 +1,4 @@
+#include "site/Operations.h"
 #include "ReportsTests.h"
 #include "TestSupport.h"
 #include "backup/Logboek.h"
@@ -179,7 +180,7 @@ void TestReports::readerViewEqualsBuilder() {
     const site::Site site = loaded(s);
     for (int n = 1; n <= 3; ++n) {
         const reports::Table t = reports::readerTable(site, n);
-        const image::ImageBuild build = image::buildImage(s.dir(), n);
+        const image::ImageBuild build = site::buildImage(s.dir(), n);
         QVERIFY2(build.status.isOk(), qPrintable(build.status.message()));
         QString fromView;
         int first = 0;

@@ -1,3 +1,4 @@
+#include "site/Operations.h"
 #include "TestSupport.h"
 #include "ToolTests.h"
 #include "image/ImageBuilder.h"
@@ -171,7 +172,7 @@ void TestProgramTool::imageRefusals() {
 
 void TestProgramTool::keyImagePages() {
     writeSite(reader(QStringLiteral("A1B2C3"), 0, 300), holder("1", "BEEF000000", {1}, {1}));
-    QVERIFY(image::buildImage(m_folder.dir(), 1).status.isOk());
+    QVERIFY(site::buildImage(m_folder.dir(), 1).status.isOk());
     const ToolRun r = runTool({QStringLiteral("keyimage"), m_folder.dir()});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QString());

@@ -5,6 +5,8 @@
 #include "app/StartWindow.h"
 #include "app/Wiring.h"
 #include "keyholders/PersoonFrm.h"
+#include "readers/ReaderGrid.h"
+#include "site/Operations.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
 #include "ui/Grid.h"
@@ -133,6 +135,8 @@ private slots:
     void editorAcrossSiteChange();
     void writesOfAnotherSiteRefused_data();
     void writesOfAnotherSiteRefused();
+    void editLeftOpenWhileFilesChange_data();
+    void editLeftOpenWhileFilesChange();
     void textEditors_data();
     void textEditors();
     void absurdGeometry_data();
@@ -180,6 +184,81 @@ void TestWindows::editorAcrossSiteChange() {
         QCOMPARE(first.Naam(), QStringLiteral("getypt").leftJustified(30));
     else
         QCOMPARE(readFile(s.holders(QStringLiteral("een"))), een);
+}
+
+// An edit begun on rows that a restore or an import has replaced meanwhile writes nothing into
+// the new files: it is refused with a word, and the window shows the files as they are.
+void TestWindows::editLeftOpenWhileFilesChange_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("change");
+    for (const char* editor : {"main grid", "matrix", "key-holder editor"})
+        for (const char* change : {"restore", "import"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(editor), QLatin1String(change))))
+                << QString::fromLatin1(editor) << QString::fromLatin1(change);
+}
+
+void TestWindows::editLeftOpenWhileFilesChange() {
+    QFETCH(QString, editor);
+    QFETCH(QString, change);
+    Sites s;
+    const QString data = s.data(QStringLiteral("een"));
+    // Three readers and their key holders; a backup of them, then reader 2 deleted and key holder 2
+    // renamed.
+    QByteArray readers;
+    for (int n = 1; n <= 3; ++n) {
+        store::AutonoomRecord r = store::defaultReader(QDate(2008, 4, 7));
+        r.setLezerNaam(QStringLiteral("deur %1").arg(n));
+        r.setLezerKode(QStringLiteral("00000%1").arg(n));
+        readers += r.bytes();
+    }
+    writeFile(data + store::ReaderFileName, readers);
+    QString backupName;
+    QVERIFY(site::makeBackup(data, backup::Kind::Hand, &backupName));
+    QVERIFY(site::deleteReader(data, 2, site::anyRecord<store::AutonoomRecord>));
+    QVERIFY(site::saveKeyHolder(data, 2, site::anyRecord<store::SleutelRecord>,
+                                [](store::SleutelRecord& h) { h.setNaam(QStringLiteral("na de reservekopie")); }));
+
+    StartWindow& main = s.start();
+    QLineEdit* box = nullptr;
+    std::function<void()> commit;
+    if (editor == u"main grid") {
+        doubleClickCell(main.fg2, 2, ReaderGrid::ColName);
+        box = main.txtedit;
+        commit = [&] { main.Form_Activate(); };
+    } else if (editor == u"matrix") {
+        QTest::mouseClick(main.persoonbtn, Qt::LeftButton);
+        doubleClickCell(s.matrix()->fg3(), 2, 1);
+        box = control<QLineEdit>(s.matrix(), "txtedit");
+        commit = [&] { clickCell(s.matrix()->fg3(), 1, 1); };
+    } else {
+        keyholders::PersoonFrm* e = s.openEditor(2);
+        box = control<QLineEdit>(e, "naamtxt");
+        commit = [e] { control<QPushButton>(e, "Applycmd")->click(); };
+    }
+    QVERIFY(box && box->isVisible());
+    box->setText(QStringLiteral("getypt"));
+
+    QByteArray expectedReaders, expectedHolders;
+    if (change == u"restore") {
+        QVERIFY(site::restore(data, backupName));
+        expectedReaders = readers;
+        expectedHolders = readFile(s.holders(QStringLiteral("een")));
+    } else {
+        // What an import does to the edited records: new texts, a reader marked.
+        QVERIFY(site::saveKeyHolder(data, 2, site::anyRecord<store::SleutelRecord>,
+                                    [](store::SleutelRecord& h) { h.setNaam(QStringLiteral("ingelezen")); }));
+        QVERIFY(site::saveReader(data, 2, site::anyRecord<store::AutonoomRecord>,
+                                 [](store::AutonoomRecord& r) { r.setGewijzigd(QStringLiteral("X")); }));
+        expectedReaders = readFile(data + store::ReaderFileName);
+        expectedHolders = readFile(s.holders(QStringLiteral("een")));
+    }
+    const int shownBefore = int(s.fx.messages.shown().size());
+    commit();
+    QCoreApplication::processEvents();
+    QCOMPARE(readFile(data + store::ReaderFileName), expectedReaders);
+    QCOMPARE(readFile(s.holders(QStringLiteral("een"))), expectedHolders);
+    QVERIFY(s.fx.messages.shown().size() > shownBefore);
+    QCOMPARE(s.fx.messages.shown().constLast().text, site::staleMessage());
 }
 
 // Whatever way another site became the active one, a window of the old site writes nothing.
