@@ -43,6 +43,12 @@ QTreeWidget* list(QWidget* parent, const char* name, const QStringList& header) 
     return l;
 }
 
+// Every column but the last as wide as its widest text, so dates, times and reasons show whole.
+void fitColumns(QTreeWidget* list) {
+    for (int c = 0; c + 1 < list->columnCount(); ++c)
+        list->resizeColumnToContents(c);
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -109,6 +115,7 @@ void HerstelFrm::reload() {
         m_lijst->addTopLevelItem(new QTreeWidgetItem(
             {b.time.toString(QStringLiteral("dd-MM-yyyy")), b.time.toString(QStringLiteral("HH:mm:ss")),
              backup::kindText(b.kind), QString::number(b.readers), QString::number(b.keyHolders)}));
+    fitColumns(m_lijst);
     if (!m_backups.isEmpty())
         m_lijst->setCurrentItem(m_lijst->topLevelItem(0));
     m_herstelcmd->setEnabled(!m_backups.isEmpty());
@@ -218,6 +225,7 @@ void LogboekFrm::reload() {
     for (auto it = entries.crbegin(); it != entries.crend(); ++it)
         items << new QTreeWidgetItem({it->tijd, it->gebruiker, it->handeling, it->onderwerp, it->details});
     m_lijst->addTopLevelItems(items);
+    fitColumns(m_lijst);
     filtertxt_Change();
 }
 

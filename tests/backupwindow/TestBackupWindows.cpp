@@ -208,6 +208,11 @@ void TestBackupWindows::logNewestFirstAndFiltered() {
                                                QStringLiteral("c")}));
     QCOMPARE(row(list, 2)[4], QStringLiteral("a"));
     QCOMPARE(row(list, 0)[1], backup::loginName());
+    // Every column but the last shows its texts whole: the time first of all.
+    for (int c = 0; c + 1 < list->columnCount(); ++c)
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            QVERIFY2(list->columnWidth(c) >= list->fontMetrics().horizontalAdvance(row(list, i)[c]),
+                     qPrintable(row(list, i)[c]));
     const auto shown = [&] {
         QStringList out;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
