@@ -10,9 +10,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -79,40 +82,61 @@ int main(int argc, char** argv) {
     // Into a site with the same readers and no key holders, both files put back after every run.
     const QString target = site.fixture.base() + QStringLiteral("leeg/");
     const QByteArray readers = bench::readAll(dir + store::ReaderFileName);
-    bench::Turns import;
+    bench::Turns importing;
     int imported = 0;
     for (int i = 0; i < Runs; ++i) {
         QDir().mkpath(target);
         write(target + store::ReaderFileName, readers);
         write(target + store::KeyHolderFileName, QByteArray());
-        import.base = std::min(import.base, bench::timeMs(base));
-        import.measured = std::min(import.measured, bench::timeMs([&] {
-                                       site::Site site;
-        (void)site.load(target);
-        const site::ImportPlan plan = site::planImport(site, csv);
-        if (!plan.ok())
-            std::printf("  refused: %s\n", qPrintable(plan.refusals.first()));
-        if (plan.ok() && site::applyImport(site, plan))
-            imported = int(plan.holders.size());
-    }));
-}
-line(QStringLiteral("import of that file into an empty site (%1)").arg(imported), import, " (goal <= 5)");
-// Paper: the access matrix as PDF, the first 2,000 key holders and all of them, written once.
-site::Site paperSite;
-(void)paperSite.load(dir);
-QTemporaryDir tmp;
-for (const int holders : {2000, site.holders}) {
-    reports::Table matrix = reports::matrixTable(paperSite);
-    matrix.rowCount = std::min(matrix.rowCount, holders);
-    const bench::Turns pdf = bench::inTurns(1, base, [&] {
-        (void)reports::writePdf(matrix, paperSite.name(), QDate::currentDate(),
-                                tmp.filePath(QStringLiteral("matrix.pdf")));
-    });
-    line(QStringLiteral("PDF of the access matrix, %1 key holders (%2 pages)")
-             .arg(holders)
-             .arg(reports::pageCount(matrix)),
-         pdf, "");
-}
-std::printf("  (checksum %lld)\n", static_cast<long long>(sum));
-return 0;
+        importing.base = std::min(importing.base, bench::timeMs(base));
+        importing.measured = std::min(importing.measured, bench::timeMs([&] {
+                                          site::Site site;
+                                          (void)site.load(target);
+                                          const site::ImportPlan plan = site::planImport(site, csv);
+                                          if (!plan.ok())
+                                              std::printf("  refused: %s\n", qPrintable(plan.refusals.first()));
+                                          if (plan.ok() && site::applyImport(site, plan))
+                                              imported = int(plan.holders.size());
+                                      }));
+    }
+    line(QStringLiteral("import of that file into an empty site (%1)").arg(imported), importing, " (goal <= 5)");
+    // Paper: the access matrix as PDF, the first 2,000 key holders and all of them, written once.
+    site::Site paperSite;
+    (void)paperSite.load(dir);
+    QTemporaryDir tmp;
+    for (const int holders : {2000, site.holders}) {
+        reports::Table matrix = reports::matrixTable(paperSite);
+        matrix.rowCount = std::min(matrix.rowCount, holders);
+        const bench::Turns pdf = bench::inTurns(1, base, [&] {
+            (void)reports::writePdf(matrix, paperSite.name(), QDate::currentDate(),
+                                    tmp.filePath(QStringLiteral("matrix.pdf")));
+        });
+        line(QStringLiteral("PDF of the access matrix, %1 key holders (%2 pages)")
+                 .arg(holders)
+                 .arg(reports::pageCount(matrix)),
+             pdf, "");
+    }
+    // The same PDF from the window, drawn on its worker: how long the window's event loop waits at most
+    // between two turns, with a timer asking every 10 ms.
+    window = reportwindow::openReports(program);
+    window->showView(reports::View::Matrix);
+    window->chooseFile = [&](const QString&, const QString&, const QString&, bool) {
+        return tmp.filePath(QStringLiteral("venster.pdf"));
+    };
+    QElapsedTimer clock, sinceTurn;
+    qint64 longestWait = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestWait = std::max(longestWait, sinceTurn.restart()); });
+    clock.start();
+    sinceTurn.start();
+    ticker.start();
+    window->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click();
+    ticker.stop();
+    std::printf("  PDF from the window, %d key holders: %.1f s, the window's event loop waited at most %lld ms "
+                "(goal < 100)\n",
+                site.holders, double(clock.elapsed()) / 1000, static_cast<long long>(longestWait));
+    window->close();
+    std::printf("  (checksum %lld)\n", static_cast<long long>(sum));
+    return 0;
 }

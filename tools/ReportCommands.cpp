@@ -1,8 +1,8 @@
 #include "Command.h"
 #include "backup/Backup.h"
-#include "site/KeyHolderCsv.h"
 #include "reports/Printing.h"
 #include "reports/Tables.h"
+#include "site/KeyHolderCsv.h"
 #include "store/RecordFile.h"
 
 #include <QDate>
@@ -117,7 +117,9 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
         out << QStringLiteral("Zou inlezen: %1 (niets geschreven)").arg(plan.summary()) << '\n';
         return 0;
     }
-    if (const store::Status s = backup::makeBackup(site.dataDir(), backup::Kind::Auto); !s)
+    if (const store::Status s = backup::makeBackup(site.dataDir(), backup::Kind::Auto, nullptr,
+                                                   QDateTime::currentDateTime(), QStringLiteral("voor een import"));
+        !s)
         return fail(cmd, s.message() + QStringLiteral(" Er is niets ingelezen."), err);
     if (const store::Status s = site::applyImport(site, plan); !s)
         return fail(cmd, s.message(), err);

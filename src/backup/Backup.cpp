@@ -65,6 +65,9 @@ QList<BackupInfo> backupNames(const QString& dataDir) {
 void countRecords(const QString& folder, BackupInfo* info) {
     info->readers = store::RecordFile::count(folder + store::ReaderFileName, store::AutonoomRecord::Length);
     info->keyHolders = store::RecordFile::count(folder + store::KeyHolderFileName, store::SleutelRecord::Length);
+    QFile reason(folder + ReasonFileName);
+    if (reason.open(QIODevice::ReadOnly))
+        info->reason = QString::fromUtf8(reason.read(1024)).simplified(); // one line, whatever the file holds
 }
 
 // Writes a whole copy of `from` at `to`, synced before it counts as written.
@@ -178,7 +181,7 @@ bool isBackupName(const QString& name) {
     return parseName(name, &info);
 }
 
-Status makeBackup(const QString& dataDir, Kind kind, QString* name, const QDateTime& now) {
+Status makeBackup(const QString& dataDir, Kind kind, QString* name, const QDateTime& now, const QString& reason) {
     const QString dir = backupsDir(dataDir);
     if (!QDir().mkpath(dir))
         return Status::fail(QStringLiteral("De map %1 kan niet worden gemaakt").arg(store::fileLabel(dir)));
@@ -194,6 +197,11 @@ Status makeBackup(const QString& dataDir, Kind kind, QString* name, const QDateT
             QDir(temp).removeRecursively();
             return Status::fail(QStringLiteral("De reservekopie kan niet worden gemaakt. %1").arg(s.message()));
         }
+    }
+    if (const Status s = reason.isEmpty() ? Status::ok() : store::replaceFile(temp + ReasonFileName, reason.toUtf8());
+        !s) {
+        QDir(temp).removeRecursively();
+        return Status::fail(QStringLiteral("De reservekopie kan niet worden gemaakt. %1").arg(s.message()));
     }
     if (!renamePath(dir + chosen + TempSuffix, dir + chosen)) {
         QDir(temp).removeRecursively();
@@ -229,7 +237,9 @@ RestoreResult restoreBackup(const QString& dataDir, const QString& name) {
         return result;
     }
     const QString source = backupsDir(dataDir) + name + u'/';
-    if (const Status s = makeBackup(dataDir, Kind::Auto, &result.safetyBackup); !s) {
+    if (const Status s = makeBackup(dataDir, Kind::Auto, &result.safetyBackup, QDateTime::currentDateTime(),
+                                    QStringLiteral("voor het terugzetten van %1").arg(name));
+        !s) {
         result.status = Status::fail(QStringLiteral("Er is niets hersteld. %1").arg(s.message()));
         return result;
     }

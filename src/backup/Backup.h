@@ -10,6 +10,9 @@
 namespace backup {
 
 inline const QString BackupFolderName = QStringLiteral("reservekopie");
+// Beside the site's files in a backup: why an automatic one was made ("voor een import"). A
+// restore puts back the site's files only.
+inline const QString ReasonFileName = QStringLiteral("reden.txt");
 // Automatic backups beyond this many are removed, oldest first; backups by hand stay.
 constexpr int KeptAutomatic = 20;
 
@@ -23,6 +26,7 @@ struct BackupInfo {
     int sequence = 1; // 1, or the clash number
     int readers = 0;
     int keyHolders = 0;
+    QString reason; // "voor het verwijderen van lezer 3", ...; empty when none was given
 };
 
 // The files of a site that a backup holds, in the order a restore replaces them.
@@ -35,10 +39,10 @@ QString backupsDir(const QString& dataDir);
 bool isBackupName(const QString& name);
 
 // Copies the site's files into a new backup folder, written under a temporary name and renamed
-// when complete. After an automatic one, automatic backups beyond KeptAutomatic are removed.
-// `name` receives the folder's name.
+// when complete, with `reason` beside them. After an automatic one, automatic backups beyond
+// KeptAutomatic are removed. `name` receives the folder's name.
 store::Status makeBackup(const QString& dataDir, Kind kind, QString* name = nullptr,
-                         const QDateTime& now = QDateTime::currentDateTime());
+                         const QDateTime& now = QDateTime::currentDateTime(), const QString& reason = {});
 
 // The site's backups, newest first.
 QList<BackupInfo> listBackups(const QString& dataDir);

@@ -399,7 +399,7 @@ void ReportsWindow::importcmd_Click() {
     if (m_program.messages().askYesNo(this, title, question, ui::MessageService::Icon::Question) !=
         ui::MessageService::Button::Yes)
         return;
-    if (const store::Status s = site::automaticBackup(m_program.DataDir()); !s) {
+    if (const store::Status s = site::automaticBackup(m_program.DataDir(), QStringLiteral("voor een import")); !s) {
         report(s);
         return;
     }
