@@ -4,12 +4,15 @@
 #include "store/DataFiles.h"
 #include "store/Records.h"
 #include "store/SafeFile.h"
+#include "store/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
+#include <utility>
 
 using namespace store;
 
@@ -55,12 +58,82 @@ QString shown(const QString& text) {
     return out;
 }
 
-QString readerList(const QByteArray& set, int readers) {
-    QStringList numbers;
-    for (int r = 0; r < std::min(readers, MaxAccessReaders); ++r)
-        if (hasBit(set, r))
-            numbers << QString::number(r + 1);
-    return numbers.isEmpty() ? QStringLiteral("-") : numbers.join(u',');
+// The readers whose bit is set ("1,5,17"), or "-", appended to `out`.
+void appendReaderList(QString& out, const char* set, int readers) {
+    char16_t buffer[MaxAccessReaders * 4]; // 128 numbers of at most three digits and their commas
+    qsizetype at = 0;
+    for (int r = 0; r < std::min(readers, MaxAccessReaders); ++r) {
+        if (!(quint8(set[r / 8]) >> (r % 8) & 1u))
+            continue;
+        if (at > 0)
+            buffer[at++] = u',';
+        const int n = r + 1;
+        if (n >= 100)
+            buffer[at++] = char16_t(u'0' + n / 100);
+        if (n >= 10)
+            buffer[at++] = char16_t(u'0' + n / 10 % 10);
+        buffer[at++] = char16_t(u'0' + n % 10);
+    }
+    if (at == 0)
+        buffer[at++] = u'-';
+    out.append(reinterpret_cast<const QChar*>(buffer), at);
+}
+
+// `text` in a column `width` wide: right-aligned for a positive width, left for a negative one.
+void appendPadded(QString& out, QStringView text, int width) {
+    const qsizetype fill = std::max<qsizetype>(0, std::abs(width) - text.size());
+    const auto blanks = [&] {
+        const qsizetype at = out.size();
+        out.resize(at + fill);
+        std::fill(out.begin() + at, out.end(), u' ');
+    };
+    if (width > 0)
+        blanks();
+    out += text;
+    if (width < 0)
+        blanks();
+}
+
+// Cells side by side, two blanks apart, each in its column (see appendPadded), as one line.
+QString row(std::initializer_list<std::pair<QString, int>> cells) {
+    QString line;
+    bool first = true;
+    for (const auto& [text, width] : cells) {
+        if (!std::exchange(first, false))
+            line += QStringLiteral("  ");
+        appendPadded(line, text, width);
+    }
+    return line + u'\n';
+}
+
+// A text field as the listing shows it: zero bytes and other control characters made visible.
+void appendShown(QString& out, const char* bytes, int width) {
+    const qsizetype at = out.size();
+    appendText(out, bytes, width);
+    for (QChar *c = out.data() + at, *end = out.data() + out.size(); c != end; ++c)
+        if (c->unicode() < 0x20)
+            *c = QChar(u'·');
+}
+
+// One key holder's line of the listing, straight from its record's bytes.
+void appendHolderLine(QString& out, int number, const char* h, int readers) {
+    char16_t digits[8];
+    int n = 0;
+    for (int rest = number; rest > 0 || n == 0; rest /= 10)
+        digits[n++] = char16_t(u'0' + rest % 10);
+    std::reverse(digits, digits + n);
+    appendPadded(out, QStringView(digits, n), 5);
+    out += QStringLiteral("  ");
+    appendPadded(out, h[SleutelRecord::GeldigOffset] == '1' ? u"ja" : u"nee", -6);
+    out += QStringLiteral("  ");
+    appendShown(out, h + SleutelRecord::NaamOffset, SleutelRecord::NaamWidth);
+    out += QStringLiteral("  ");
+    appendShown(out, h + SleutelRecord::SleutelCodeOffset, SleutelRecord::SleutelCodeWidth);
+    out += QStringLiteral("  ");
+    appendReaderList(out, h + SleutelRecord::Toegang1Offset, readers);
+    out += QStringLiteral("  ");
+    appendReaderList(out, h + SleutelRecord::Toegang2Offset, readers);
+    out += u'\n';
 }
 
 int runDump(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -69,53 +142,49 @@ int runDump(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!takeDataDir(dumpCommand(), args, out, err, &dir, &code))
         return code;
     QList<AutonoomRecord> readers;
-    QList<SleutelRecord> holders;
+    QByteArray holderBytes;
     if (!readAll(dumpCommand(), dir, ReaderFileName, readers, err) ||
-        !readAll(dumpCommand(), dir, KeyHolderFileName, holders, err))
+        !fileContent(dumpCommand(), dir, KeyHolderFileName, holderBytes, err))
         return 1;
+    const int holders = int(holderBytes.size() / SleutelRecord::Length);
 
+    // Put together cell by cell: QString::arg would read a "%1" in a name as a place for the next cell.
     out << "Lezers (" << readers.size() << ")\n";
-    out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9\n")
-               .arg(QStringLiteral("nr"), 4)
-               .arg(QStringLiteral("naam"), -20)
-               .arg(QStringLiteral("kode"), -6)
-               .arg(QStringLiteral("LED"), -13)
-               .arg(QStringLiteral("relais"), -6)
-               .arg(QStringLiteral("tijd"), 5)
-               .arg(QStringLiteral("sleutels"), 8)
-               .arg(QStringLiteral("datum"), -8)
-               .arg(QStringLiteral("wijz"));
+    out << row({{QStringLiteral("nr"), 4},
+                {QStringLiteral("naam"), -20},
+                {QStringLiteral("kode"), -6},
+                {QStringLiteral("LED"), -13},
+                {QStringLiteral("relais"), -6},
+                {QStringLiteral("tijd"), 5},
+                {QStringLiteral("sleutels"), 8},
+                {QStringLiteral("datum"), -8},
+                {QStringLiteral("wijz"), 0}});
     for (int i = 0; i < readers.size(); ++i) {
         const AutonoomRecord& r = readers[i];
-        out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9\n")
-                   .arg(i + 1, 4)
-                   .arg(shown(r.LezerNaam()), -20)
-                   .arg(shown(r.LezerKode()), -6)
-                   .arg(werking::ledText(r.Werking()), -13)
-                   .arg(werking::relaisText(r.Werking()), -6)
-                   .arg(r.RelaisTijd(), 5)
-                   .arg(r.AantalSleutels(), 8)
-                   .arg(shown(r.Datum()), -8)
-                   .arg(r.Gewijzigd() == QStringLiteral("X") ? QStringLiteral("X") : QString());
+        out << row({{QString::number(i + 1), 4},
+                    {shown(r.LezerNaam()), -20},
+                    {shown(r.LezerKode()), -6},
+                    {werking::ledText(r.Werking()), -13},
+                    {werking::relaisText(r.Werking()), -6},
+                    {QString::number(r.RelaisTijd()), 5},
+                    {QString::number(r.AantalSleutels()), 8},
+                    {shown(r.Datum()), -8},
+                    {r.Gewijzigd() == QStringLiteral("X") ? QStringLiteral("X") : QString(), 0}});
     }
-    out << "\nSleutelhouders (" << holders.size() << ")\n";
-    out << QStringLiteral("%1  %2  %3  %4  %5  %6\n")
-               .arg(QStringLiteral("nr"), 5)
-               .arg(QStringLiteral("geldig"), -6)
-               .arg(QStringLiteral("naam"), -30)
-               .arg(QStringLiteral("sleutel"), -10)
-               .arg(QStringLiteral("toegang1"))
-               .arg(QStringLiteral("toegang2"));
-    for (int i = 0; i < holders.size(); ++i) {
-        const SleutelRecord& h = holders[i];
-        out << QStringLiteral("%1  %2  %3  %4  %5  %6\n")
-                   .arg(i + 1, 5)
-                   .arg(h.isValid() ? QStringLiteral("ja") : QStringLiteral("nee"), -6)
-                   .arg(shown(h.Naam()), -30)
-                   .arg(shown(h.SleutelCode()), -10)
-                   .arg(readerList(h.Toegang1(), int(readers.size())))
-                   .arg(readerList(h.Toegang2(), int(readers.size())));
-    }
+    out << "\nSleutelhouders (" << holders << ")\n";
+    out << row({{QStringLiteral("nr"), 5},
+                {QStringLiteral("geldig"), -6},
+                {QStringLiteral("naam"), -30},
+                {QStringLiteral("sleutel"), -10},
+                {QStringLiteral("toegang1"), 0},
+                {QStringLiteral("toegang2"), 0}});
+    // One text for all of them, written at once: a listing of 32,767 lines is no slower than its bytes.
+    QString text;
+    text.reserve(qsizetype(holders) * 320); // with both reader lists, a line is some 300 characters
+    for (int i = 0; i < holders; ++i)
+        appendHolderLine(text, i + 1, holderBytes.constData() + qsizetype(i) * SleutelRecord::Length,
+                         int(readers.size()));
+    out << text;
     return 0;
 }
 

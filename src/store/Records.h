@@ -83,7 +83,8 @@ public:
     static constexpr int AccessSetLength = 16;
     // The fields read in place by whole-file passes.
     static constexpr int GeldigOffset = 0;
-    static constexpr int SleutelCodeOffset = 157;
+    static constexpr int NaamOffset = 14, NaamWidth = 30;
+    static constexpr int SleutelCodeOffset = 157, SleutelCodeWidth = 10;
     static constexpr int Toegang1Offset = 291;
     static constexpr int Toegang2Offset = 307;
     SleutelRecord() : Record(Length) {}
@@ -91,7 +92,7 @@ public:
     TORVANE_TEXT_FIELD(Geldig, GeldigOffset, 1)
     TORVANE_TEXT_FIELD(Reserve1, 1, 1)
     TORVANE_TEXT_FIELD(Reserve2, 2, 12)
-    TORVANE_TEXT_FIELD(Naam, 14, 30)
+    TORVANE_TEXT_FIELD(Naam, NaamOffset, NaamWidth)
     TORVANE_TEXT_FIELD(Adres, 44, 30)
     TORVANE_TEXT_FIELD(Reserve3, 74, 7)
     TORVANE_TEXT_FIELD(Woonplaats, 81, 21)
@@ -99,7 +100,7 @@ public:
     TORVANE_TEXT_FIELD(Reserve4, 117, 15)
     TORVANE_TEXT_FIELD(Mobiel, 132, 15)
     TORVANE_TEXT_FIELD(Reserve5, 147, 10)
-    TORVANE_TEXT_FIELD(SleutelCode, SleutelCodeOffset, 10)
+    TORVANE_TEXT_FIELD(SleutelCode, SleutelCodeOffset, SleutelCodeWidth)
     TORVANE_TEXT_FIELD(Reserve6, 167, 8)
     TORVANE_TEXT_FIELD(MatrixTekst, 175, 58)
     TORVANE_TEXT_FIELD(Reserve7, 233, 58)

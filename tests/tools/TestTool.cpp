@@ -55,6 +55,7 @@ private slots:
     void usage_data();
     void usage();
     void dumpListsRecordsInOrder();
+    void dumpShowsPercentSignsAsTheyAre();
     void checkCleanFolder();
     void checkFindings_data();
     void checkFindings();
@@ -110,6 +111,21 @@ void TestTool::dumpListsRecordsInOrder() {
     QVERIFY(run.out.contains(QStringLiteral("Houd")));
     QVERIFY(run.out.contains(QStringLiteral("Jansen")));
     QVERIFY(run.out.contains(QStringLiteral("23456789AB  2  1")));
+}
+
+// A "%1" in a name is text like any other: it takes no other cell's place, nor the other cell its.
+void TestTool::dumpShowsPercentSignsAsTheyAre() {
+    QTemporaryDir dir;
+    testsupport::writeFile(dir.filePath(QStringLiteral("autonoom.bst")),
+                           reader(QStringLiteral("Deur %1 %9"), QStringLiteral("12AB")).bytes());
+    testsupport::writeFile(dir.filePath(QStringLiteral("asleutel.bst")),
+                           holder(QStringLiteral("50%2 korting"), QStringLiteral("23456789AB"), 1).bytes());
+    const Run run = tool({QStringLiteral("dump"), dir.path()});
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.out.contains(QStringLiteral("   1  Deur %1 %9")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("    1  ja      50%2 korting")) &&
+                 run.out.contains(QStringLiteral("23456789AB  1  -\n")),
+             qPrintable(run.out));
 }
 
 void TestTool::checkCleanFolder() {
