@@ -10,9 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <algorithm>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 using namespace store;
 
@@ -230,38 +233,49 @@ void checkReaders(const QList<AutonoomRecord>& readers, QStringList& findings) {
     }
 }
 
-void checkKeyCodes(const QList<SleutelRecord>& holders, QStringList& findings) {
-    QHash<QString, QList<int>> byCode;
-    byCode.reserve(holders.size());
-    for (int i = 0; i < holders.size(); ++i) {
-        const QString code = holders[i].SleutelCode();
+// Straight from the file's bytes: one key code decoded at a time into one buffer, the equal ones
+// found by sorting the records by their code's bytes (the code page maps bytes to text one to one).
+void checkKeyCodes(const QByteArray& holderBytes, QStringList& findings) {
+    const int count = int(holderBytes.size() / SleutelRecord::Length);
+    const auto codeOf = [&](int i) {
+        return holderBytes.constData() + qsizetype(i) * SleutelRecord::Length + SleutelRecord::SleutelCodeOffset;
+    };
+    std::vector<int> withKey;
+    withKey.reserve(size_t(count));
+    QString code;
+    for (int i = 0; i < count; ++i) {
+        code.resize(0);
+        appendText(code, codeOf(i), SleutelRecord::SleutelCodeWidth);
         if (isNoKey(code))
             continue;
         if (!isHexDigits(code))
             findings << QStringLiteral("sleutelhouder %1: sleutelcode \"%2\" is geen 10 hexadecimale cijfers")
                             .arg(i + 1)
                             .arg(shown(code));
-        byCode[code].append(i + 1);
+        withKey.push_back(i);
     }
-    QStringList duplicates; // named in key-code order
-    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it)
-        if (it->size() > 1)
-            duplicates << it.key();
-    duplicates.sort();
-    for (const QString& code : std::as_const(duplicates)) {
-        QStringList numbers;
-        for (int n : byCode[code])
-            numbers << QString::number(n);
+    const auto bytesOf = [&](int i) { return std::string_view(codeOf(i), SleutelRecord::SleutelCodeWidth); };
+    std::stable_sort(withKey.begin(), withKey.end(), [&](int a, int b) { return bytesOf(a) < bytesOf(b); });
+    QMap<QString, QStringList> duplicates; // named in key-code order, each with its holders in record order
+    for (size_t first = 0, next = 0; first < withKey.size(); first = next) {
+        for (next = first + 1; next < withKey.size() && bytesOf(withKey[next]) == bytesOf(withKey[first]); ++next)
+            ;
+        if (next - first < 2)
+            continue;
+        QStringList& numbers = duplicates[decodeText(codeOf(withKey[first]), SleutelRecord::SleutelCodeWidth)];
+        for (size_t k = first; k < next; ++k)
+            numbers << QString::number(withKey[k] + 1);
+    }
+    for (auto it = duplicates.cbegin(); it != duplicates.cend(); ++it)
         findings << QStringLiteral("sleutelcode %1 staat bij meer dan één sleutelhouder: %2")
-                        .arg(shown(code), numbers.join(QStringLiteral(", ")));
-    }
+                        .arg(shown(it.key()), it.value().join(QStringLiteral(", ")));
 }
 
 // Readers whose programming image would list more keys than it can hold.
 void checkKeyCounts(int readers, const QByteArray& holders, QStringList& findings) {
-    const std::vector<image::ReaderKeys> lists = image::selectKeyLists(holders, 0, readers);
-    for (int r = 0; r < int(lists.size()); ++r) {
-        const int keys = lists[size_t(r)].count();
+    const std::vector<int> counts = image::keyCounts(holders, 0, readers);
+    for (int r = 0; r < int(counts.size()); ++r) {
+        const int keys = counts[size_t(r)];
         if (keys > image::MaxImageKeys)
             findings << QStringLiteral("lezer %1: %2 sleutels, meer dan de %3 die in een programmeersleutel passen")
                             .arg(r + 1)
@@ -285,9 +299,8 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
     checkLength(dir + ReaderFileName, AutonoomRecord::Length, findings);
     checkLength(dir + KeyHolderFileName, SleutelRecord::Length, findings);
     checkLength(dir + ImageFileName, HexRecord::Length, findings);
-    const auto holders = records<SleutelRecord>(holderBytes);
     checkReaders(readers, findings);
-    checkKeyCodes(holders, findings);
+    checkKeyCodes(holderBytes, findings);
     checkKeyCounts(int(readers.size()), holderBytes, findings);
     for (const QString& f : findings)
         out << f << '\n';

@@ -131,10 +131,27 @@ ListedHolder listed(const char* h) {
 
 } // namespace
 
-std::vector<ReaderKeys> selectKeyLists(const QByteArray& holders, int from, int to) {
+namespace {
+
+// A list, or only its length.
+void add(std::vector<int>& list, int holder) {
+    list.push_back(holder);
+}
+void add(int& length, int) {
+    ++length;
+}
+
+// What a reader's lists come to, counted.
+struct KeyCount {
+    int first = 0, second = 0, withoutKey = 0;
+    int badHolder = 0;
+};
+
+// The one pass that selects the lists (or counts them) for the readers from..to-1.
+template <class Lists> std::vector<Lists> walkKeyLists(const QByteArray& holders, int from, int to) {
     from = std::max(from, 0);
     to = std::min(to, store::MaxAccessReaders);
-    std::vector<ReaderKeys> readers(size_t(std::max(to - from, 0)));
+    std::vector<Lists> readers(size_t(std::max(to - from, 0)));
     const int k = int(holders.size() / store::SleutelRecord::Length);
     for (int i = 0; i < k && from < to; ++i) {
         const ListedHolder h = listed(holders.constData() + qsizetype(i) * store::SleutelRecord::Length);
@@ -144,24 +161,37 @@ std::vector<ReaderKeys> selectKeyLists(const QByteArray& holders, int from, int 
                 const int r = byte * 8 + std::countr_zero(bits);
                 if (r < from || r >= to)
                     continue;
-                ReaderKeys& keys = readers[size_t(r - from)];
+                Lists& keys = readers[size_t(r - from)];
                 const unsigned mask = 1u << (r % 8);
                 if (keys.badHolder)
                     continue;
                 if (!h.hasKey)
-                    keys.withoutKey.push_back(i + 1);
+                    add(keys.withoutKey, i + 1);
                 else if (!h.definedPairs)
                     keys.badHolder = i + 1;
                 else {
                     if (first & mask)
-                        keys.first.push_back(i + 1);
+                        add(keys.first, i + 1);
                     if (second & mask)
-                        keys.second.push_back(i + 1);
+                        add(keys.second, i + 1);
                 }
             }
         }
     }
     return readers;
+}
+
+} // namespace
+
+std::vector<ReaderKeys> selectKeyLists(const QByteArray& holders, int from, int to) {
+    return walkKeyLists<ReaderKeys>(holders, from, to);
+}
+
+std::vector<int> keyCounts(const QByteArray& holders, int from, int to) {
+    std::vector<int> counts;
+    for (const KeyCount& c : walkKeyLists<KeyCount>(holders, from, to))
+        counts.push_back(c.first + c.second);
+    return counts;
 }
 
 QList<int> readersWithKeys(const QByteArray& holders, int readerCount) {

@@ -55,6 +55,8 @@ struct ReaderKeys {
 // The key lists of the readers with index from..to-1 (record number - 1), selected from the
 // key-holder file's content in one pass over the key holders. Readers above 128 get none.
 std::vector<ReaderKeys> selectKeyLists(const QByteArray& holders, int from, int to);
+// Only how many entries each of those lists would have, ReaderKeys::count(), without the lists.
+std::vector<int> keyCounts(const QByteArray& holders, int from, int to);
 
 // The readers (record numbers up to readerCount, ascending) in whose key lists the key holders
 // of `holders` have an entry: what changes for those readers when the key holders are added.

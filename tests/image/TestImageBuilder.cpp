@@ -124,6 +124,8 @@ void TestImageBuilder::selectionOfAllReaders() {
     writeFile(m_folder.path(KeyHolderFileName), holders);
     const std::vector<image::ReaderKeys> all = image::selectKeyLists(holders, 0, 200);
     QCOMPARE(int(all.size()), 128);
+    const std::vector<int> counts = image::keyCounts(holders, 0, 200);
+    QCOMPARE(int(counts.size()), 128);
     for (int r = 0; r < 128; ++r) {
         std::vector<int> first, second, withoutKey;
         int bad = 0;
@@ -151,6 +153,7 @@ void TestImageBuilder::selectionOfAllReaders() {
         QCOMPARE(keys.withoutKey, withoutKey);
         QCOMPARE(keys.badHolder, bad);
         QCOMPARE(image::keyCount(holders, r), int(first.size() + second.size()));
+        QCOMPARE(counts[size_t(r)], int(first.size() + second.size()));
 
         const auto build = buildImage(m_folder.dir(), r + 1);
         QCOMPARE(build.status.isOk(), bad == 0);
