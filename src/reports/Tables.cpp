@@ -33,12 +33,6 @@ void setRows(Table& table, QList<QStringList> rows) {
 const QString NotReaching = QStringLiteral("komt niet in de lezer: na de %1e sleutel").arg(image::MaxImageKeys);
 const QString LeftOut = QStringLiteral("geen sleutelcode van vier tekens: blijft buiten de lezer");
 
-// A holder's place in a list that is in record order; -1 when absent.
-int placeIn(const std::vector<int>& list, int k) {
-    const auto it = std::lower_bound(list.begin(), list.end(), k);
-    return it != list.end() && *it == k ? int(it - list.begin()) : -1;
-}
-
 } // namespace
 
 Table readerTable(const Site& site, int n) {
@@ -59,7 +53,8 @@ Table readerTable(const Site& site, int n) {
         t.csvRows = 0;
         return t;
     }
-    const image::ReaderKeys& keys = site.keyLists()[size_t(n - 1)];
+    // This reader's lists alone: one byte of every record looked at, not all sixteen.
+    image::ReaderKeys keys = image::selectKeyLists(site.holderBytes(), n - 1, n).front();
     t.notes << QStringLiteral("Eerste lijst: %1 sleutel(s); tweede lijst: %2 sleutel(s)")
                    .arg(keys.first.size())
                    .arg(keys.second.size());
@@ -76,7 +71,7 @@ Table readerTable(const Site& site, int n) {
         t.notes << QStringLiteral("Geen sleutelhouders met toegang tot deze lezer.");
     t.rowCount = listed + int(keys.withoutKey.size());
     t.csvRows = std::min(listed, image::MaxImageKeys);
-    t.cell = [&site, &keys, listed](int row, int col) -> QString {
+    t.cell = [&site, keys = std::move(keys), listed](int row, int col) -> QString {
         const bool inLists = row < listed;
         const bool first = row < int(keys.first.size());
         const int k = first     ? keys.first[size_t(row)]
@@ -109,21 +104,22 @@ Table holderTable(const Site& site, int k) {
     if (!holder.isValid())
         t.notes << QStringLiteral("Niet geldig: staat in geen enkele eerste lijst.");
     QList<QStringList> reaching[2], others;
-    const std::vector<image::ReaderKeys>& lists = site.keyLists();
-    for (int r = 0; r < int(lists.size()); ++r) {
-        const image::ReaderKeys& keys = lists[size_t(r)];
+    // Its places found in one counting pass: the lists themselves are not needed.
+    const std::vector<image::HolderPlace> found = image::holderPlaces(site.holderBytes(), k, site.readerCount());
+    for (int r = 0; r < int(found.size()); ++r) {
+        const image::HolderPlace& at = found[size_t(r)];
         const QString lezer = QString::number(r + 1), naam = readerName(site, r + 1);
-        const int places[2] = {placeIn(keys.first, k), placeIn(keys.second, k)};
+        const int places[2] = {at.first, at.second};
         for (int l = 0; l < 2; ++l) {
             if (places[l] < 0)
                 continue;
-            const int place = places[l] + (l == 1 ? int(keys.first.size()) : 0);
+            const int place = places[l] + (l == 1 ? at.firstLength : 0);
             if (place < image::MaxImageKeys)
                 reaching[l] << QStringList{QString::number(l + 1), lezer, naam};
             else
                 others << QStringList{QString::number(l + 1), lezer, naam, NotReaching};
         }
-        if (placeIn(keys.withoutKey, k) >= 0)
+        if (at.withoutKey)
             others << QStringList{QStringLiteral("-"), lezer, naam, LeftOut};
     }
     t.csvRows = int(reaching[0].size() + reaching[1].size());

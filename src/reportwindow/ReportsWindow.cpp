@@ -8,6 +8,7 @@
 #include "site/KeyHolderCsv.h"
 #include "site/Operations.h"
 #include "store/RecordFile.h"
+#include "store/TextCodec.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 
@@ -25,6 +26,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -126,6 +128,8 @@ void ReportsWindow::createControls() {
     m_keuze = new QComboBox(this);
     m_keuze->setObjectName(QStringLiteral("keuze"));
     m_keuze->setMinimumContentsLength(30);
+    // A plain list model: 32,767 key holders are set in one go, not made into items one by one.
+    m_keuze->setModel(new QStringListModel(m_keuze));
     m_notities = new QLabel(this);
     m_notities->setObjectName(QStringLiteral("notities"));
     m_notities->setWordWrap(true);
@@ -220,17 +224,20 @@ void ReportsWindow::showView(reports::View view, int choice) {
 // The readers or the key holders to choose from, by number and name.
 void ReportsWindow::fillChoice() {
     const QSignalBlocker quiet(m_keuze);
-    m_keuze->clear();
     const bool readers = view() == reports::View::Reader, holders = view() == reports::View::Holder;
     m_keuze->setVisible(readers || holders);
     QStringList items;
     if (readers)
         for (int n = 1; n <= m_site.readerCount(); ++n)
             items << QStringLiteral("%1  %2").arg(n).arg(site::unpadded(m_site.reader(n).LezerNaam()));
-    if (holders)
+    if (holders) { // names read in place: a list of 32,767 makes no record copies
+        items.reserve(m_site.holderCount());
         for (int k = 1; k <= m_site.holderCount(); ++k)
-            items << QStringLiteral("%1  %2").arg(k).arg(site::unpadded(m_site.holder(k).Naam()));
-    m_keuze->addItems(items);
+            items << QString::number(k) + QStringLiteral("  ") +
+                         site::unpadded(store::decodeText(m_site.holderData(k) + store::SleutelRecord::NaamOffset,
+                                                          store::SleutelRecord::NaamWidth));
+    }
+    static_cast<QStringListModel*>(m_keuze->model())->setStringList(items);
 }
 
 void ReportsWindow::refreshView() {
