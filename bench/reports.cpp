@@ -5,6 +5,7 @@
 #include "BenchWindow.h"
 #include "reports/Printing.h"
 #include "reportwindow/ReportsWindow.h"
+#include "site/Import.h"
 #include "site/KeyHolderCsv.h"
 #include "store/DataFiles.h"
 
@@ -79,8 +80,11 @@ int main(int argc, char** argv) {
     });
     line(QStringLiteral("export of the key holders (%1 bytes)").arg(csv.size()), exported, " (goal <= 3)");
 
-    // Into a site with the same readers and no key holders, both files put back after every run.
+    // Into a site with the same readers and no key holders, both files put back after every run;
+    // the import as the user has it, its automatic backup and log line included.
     const QString target = site.fixture.base() + QStringLiteral("leeg/");
+    const QString csvPath = site.fixture.base() + QStringLiteral("sleutelhouders.csv");
+    write(csvPath, csv);
     const QByteArray readers = bench::readAll(dir + store::ReaderFileName);
     bench::Turns importing;
     int imported = 0;
@@ -89,15 +93,15 @@ int main(int argc, char** argv) {
         write(target + store::ReaderFileName, readers);
         write(target + store::KeyHolderFileName, QByteArray());
         importing.base = std::min(importing.base, bench::timeMs(base));
-        importing.measured = std::min(importing.measured, bench::timeMs([&] {
-                                          site::Site site;
-                                          (void)site.load(target);
-                                          const site::ImportPlan plan = site::planImport(site, csv);
-                                          if (!plan.ok())
-                                              std::printf("  refused: %s\n", qPrintable(plan.refusals.first()));
-                                          if (plan.ok() && site::applyImport(site, plan))
-                                              imported = int(plan.holders.size());
-                                      }));
+        importing.measured =
+            std::min(importing.measured, bench::timeMs([&] {
+                         const site::ImportResult r = site::importKeyHolders(
+                             target, csvPath, [](const site::Site&, const site::ImportPlan&) { return true; });
+                         if (!r.plan.ok())
+                             std::printf("  refused: %s\n", qPrintable(r.plan.refusals.first()));
+                         if (r.written)
+                             imported = int(r.plan.holders.size());
+                     }));
     }
     line(QStringLiteral("import of that file into an empty site (%1)").arg(imported), importing, " (goal <= 5)");
     // Paper: the access matrix as PDF, the first 2,000 key holders and all of them, written once.

@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 
 namespace sim {
 
@@ -164,7 +165,39 @@ void Bus::setAdapterConnected(bool connected) {
 
 void Bus::removeAfter(int key, int characters) {
     m_removeKey = key;
+    m_removeEvery = characters;
     m_removeAt = m_characters + characters;
+}
+
+void Bus::returnAfter(int characters) {
+    m_returnEvery = characters;
+}
+
+void Bus::garbleSlot(int k) {
+    m_garbleAt = m_slots + k;
+}
+
+void Bus::carry() {
+    if (m_removeAt >= 0 && m_characters > m_removeAt) {
+        m_removeAt = -1;
+        m_carried.clear();
+        for (const int key : keys())
+            if ((m_removeKey < 0 || key == m_removeKey) && isOn(key)) {
+                leave(key);
+                m_carried << key;
+            }
+        if (m_returnEvery > 0)
+            m_returnAt = m_characters + m_returnEvery;
+    }
+    if (m_returnAt >= 0 && m_characters > m_returnAt) {
+        m_returnAt = -1;
+        for (const int key : std::as_const(m_carried))
+            if (Device* d = device(key)) {
+                d->leaveBus(); // silent until the master's next reset
+                d->onBus = true;
+            }
+        m_removeAt = m_characters + m_removeEvery;
+    }
 }
 
 void Bus::flipEchoBit(int k, quint8 mask) {
@@ -178,12 +211,7 @@ void Bus::flipEcho(int k) {
 
 std::optional<quint8> Bus::character(quint8 c, int bitRate) {
     ++m_characters;
-    if (m_removeAt >= 0 && m_characters > m_removeAt) {
-        for (const int key : keys())
-            if (m_removeKey < 0 || key == m_removeKey)
-                leave(key);
-        m_removeAt = -1;
-    }
+    carry();
     if (!m_adapter)
         return std::nullopt;
 
@@ -205,10 +233,15 @@ std::optional<quint8> Bus::character(quint8 c, int bitRate) {
         for (const auto& d : m_devices)
             if (d->onBus)
                 level &= d->drive();
+        const bool garbled = ++m_slots == m_garbleAt;
+        if (garbled)
+            level = 1 - level;
         for (const auto& d : m_devices)
             if (d->onBus)
                 d->slot(level);
-        if (!level && lowUs < WriteZeroFromUs)
+        if (garbled)
+            echo = level ? 0xFF : 0x00;
+        else if (!level && lowUs < WriteZeroFromUs)
             echo = heldLow(c, bitUs, DeviceHoldUs);
         if (m_heldLow && std::any_of(m_devices.cbegin(), m_devices.cend(), [](const auto& d) { return d->onBus; }))
             echo = 0x00;

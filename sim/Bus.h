@@ -50,6 +50,10 @@ public:
     void setPresenceEcho(quint8 echo) { m_presence = echo; } // 0xE0 unless set
     quint8 presenceEcho() const { return m_presence; }
     void removeAfter(int key, int characters);   // fault: the key (-1: every key) leaves after n more characters
+    // With removeAfter: the keys that left come back after n more characters, and leave again
+    // `removeAfter` characters later, and so on (a user carrying a key to and fro).
+    void returnAfter(int characters);
+    void garbleSlot(int k); // fault: the k-th slot from now is seen by the keys as the other level, and echoed so
     void flipEchoBit(int k, quint8 mask = 0x01); // fault: the k-th echo from now has `mask` flipped
     void flipEcho(int k);                        // fault: the k-th echo from now reads as the other value
     void setHeldLowAfterPresence(bool held) { m_heldLow = held; } // fault: every slot reads 0 (contact bounce)
@@ -68,6 +72,7 @@ public:
 private:
     Device* device(int key) const;
     void leave(int key);
+    void carry(); // the removals and returns that are due
     int add(std::unique_ptr<Device> d, bool onBus);
 
     QList<std::shared_ptr<Device>> m_devices;
@@ -77,6 +82,12 @@ private:
     qint64 m_echoes = 0;
     int m_removeKey = -1;
     qint64 m_removeAt = -1;
+    qint64 m_removeEvery = 0;
+    qint64 m_returnEvery = 0;
+    qint64 m_returnAt = -1;
+    QList<int> m_carried; // the keys removeAfter took away
+    qint64 m_slots = 0;
+    qint64 m_garbleAt = -1;
     qint64 m_flipAt = -1;
     quint8 m_flipMask = 0; // 0: the other value
     bool m_heldLow = false;

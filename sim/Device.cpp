@@ -25,6 +25,8 @@ int Device::drive() const {
     switch (m_phase) {
     case Phase::Sending:
         return m_tx.isEmpty() ? 1 : m_tx.first();
+    case Phase::Zeros:
+        return 0;
     case Phase::Search: {
         const int bit = (quint8(m_rom[m_searchBit / 8]) >> (m_searchBit % 8)) & 1;
         return m_searchStep == 0 ? bit : m_searchStep == 1 ? 1 - bit : 1;
@@ -38,6 +40,7 @@ void Device::slot(int level) {
     switch (m_phase) {
     case Phase::Idle:
     case Phase::Done:
+    case Phase::Zeros:
         return;
     case Phase::Sending:
         if (!m_tx.isEmpty())
@@ -127,7 +130,19 @@ void Device::send(const QByteArray& bytes, Phase after) {
 
 // ---- memory key ---------------------------------------------------------------------------
 
+QByteArray MemoryKey::readFrom(int address) const {
+    QByteArray all = memory;
+    if (quint8(rom()[0]) == 0x04) {
+        QByteArray registers(32, '\0');
+        for (int i = 0; i < registers.size(); ++i)
+            registers[i] = char(i >= 2 && i <= 6 ? quint8(clockTicks >> (8 * (i - 2))) : quint8(0x5A ^ i));
+        all += registers;
+    }
+    return all.mid(qBound(0, address, int(all.size())));
+}
+
 void MemoryKey::functionCommand(quint8 command) {
+    ++clockTicks;
     m_command = command;
     m_args.clear();
     switch (command) {
@@ -158,7 +173,7 @@ void MemoryKey::received(quint8 b) {
                 // No byte written yet: the ending offset stays below the start.
                 es = quint8(PF | ((m_offset - 1) & 0x1F));
             } else if (m_command == ReadMemory) {
-                send(memory.mid(address & 0x1FF));
+                send(readFrom(address));
             }
         }
         if (m_command == CopyScratchpad && m_args.size() == 3) {
@@ -174,14 +189,21 @@ void MemoryKey::received(quint8 b) {
                 if (wrongPage == page / 32 + 1)
                     memory[page] = char(memory[page] ^ 0x01);
                 es |= AA;
+                holdLow(); // the copy done: the key answers 0s until the next reset
+                return;
             }
             finish();
         }
         return;
     }
-    // Write Scratchpad data: bytes past the end of the scratchpad are lost.
-    if (m_command != WriteScratchpad || ignoresWrites || m_offset > 31)
+    // Write Scratchpad data: bytes past the end of the scratchpad are lost, and the overflow
+    // flag then refuses the copy.
+    if (m_command != WriteScratchpad || ignoresWrites)
         return;
+    if (m_offset > 31) {
+        es |= OF;
+        return;
+    }
     scratchpad[m_offset] = char(b);
     es = quint8(m_offset);
     ++m_offset;

@@ -23,7 +23,7 @@ public:
     virtual bool hasMemory() const { return false; }
 
 protected:
-    enum class Phase { Idle, RomCommand, Sending, MatchRom, Search, Function, Receiving, Done };
+    enum class Phase { Idle, RomCommand, Sending, MatchRom, Search, Function, Receiving, Done, Zeros };
 
     // A memory device takes its function commands here; a ROM-only one has none.
     virtual void functionCommand(quint8) { m_phase = Phase::Idle; }
@@ -34,6 +34,7 @@ protected:
     void send(const QByteArray& bytes, Phase after = Phase::Done);
     void receive() { m_phase = Phase::Receiving; }
     void finish() { m_phase = Phase::Done; }
+    void holdLow() { m_phase = Phase::Zeros; } // every read slot reads 0 until the next reset
 
 private:
     void byteIn(quint8 b);
@@ -70,13 +71,19 @@ public:
     QByteArray memory;
     QByteArray scratchpad;
     quint16 ta = 0; // target address
-    quint8 es = 0;  // AA 0x80, PF 0x20, ending offset in the low five bits
+    quint8 es = 0;  // AA 0x80, OF 0x40, PF 0x20, ending offset in the low five bits
     bool ignoresWrites = false;
     int ignoredCopy = 0; // fault: the next copy into this page (1 to 16) is lost
     int wrongPage = 0;   // fault: this page (1 to 16) keeps its first byte's bit 0 wrong
 
     static constexpr quint8 AA = 0x80;
+    static constexpr quint8 OF = 0x40;
     static constexpr quint8 PF = 0x20;
+    static constexpr int MemorySize = 512;
+    // What a read of the memory from `address` on gives: the pages, then on a DS1994 (family
+    // 0x04) its clock and control registers at 0x200 to 0x21F; nothing beyond (read as 1s).
+    QByteArray readFrom(int address) const;
+    qint64 clockTicks = 0; // a DS1994's running clock, moved on by every command
 
 protected:
     void functionCommand(quint8 command) override;

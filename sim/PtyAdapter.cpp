@@ -51,8 +51,9 @@ bool PtyAdapter::open(QString* error) {
 
 void PtyAdapter::take(const char* data, int size) {
     const qint64 now = nowUs() * 1000;
+    const qint64 lag = m_lagEvery > 0 && ++m_writes % m_lagEvery == 0 ? m_lagUs : 0;
     for (int i = 0; i < size; ++i)
-        m_line.append({m_paced ? now : 0, quint8(data[i])});
+        m_line.append({m_paced ? now : 0, quint8(data[i]), lag});
 }
 
 // Sends out the characters whose time on the line is over, at the rate in force now.
@@ -68,9 +69,10 @@ void PtyAdapter::serve() {
         if (m_paced && start + charNs > now)
             break;
         m_lineFreeNs = start + charNs;
-        const std::optional<quint8> echo = m_bus.character(m_line.takeFirst().value, m_rate);
+        const Queued q = m_line.takeFirst();
+        const std::optional<quint8> echo = m_bus.character(q.value, m_rate);
         if (echo)
-            m_queue.append({(m_paced ? (m_lineFreeNs + 999) / 1000 : now / 1000) + m_latencyUs, char(*echo)});
+            m_timing.hold(m_queue, {0, *echo}, (m_paced ? (m_lineFreeNs + 999) / 1000 : now / 1000) + q.lagUs);
     }
 }
 
@@ -78,7 +80,7 @@ void PtyAdapter::writeDue(bool all) {
     QByteArray out;
     const qint64 now = nowUs();
     while (!m_queue.isEmpty() && (all || m_queue.first().dueUs <= now))
-        out += m_queue.takeFirst().value;
+        out += char(m_queue.takeFirst().value);
     qsizetype done = 0;
     while (done < out.size()) {
         const ssize_t n = ::write(m_master, out.constData() + done, size_t(out.size() - done));
@@ -121,7 +123,7 @@ void PtyAdapter::run(const volatile std::sig_atomic_t& stop) {
                 take(buffer, int(n));
         }
         serve();
-        writeDue(!m_paced && m_latencyUs == 0);
+        writeDue(!m_paced && m_timing.latencyUs == 0 && m_timing.tickUs == 0);
     }
 }
 

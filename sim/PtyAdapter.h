@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bus.h"
+#include "Echoes.h"
 
 #include <QList>
 #include <QString>
@@ -21,7 +22,13 @@ public:
     bool open(QString* error);
     QString slavePath() const { return m_slavePath; }
     void setPaced(bool paced) { m_paced = paced; }
-    void setLatencyUs(qint64 us) { m_latencyUs = us; } // each echo readable this long after its time
+    void setLatencyUs(qint64 us) { m_timing.latencyUs = us; } // each echo readable this long after its time
+    void setLatencyTimerUs(qint64 us) { m_timing.tickUs = us; } // echoes held for a free-running tick
+    // A transmit side that lags now and then: the echoes of every `every`-th write come `us` late.
+    void setLag(qint64 us, int every) {
+        m_lagUs = us;
+        m_lagEvery = every;
+    }
 
     // Serves the client until `stop` becomes nonzero.
     void run(const volatile std::sig_atomic_t& stop);
@@ -37,17 +44,17 @@ private:
     int m_slave = -1; // kept open so the master side never sees the line hung up
     QString m_slavePath;
     bool m_paced = false;
-    qint64 m_latencyUs = 0;
-    struct Echo {
-        qint64 dueUs;
-        char value;
-    };
+    EchoTiming m_timing;
     struct Queued {
         qint64 arrivedNs;
         quint8 value;
+        qint64 lagUs;
     };
+    qint64 m_lagUs = 0;
+    int m_lagEvery = 0;
+    qint64 m_writes = 0;
     QList<Queued> m_line; // read from the client, not yet out
-    QList<Echo> m_queue;  // out, echo not yet written back
+    QList<HeldEcho> m_queue; // out, echo not yet written back
     qint64 m_lineFreeNs = 0;
     int m_rate = 115200;
 };

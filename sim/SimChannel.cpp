@@ -34,6 +34,7 @@ void SimChannel::close() {
     m_queue.clear();
     m_pending.clear();
     m_in.clear();
+    m_arrivedUpTo = m_forgotUpTo = m_dropUntil = m_handed;
 }
 
 qint64 SimChannel::nowNs() const {
@@ -57,17 +58,20 @@ void SimChannel::advance() {
         if (m_paced && end > now)
             break;
         // Classified at the rate in force now, at the end of its time on the line.
-        const quint8 c = m_queue.takeFirst().value;
+        const Queued q = m_queue.takeFirst();
         m_lineFreeNs = end;
         m_wireNs += charNs();
         ++m_charsOut;
-        if (const std::optional<quint8> echo = m_bus.character(c, m_rate))
-            m_pending.append({(end + 999) / 1000 + m_latencyUs, *echo});
-        else
-            m_echoMissing = true;
+        if (const std::optional<quint8> echo = m_bus.character(q.value, m_rate))
+            m_timing.hold(m_pending, {0, *echo, q.seq}, (end + 999) / 1000 + q.lagUs);
     }
-    while (!m_pending.isEmpty() && (!m_paced || m_pending.first().dueUs * 1000 <= now))
-        m_in += char(m_pending.takeFirst().value);
+    // In order, as a serial line hands them back: a late one holds up those behind it.
+    while (!m_pending.isEmpty() && (!m_paced || m_pending.first().dueUs * 1000 <= now)) {
+        const HeldEcho e = m_pending.takeFirst();
+        m_arrivedUpTo = qMax(m_arrivedUpTo, e.seq + 1);
+        if (e.seq >= m_dropUntil)
+            m_in += char(e.value);
+    }
 }
 
 void SimChannel::sleepUntil(qint64 us) {
@@ -98,8 +102,9 @@ void SimChannel::send(const QByteArray& bytes) {
     if (m_queue.isEmpty() && m_pending.isEmpty())
         ++m_roundTrips;
     const qint64 handed = m_paced ? nowNs() : 0;
+    const qint64 lag = m_lagEvery > 0 && ++m_sends % m_lagEvery == 0 ? m_lagUs : 0;
     for (const char c : bytes) {
-        m_queue.append({handed, quint8(c)});
+        m_queue.append({handed, quint8(c), m_handed++, lag});
         ++m_charsSent;
         if (m_log.size() > (1 << 20))
             m_log.remove(0, m_log.size() / 2);
@@ -132,24 +137,53 @@ void SimChannel::setBitRate(int bitsPerSecond) {
         return;
     // No waiting here: what has not left the line yet goes out at the new rate.
     advance();
+    if (bitsPerSecond != m_rate && (!m_queue.isEmpty() || !m_pending.isEmpty()))
+        ++m_outstandingRateChanges;
     m_rate = bitsPerSecond;
+}
+
+qint64 SimChannel::nextEventUs() const {
+    if (!m_pending.isEmpty())
+        return m_pending.first().dueUs;
+    if (!m_queue.isEmpty())
+        return (qMax(m_lineFreeNs, m_queue.first().handedNs) + charNs() + 999) / 1000;
+    return m_clock.nowUs() + onewire::EchoSliceUs;
+}
+
+// Lets time pass until every echo has arrived or `deadlineUs`.
+bool SimChannel::waitUntil(qint64 deadlineUs, const std::function<void()>& step) {
+    while (m_paced && outstanding() && m_clock.nowUs() < deadlineUs) {
+        const qint64 now = m_clock.nowUs();
+        sleepUntil(qBound(now + 1, nextEventUs(), qMin(deadlineUs, now + onewire::EchoSliceUs)));
+        if (step)
+            step();
+        advance();
+    }
+    return !outstanding();
 }
 
 bool SimChannel::waitForEchoes(const std::function<void()>& step) {
     if (step)
         step();
     advance();
-    while (m_paced && (!m_queue.isEmpty() || !m_pending.isEmpty())) {
-        const qint64 due = m_pending.isEmpty() ? 0 : m_pending.last().dueUs;
-        const qint64 until = qMax(due, (lineDoneNs() + 999) / 1000 + m_latencyUs);
-        sleepUntil(qMin(until, m_clock.nowUs() + onewire::EchoSliceUs));
-        if (step)
-            step();
-        advance();
+    const qint64 lineDoneUs = (lineDoneNs() + 999) / 1000;
+    if (waitUntil(lineDoneUs + m_allowance.us(), step)) {
+        if (m_paced)
+            m_allowance.inTime(m_clock.nowUs() - lineDoneUs);
+        return true;
     }
-    const bool all = !m_echoMissing;
-    m_echoMissing = false;
-    return all;
+    m_allowance.gaveUp();
+    m_dropUntil = m_handed;
+    return false;
+}
+
+bool SimChannel::drainEchoes(const std::function<void()>& step) {
+    if (waitForEchoes(step))
+        return true;
+    if (waitUntil(m_clock.nowUs() + onewire::EchoAllowance::DrainUs, step))
+        return true;
+    m_forgotUpTo = m_dropUntil = m_handed;
+    return false;
 }
 
 SimulatedLink::SimulatedLink(bool realClock)

@@ -15,9 +15,10 @@ void requestStop(int) {
     stopRequested = 1;
 }
 
-const char* const usageLine = "gebruik: torvane-sim [--key FF:SSSSSSSSSSSS]... [--prog FF:SSSSSSSSSSSS]... "
-                              "[--presence HH] [--dump FILE] [--pace] [--latency MS] [--remove-after N] [--flip K] "
-                              "[--no-adapter] [--strict-reset] [-h | --help]\n";
+const char* const usageLine =
+    "gebruik: torvane-sim [--key FF:SSSSSSSSSSSS]... [--prog FF:SSSSSSSSSSSS]... [--presence HH] [--dump FILE] "
+    "[--pace] [--latency MS] [--latency-timer MS] [--remove-after N] [--return-after N] [--flip K] [--lag MS] "
+    "[--no-adapter] [--strict-reset] [--memory HEX] [-h | --help]\n";
 
 int usage(const QString& why) {
     QTextStream(stderr) << why << "\n" << usageLine;
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
     QString dumpPath;
     bool paced = false;
     int latencyMs = 0;
+    int tickMs = 0;
+    int lagMs = 0;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         const bool hasValue = i + 1 < argc;
@@ -61,6 +64,13 @@ int main(int argc, char** argv) {
                 bus.addRomKey(family, serial);
             else
                 bus.addMemoryKey(family, serial);
+        } else if (arg == u"--memory" && hasValue) {
+            // The 512 bytes (1024 hexadecimal digits) the last --prog key holds at the start.
+            const QByteArray hex = QByteArray(argv[++i]);
+            const QList<int> keys = bus.keys();
+            if (hex.size() != 1024 || keys.isEmpty() || !bus.isMemoryKey(keys.last()))
+                return usage(QStringLiteral("--memory verwacht 1024 hexadecimale cijfers, na een --prog"));
+            bus.setMemory(keys.last(), QByteArray::fromHex(hex));
         } else if (arg == u"--presence" && hasValue) {
             bool ok = false;
             const uint echo = QString::fromLocal8Bit(argv[++i]).toUInt(&ok, 16);
@@ -71,13 +81,21 @@ int main(int argc, char** argv) {
             dumpPath = QString::fromLocal8Bit(argv[++i]);
         } else if (arg == u"--pace") {
             paced = true;
-        } else if ((arg == u"--latency" || arg == u"--remove-after" || arg == u"--flip") && hasValue) {
+        } else if ((arg == u"--latency" || arg == u"--latency-timer" || arg == u"--lag" || arg == u"--remove-after" ||
+                    arg == u"--return-after" || arg == u"--flip") &&
+                   hasValue) {
             bool ok = false;
             const int n = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
             if (!ok || n < (arg == u"--flip" ? 1 : 0))
                 return usage(QStringLiteral("%1 verwacht een geheel getal").arg(arg));
             if (arg == u"--latency")
                 latencyMs = n;
+            else if (arg == u"--latency-timer")
+                tickMs = n;
+            else if (arg == u"--lag")
+                lagMs = n;
+            else if (arg == u"--return-after")
+                bus.returnAfter(n);
             else if (arg == u"--flip")
                 bus.flipEcho(n);
             else
@@ -108,6 +126,8 @@ int main(int argc, char** argv) {
     }
     adapter.setPaced(paced);
     adapter.setLatencyUs(qint64(latencyMs) * 1000);
+    adapter.setLatencyTimerUs(qint64(tickMs) * 1000);
+    adapter.setLag(qint64(lagMs) * 1000, 7); // every seventh write from the client
     std::fputs(adapter.slavePath().toLocal8Bit().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

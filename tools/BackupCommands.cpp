@@ -113,10 +113,6 @@ int runLog(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 } // namespace
 
-void logChange(const Command& cmd, const QString& dataDir, const backup::Change& change, QTextStream& err) {
-    warnIfNotLogged(cmd, backup::appendLog(dataDir, change), err);
-}
-
 void warnIfNotLogged(const Command& cmd, const store::Status& logged, QTextStream& err) {
     if (!logged)
         err << "torvane-tool " << cmd.name << ": waarschuwing: " << logged.message() << '\n';

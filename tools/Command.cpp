@@ -35,10 +35,15 @@ bool takeDataDir(const Command& cmd, const QStringList& args, QTextStream& out, 
         *code = usageError(cmd, QStringLiteral("map '%1' bestaat niet").arg(positional.first()), err);
         return false;
     }
-    *dir = QDir(positional.first()).absolutePath() + u'/';
+    *dir = realDataDir(positional.first());
     if (more)
         *more = positional.mid(1);
     return true;
+}
+
+QString realDataDir(const QString& typed) {
+    const QString real = QFileInfo(typed).canonicalFilePath();
+    return (real.isEmpty() ? QDir(typed).absolutePath() : real) + u'/';
 }
 
 std::unique_ptr<store::InstanceLock> lockForWriting(const Command& command, const QString& dataDir, QTextStream& err) {

@@ -21,6 +21,8 @@ const Command& checkCommand();
 const Command& imageCommand();
 const Command& keyimageCommand();
 const Command& programCommand();
+const Command& roundCommand();
+const Command& verifyCommand();
 const Command& decodeCommand();
 const Command& demoCommand();
 const Command& backupCommand();
@@ -39,8 +41,9 @@ bool wantsHelp(const Command& command, const QStringList& args, QTextStream& out
 // `more`; no options. False with the exit code set for --help or a usage error.
 bool takeDataDir(const Command& cmd, const QStringList& args, QTextStream& out, QTextStream& err, QString* dir,
                  int* code, QStringList* more = nullptr, int moreCount = 0);
-// One line in the site's change log; a log that cannot be written is a warning on err, not a failure.
-void logChange(const Command& cmd, const QString& dataDir, const backup::Change& change, QTextStream& err);
+// The data folder a command was given, absolute, links resolved, ending in '/': the files and
+// the lock that guards them are those of the real folder.
+QString realDataDir(const QString& typed);
 // The warning on err when a change's log line could not be written.
 void warnIfNotLogged(const Command& cmd, const store::Status& logged, QTextStream& err);
 // Prints "torvane-tool <name>: <message>" on err and returns 2.

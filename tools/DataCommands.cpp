@@ -1,5 +1,6 @@
 #include "Command.h"
 #include "image/ImageBuilder.h"
+#include "site/Site.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
@@ -53,141 +54,121 @@ bool readAll(const Command& cmd, const QString& dir, const QString& name, QList<
     return true;
 }
 
-// Zero bytes and other control characters made visible in a listing.
+// Control characters made visible in a listing.
+QString visible(QString text) {
+    for (QChar& c : text)
+        if (c.unicode() < 0x20)
+            c = u'·';
+    return text;
+}
+
+// A text field as it is shown, control characters made visible.
 QString shown(const QString& text) {
-    QString out;
-    for (QChar c : text)
-        out += c.unicode() < 0x20 ? QChar(u'·') : c;
-    return out;
+    return visible(shownText(text));
 }
 
-// The readers whose bit is set ("1,5,17"), or "-", appended to `out`.
-void appendReaderList(QString& out, const char* set, int readers) {
-    char16_t buffer[MaxAccessReaders * 4]; // 128 numbers of at most three digits and their commas
-    qsizetype at = 0;
-    for (int r = 0; r < std::min(readers, MaxAccessReaders); ++r) {
-        if (!(quint8(set[r / 8]) >> (r % 8) & 1u))
-            continue;
-        if (at > 0)
-            buffer[at++] = u',';
-        const int n = r + 1;
-        if (n >= 100)
-            buffer[at++] = char16_t(u'0' + n / 100);
-        if (n >= 10)
-            buffer[at++] = char16_t(u'0' + n / 10 % 10);
-        buffer[at++] = char16_t(u'0' + n % 10);
-    }
-    if (at == 0)
-        buffer[at++] = u'-';
-    out.append(reinterpret_cast<const QChar*>(buffer), at);
+// A field of `r` as shown, in a column as wide as the field.
+QString column(const Record& r, const FieldDescription& f) {
+    return QStringLiteral("%1").arg(visible(shownValue(r, f)), -f.width);
 }
 
-// `text` in a column `width` wide: right-aligned for a positive width, left for a negative one.
-void appendPadded(QString& out, QStringView text, int width) {
-    const qsizetype fill = std::max<qsizetype>(0, std::abs(width) - text.size());
-    const auto blanks = [&] {
-        const qsizetype at = out.size();
-        out.resize(at + fill);
-        std::fill(out.begin() + at, out.end(), u' ');
-    };
-    if (width > 0)
-        blanks();
-    out += text;
-    if (width < 0)
-        blanks();
-}
-
-// Cells side by side, two blanks apart, each in its column (see appendPadded), as one line.
+// Cells side by side, two blanks apart, each right-aligned in a column `width` wide, or left-aligned
+// for a negative width; put together one by one, as QString::arg would read a "%1" in a name as a
+// place for the next cell.
 QString row(std::initializer_list<std::pair<QString, int>> cells) {
     QString line;
     bool first = true;
     for (const auto& [text, width] : cells) {
         if (!std::exchange(first, false))
             line += QStringLiteral("  ");
-        appendPadded(line, text, width);
+        const QString fill(std::max<qsizetype>(0, std::abs(width) - text.size()), u' ');
+        line += width > 0 ? fill + text : text + fill;
     }
     return line + u'\n';
 }
 
-// A text field as the listing shows it: zero bytes and other control characters made visible.
-void appendShown(QString& out, const char* bytes, int width) {
-    const qsizetype at = out.size();
-    appendText(out, bytes, width);
-    for (QChar *c = out.data() + at, *end = out.data() + out.size(); c != end; ++c)
-        if (c->unicode() < 0x20)
-            *c = QChar(u'·');
+// Every field of each record as its layout describes it, reserved ones included.
+template <typename R> void listFields(const QString& title, const QList<R>& records, QTextStream& out) {
+    out << title << " (" << records.size() << ")\n";
+    for (int i = 0; i < records.size(); ++i) {
+        out << "nr " << (i + 1) << '\n';
+        for (const FieldDescription& f : R::Fields)
+            out << QStringLiteral("  %1 %2 %3  %4\n")
+                       .arg(QString::fromLatin1(f.name.data(), qsizetype(f.name.size())), -15)
+                       .arg(f.offset, 4)
+                       .arg(f.width, 4)
+                       .arg(visible(shownValue(records[i], f)));
+    }
 }
 
-// One key holder's line of the listing, straight from its record's bytes.
-void appendHolderLine(QString& out, int number, const char* h, int readers) {
-    char16_t digits[8];
-    int n = 0;
-    for (int rest = number; rest > 0 || n == 0; rest /= 10)
-        digits[n++] = char16_t(u'0' + rest % 10);
-    std::reverse(digits, digits + n);
-    appendPadded(out, QStringView(digits, n), 5);
-    out += QStringLiteral("  ");
-    appendPadded(out, h[SleutelRecord::GeldigOffset] == '1' ? u"ja" : u"nee", -6);
-    out += QStringLiteral("  ");
-    appendShown(out, h + SleutelRecord::NaamOffset, SleutelRecord::NaamWidth);
-    out += QStringLiteral("  ");
-    appendShown(out, h + SleutelRecord::SleutelCodeOffset, SleutelRecord::SleutelCodeWidth);
-    out += QStringLiteral("  ");
-    appendReaderList(out, h + SleutelRecord::Toegang1Offset, readers);
-    out += QStringLiteral("  ");
-    appendReaderList(out, h + SleutelRecord::Toegang2Offset, readers);
-    out += u'\n';
+QString readerList(const QByteArray& set, int readers) {
+    QStringList numbers;
+    for (int r = 0; r < std::min(readers, MaxAccessReaders); ++r)
+        if (hasBit(set, r))
+            numbers << QString::number(r + 1);
+    return numbers.isEmpty() ? QStringLiteral("-") : numbers.join(u',');
 }
 
 int runDump(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QStringList rest = args;
+    const bool everyField = rest.removeAll(QStringLiteral("--fields")) > 0;
     QString dir;
     int code = 0;
-    if (!takeDataDir(dumpCommand(), args, out, err, &dir, &code))
+    if (!takeDataDir(dumpCommand(), rest, out, err, &dir, &code))
         return code;
     QList<AutonoomRecord> readers;
-    QByteArray holderBytes;
+    QList<SleutelRecord> holders;
     if (!readAll(dumpCommand(), dir, ReaderFileName, readers, err) ||
-        !fileContent(dumpCommand(), dir, KeyHolderFileName, holderBytes, err))
+        !readAll(dumpCommand(), dir, KeyHolderFileName, holders, err))
         return 1;
-    const int holders = int(holderBytes.size() / SleutelRecord::Length);
+    if (everyField) {
+        listFields(QStringLiteral("Lezers"), readers, out);
+        out << '\n';
+        listFields(QStringLiteral("Sleutelhouders"), holders, out);
+        return 0;
+    }
 
-    // Put together cell by cell: QString::arg would read a "%1" in a name as a place for the next cell.
+    constexpr FieldDescription LezerNaam = AutonoomRecord::field("LezerNaam"),
+                               LezerKode = AutonoomRecord::field("LezerKode"), Datum = AutonoomRecord::field("Datum");
     out << "Lezers (" << readers.size() << ")\n";
     out << row({{QStringLiteral("nr"), 4},
-                {QStringLiteral("naam"), -20},
-                {QStringLiteral("kode"), -6},
+                {QStringLiteral("naam"), -LezerNaam.width},
+                {QStringLiteral("kode"), -LezerKode.width},
                 {QStringLiteral("LED"), -13},
                 {QStringLiteral("relais"), -6},
                 {QStringLiteral("tijd"), 5},
                 {QStringLiteral("sleutels"), 8},
-                {QStringLiteral("datum"), -8},
+                {QStringLiteral("datum"), -Datum.width},
                 {QStringLiteral("wijz"), 0}});
     for (int i = 0; i < readers.size(); ++i) {
         const AutonoomRecord& r = readers[i];
         out << row({{QString::number(i + 1), 4},
-                    {shown(r.LezerNaam()), -20},
-                    {shown(r.LezerKode()), -6},
+                    {column(r, LezerNaam), 0},
+                    {column(r, LezerKode), 0},
                     {werking::ledText(r.Werking()), -13},
                     {werking::relaisText(r.Werking()), -6},
                     {QString::number(r.RelaisTijd()), 5},
                     {QString::number(r.AantalSleutels()), 8},
-                    {shown(r.Datum()), -8},
+                    {column(r, Datum), 0},
                     {r.Gewijzigd() == QStringLiteral("X") ? QStringLiteral("X") : QString(), 0}});
     }
-    out << "\nSleutelhouders (" << holders << ")\n";
+    constexpr FieldDescription Naam = SleutelRecord::field("Naam"), SleutelCode = SleutelRecord::field("SleutelCode");
+    out << "\nSleutelhouders (" << holders.size() << ")\n";
     out << row({{QStringLiteral("nr"), 5},
                 {QStringLiteral("geldig"), -6},
-                {QStringLiteral("naam"), -30},
-                {QStringLiteral("sleutel"), -10},
+                {QStringLiteral("naam"), -Naam.width},
+                {QStringLiteral("sleutel"), -SleutelCode.width},
                 {QStringLiteral("toegang1"), 0},
                 {QStringLiteral("toegang2"), 0}});
-    // One text for all of them, written at once: a listing of 32,767 lines is no slower than its bytes.
-    QString text;
-    text.reserve(qsizetype(holders) * 320); // with both reader lists, a line is some 300 characters
-    for (int i = 0; i < holders; ++i)
-        appendHolderLine(text, i + 1, holderBytes.constData() + qsizetype(i) * SleutelRecord::Length,
-                         int(readers.size()));
-    out << text;
+    for (int i = 0; i < holders.size(); ++i) {
+        const SleutelRecord& h = holders[i];
+        out << row({{QString::number(i + 1), 5},
+                    {h.isValid() ? QStringLiteral("ja") : QStringLiteral("nee"), -6},
+                    {column(h, Naam), 0},
+                    {column(h, SleutelCode), 0},
+                    {readerList(h.Toegang1(), int(readers.size())), 0},
+                    {readerList(h.Toegang2(), int(readers.size())), 0}});
+    }
     return 0;
 }
 
@@ -220,7 +201,7 @@ void checkReaders(const QList<AutonoomRecord>& readers, QStringList& findings) {
                         .arg(readers.size());
     for (int i = 0; i < readers.size(); ++i) {
         QString code = readers[i].LezerKode();
-        if (code.trimmed().isEmpty())
+        if (code == QString(code.size(), u' ')) // blanks only: the image builder takes "000000"
             continue;
         const QByteArray bytes = code.toLatin1();
         for (int p = 0; p < 3; ++p)
@@ -235,7 +216,8 @@ void checkReaders(const QList<AutonoomRecord>& readers, QStringList& findings) {
 
 // Straight from the file's bytes: one key code decoded at a time into one buffer, the equal ones
 // found by sorting the records by their code's bytes (the code page maps bytes to text one to one).
-void checkKeyCodes(const QByteArray& holderBytes, QStringList& findings) {
+// `first` is the index of the first record to look at.
+void checkKeyCodes(const QByteArray& holderBytes, int first, QStringList& findings) {
     const int count = int(holderBytes.size() / SleutelRecord::Length);
     const auto codeOf = [&](int i) {
         return holderBytes.constData() + qsizetype(i) * SleutelRecord::Length + SleutelRecord::SleutelCodeOffset;
@@ -243,7 +225,7 @@ void checkKeyCodes(const QByteArray& holderBytes, QStringList& findings) {
     std::vector<int> withKey;
     withKey.reserve(size_t(count));
     QString code;
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < count; ++i) {
         code.resize(0);
         appendText(code, codeOf(i), SleutelRecord::SleutelCodeWidth);
         if (isNoKey(code))
@@ -299,8 +281,11 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
     checkLength(dir + ReaderFileName, AutonoomRecord::Length, findings);
     checkLength(dir + KeyHolderFileName, SleutelRecord::Length, findings);
     checkLength(dir + ImageFileName, HexRecord::Length, findings);
+    const auto holders = records<SleutelRecord>(holderBytes);
     checkReaders(readers, findings);
-    checkKeyCodes(holderBytes, findings);
+    // Every site the program makes starts with a key holder 1 of zero bytes: nobody, not a fault.
+    const bool newSiteFirst = !holders.isEmpty() && site::isZeroRecord(holderBytes.constData(), SleutelRecord::Length);
+    checkKeyCodes(holderBytes, newSiteFirst ? 1 : 0, findings);
     checkKeyCounts(int(readers.size()), holderBytes, findings);
     for (const QString& f : findings)
         out << f << '\n';
@@ -310,7 +295,10 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
 } // namespace
 
 const Command& dumpCommand() {
-    static const Command c{"dump", "DATAMAP", "toont de lezers en sleutelhouders van een gegevensmap", runDump};
+    static const Command c{"dump", "DATAMAP [--fields]",
+                           "toont de lezers en sleutelhouders van een gegevensmap; met --fields elk veld van elk "
+                           "record (naam, plaats, breedte, waarde), de gereserveerde velden ook",
+                           runDump};
     return c;
 }
 

@@ -1,29 +1,17 @@
 #include "Command.h"
+#include "KeySession.h"
 #include "backup/Logboek.h"
 #include "image/ImageBuilder.h"
+#include "image/KeyCheck.h"
 #include "image/KeyTransfer.h"
-#include "image/LinkAdapter.h"
-#include "onewire/Clock.h"
-#include "onewire/Crc8.h"
-#include "onewire/Link.h"
-#include "onewire/SerialPortChannel.h"
-#include "onewire/UartPortIo.h"
-#include "owfs/OwfsAdapter.h"
 #include "site/Operations.h"
 #include "store/Records.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include <QHash>
 #include <QFileInfo>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -98,7 +86,7 @@ int parse(const Command& cmd, const QStringList& args, bool withReader, const QS
         return usageError(cmd, QStringLiteral("verwacht %1 (zie --help)").arg(QLatin1String(cmd.usage)), err);
     if (!QFileInfo(positional[0]).isDir())
         return usageError(cmd, QStringLiteral("map '%1' bestaat niet").arg(positional[0]), err);
-    a.dataDir = QDir(positional[0]).absolutePath() + u'/';
+    a.dataDir = realDataDir(positional[0]);
     if (withReader && !isWholeNumber(positional[1], 1, &a.reader))
         return usageError(cmd, QStringLiteral("lezernummer '%1' is geen geheel getal vanaf 1").arg(positional[1]), err);
     if (options.contains(QStringLiteral("--port")) && a.port.isEmpty() == a.owfs.trimmed().isEmpty())
@@ -164,114 +152,31 @@ int runKeyImage(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-// The Probe at one device path, as port 1 of a link of its own.
-struct Probe {
-    QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("poorten.ini")), QSettings::IniFormat};
-    onewire::SteadyClock clock;
-    onewire::SerialPortChannel serial{settings, 1};
-    onewire::UartPortIo ports{serial};
-    onewire::Link link{serial, ports, clock};
-    image::LinkAdapter adapter{&link};
-
-    explicit Probe(const QString& device) {
-        settings.setValue(QStringLiteral("poorten/com1"), device);
-        serial.setDeviceHint(QStringLiteral("geef met --port het apparaat waarop hij zit"));
-        ports.EnablePorts(0x3F8, 0x3FF);
+// Waits for a programming key: -1 when one is there, else the exit code (1 no adapter, 3 none
+// within the time, with what was seen).
+int keyPresented(const Command& cmd, KeySession& session, int timeout, QTextStream& err) {
+    say(cmd, err) << "wacht op een Programmeersleutel " << session.where() << " (ten hoogste " << timeout << " s)\n";
+    err.flush();
+    QString seen;
+    switch (session.waitForKey(timeout, &seen)) {
+    case KeySession::Wait::Failed:
+        return 1;
+    case KeySession::Wait::TimedOut:
+        say(cmd, err) << "geen Programmeersleutel binnen " << timeout << " s" << (seen.isEmpty() ? "" : ": ") << seen
+                      << '\n';
+        return 3;
+    case KeySession::Wait::Found:
+        break;
     }
-};
-
-// Lets the events run until `done` or the deadline; the Probe answers at once, OWFS by signal.
-bool awaited(const std::function<bool()>& done, const QElapsedTimer& clock, qint64 deadlineMs) {
-    while (!done() && clock.elapsed() < deadlineMs) {
-        QEventLoop loop;
-        QTimer::singleShot(int(qBound(qint64(1), deadlineMs - clock.elapsed(), qint64(20))), &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
+    return -1;
 }
 
-// Asks until a programming key answers or the time is up: on the Probe a reset's echo is taken
-// as soon as it is there, and without a key the adapter is asked again every 100 ms, as the
-// programming window does. Keys of another family are named once each, and the wait goes on.
-// 3 when the time ran out, 1 when the adapter cannot be used, -1 when a programming key is
-// there (its ROM code in `rom`).
-int waitForProgrammingKey(onewire::Adapter& adapter, Probe* probe, int seconds, QString* rom, QTextStream& err) {
-    const Command& cmd = programCommand();
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const qint64 limit = qint64(seconds) * 1000;
-    QString lastOther, problem;
-    std::optional<onewire::ProbeResult> answer;
-    QObject context;
-    QObject::connect(&adapter, &onewire::Adapter::found, &context, [&](const onewire::ProbeResult& r) { answer = r; });
-    QObject::connect(&adapter, &onewire::Adapter::problem, &context, [&](const QString& text) { problem = text; });
-    bool answered = false;
-    while (elapsed.elapsed() < limit) {
-        answered = answered || answer.has_value();
-        answer.reset();
-        if (adapter.probeKey(&adapter) && awaited([&] { return answer.has_value(); }, elapsed, limit) &&
-            answer->found()) {
-            *rom = answer->serial;
-            if (image::isProgrammingKey(answer->familyText.toInt(nullptr, 16))) {
-                say(cmd, err) << "Programmeersleutel " << *rom << " (" << answer->typeText << ") gevonden\n";
-                err.flush();
-                return -1;
-            }
-            if (*rom != lastOther) {
-                lastOther = *rom;
-                say(cmd, err) << "sleutel " << *rom << " is een " << answer->typeText << " (familie "
-                              << answer->familyText << "), geen Programmeersleutel; wacht verder\n";
-                err.flush();
-            }
-        }
-        if (!problem.isEmpty())
-            return refused(cmd, problem, err);
-        if (probe && answer && answer->outcome == onewire::ProbeResult::Outcome::Nothing) {
-            probe->serial.waitForEchoes(); // the reset just sent: its echo decides the next step
-            continue;
-        }
-        const qint64 next = elapsed.elapsed() + 100;
-        awaited([] { return false; }, elapsed, qMin(next, limit));
-    }
-    if (!answered && !answer)
-        say(cmd, err) << "de adapter heeft in die tijd niet geantwoord\n";
-    return 3;
-}
-
-// Writes and verifies the key that the wait found; false with `why` set when it failed.
-bool written(onewire::Adapter& adapter, const QByteArray& image, QString* why, QTextStream& err) {
-    const Command& cmd = programCommand();
-    std::optional<bool> result;
-    QObject context;
-    QObject::connect(&adapter, &onewire::Adapter::pageDone, &context, [&](int page, bool ok) {
-        say(cmd, err) << "pagina " << page << " van " << image::KeyPages
-                      << (ok ? " geschreven\n" : " niet geschreven: de sleutel antwoordt niet\n");
-        err.flush();
-    });
-    QObject::connect(&adapter, &onewire::Adapter::written, &context, [&](bool ok, const QString& reason) {
-        result = ok;
-        *why = reason;
-    });
-    if (!adapter.writeImage(image, &adapter)) {
-        *why = QStringLiteral("de adapter is nog bezig");
-        return false;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    // A transfer ends by itself, also when the key leaves: no deadline of its own.
-    while (!result)
-        awaited([&] { return result.has_value(); }, clock, clock.elapsed() + 1000);
-    return *result;
-}
+const QStringList AdapterOptions = {QStringLiteral("--port"), QStringLiteral("--owfs"), QStringLiteral("--timeout")};
 
 int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     const Command& cmd = programCommand();
     Arguments a;
-    if (const int code =
-            parse(cmd, args, true, {QStringLiteral("--port"), QStringLiteral("--owfs"), QStringLiteral("--timeout")}, a,
-                  out, err);
-        code >= 0)
+    if (const int code = parse(cmd, args, true, AdapterOptions, a, out, err); code >= 0)
         return code;
     const auto lock = lockForWriting(cmd, a.dataDir, err);
     if (!lock)
@@ -283,35 +188,14 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (const store::Status s = image::loadKeyImage(a.dataDir, image); !s)
         return refused(cmd, s.message(), err);
 
-    std::unique_ptr<Probe> probe;
-    std::unique_ptr<owfs::OwfsAdapter> viaOwfs;
-    onewire::Adapter* adapter = nullptr;
-    if (!a.owfs.isEmpty()) {
-        viaOwfs = std::make_unique<owfs::OwfsAdapter>(a.owfs.trimmed());
-        adapter = viaOwfs.get();
-        say(cmd, err) << "wacht op een Programmeersleutel via OWFS (" << a.owfs.trimmed() << ", ten hoogste "
-                      << a.timeout << " s)\n";
-    } else {
-        probe = std::make_unique<Probe>(a.port);
-        QString error;
-        if (!probe->serial.open(&error))
-            return refused(cmd, error, err);
-        if (const QString problem = probe->link.slowRateProblem(); !problem.isEmpty())
-            say(cmd, err) << "waarschuwing: " << problem << '\n';
-        adapter = &probe->adapter;
-        say(cmd, err) << "wacht op een Programmeersleutel op " << a.port << " (ten hoogste " << a.timeout << " s)\n";
-    }
-    err.flush();
-    QString rom;
-    if (const int code = waitForProgrammingKey(*adapter, probe.get(), a.timeout, &rom, err); code == 3) {
-        say(cmd, err) << "geen Programmeersleutel binnen " << a.timeout << " s\n";
-        return 3;
-    } else if (code >= 0) {
+    KeySession session(cmd, err);
+    if (!session.open(a.port, a.owfs))
+        return 1;
+    if (const int code = keyPresented(cmd, session, a.timeout, err); code >= 0)
         return code;
-    }
-
+    const QString rom = session.keySerial();
     QString why;
-    const bool ok = written(*adapter, image, &why, err);
+    const bool ok = session.write(image, &why);
     const site::Result r = site::recordProgramming(a.dataDir, a.reader, {ok, rom, why, build.firstList, build.secondList});
     warnIfNotLogged(cmd, r.logged, err);
     if (!ok)
@@ -323,7 +207,149 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
+int runVerify(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const Command& cmd = verifyCommand();
+    Arguments a;
+    if (const int code = parse(cmd, args, false, AdapterOptions, a, out, err); code >= 0)
+        return code;
+    KeySession session(cmd, err);
+    if (!session.open(a.port, a.owfs))
+        return 1;
+    if (const int code = keyPresented(cmd, session, a.timeout, err); code >= 0)
+        return code;
+    QByteArray memory;
+    QString why;
+    if (!session.read(&memory, &why))
+        return refused(cmd, why, err);
+    const image::KeyCheck check = image::checkKey(a.dataDir, memory);
+    out << "sleutel: " << session.keySerial() << '\n';
+    for (const QString& line : check.report())
+        out << line << '\n';
+    return check.current() ? 0 : 1;
+}
+
+// A marked reader's image, built before its key is asked for: one that cannot be built needs no key.
+bool readerImage(const Command& cmd, const QString& dataDir, int reader, image::ImageBuild& build, QByteArray& image,
+                 QString* why, QTextStream& err) {
+    build = site::buildImage(dataDir, reader);
+    store::Status s = build.status;
+    if (s && build.keysCut())
+        say(cmd, err) << "waarschuwing: " << build.cutWarning() << '\n';
+    if (s)
+        s = image::loadKeyImage(dataDir, image);
+    *why = s.message();
+    return s.isOk();
+}
+
+// Writes and verifies the image into the key presented; the site clears the mark after a
+// verified key and logs either outcome. False with `why` when it failed.
+bool programReader(const Command& cmd, KeySession& session, const QString& dataDir, const image::ImageBuild& build,
+                   const QByteArray& image, QString* why, QTextStream& err) {
+    const bool ok = session.write(image, why);
+    const site::Result r = site::recordProgramming(dataDir, build.readerNumber,
+                                                   {ok, session.keySerial(), *why, build.firstList, build.secondList});
+    warnIfNotLogged(cmd, r.logged, err);
+    if (ok && !r)
+        *why = r.status.message();
+    return ok && r;
+}
+
+// Waits until the key written last is taken away: -1 when it is, else the exit code (3 not in
+// time, 1 the adapter failed).
+int keyTakenAway(const Command& cmd, KeySession& session, int timeout, QTextStream& err) {
+    say(cmd, err) << "neem de sleutel weg\n";
+    err.flush();
+    QString why;
+    if (session.waitForNoKey(timeout, &why) == KeySession::Wait::Found)
+        return -1;
+    say(cmd, err) << (why.isEmpty() ? QStringLiteral("de sleutel is niet weggenomen binnen %1 s").arg(timeout) : why)
+                  << '\n';
+    return why.isEmpty() ? 3 : 1;
+}
+
+int runRound(const QStringList& args, QTextStream& out, QTextStream& err) {
+    const Command& cmd = roundCommand();
+    Arguments a;
+    if (const int code = parse(cmd, args, false, AdapterOptions, a, out, err); code >= 0)
+        return code;
+    const auto lock = lockForWriting(cmd, a.dataDir, err);
+    if (!lock)
+        return 1;
+    QList<image::MarkedReader> marked;
+    if (const store::Status s = image::markedReaders(a.dataDir, marked); !s)
+        return refused(cmd, s.message(), err);
+    if (marked.isEmpty()) {
+        out << "geen gemarkeerde lezers\n";
+        return 0;
+    }
+    KeySession session(cmd, err);
+    if (!session.open(a.port, a.owfs))
+        return 1;
+    bool failed = false, keyOn = false;
+    QHash<QString, int> onKey; // the reader whose image a key holds since this round wrote it
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        const image::MarkedReader& m = marked[i];
+        const QString head = QStringLiteral("lezer %1 \"%2\": ").arg(m.reader).arg(m.name);
+        say(cmd, err) << head << "aan de beurt\n";
+        image::ImageBuild build;
+        QByteArray image;
+        QString why;
+        if (!readerImage(cmd, a.dataDir, m.reader, build, image, &why, err)) {
+            out << head << "mislukt: " << why << '\n';
+            failed = true;
+            continue;
+        }
+        // A key must be taken away between two readers.
+        if (keyOn) {
+            if (const int code = keyTakenAway(cmd, session, a.timeout, err); code >= 0) {
+                out << head << "niet geprogrammeerd: de vorige sleutel is niet weggenomen\n";
+                return failed ? 1 : code;
+            }
+            keyOn = false;
+        }
+        if (const int code = keyPresented(cmd, session, a.timeout, err); code >= 0) {
+            out << head << (code == 1 ? "mislukt: de adapter antwoordt niet" : "geen Programmeersleutel aangeboden")
+                << '\n';
+            return failed || code == 1 ? 1 : 3;
+        }
+        const QString serial = session.keySerial();
+        if (programReader(cmd, session, a.dataDir, build, image, &why, err)) {
+            out << head << "geprogrammeerd op sleutel " << serial;
+            if (onKey.contains(serial))
+                out << " (het beeld van lezer " << onKey.value(serial) << " op deze sleutel is overschreven)";
+            out << '\n';
+            onKey.insert(serial, m.reader);
+        } else {
+            out << head << "mislukt: " << why << '\n';
+            failed = true;
+        }
+        out.flush();
+        keyOn = true;
+    }
+    return failed ? 1 : 0;
+}
+
 } // namespace
+
+const Command& verifyCommand() {
+    static const Command c{"verify", "DATAMAP (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]",
+                           "wacht op een Programmeersleutel, leest hem helemaal en zegt voor welke lezer hij is, of "
+                           "zijn CRC-8 klopt en of hij actueel is (wat de lezer nu zou krijgen, veld voor veld); "
+                           "schrijft niets; afsluitcode 0 actueel, 1 niet actueel of geen beeld van een lezer, "
+                           "2 gebruik, 3 geen Programmeersleutel",
+                           runVerify};
+    return c;
+}
+
+const Command& roundCommand() {
+    static const Command c{"round", "DATAMAP (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]",
+                           "programmeert alle gemarkeerde lezers na elkaar: per lezer wacht hij (ten hoogste "
+                           "SECONDEN, standaard 30) op een Programmeersleutel, schrijft en controleert hem, wist de "
+                           "markering, en wacht tot de sleutel is weggenomen; een regel per lezer; afsluitcode 0 alle "
+                           "geprogrammeerd, 1 een lezer mislukt of geen adapter, 2 gebruik, 3 gewacht zonder sleutel",
+                           runRound};
+    return c;
+}
 
 const Command& imageCommand() {
     static const Command c{"image", "DATAMAP N",

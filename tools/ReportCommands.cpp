@@ -1,9 +1,10 @@
 #include "Command.h"
-#include "backup/Backup.h"
 #include "reports/Printing.h"
 #include "reports/Tables.h"
+#include "site/Import.h"
 #include "site/KeyHolderCsv.h"
 #include "store/RecordFile.h"
+#include "store/SafeFile.h"
 
 #include <QDate>
 #include <QDir>
@@ -45,7 +46,7 @@ bool parse(const Command& cmd, const QStringList& args, const QStringList& flags
         *code = usageError(cmd, QStringLiteral("map '%1' bestaat niet").arg(a.positional.first()), err);
         return false;
     }
-    a.positional.first() = QDir(a.positional.first()).absolutePath() + u'/';
+    a.positional.first() = realDataDir(a.positional.first());
     return true;
 }
 
@@ -61,8 +62,9 @@ bool loadSite(const Command& cmd, const QString& dir, site::Site& site, QTextStr
     return s.isOk();
 }
 
-// To FILE when given, else on stdout.
-int writeOut(const Command& cmd, const QByteArray& bytes, const QString& file, QTextStream& out, QTextStream& err) {
+// To FILE when given (never among the site's data in `dataDir`), else on stdout.
+int writeOut(const Command& cmd, const QByteArray& bytes, const QString& file, const QString& dataDir,
+             QTextStream& out, QTextStream& err) {
     if (file.isEmpty()) {
         // The bytes as they are: a text stream would drop the byte-order mark.
         out.flush();
@@ -72,7 +74,7 @@ int writeOut(const Command& cmd, const QByteArray& bytes, const QString& file, Q
             out << QString::fromUtf8(bytes);
         return 0;
     }
-    const store::Status s = store::RecordFile::replaceFile(file, bytes);
+    const store::Status s = store::writeOutputFile(file, dataDir, bytes);
     return s ? 0 : fail(cmd, s.message(), err);
 }
 
@@ -88,7 +90,7 @@ int runExport(const QStringList& args, QTextStream& out, QTextStream& err) {
     const QByteArray bytes = a.flags.contains(QStringLiteral("--matrix"))
                                  ? reports::csvBytes(reports::matrixTable(site))
                                  : site::exportKeyHolders(site);
-    return writeOut(cmd, bytes, a.values.value(QStringLiteral("--out")), out, err);
+    return writeOut(cmd, bytes, a.values.value(QStringLiteral("--out")), a.positional.first(), out, err);
 }
 
 int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -97,34 +99,31 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
     int code = 0;
     if (!parse(cmd, args, {QStringLiteral("--dry-run")}, {}, 2, a, out, err, &code))
         return code;
-    QByteArray csv;
-    if (const store::Status s = image::readWholeFile(a.positional[1], csv, false); !s)
-        return fail(cmd, s.message(), err);
+    const bool dryRun = a.flags.contains(QStringLiteral("--dry-run"));
     // Held from the reading to the writing, so nobody changes the files in between.
     std::unique_ptr<store::InstanceLock> lock;
-    if (!a.flags.contains(QStringLiteral("--dry-run")) && !(lock = lockForWriting(cmd, a.positional.first(), err)))
+    if (!dryRun && !(lock = lockForWriting(cmd, a.positional.first(), err)))
         return 1;
-    site::Site site;
-    if (!loadSite(cmd, a.positional.first(), site, err))
-        return 1;
-    const site::ImportPlan plan = site::planImport(site, csv);
-    if (!plan.ok()) {
-        for (const QString& why : plan.refusals)
+    const site::ImportResult r = site::importKeyHolders(
+        a.positional.first(), a.positional[1], [&](const site::Site&, const site::ImportPlan&) { return !dryRun; });
+    if (!r.status)
+        return fail(cmd, r.status.message(), err);
+    if (!r.plan.ok()) {
+        for (const QString& why : r.plan.refusals)
             err << why << '\n';
         return fail(cmd, QStringLiteral("niets ingelezen"), err);
     }
-    if (a.flags.contains(QStringLiteral("--dry-run"))) {
-        out << QStringLiteral("Zou inlezen: %1 (niets geschreven)").arg(plan.summary()) << '\n';
+    if (r.plan.holders.isEmpty()) {
+        out << QStringLiteral("Niets in te lezen: het bestand bevat geen sleutelhouders (niets geschreven)") << '\n';
         return 0;
     }
-    if (const store::Status s = backup::makeBackup(site.dataDir(), backup::Kind::Auto, nullptr,
-                                                   QDateTime::currentDateTime(), QStringLiteral("voor een import"));
-        !s)
-        return fail(cmd, s.message() + QStringLiteral(" Er is niets ingelezen."), err);
-    if (const store::Status s = site::applyImport(site, plan); !s)
-        return fail(cmd, s.message(), err);
-    logChange(cmd, site.dataDir(), plan.logLine(site, QFileInfo(a.positional[1]).fileName()), err);
-    out << QStringLiteral("Ingelezen: %1").arg(plan.summary()) << '\n';
+    if (!r.written) {
+        out << QStringLiteral("Zou inlezen: %1 (niets geschreven)").arg(r.plan.summary()) << '\n';
+        return 0;
+    }
+    if (!r.logged) // the key holders are in; only their line in the log is missing
+        err << "torvane-tool " << cmd.name << ": waarschuwing: " << r.logged.message() << '\n';
+    out << QStringLiteral("Ingelezen: %1").arg(r.plan.summary()) << '\n';
     return 0;
 }
 
@@ -169,12 +168,14 @@ int runReport(const QStringList& args, QTextStream& out, QTextStream& err) {
                                  : holder ? reports::holderTable(site, number)
                                           : reports::markedTable(site);
     if (a.values.contains(QStringLiteral("--pdf"))) {
-        const store::Status s =
-            reports::writePdf(table, site.name(), QDate::currentDate(), a.values.value(QStringLiteral("--pdf")));
+        QString pdf;
+        store::Status s = store::resolveOutputTarget(a.values.value(QStringLiteral("--pdf")), a.positional.first(), pdf);
+        if (s)
+            s = reports::writePdf(table, site.name(), QDate::currentDate(), pdf);
         return s ? 0 : fail(cmd, s.message(), err);
     }
     if (a.flags.contains(QStringLiteral("--csv")))
-        return writeOut(cmd, reports::csvBytes(table), {}, out, err);
+        return writeOut(cmd, reports::csvBytes(table), {}, {}, out, err);
     out << reports::plainText(table);
     return 0;
 }

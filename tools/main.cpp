@@ -10,7 +10,7 @@
 namespace {
 
 std::vector<const Command*> commands() {
-    return {&dumpCommand(),   &checkCommand(),  &imageCommand(),  &keyimageCommand(), &programCommand(),
+    return {&dumpCommand(),   &checkCommand(),  &imageCommand(),  &keyimageCommand(), &programCommand(), &roundCommand(), &verifyCommand(),
             &decodeCommand(), &demoCommand(),   &backupCommand(), &backupsCommand(),  &restoreCommand(),
             &logCommand(),    &exportCommand(), &importCommand(), &reportCommand()};
 }

@@ -289,8 +289,18 @@ void SleutelFrm::showFiltered() {
         int offset;
         int width;
     };
-    static constexpr Field fields[] = {{14, 30}, {44, 30}, {81, 21}, {157, 10}, {175, 58}}; // Naam .. MatrixTekst
-    constexpr int stride = 30 + 30 + 21 + 10 + 58 + 5;
+    using H = store::SleutelRecord;
+    static constexpr store::FieldDescription searched[] = {H::field("Naam"), H::field("Adres"), H::field("Woonplaats"),
+                                                           H::field("SleutelCode"), H::field("MatrixTekst")};
+    static constexpr Field fields[] = {{searched[0].offset, searched[0].width}, {searched[1].offset, searched[1].width},
+                                       {searched[2].offset, searched[2].width}, {searched[3].offset, searched[3].width},
+                                       {searched[4].offset, searched[4].width}};
+    constexpr int stride = [] {
+        int n = 0;
+        for (const Field& f : fields)
+            n += f.width + 1;
+        return n;
+    }();
     const int k = int(m_holders.size() / store::SleutelRecord::Length);
     if (m_searchText.size() != qsizetype(k) * stride) {
         m_searchText.resize(qsizetype(k) * stride);
@@ -517,11 +527,13 @@ void SleutelFrm::fg3_DblClick() {
     ui::setGeometryTwips(m_txtedit, twipsX(m_fg3) + m_fg3->cellLeft(), twipsY(m_fg3) + m_fg3->cellTop(),
                          m_fg3->cellWidth(), m_fg3->cellHeight() - 8);
     // As wide as the field the column shows; the number column is no text field.
-    static constexpr int fieldWidth[FirstReaderCol] = {32767, 30, 30, 21, 58};
+    using H = store::SleutelRecord;
+    static constexpr int fieldWidth[FirstReaderCol] = {32767, H::field("Naam").width, H::field("Adres").width,
+                                                       H::field("Woonplaats").width, H::field("MatrixTekst").width};
     ui::limitToField(m_txtedit, fieldWidth[c]);
     m_editBegun = rowTexts(m_fg3->row());
     m_editRecord = currentRecordNumber();
-    m_txtedit->setText(ui::editedField(m_fg3->text()));
+    m_txtedit->setText(store::shownText(m_fg3->text()));
     m_txtedit->setCursorPosition(1);
     m_txtedit->show();
     m_txtedit->raise();

@@ -7,6 +7,7 @@
 #include "store/DataFiles.h"
 #include "site/Operations.h"
 #include "store/RecordFile.h"
+#include "store/SafeFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/TextField.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,7 +68,8 @@ int twipsSetting(const Program& program, const QString& section, const QString& 
 
 StartWindow::StartWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("startfrm"));
-    setWindowTitle(QStringLiteral("Torvane Lezers "));
+    setWindowTitle(store::readOnlyReason().isEmpty() ? QStringLiteral("Torvane Lezers ")
+                                                     : QStringLiteral("Torvane Lezers  (alleen lezen)"));
     ui::useDesignFont(this);
     createControls();
     setTabOrder();
@@ -78,6 +81,7 @@ StartWindow::StartWindow(Program& program, QWidget* parent) : QWidget(parent), m
     connect(CmdHelp, &QPushButton::clicked, this, &StartWindow::CmdHelp_Click);
     connect(cancelbtn, &QPushButton::clicked, this, &StartWindow::cancelbtn_Click);
     connect(overzichtenbtn, &QPushButton::clicked, this, &StartWindow::overzichtenbtn_Click);
+    connect(rondebtn, &QPushButton::clicked, this, &StartWindow::rondebtn_Click);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &StartWindow::onFocusWindowChanged);
     showModal = [](QDialog& dialog) { dialog.exec(); };
     m_program.mainWindow = this;
@@ -103,6 +107,7 @@ void StartWindow::createControls() {
     CmdHelp = button("CmdHelp", HelpCaption, 3840, 120, 735, 375);
     cancelbtn = button("cancelbtn", QStringLiteral("Einde"), 4800, 120, 975, 375);
     overzichtenbtn = button("overzichtenbtn", QStringLiteral("Overzichten"), 7440, 120, 1215, 375);
+    rondebtn = button("rondebtn", QStringLiteral("Programmeerronde"), 7440, 540, 1695, 375);
     wiscmd = button("wiscmd", QStringLiteral("Verwijderen"), 9840, 240, 1035, 255);
     wiscmd->setEnabled(false);
 
@@ -141,7 +146,7 @@ void StartWindow::createControls() {
 }
 
 void StartWindow::setTabOrder() {
-    const QList<QWidget*> order = {locatiebtn, persoonbtn, optiebtn, cancelbtn, overzichtenbtn, txtedit,
+    const QList<QWidget*> order = {locatiebtn, persoonbtn, optiebtn, cancelbtn, overzichtenbtn, rondebtn, txtedit,
                                    wiscmd,     List1,      fg2,      CmdHelp,   Helplst};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -188,7 +193,8 @@ bool StartWindow::findBaseFolder() {
     const QString app = m_program.folders().appDir();
     Status renamed = Status::ok();
     if (!store::bst_find(app, QStringLiteral("bestanden"), &renamed)) {
-        if (!QDir(app).mkdir(QStringLiteral("bestanden")))
+        // Unlisted, a "Bestanden" may be there all the same: no second, empty one beside it.
+        if (renamed && !store::makeFolder(QDir(app).filePath(QStringLiteral("bestanden"))))
             succeeded(Status::fail(
                 QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(store::fileLabel(m_program.baseDir()))));
         m_program.SubDir.clear();
@@ -224,7 +230,35 @@ void StartWindow::openPort() {
 bool StartWindow::openDataSet() {
     if (!succeeded(store::ensureSubFolder(m_program.baseDir(), m_program.SubDir)))
         return false;
-    return succeeded(site::makeSiteFiles(m_program.DataDir()));
+    const bool ok = succeeded(site::makeSiteFiles(m_program.DataDir()));
+    noteTrailingBytes();
+    return ok;
+}
+
+// Bytes after a file's last whole record are kept but not used: said once for each file and length.
+void StartWindow::noteTrailingBytes() {
+    const QString dir = m_program.DataDir();
+    const QList<std::pair<QString, int>> files = {{dir + store::ReaderFileName, store::AutonoomRecord::Length},
+                                                  {dir + store::KeyHolderFileName, store::SleutelRecord::Length},
+                                                  {dir + store::ImageFileName, store::HexRecord::Length},
+                                                  {m_program.baseDir() + store::LocationFileName,
+                                                   store::LocatieRecord::Length}};
+    QStringList notes;
+    for (const auto& [path, length] : files) {
+        const qint64 size = QFileInfo(path).size();
+        const QString seen = path + u'\t' + QString::number(size);
+        if (size % length == 0 || m_trailingNoted.contains(seen))
+            continue;
+        m_trailingNoted.insert(seen);
+        notes << QStringLiteral("Het bestand %1 eindigt met %2 bytes die geen heel record van %3 bytes vormen. "
+                                "Torvane gebruikt ze niet en laat ze staan; een reservekopie bewaart ze.")
+                     .arg(store::fileLabel(QDir::toNativeSeparators(path)))
+                     .arg(size % length)
+                     .arg(length);
+    }
+    if (!notes.isEmpty())
+        m_program.messages().report(this, QStringLiteral("Torvane"), notes.join(u'\n'),
+                                    ui::MessageService::Icon::Information);
 }
 
 bool StartWindow::succeeded(const Status& status) {
@@ -311,6 +345,14 @@ void StartWindow::overzichtenbtn_Click() {
         m_program.reportMissingWindow(QStringLiteral("Overzichten"));
 }
 
+void StartWindow::rondebtn_Click() {
+    m_readers->Fg2_LeaveCell();
+    if (m_program.openRound)
+        m_program.openRound();
+    else
+        m_program.reportMissingWindow(QStringLiteral("Programmeerronde"));
+}
+
 void StartWindow::optiebtn_Click() {
     AboutWindow about(this);
     showModal(about);
@@ -331,15 +373,32 @@ void StartWindow::CmdHelp_Click() {
 }
 
 void StartWindow::cancelbtn_Click() {
-    m_readers->Fg2_LeaveCell();
-    close();
+    close(); // the pending cell edit is committed on the way out
 }
 
 // ---- shut-down ----
 
+// "Einde" and the close box alike: what is typed is stored first, as before a site change; the
+// program goes on when that fails.
 void StartWindow::closeEvent(QCloseEvent* event) {
+    if (!m_unloaded) {
+        m_readers->Fg2_LeaveCell();
+        if ((m_program.leavingSite && !m_program.leavingSite()) || !closeOtherWindows()) {
+            event->ignore();
+            return;
+        }
+    }
     Form_Unload();
     event->accept();
+}
+
+// The program's other windows close before it ends, so that an edit still open in one of them is
+// kept as its own closing keeps it. False when one of them stays open.
+bool StartWindow::closeOtherWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->close())
+            return false;
+    return true;
 }
 
 void StartWindow::Form_Unload() {

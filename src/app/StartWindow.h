@@ -4,6 +4,7 @@
 #include "program/WindowPlacement.h"
 #include "readers/ReaderGrid.h"
 
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@ public:
     QPushButton* CmdHelp;
     QPushButton* cancelbtn;
     QPushButton* overzichtenbtn;
+    QPushButton* rondebtn;
     QLabel* lblLocatie;
     QPushButton* wiscmd;
     ui::Grid* fg2;
@@ -57,6 +59,7 @@ public:
     void CmdHelp_Click();
     void cancelbtn_Click();
     void overzichtenbtn_Click();
+    void rondebtn_Click();
 
     // How a modal dialog is shown; tests replace it to look at the dialog instead of waiting.
     std::function<void(QDialog&)> showModal;
@@ -87,14 +90,17 @@ private:
     void openPort();
     void openLocations(bool modal);
     bool openDataSet();
+    void noteTrailingBytes();
     bool succeeded(const store::Status& status);
     void onFocusWindowChanged(class QWindow* window);
+    bool closeOtherWindows();
 
     Program& m_program;
     // Opened at its design size (client area 11175 x 7905) when nothing is stored.
     WindowPlacement m_placement{m_program, QStringLiteral("startfrm"), QRect(200, 1000, 11175, 7905)};
     std::unique_ptr<ReaderGrid> m_readers;
     bool m_unloaded = false;
+    QSet<QString> m_trailingNoted; // file and length of the trailing bytes already named
     // Which kind of window had the focus before this one: activation after a message box or
     // after another program is not an activation within the program.
     enum class Focus { None, This, MessageBox, Other };

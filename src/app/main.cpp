@@ -1,4 +1,5 @@
 #include "AppFolder.h"
+#include "DemoStart.h"
 #include "Hardware.h"
 #include "StartWindow.h"
 #include "Wiring.h"
@@ -6,6 +7,7 @@
 #include "simwindow/SimProbeWindow.h"
 #include "store/Folders.h"
 #include "store/InstanceLock.h"
+#include "store/RecordFile.h"
 #include "store/SafeFile.h"
 #include "ui/MessageService.h"
 
@@ -26,6 +28,7 @@ struct Options {
     QString home;
     QString settingsFile;
     bool simulate = false;
+    bool demo = false;
     bool quitAfterStart = false;
 };
 
@@ -40,18 +43,22 @@ Options parseOptions(const QApplication& app) {
                                       QStringLiteral("bestand"));
     const QCommandLineOption simulate(QStringLiteral("simulate"),
                                       QStringLiteral("Zonder adapter: een gesimuleerde Probe met virtuele sleutels."));
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Proberen zonder adapter: --simulate op een eigen demo in de "
+                                                 "gebruikersmap, de eerste keer gemaakt."));
     const QCommandLineOption quit(QStringLiteral("quit-after-start"),
                                   QStringLiteral("Stopt direct na het opstarten (om een installatie te testen)."));
-    parser.addOptions({home, settings, simulate, quit});
+    parser.addOptions({home, settings, simulate, demo, quit});
     parser.process(app);
-    return {parser.value(home), parser.value(settings), parser.isSet(simulate), parser.isSet(quit)};
+    return {parser.value(home), parser.value(settings), parser.isSet(simulate), parser.isSet(demo), parser.isSet(quit)};
 }
 
 // Messages of a start that nobody watches (--quit-after-start): on stderr, questions answered No.
 class PrintedMessages : public ui::MessageService {
 public:
     bool any = false;
-    Button askYesNo(QWidget*, const QString& title, const QString& text, Icon, Button) override {
+    Button askYesNo(QWidget*, const QString& title, const QString& text, Button = Button::No,
+                    Icon = Icon::Stop) override {
         print(title, text);
         return Button::No;
     }
@@ -67,6 +74,26 @@ private:
     }
 };
 
+// The one message for every change refused while the program runs read-only.
+QString readOnlyReason(const QString& folder) {
+    return QStringLiteral("Torvane is alleen-lezen gestart: in de map %1 mag u niet schrijven (eigenaar: %2). "
+                          "Er is niets veranderd.")
+        .arg(store::fileLabel(QDir::toNativeSeparators(folder)), store::ownerName(folder));
+}
+
+// Every site in "bestanden", and the chosen one by its name: a "bestanden" that cannot be listed
+// hides its sites from the first.
+store::Status recover(const QString& appDir, const QSettings& settings, QStringList& finished) {
+    const QString base = store::baseFolderName(appDir);
+    if (base.isEmpty())
+        return store::Status::ok();
+    store::Status recovered = store::recoverDataSets(QDir(appDir).filePath(base), &finished);
+    const QString chosen = store::Folders(appDir).dataDir(settings.value(QStringLiteral("startfrm/subdir")).toString());
+    if (recovered && !chosen.isEmpty() && QFileInfo(chosen).isDir() && !QFileInfo(chosen.chopped(1)).isSymLink())
+        recovered = store::recoverFolder(chosen, &finished);
+    return recovered;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -75,16 +102,30 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("Torvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Torvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("torvane"));
-    const Options options = parseOptions(app);
+    Options options = parseOptions(app);
 
     ui::WidgetMessageService boxes;
     PrintedMessages printed;
     ui::MessageService& messages = options.quitAfterStart ? static_cast<ui::MessageService&>(printed) : boxes;
     const QString title = QStringLiteral("Torvane");
-    if (const store::Status s = checkHome(options.home); !s) {
-        messages.report(nullptr, title, s.message(), ui::MessageService::Icon::Stop);
-        return 1;
+    // A start that cannot go on says why and ends with 1.
+    const auto stopped = [&](const store::Status& s) {
+        if (!s)
+            messages.report(nullptr, title, s.message(), ui::MessageService::Icon::Stop);
+        return !s;
+    };
+    if (options.demo) {
+        const store::Status s =
+            options.home.isEmpty() && options.settingsFile.isEmpty()
+                ? ownDemo(userDataFolder(), &options.home, &options.settingsFile)
+                : store::Status::fail(QStringLiteral("--demo kiest zelf zijn map en instellingen; laat --home en "
+                                                     "--settings weg. Torvane start niet."));
+        if (stopped(s))
+            return 1;
+        options.simulate = true;
     }
+    if (stopped(checkHome(options.home)))
+        return 1;
     const QString programDir = QCoreApplication::applicationDirPath();
     AppFolderPlaces places{
         options.home.isEmpty() ? QString() : QDir(options.home).absolutePath(),
@@ -95,6 +136,8 @@ int main(int argc, char* argv[]) {
         QStringLiteral(TORVANE_BUILD_OUTPUT_DIR),
         QStringLiteral(TORVANE_BUILD_HOME)};
     const QString appDir = applicationFolder(places);
+    if (options.simulate && stopped(checkSimulation(appDir)))
+        return 1;
     if (const QString notice = installedDataNotice(places); !notice.isEmpty())
         messages.report(nullptr, title, notice, ui::MessageService::Icon::Information);
     // "bestanden" first, so the lock lies where every later start looks for it.
@@ -102,29 +145,36 @@ int main(int argc, char* argv[]) {
         messages.report(nullptr, title, s.message(), ui::MessageService::Icon::Stop);
         return 1;
     }
-    const bool baseIsNew = store::baseFolderName(appDir).isEmpty() && QDir(appDir).mkdir(QStringLiteral("bestanden"));
+    const bool baseIsNew = store::baseFolderName(appDir).isEmpty() &&
+                           store::makeFolder(QDir(appDir).filePath(QStringLiteral("bestanden"))).isOk();
     store::InstanceLock lock(store::lockFolder(appDir));
+    lock.confirmTakeOver = [&](const QString& question) {
+        return messages.askYesNo(nullptr, title, question) == ui::MessageService::Button::Yes;
+    };
     if (const store::Status s = lock.lock(); !s) {
-        messages.report(nullptr, title,
-                        s.message() + (lock.heldElsewhere() ? QStringLiteral("\nDeze tweede start wordt beëindigd.")
-                                                            : QStringLiteral(" Torvane start niet.")),
-                        ui::MessageService::Icon::Stop);
-        return 1;
+        // Without write rights the data can still be looked at; every change then says why not.
+        if (lock.noWriteRights()) {
+            store::setReadOnly(readOnlyReason(store::lockFolder(appDir)));
+        } else {
+            messages.report(nullptr, title,
+                            s.message() + (lock.heldElsewhere() ? QStringLiteral("\nDeze tweede start wordt beëindigd.")
+                                                                : QStringLiteral(" Torvane start niet.")),
+                            ui::MessageService::Icon::Stop);
+            return 1;
+        }
     }
+    std::unique_ptr<QSettings> settings =
+        options.settingsFile.isEmpty()
+            ? std::make_unique<QSettings>(QStringLiteral("Torvane"), QStringLiteral("Torvane"))
+            : std::make_unique<QSettings>(options.settingsFile, QSettings::IniFormat);
     // What a crash left unfinished is finished before anything reads the files.
     QStringList finished;
-    const QString base = store::baseFolderName(appDir);
-    const store::Status recovered =
-        base.isEmpty() ? store::Status::ok() : store::recoverDataSets(QDir(appDir).filePath(base), &finished);
+    const store::Status recovered = recover(appDir, *settings, finished);
     if (!finished.isEmpty())
         messages.report(nullptr, title, finished.join(u'\n'), ui::MessageService::Icon::Information);
     if (!recovered)
         messages.report(nullptr, title, recovered.message(), ui::MessageService::Icon::Exclamation);
 
-    std::unique_ptr<QSettings> settings =
-        options.settingsFile.isEmpty()
-            ? std::make_unique<QSettings>(QStringLiteral("Torvane"), QStringLiteral("Torvane"))
-            : std::make_unique<QSettings>(options.settingsFile, QSettings::IniFormat);
     const Hardware hardware = createHardware(*settings, options.simulate);
     Program program(*settings, store::Folders(appDir), *hardware.serial, *hardware.ports, hardware.link, messages);
     program.probeOnly = hardware.simulated() != nullptr;

@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using store::Status;
 
@@ -43,20 +45,47 @@ bool parseName(const QString& name, BackupInfo* info) {
     return true;
 }
 
+bool isRealFolder(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool existsNoFollow(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// The moment in `reservekopie.txt`, which a time-zone or daylight-saving change does not move;
+// invalid when the file is missing or unreadable.
+QDateTime recordedTime(const QString& folder) {
+    QByteArray text;
+    if (!store::readDataFile(folder + TimeFileName, text, false, 256))
+        return {};
+    const QDateTime time = QDateTime::fromString(QString::fromLatin1(text).trimmed(), Qt::ISODate);
+    return time.isValid() && time.timeSpec() != Qt::LocalTime ? time.toLocalTime() : QDateTime();
+}
+
 bool newerFirst(const BackupInfo& a, const BackupInfo& b) {
     if (a.time != b.time)
         return a.time > b.time;
-    return a.sequence > b.sequence;
+    if (a.sequence != b.sequence)
+        return a.sequence > b.sequence;
+    return a.name > b.name;
 }
 
-// Backups by name only, without opening their files.
+// Backups by name and recorded time, without opening their data files; never a link.
 QList<BackupInfo> backupNames(const QString& dataDir) {
     QList<BackupInfo> out;
-    const QStringList names = QDir(backupsDir(dataDir)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
+    const QString dir = backupsDir(dataDir);
+    if (!isRealFolder(dir))
+        return out;
+    for (const QString& name : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         BackupInfo info;
-        if (parseName(name, &info))
-            out.append(info);
+        if (!parseName(name, &info) || !isRealFolder(dir + name))
+            continue;
+        if (const QDateTime recorded = recordedTime(dir + name + u'/'); recorded.isValid())
+            info.time = recorded;
+        out.append(info);
     }
     std::sort(out.begin(), out.end(), newerFirst);
     return out;
@@ -66,7 +95,7 @@ void countRecords(const QString& folder, BackupInfo* info) {
     info->readers = store::RecordFile::count(folder + store::ReaderFileName, store::AutonoomRecord::Length);
     info->keyHolders = store::RecordFile::count(folder + store::KeyHolderFileName, store::SleutelRecord::Length);
     QFile reason(folder + ReasonFileName);
-    if (reason.open(QIODevice::ReadOnly))
+    if (existsNoFollow(folder + ReasonFileName) && reason.open(QIODevice::ReadOnly))
         info->reason = QString::fromUtf8(reason.read(1024)).simplified(); // one line, whatever the file holds
 }
 
@@ -86,12 +115,38 @@ bool removePath(const QString& path) {
     return store::faults::step() && QFile::remove(path);
 }
 
+// What a backup folder may hold: the copies, the time, and a copy's temporary file.
+bool madeByBackup(const QString& name) {
+    return siteFiles().contains(name) || name == TimeFileName ||
+           (name.startsWith(u'.') && name.contains(QStringLiteral(".torvane-")));
+}
+
+// Removes a backup folder that this program made: a real folder (never through a link) holding
+// nothing but what a backup writes. Anything else in it keeps the folder.
+bool removeBackupFolder(const QString& path) {
+    if (!isRealFolder(path))
+        return false;
+    const QString folder = path + u'/';
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        struct stat st;
+        if (!madeByBackup(name) || ::lstat(QFile::encodeName(folder + name).constData(), &st) != 0 ||
+            !S_ISREG(st.st_mode))
+            return false;
+    }
+    for (const QString& name : names)
+        if (!QFile::remove(folder + name))
+            return false;
+    return ::rmdir(QFile::encodeName(path).constData()) == 0;
+}
+
 // The clash number counts over both kinds, so the number orders the backups of one second.
 QString freeName(const QString& dir, const QDateTime& now, Kind kind) {
-    const QString stamp = now.toString(TimeFormat);
+    const QString stamp = now.toLocalTime().toString(TimeFormat);
     const auto taken = [&](const QString& suffix) {
         for (const QString& k : {QStringLiteral("-auto"), QStringLiteral("-hand")})
-            if (QFileInfo::exists(dir + stamp + k + suffix) || QFileInfo::exists(dir + stamp + k + suffix + TempSuffix))
+            if (existsNoFollow(dir + stamp + k + suffix) || existsNoFollow(dir + stamp + k + suffix + TempSuffix))
                 return true;
         return false;
     };
@@ -103,20 +158,65 @@ QString freeName(const QString& dir, const QDateTime& now, Kind kind) {
 
 // Backups that a crash left half written; only one writer works on a site, so none is under way.
 void removeUnfinished(const QString& dir) {
-    for (const QString& name : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+    for (const QString& name : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
         if (name.endsWith(TempSuffix) && isBackupName(name.chopped(TempSuffix.size())))
-            QDir(dir + name).removeRecursively();
+            (void)removeBackupFolder(dir + name);
 }
 
-void removeOldAutomatic(const QString& dataDir) {
+// The site's backups folder, made when missing; never a link, which would take the copies elsewhere.
+Status backupsFolder(const QString& dataDir) {
+    const QString dir = backupsDir(dataDir);
+    if (Status s = store::checkFolderOf(dataDir + store::ReaderFileName); !s)
+        return s;
+    return store::makeFolder(dir);
+}
+
+// The time of a backup, as a moment: UTC in ISO 8601.
+QByteArray timeText(const QDateTime& now) {
+    return now.toUTC().toString(Qt::ISODate).toLatin1() + '\n';
+}
+
+// Copies the site's files into a new backup folder, written under a temporary name and renamed when complete.
+Status writeBackup(const QString& dataDir, Kind kind, const QDateTime& now, QString* name, const QString& reason = {}) {
+    if (Status s = backupsFolder(dataDir); !s)
+        return Status::fail(QStringLiteral("De reservekopie kan niet worden gemaakt. %1").arg(s.message()));
+    const QString dir = backupsDir(dataDir);
+    removeUnfinished(dir);
+    const QString chosen = freeName(dir, now, kind);
+    const QString temp = dir + chosen + TempSuffix + u'/';
+    if (Status s = store::makeFolder(temp); !s)
+        return Status::fail(QStringLiteral("De reservekopie kan niet worden gemaakt. %1").arg(s.message()));
+    Status s = store::replaceFile(temp + TimeFileName, timeText(now));
+    if (s && !reason.isEmpty())
+        s = store::replaceFile(temp + ReasonFileName, reason.toUtf8());
+    for (const QString& file : siteFiles())
+        if (s && existsNoFollow(dataDir + file))
+            s = copyFile(dataDir + file, temp + file);
+    if (!s) {
+        (void)removeBackupFolder(dir + chosen + TempSuffix);
+        return Status::fail(QStringLiteral("De reservekopie kan niet worden gemaakt. %1").arg(s.message()));
+    }
+    if (!renamePath(dir + chosen + TempSuffix, dir + chosen)) {
+        (void)removeBackupFolder(dir + chosen + TempSuffix);
+        return Status::fail(
+            QStringLiteral("De reservekopie kan niet worden gemaakt: de map %1 kan niet worden hernoemd").arg(chosen));
+    }
+    *name = chosen;
+    return Status::ok();
+}
+
+// Automatic backups beyond the newest KeptAutomatic go, except those in `keep`.
+void removeOldAutomatic(const QString& dataDir, const QStringList& keep) {
     int automatic = 0;
     for (const BackupInfo& b : backupNames(dataDir))
-        if (b.kind == Kind::Auto && ++automatic > KeptAutomatic)
-            QDir(backupsDir(dataDir) + b.name).removeRecursively();
+        if (b.kind == Kind::Auto && ++automatic > KeptAutomatic && !keep.contains(b.name))
+            (void)removeBackupFolder(backupsDir(dataDir) + b.name);
 }
 
 // The copies of a backup's files beside the site files they are to replace, by file name.
 using Staged = QMap<QString, QString>;
+// A backup's files as read for the restore; a file the backup lacks is absent.
+using Contents = QMap<QString, QByteArray>;
 
 void removeStaged(const Staged& staged) {
     for (const QString& path : staged)
@@ -127,18 +227,18 @@ void removeStaged(const Staged& staged) {
 // or, without one, written from the source; removed when the source lacks it.
 bool putInPlace(const QString& source, const QString& dataDir, const QString& file, const Staged& staged) {
     const QString target = dataDir + file;
-    if (!QFileInfo::exists(source + file))
-        return !QFileInfo::exists(target) || removePath(target);
+    if (!existsNoFollow(source + file))
+        return !existsNoFollow(target) || removePath(target);
     if (staged.contains(file))
         return renamePath(staged[file], target);
     return copyFile(source + file, target).isOk();
 }
 
-// Every file of the backup written beside its target under a temporary name; false with `why`
-// set (and nothing left behind) when one cannot be.
-bool stage(const QString& source, const QString& dataDir, Staged& staged, QString& why) {
+// Every file of the backup read, and written beside its target under a temporary name; false
+// with `why` set (and nothing left behind) when one cannot be.
+bool stage(const QString& source, const QString& dataDir, Staged& staged, Contents& contents, QString& why) {
     for (const QString& file : siteFiles()) {
-        if (!QFileInfo::exists(source + file))
+        if (!existsNoFollow(source + file))
             continue;
         QByteArray content;
         const Status read = store::readDataFile(source + file, content, false);
@@ -150,16 +250,41 @@ bool stage(const QString& source, const QString& dataDir, Staged& staged, QStrin
             return false;
         }
         staged.insert(file, temporary);
+        contents.insert(file, content);
     }
     return true;
 }
 
-// The journal of the renames, in the form the start-up's recovery completes after a crash.
-QByteArray journalText(const Staged& staged) {
+// The journal of the renames, and of the removals of the site's files the backup lacks, in the
+// form the start-up's recovery completes after a crash.
+QByteArray journalText(const Staged& staged, const QString& dataDir) {
     QString text;
-    for (auto it = staged.cbegin(); it != staged.cend(); ++it)
-        text += QFileInfo(it.value()).fileName() + u'\t' + it.key() + u'\n';
+    for (const QString& file : siteFiles())
+        if (staged.contains(file))
+            text += QFileInfo(staged[file]).fileName() + u'\t' + file + u'\n';
+        else if (existsNoFollow(dataDir + file))
+            text += u'\t' + file + u'\n';
     return text.toUtf8();
+}
+
+// Whether the site's files equal what the backup held, byte for byte; why not, if they do not
+// or cannot be read to tell.
+Status compareWithBackup(const QString& dataDir, const Contents& contents) {
+    QStringList differ;
+    for (const QString& file : siteFiles()) {
+        QByteArray now;
+        const bool present = existsNoFollow(dataDir + file);
+        if (present && contents.contains(file))
+            if (const Status read = store::readDataFile(dataDir + file, now, false); !read)
+                return Status::fail(
+                    QStringLiteral("het terugzetten kan niet worden gecontroleerd. %1").arg(read.message()));
+        if (present != contents.contains(file) || now != contents.value(file))
+            differ << file;
+    }
+    if (differ.isEmpty())
+        return Status::ok();
+    return Status::fail(
+        QStringLiteral("%1 daarna niet gelijk aan de reservekopie").arg(differ.join(QStringLiteral(", "))));
 }
 
 } // namespace
@@ -182,34 +307,11 @@ bool isBackupName(const QString& name) {
 }
 
 Status makeBackup(const QString& dataDir, Kind kind, QString* name, const QDateTime& now, const QString& reason) {
-    const QString dir = backupsDir(dataDir);
-    if (!QDir().mkpath(dir))
-        return Status::fail(QStringLiteral("De map %1 kan niet worden gemaakt").arg(store::fileLabel(dir)));
-    removeUnfinished(dir);
-    const QString chosen = freeName(dir, now, kind);
-    const QString temp = dir + chosen + TempSuffix + u'/';
-    if (!QDir().mkpath(temp))
-        return Status::fail(QStringLiteral("De map %1 kan niet worden gemaakt").arg(store::fileLabel(temp)));
-    for (const QString& file : siteFiles()) {
-        if (!QFileInfo::exists(dataDir + file))
-            continue;
-        if (const Status s = copyFile(dataDir + file, temp + file); !s) {
-            QDir(temp).removeRecursively();
-            return Status::fail(QStringLiteral("De reservekopie kan niet worden gemaakt. %1").arg(s.message()));
-        }
-    }
-    if (const Status s = reason.isEmpty() ? Status::ok() : store::replaceFile(temp + ReasonFileName, reason.toUtf8());
-        !s) {
-        QDir(temp).removeRecursively();
-        return Status::fail(QStringLiteral("De reservekopie kan niet worden gemaakt. %1").arg(s.message()));
-    }
-    if (!renamePath(dir + chosen + TempSuffix, dir + chosen)) {
-        QDir(temp).removeRecursively();
-        return Status::fail(
-            QStringLiteral("De reservekopie kan niet worden gemaakt: de map %1 kan niet worden hernoemd").arg(chosen));
-    }
+    QString chosen;
+    if (Status s = writeBackup(dataDir, kind, now, &chosen, reason); !s)
+        return s;
     if (kind == Kind::Auto)
-        removeOldAutomatic(dataDir);
+        removeOldAutomatic(dataDir, {chosen});
     if (name)
         *name = chosen;
     return Status::ok();
@@ -223,8 +325,10 @@ QList<BackupInfo> listBackups(const QString& dataDir) {
 }
 
 bool findBackup(const QString& dataDir, const QString& name, BackupInfo* info) {
-    if (!parseName(name, info) || !QFileInfo(backupsDir(dataDir) + name).isDir())
+    if (!parseName(name, info) || !isRealFolder(backupsDir(dataDir)) || !isRealFolder(backupsDir(dataDir) + name))
         return false;
+    if (const QDateTime recorded = recordedTime(backupsDir(dataDir) + name + u'/'); recorded.isValid())
+        info->time = recorded;
     countRecords(backupsDir(dataDir) + name + u'/', info);
     return true;
 }
@@ -232,35 +336,40 @@ bool findBackup(const QString& dataDir, const QString& name, BackupInfo* info) {
 RestoreResult restoreBackup(const QString& dataDir, const QString& name) {
     RestoreResult result;
     BackupInfo info;
-    if (!findBackup(dataDir, name, &info)) {
-        result.status = Status::fail(QStringLiteral("Er is geen reservekopie '%1'").arg(name));
+    const auto fail = [&](const QString& message) {
+        result.status = Status::fail(message);
         return result;
-    }
+    };
+    if (!findBackup(dataDir, name, &info))
+        return fail(QStringLiteral("Er is geen reservekopie '%1'").arg(name));
     const QString source = backupsDir(dataDir) + name + u'/';
-    if (const Status s = makeBackup(dataDir, Kind::Auto, &result.safetyBackup, QDateTime::currentDateTime(),
-                                    QStringLiteral("voor het terugzetten van %1").arg(name));
-        !s) {
-        result.status = Status::fail(QStringLiteral("Er is niets hersteld. %1").arg(s.message()));
-        return result;
-    }
+    // A folder without the site's files would empty the site.
+    if (!existsNoFollow(source + store::ReaderFileName) && !existsNoFollow(source + store::KeyHolderFileName))
+        return fail(QStringLiteral("De reservekopie '%1' bevat geen autonoom.bst en geen asleutel.bst; er is niets "
+                                   "hersteld.")
+                        .arg(name));
+    // Not rotated yet: the rotation could take the very backup that is being restored.
+    if (const Status s = writeBackup(dataDir, Kind::Auto, QDateTime::currentDateTime(), &result.safetyBackup,
+                                     QStringLiteral("voor het terugzetten van %1").arg(name));
+        !s)
+        return fail(QStringLiteral("Er is niets hersteld. %1").arg(s.message()));
     const QString safety = backupsDir(dataDir) + result.safetyBackup + u'/';
     const QStringList files = siteFiles();
     const QString journal = dataDir + store::JournalFileName;
 
     Staged staged;
+    Contents contents;
     QString why;
-    bool ready = stage(source, dataDir, staged, why);
+    bool ready = stage(source, dataDir, staged, contents, why);
     if (ready) {
-        const Status s = store::replaceFile(journal, journalText(staged));
+        const Status s = store::replaceFile(journal, journalText(staged, dataDir));
         ready = s.isOk();
         why = s.message();
         if (!ready)
             removeStaged(staged);
     }
-    if (!ready) {
-        result.status = Status::fail(QStringLiteral("Er is niets hersteld. %1").arg(why));
-        return result;
-    }
+    if (!ready)
+        return fail(QStringLiteral("Er is niets hersteld. %1").arg(why));
 
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (putInPlace(source, dataDir, files[i], staged))
@@ -277,10 +386,15 @@ RestoreResult restoreBackup(const QString& dataDir, const QString& name) {
         if (!result.notPutBack.isEmpty())
             message += QStringLiteral(" Niet in de oude toestand teruggezet: %1 (te vinden in de reservekopie %2).")
                            .arg(result.notPutBack.join(QStringLiteral(", ")), result.safetyBackup);
-        result.status = Status::fail(message);
-        return result;
+        return fail(message);
     }
     (void)removePath(journal); // one left behind is removed by the next start's recovery
+    // Restored is what the files now hold, not what the steps reported.
+    if (const Status same = compareWithBackup(dataDir, contents); !same)
+        return fail(QStringLiteral("De reservekopie '%1' is teruggezet, maar %2. De toestand ervoor staat in de "
+                                   "reservekopie %3.")
+                        .arg(name, same.message(), result.safetyBackup));
+    removeOldAutomatic(dataDir, {name, result.safetyBackup});
     return result;
 }
 

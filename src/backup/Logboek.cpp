@@ -4,6 +4,7 @@
 #include "store/Csv.h"
 #include "store/DataFiles.h"
 #include "store/RecordFile.h"
+#include "store/SafeFile.h"
 
 #include <QFile>
 #include <QTimeZone>
@@ -16,42 +17,72 @@ namespace backup {
 
 namespace {
 
-// A text field as the log shows it: without padding, zero bytes dropped.
-QString plain(const QString& text) {
-    QString out = text;
-    out.remove(QChar(u'\0'));
-    return out.trimmed();
-}
+using store::AutonoomRecord;
+using store::FieldDescription;
+using store::shownText;
+using store::SleutelRecord;
+
+// Years of changes, yet not a device that never ends.
+constexpr qint64 MaxLogBytes = qint64(512) * 1024 * 1024;
 
 // A record's fields the log names, each with its label and its value as shown.
 using Values = QList<std::pair<QString, QString>>;
 
-QString numbers(const QByteArray& set) {
-    QStringList out;
-    for (int n : store::readersWithBit(set))
-        out << QString::number(n);
-    return out.isEmpty() ? QStringLiteral("geen") : out.join(u',');
+// A field the log names: its label, the field, and how it is shown when not as the field's kind.
+struct Logged {
+    const char* label;
+    FieldDescription field;
+    QString (*show)(const store::Record&, const FieldDescription&) = nullptr;
+};
+
+QString ledShown(const store::Record& r, const FieldDescription& f) {
+    return store::werking::ledText(r.byte(f.offset));
 }
 
-Values readerValues(const store::AutonoomRecord& r) {
-    return {{QStringLiteral("kode"), plain(r.LezerKode())},
-            {QStringLiteral("naam"), plain(r.LezerNaam())},
-            {QStringLiteral("led"), store::werking::ledText(r.Werking())},
-            {QStringLiteral("relais"), store::werking::relaisText(r.Werking())},
-            {QStringLiteral("tijd"), QString::number(r.RelaisTijd())}};
+QString relaisShown(const store::Record& r, const FieldDescription& f) {
+    return store::werking::relaisText(r.byte(f.offset));
 }
 
-Values keyHolderValues(const store::SleutelRecord& h) {
-    return {{QStringLiteral("geldig"), h.isValid() ? QStringLiteral("ja") : QStringLiteral("nee")},
-            {QStringLiteral("naam"), plain(h.Naam())},
-            {QStringLiteral("adres"), plain(h.Adres())},
-            {QStringLiteral("woonplaats"), plain(h.Woonplaats())},
-            {QStringLiteral("telefoon"), plain(h.Telefoon())},
-            {QStringLiteral("mobiel"), plain(h.Mobiel())},
-            {QStringLiteral("sleutelcode"), plain(h.SleutelCode())},
-            {QStringLiteral("matrixtekst"), plain(h.MatrixTekst())},
-            {QStringLiteral("lijst 1"), numbers(h.Toegang1())},
-            {QStringLiteral("lijst 2"), numbers(h.Toegang2())}};
+QString validShown(const store::Record& r, const FieldDescription&) {
+    // Only a key holder has the field.
+    return static_cast<const SleutelRecord&>(r).isValid() ? QStringLiteral("ja") : QStringLiteral("nee");
+}
+
+QString readersShown(const store::Record& r, const FieldDescription& f) {
+    const QString numbers = store::shownValue(r, f);
+    return numbers.isEmpty() ? QStringLiteral("geen") : numbers;
+}
+
+constexpr Logged ReaderFields[] = {{"kode", AutonoomRecord::field("LezerKode")},
+                                   {"naam", AutonoomRecord::field("LezerNaam")},
+                                   {"led", AutonoomRecord::field("Werking"), ledShown},
+                                   {"relais", AutonoomRecord::field("Werking"), relaisShown},
+                                   {"tijd", AutonoomRecord::field("RelaisTijd")}};
+
+constexpr Logged KeyHolderFields[] = {{"geldig", SleutelRecord::field("Geldig"), validShown},
+                                      {"naam", SleutelRecord::field("Naam")},
+                                      {"adres", SleutelRecord::field("Adres")},
+                                      {"woonplaats", SleutelRecord::field("Woonplaats")},
+                                      {"telefoon", SleutelRecord::field("Telefoon")},
+                                      {"mobiel", SleutelRecord::field("Mobiel")},
+                                      {"sleutelcode", SleutelRecord::field("SleutelCode")},
+                                      {"matrixtekst", SleutelRecord::field("MatrixTekst")},
+                                      {"lijst 1", SleutelRecord::field("Toegang1"), readersShown},
+                                      {"lijst 2", SleutelRecord::field("Toegang2"), readersShown}};
+
+template <std::size_t N> Values values(const store::Record& r, const Logged (&fields)[N]) {
+    Values out;
+    for (const Logged& f : fields)
+        out.append({QString::fromLatin1(f.label), f.show ? f.show(r, f.field) : store::shownValue(r, f.field)});
+    return out;
+}
+
+Values readerValues(const AutonoomRecord& r) {
+    return values(r, ReaderFields);
+}
+
+Values keyHolderValues(const SleutelRecord& h) {
+    return values(h, KeyHolderFields);
 }
 
 // "label: old → new" for each field that differs, joined by "; ".
@@ -96,10 +127,17 @@ QString loginName() {
 Status appendLog(const QString& dataDir, const QString& handeling, const QString& onderwerp, const QString& details,
                  const QDateTime& now) {
     const QString path = dataDir + LogFileName;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Never through a link, never waiting on a pipe; a new log is shared as its folder is.
+    int fd = -1;
+    if (const Status s = store::openForAppend(path, fd); !s)
+        return Status::fail(QStringLiteral("Het logboek %1 kan niet worden geschreven. %2")
+                                .arg(store::fileLabel(path), s.message()));
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return Status::fail(QStringLiteral("Het logboek %1 kan niet worden geschreven: %2")
                                 .arg(store::fileLabel(path), file.errorString()));
+    }
     QByteArray bytes;
     if (file.size() == 0)
         bytes = store::csv::bom() + store::csv::line(logHeader()).toUtf8();
@@ -117,14 +155,11 @@ Status appendLog(const QString& dataDir, const Change& change) {
 Status readLog(const QString& dataDir, QList<LogEntry>& entries) {
     entries.clear();
     const QString path = dataDir + LogFileName;
-    QFile file(path);
-    if (!file.exists())
-        return Status::ok();
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::fail(QStringLiteral("Het logboek %1 kan niet worden gelezen: %2")
-                                .arg(store::fileLabel(path), file.errorString()));
+    QByteArray bytes;
+    if (const Status s = store::readDataFile(path, bytes, true, MaxLogBytes); !s)
+        return s;
     QList<store::csv::Row> rows;
-    if (const Status s = store::csv::parse(file.readAll(), rows); !s)
+    if (const Status s = store::csv::parse(bytes, rows); !s)
         return Status::fail(
             QStringLiteral("Het logboek %1 is onleesbaar. %2").arg(store::fileLabel(path), s.message()));
     for (const store::csv::Row& row : rows) {
@@ -139,11 +174,11 @@ Status readLog(const QString& dataDir, QList<LogEntry>& entries) {
 }
 
 QString readerSubject(int n, const QString& naam) {
-    return QStringLiteral("lezer %1 (%2)").arg(n).arg(plain(naam));
+    return QStringLiteral("lezer %1 (%2)").arg(n).arg(shownText(naam));
 }
 
 QString keyHolderSubject(int k, const QString& naam) {
-    return QStringLiteral("sleutelhouder %1 (%2)").arg(k).arg(plain(naam));
+    return QStringLiteral("sleutelhouder %1 (%2)").arg(k).arg(shownText(naam));
 }
 
 QString readerNameInSite(const QString& dataDir, int n) {
@@ -151,7 +186,7 @@ QString readerNameInSite(const QString& dataDir, int n) {
     store::RecordFile file(dataDir + store::ReaderFileName, store::AutonoomRecord::Length);
     if (!file.open() || !file.read(n, reader))
         reader.clear();
-    return plain(reader.LezerNaam());
+    return shownText(reader.LezerNaam());
 }
 
 QString readerChanges(const store::AutonoomRecord& before, const store::AutonoomRecord& after) {
@@ -218,7 +253,7 @@ Change programmingFailed(int n, const QString& readerName, const QString& romCod
 
 Change siteChosen(const QString& name, const QString& folder) {
     return {handeling::LocatieGekozen, QString(),
-            QStringLiteral("locatie %1 (map %2)").arg(plain(name), plain(folder))};
+            QStringLiteral("locatie %1 (map %2)").arg(shownText(name), shownText(folder))};
 }
 
 Change backedUp(const QString& backupName) {

@@ -7,6 +7,7 @@
 #include "store/Records.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -104,6 +105,12 @@ void demoLayout(QSettings& settings) {
     settings.setValue(QStringLiteral("persoonfrm/height"), 4200);
 }
 
+const QByteArray MarkerText = "Deze programmamap is een demo van Torvane, gemaakt door torvane-tool demo.\n";
+
+QString markerPath(const QString& appDir) {
+    return QDir(appDir).filePath(DemoMarkerName);
+}
+
 } // namespace
 
 Status createDemoSite(const QString& appDir, QSettings& settings) {
@@ -118,6 +125,9 @@ Status createDemoSite(const QString& appDir, QSettings& settings) {
         s = store::RecordFile::replaceFile(data + store::ReaderFileName, readers());
     if (s)
         s = store::RecordFile::replaceFile(data + store::KeyHolderFileName, holders());
+    if (s)
+        s = store::RecordFile::replaceFile(markerPath(appDir),
+                                           MarkerText + "Alleen hier start Torvane met --simulate.\n");
     if (!s)
         return s;
     settings.setValue(QStringLiteral("startfrm/subdir"), DemoFolder);
@@ -127,6 +137,14 @@ Status createDemoSite(const QString& appDir, QSettings& settings) {
         return Status::fail(
             QStringLiteral("De instellingen %1 kunnen niet worden geschreven.").arg(settings.fileName()));
     return Status::ok();
+}
+
+bool isDemoFolder(const QString& appDir) {
+    const QFileInfo marker(markerPath(appDir));
+    if (marker.isSymLink() || !marker.isFile())
+        return false;
+    QFile file(marker.filePath());
+    return file.open(QIODevice::ReadOnly) && file.read(MarkerText.size()) == MarkerText;
 }
 
 } // namespace demo

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <bit>
 
 namespace image {
@@ -22,14 +23,9 @@ constexpr int CodeOffset = store::SleutelRecord::SleutelCodeOffset;
 constexpr int Toegang1Offset = store::SleutelRecord::Toegang1Offset;
 constexpr int Toegang2Offset = store::SleutelRecord::Toegang2Offset;
 
-// The text without its leading and trailing blanks (blanks only, as the record fields pad).
-QString blankTrimmed(const QString& text) {
-    qsizetype a = 0, b = text.size();
-    while (a < b && text[a] == u' ')
-        ++a;
-    while (b > a && text[b - 1] == u' ')
-        --b;
-    return text.mid(a, b - a);
+// Whether the text holds blanks only: a reader code the builder takes as "000000".
+bool allBlanks(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
 }
 
 // Whether every pair of characters has a byte value in the image.
@@ -41,9 +37,9 @@ bool pairsDefined(const QString& text) {
     return chars.size() % 2 == 0;
 }
 
-// Fields shown in messages: the blanks around them dropped, control characters made visible.
+// Fields shown in messages: as every field is shown, control characters made visible.
 QString shown(const QString& text) {
-    QString out = blankTrimmed(text);
+    QString out = store::shownText(text);
     for (QChar& c : out)
         if (c.unicode() < 0x20)
             c = u'?';
@@ -266,7 +262,7 @@ ImageBuild composeImage(const QString& dataDir, int readerNumber, QList<store::F
     if (!build.status)
         return build;
 
-    build.readerCode = blankTrimmed(reader.LezerKode()).isEmpty() ? QStringLiteral("000000") : reader.LezerKode();
+    build.readerCode = allBlanks(reader.LezerKode()) ? QStringLiteral("000000") : reader.LezerKode();
     if (!pairsDefined(build.readerCode)) {
         build.status =
             Status::fail(QStringLiteral("De lezerkode \"%1\" van lezer %2 is ongeldig: een lezerkode bestaat "
@@ -323,6 +319,11 @@ Status loadKeyImage(const QString& dataDir, QByteArray& bytes) {
     Status s = readWholeFile(path, chars, false);
     if (!s)
         return s;
+    return keyBytes(chars, bytes);
+}
+
+Status keyBytes(const QByteArray& chars, QByteArray& bytes) {
+    bytes.clear();
     if (chars.size() < store::HexRecord::Length)
         return Status::fail(QStringLiteral("\"%1\" is te kort (%2 van %3 tekens)")
                                 .arg(store::ImageFileName)
@@ -337,6 +338,29 @@ Status loadKeyImage(const QString& dataDir, QByteArray& bytes) {
                                 .arg(2 * bad + 2));
     bytes[store::HexRecord::ImageSize - 1] = char(onewire::crc8(bytes.left(store::HexRecord::ImageSize - 1)));
     return Status::ok();
+}
+
+Status markedReaders(const QString& dataDir, QList<MarkedReader>& marked) {
+    marked.clear();
+    QByteArray readers;
+    const Status s = readWholeFile(dataDir + store::ReaderFileName, readers, true);
+    for (qsizetype at = 0; s && at + store::AutonoomRecord::Length <= readers.size(); at += store::AutonoomRecord::Length) {
+        store::AutonoomRecord r;
+        r.setBytes(readers.mid(at, store::AutonoomRecord::Length));
+        if (r.Gewijzigd() == QStringLiteral("X"))
+            marked.append({int(at / store::AutonoomRecord::Length) + 1, r.LezerNaam().remove(QChar(0)).trimmed(),
+                           r.LezerKode().remove(QChar(0)).trimmed()});
+    }
+    return s;
+}
+
+ImageBuild currentKeyImage(const QString& dataDir, int readerNumber, QByteArray& bytes) {
+    bytes.clear();
+    QList<store::FileChange> changes;
+    ImageBuild build = composeImage(dataDir, readerNumber, changes);
+    if (build.status && !changes.isEmpty())
+        build.status = keyBytes(changes.first().content.left(store::HexRecord::Length), bytes);
+    return build;
 }
 
 } // namespace image

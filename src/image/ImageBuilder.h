@@ -39,6 +39,10 @@ ImageBuild composeImage(const QString& dataDir, int readerNumber, QList<store::F
 // last byte replaced by the CRC-8 of the 511 before it. Fails with a Dutch message when the file
 // is missing, short or holds a pair with no byte value.
 store::Status loadKeyImage(const QString& dataDir, QByteArray& bytes);
+// The same from the characters of an "autonoom.hex".
+store::Status keyBytes(const QByteArray& imageFileChars, QByteArray& bytes);
+// The 512 bytes reader `readerNumber` would get now, composed and not written.
+ImageBuild currentKeyImage(const QString& dataDir, int readerNumber, QByteArray& bytes);
 
 // Who one reader's programming image lists: key holders by record number (from 1), in record
 // order, the first list before the second. Past MaxImageKeys entries do not reach the reader.
@@ -78,6 +82,15 @@ QString keyEntry(const QByteArray& holders, int n);
 // The number of entries reader index `r`'s two key lists take from the key-holder file's
 // content (counted up to the first key entry that has no byte value, which refuses the build).
 int keyCount(const QByteArray& holders, int r);
+
+// A reader that must be programmed again (its mark "X"), by record number.
+struct MarkedReader {
+    int reader = 0;
+    QString name;
+    QString code; // LezerKode as it stands
+};
+// The marked readers of `dataDir` in record order; nothing is written.
+store::Status markedReaders(const QString& dataDir, QList<MarkedReader>& marked);
 
 // Whole-file read; a missing file reads as empty when `missingIsEmpty`.
 store::Status readWholeFile(const QString& path, QByteArray& content, bool missingIsEmpty);

@@ -2,8 +2,10 @@
 
 #include "onewire/Crc8.h"
 #include "store/Records.h"
+#include "store/SafeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cctype>
@@ -14,9 +16,17 @@ namespace {
 using store::Status;
 
 constexpr int ImageSize = store::HexRecord::ImageSize;
-constexpr int KeyListStart = 8;
-constexpr int WholeKeys = 251; // bytes 8 to 509; byte 510 holds half a key at most
-constexpr int HalfKeyByte = 510;
+// Where a field of autonoom.hex lands in the image: two characters make one byte.
+consteval int imageByte(std::string_view field) {
+    return store::HexRecord::field(field).offset / 2;
+}
+constexpr int HeaderByte = imageByte("HeaderWord");           // 3 and 4
+constexpr int SecondListByte = imageByte("SecondListStart");  // 5
+constexpr int OptionByte = imageByte("OptionByte");           // 6
+constexpr int RelayByte = imageByte("RelayTime");             // 7
+constexpr int KeyListStart = imageByte("KeyList");            // 8
+constexpr int WholeKeys = store::HexRecord::KeyListWidth / 4; // 251: bytes 8 to 509
+constexpr int HalfKeyByte = imageByte("CheckByte") - 1;       // 510 holds half a key at most
 constexpr int CheckByte = 0xAA;
 constexpr int EntriesPerLine = 12;
 constexpr int PairsNamed = 8; // undefined pairs named one by one; the rest are counted
@@ -175,16 +185,17 @@ DecodedImage decodeImage(const QByteArray& bytes, DecodedImage::Source source) {
     d.bytes = bytes.left(ImageSize);
     d.bytes.append(ImageSize - d.bytes.size(), '\0');
     const auto at = [&](int i) { return int(quint8(d.bytes[i])); };
-    d.readerCode = QString::fromLatin1(d.bytes.left(3).toHex().toUpper());
-    d.headerWord = at(3) << 8 | at(4);
-    d.secondListStart = at(5);
-    d.optionByte = at(6);
-    d.relayTime = at(7);
+    d.readerCode = QString::fromLatin1(d.bytes.left(HeaderByte).toHex().toUpper());
+    d.headerWord = at(HeaderByte) << 8 | at(HeaderByte + 1);
+    d.secondListStart = at(SecondListByte);
+    d.optionByte = at(OptionByte);
+    d.relayTime = at(RelayByte);
     d.halfKey = at(HalfKeyByte) != 0;
     d.lastByte = at(ImageSize - 1);
     d.crc = onewire::crc8(d.bytes.left(ImageSize - 1));
     if (d.headerWord != 0x0001)
-        d.problems << QStringLiteral("Bytes 3 en 4 zijn %1%2 in plaats van 0001.").arg(hex2(at(3)), hex2(at(4)));
+        d.problems << QStringLiteral("Bytes 3 en 4 zijn %1%2 in plaats van 0001.")
+                          .arg(hex2(at(HeaderByte)), hex2(at(HeaderByte + 1)));
     splitLists(d);
     checkLastByte(d);
     return d;
@@ -223,13 +234,11 @@ Status decodeImageData(const QByteArray& content, DecodedImage& image, bool asMe
 }
 
 Status decodeImageFile(const QString& path, DecodedImage& image, bool asMemory) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::fail(QStringLiteral("%1 kan niet worden gelezen: %2").arg(path, file.errorString()));
-    // Anything much longer than an image is no image; reading stops there.
-    const QByteArray content = file.read(64 * 1024);
-    if (file.error() != QFileDevice::NoError)
-        return Status::fail(QStringLiteral("%1 kan niet worden gelezen: %2").arg(path, file.errorString()));
+    // Any file the user names, through a link too; but never a pipe or a device, which would
+    // leave the command waiting or reading without end. Much longer than an image is no image.
+    QByteArray content;
+    if (Status s = store::readInputFile(path, content, 64 * 1024); !s)
+        return s;
     return decodeImageData(content, image, asMemory);
 }
 

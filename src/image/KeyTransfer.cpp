@@ -1,5 +1,6 @@
 #include "image/KeyTransfer.h"
 
+#include "onewire/Crc8.h"
 #include "onewire/Link.h"
 
 #include <QList>
@@ -44,7 +45,11 @@ bool readBack(KeyMemory& key, const QByteArray& image, const QList<int>& pages, 
 class LinkMemory : public KeyMemory {
 public:
     LinkMemory(onewire::Link& link, const void* owner) : m_link(link), m_owner(owner) {}
-    bool writePage(int page, const QByteArray& bytes) override { return m_link.DOW_WritePage(page, bytes, m_owner); }
+    PageWrite writePage(int page, const QByteArray& bytes) override {
+        if (m_link.DOW_WritePage(page, bytes, m_owner))
+            return PageWrite::Written;
+        return m_link.keyAnswered ? PageWrite::Failed : PageWrite::NoKey;
+    }
     bool readPages(int first, int last, QByteArray& memory) override {
         return m_link.DOW_ReadMemory((first - 1) * PageSize, (last - first + 1) * PageSize, memory, m_owner);
     }
@@ -54,14 +59,40 @@ private:
     const void* m_owner;
 };
 
+// "pagina 7", "pagina's 2, 5", "pagina's 6 tot en met 16": runs of three or more joined.
 QString pageList(const QList<int>& pages) {
-    QStringList numbers;
-    for (const int p : pages)
-        numbers << QString::number(p);
-    return (pages.size() == 1 ? QStringLiteral("pagina ") : QStringLiteral("pagina's ")) + numbers.join(u", ");
+    QStringList parts;
+    for (qsizetype i = 0; i < pages.size();) {
+        qsizetype j = i;
+        while (j + 1 < pages.size() && pages[j + 1] == pages[j] + 1)
+            ++j;
+        if (j - i >= 2) {
+            parts << QStringLiteral("%1 tot en met %2").arg(pages[i]).arg(pages[j]);
+        } else {
+            for (qsizetype k = i; k <= j; ++k)
+                parts << QString::number(pages[k]);
+        }
+        i = j + 1;
+    }
+    return (pages.size() == 1 ? QStringLiteral("pagina ") : QStringLiteral("pagina's ")) + parts.join(u", ");
 }
 
 } // namespace
+
+bool readWholeKey(KeyMemory& key, QByteArray& memory) {
+    for (int read = 0; read < 2; ++read) {
+        if (!key.readPages(1, KeyPages, memory))
+            return false;
+        if (quint8(memory.at(511)) == onewire::crc8(memory.left(511)))
+            return true;
+    }
+    return true;
+}
+
+bool readWholeKey(onewire::Link& link, const void* owner, QByteArray& memory) {
+    LinkMemory key(link, owner);
+    return readWholeKey(key, memory);
+}
 
 bool isProgrammingKey(int family) {
     return family == 0x04 || family == 0x06;
@@ -81,12 +112,19 @@ bool writeKey(KeyMemory& key, const QByteArray& image, const std::function<void(
     QString reason;
     for (int round = 0; round <= RewriteRounds; ++round) {
         QList<int> unwritten;
+        bool left = false;
         for (const int p : pages) {
-            const bool ok = key.writePage(p, page(image, p));
-            if (!ok)
+            const PageWrite w = left ? PageWrite::NoKey : key.writePage(p, page(image, p));
+            left = w == PageWrite::NoKey;
+            if (w != PageWrite::Written)
                 unwritten << p;
             if (round == 0 && pageDone)
-                pageDone(p, ok);
+                pageDone(p, w == PageWrite::Written);
+        }
+        if (left) {
+            // Nothing to read back from a key that is gone; the mark stays.
+            reason = QStringLiteral("Mislukt: de sleutel antwoordt niet meer, %1 niet geschreven").arg(pageList(unwritten));
+            break;
         }
         QList<int> bad;
         if (!readBack(key, image, pages, bad)) {

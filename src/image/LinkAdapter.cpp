@@ -41,6 +41,14 @@ bool LinkAdapter::writeImage(const QByteArray& image, const void* owner) {
     return true;
 }
 
+bool LinkAdapter::readMemory(const void* owner) {
+    setRequester(owner);
+    QByteArray memory;
+    const bool ok = m_link && readWholeKey(*m_link, owner, memory);
+    emit memoryRead(ok, memory, ok ? QString() : QStringLiteral("de sleutel kon niet worden gelezen"));
+    return true;
+}
+
 void LinkAdapter::release(const void* owner) {
     if (m_link)
         m_link->releasePolling(owner);

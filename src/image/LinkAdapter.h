@@ -17,6 +17,7 @@ public:
     bool probeKey(const void* owner) override;
     bool readRom(const void* owner) override;
     bool writeImage(const QByteArray& image, const void* owner) override;
+    bool readMemory(const void* owner) override;
     void release(const void* owner) override;
     bool busy() const override { return m_link && m_link->busy(); }
     bool claimedByOther(const void* owner) const override;

@@ -114,16 +114,17 @@ PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
         return b;
     };
 
+    using H = store::SleutelRecord;
     m_naamlbl = label("naamlbl", QStringLiteral("Naam"), 120, 120, 1575, 285);
-    m_naamtxt = textBox("naamtxt", 1800, 120, 3135, 30);
+    m_naamtxt = textBox("naamtxt", 1800, 120, 3135, H::field("Naam").width);
     m_adreslbl = label("adreslbl", QStringLiteral("Adres"), 120, 600, 1575, 285);
-    m_adrestxt = textBox("adrestxt", 1800, 600, 3135, 30);
+    m_adrestxt = textBox("adrestxt", 1800, 600, 3135, H::field("Adres").width);
     m_wplbl = label("wplbl", QStringLiteral("Woonplaats"), 120, 1080, 1575, 285);
-    m_wptxt = textBox("wptxt", 1800, 1080, 3135, 21);
+    m_wptxt = textBox("wptxt", 1800, 1080, 3135, H::field("Woonplaats").width);
     m_tellbl = label("tellbl", QStringLiteral("Telefoon nummer"), 120, 1560, 1575, 285);
-    m_teltxt = textBox("teltxt", 1800, 1560, 3135, 15);
+    m_teltxt = textBox("teltxt", 1800, 1560, 3135, H::field("Telefoon").width);
     m_moblbl = label("moblbl", QStringLiteral("Mobiel nummer"), 120, 2040, 1575, 285);
-    m_mobtxt = textBox("mobtxt", 1800, 2040, 3135, 15);
+    m_mobtxt = textBox("mobtxt", 1800, 2040, 3135, H::field("Mobiel").width);
 
     m_geldigchk = new QCheckBox(QStringLiteral("Geldig"), this);
     m_geldigchk->setObjectName(QStringLiteral("geldigchk"));
@@ -185,13 +186,13 @@ void PersoonFrm::Form_Load() {
 void PersoonFrm::loadRecord() {
     report(readHolder(CurrentRecord));
     m_begunFrom = SleutelBuffer;
-    if (ui::editedField(SleutelBuffer.SleutelCode()).isEmpty())
+    if (store::shownText(SleutelBuffer.SleutelCode()).isEmpty())
         m_noROMimg->show();
-    m_naamtxt->setText(ui::editedField(SleutelBuffer.Naam()));
-    m_adrestxt->setText(ui::editedField(SleutelBuffer.Adres()));
-    m_wptxt->setText(ui::editedField(SleutelBuffer.Woonplaats()));
-    m_teltxt->setText(ui::editedField(SleutelBuffer.Telefoon()));
-    m_mobtxt->setText(ui::editedField(SleutelBuffer.Mobiel()));
+    m_naamtxt->setText(store::shownText(SleutelBuffer.Naam()));
+    m_adrestxt->setText(store::shownText(SleutelBuffer.Adres()));
+    m_wptxt->setText(store::shownText(SleutelBuffer.Woonplaats()));
+    m_teltxt->setText(store::shownText(SleutelBuffer.Telefoon()));
+    m_mobtxt->setText(store::shownText(SleutelBuffer.Mobiel()));
     showStoredKey(false);
     m_shownValues = shownValues();
 }
@@ -199,7 +200,7 @@ void PersoonFrm::loadRecord() {
 // The key code of the record in the buffer, what follows from it for the capture, and the
 // validity. "0000000000" counts as no key and is cleared in the buffer.
 void PersoonFrm::showStoredKey(bool goOnWithSpeed) {
-    m_Romtxt->setText(ui::editedField(SleutelBuffer.SleutelCode()).trimmed());
+    m_Romtxt->setText(store::shownText(SleutelBuffer.SleutelCode()).trimmed());
     if (m_Romtxt->text() == NoKey) {
         m_Romtxt->clear();
         SleutelBuffer.setSleutelCode(QString());
@@ -674,7 +675,7 @@ store::Status PersoonFrm::readHolder(int n) {
 ui::MessageService::Button PersoonFrm::ask(const QString& title, const QString& text, ui::MessageService::Icon icon,
                                            ui::MessageService::Button defaultButton) {
     Nested nested(*this);
-    return m_program.messages().askYesNo(this, title, text, icon, defaultButton);
+    return m_program.messages().askYesNo(this, title, text, defaultButton, icon);
 }
 
 void PersoonFrm::message(const QString& title, const QString& text, ui::MessageService::Icon icon) {

@@ -1,10 +1,10 @@
 #include "Locatiefrm.h"
 
 #include "program/Program.h"
+#include "site/Operations.h"
 #include "store/DataFiles.h"
 #include "store/Folders.h"
 #include "store/Numbers.h"
-#include "site/Operations.h"
 #include "store/RecordFile.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -23,7 +23,7 @@ const QString GridSection = QStringLiteral("FG1");
 const QString Title = QStringLiteral("Locaties");
 constexpr int Columns = 10;
 constexpr int MapColumn = 9;
-constexpr int MapWidth = 12;
+constexpr int MapWidth = store::LocatieRecord::field("Map").width;
 constexpr int MinColumnWidth = 200;
 
 // Columns 1 to 9 and the record fields they show; the record keeps its fields in another order.
@@ -35,14 +35,14 @@ struct Field {
 };
 using R = store::LocatieRecord;
 const Field Fields[Columns - 1] = {
-    {"Locatie", 30, &R::Locatie, &R::setLocatie},
-    {"Adres", 30, &R::Adres, &R::setAdres},
-    {"Plaats", 30, &R::Plaats, &R::setPlaats},
-    {"Telefoonnr.", 15, &R::Telefoonnr, &R::setTelefoonnr},
-    {"Contactpersoon", 30, &R::Contactpersoon, &R::setContactpersoon},
-    {"Mobielnr.", 15, &R::Mobielnr, &R::setMobielnr},
-    {"Fax nummer", 15, &R::Faxnummer, &R::setFaxnummer},
-    {"Internet", 50, &R::Internet, &R::setInternet},
+    {"Locatie", R::field("Locatie").width, &R::Locatie, &R::setLocatie},
+    {"Adres", R::field("Adres").width, &R::Adres, &R::setAdres},
+    {"Plaats", R::field("Plaats").width, &R::Plaats, &R::setPlaats},
+    {"Telefoonnr.", R::field("Telefoonnr").width, &R::Telefoonnr, &R::setTelefoonnr},
+    {"Contactpersoon", R::field("Contactpersoon").width, &R::Contactpersoon, &R::setContactpersoon},
+    {"Mobielnr.", R::field("Mobielnr").width, &R::Mobielnr, &R::setMobielnr},
+    {"Fax nummer", R::field("Faxnummer").width, &R::Faxnummer, &R::setFaxnummer},
+    {"Internet", R::field("Internet").width, &R::Internet, &R::setInternet},
     {"Map", MapWidth, &R::Map, &R::setMap},
 };
 
@@ -180,8 +180,11 @@ bool Locatiefrm::record_save() {
         m_program.baseDir(), n, [&](const store::LocatieRecord* now) { return unchangedSinceLoad(n, now); },
         [&](store::LocatieRecord& record) {
             // The record keeps its own reserved fields.
-            for (int c = 1; c < Columns; ++c)
-                (record.*Fields[c - 1].set)(fg1->textMatrix(row, c));
+            for (int c = 1; c < Columns; ++c) {
+                // The member taken first: GCC 12's UBSan miscompiles the call with the index inline.
+                const auto set = Fields[c - 1].set;
+                (record.*set)(fg1->textMatrix(row, c));
+            }
             m_record = record;
         });
     if (r && n >= 1 && n <= m_loaded.size())
@@ -216,7 +219,7 @@ void Locatiefrm::MSHGridEdit(int keyCode) {
         return;
     ui::limitToField(txtedit, Fields[fg1->col() - 1].width);
     if (keyCode >= 0 && keyCode <= 32) {
-        txtedit->setText(ui::editedField(fg1->text()));
+        txtedit->setText(store::shownText(fg1->text()));
         txtedit->setCursorPosition(0);
     } else {
         // Typed, so a character the file cannot hold is refused as in the editor.

@@ -13,6 +13,7 @@ void ChosenAdapter::choose(Adapter* adapter) {
     connect(adapter, &Adapter::found, this, &Adapter::found);
     connect(adapter, &Adapter::pageDone, this, &Adapter::pageDone);
     connect(adapter, &Adapter::written, this, &Adapter::written);
+    connect(adapter, &Adapter::memoryRead, this, &Adapter::memoryRead);
     connect(adapter, &Adapter::problem, this, &Adapter::problem);
 }
 

@@ -23,6 +23,8 @@ public:
     // Writes the 512 bytes into the key last found and verifies them: pageDone() after each of
     // the 16 pages, then written().
     virtual bool writeImage(const QByteArray& image, const void* owner) = 0;
+    // Reads the whole memory (512 bytes) of the key last found; answered by memoryRead().
+    virtual bool readMemory(const void* owner) = 0;
     // The owner stops asking; the next owner may start.
     virtual void release(const void* owner) = 0;
     virtual bool busy() const = 0;
@@ -35,6 +37,7 @@ signals:
     void found(const onewire::ProbeResult& result);
     void pageDone(int page, bool ok);
     void written(bool ok, const QString& why);
+    void memoryRead(bool ok, const QByteArray& memory, const QString& why);
     // The adapter cannot be used: what is wrong and what to do about it, in Dutch.
     void problem(const QString& message);
 
@@ -60,6 +63,7 @@ public:
     bool writeImage(const QByteArray& image, const void* owner) override {
         return take(owner) && m_current->writeImage(image, owner);
     }
+    bool readMemory(const void* owner) override { return take(owner) && m_current->readMemory(owner); }
     void release(const void* owner) override;
     bool busy() const override { return m_current && m_current->busy(); }
     bool claimedByOther(const void* owner) const override { return m_current && m_current->claimedByOther(owner); }

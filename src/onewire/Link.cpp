@@ -4,6 +4,7 @@
 #include "Crc8.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 namespace onewire {
 
@@ -74,21 +75,34 @@ void Link::eventStep() {
         yieldEvents();
 }
 
-void Link::DOW_SlowSpeed() {
+// The characters sent must have left the line before the rate changes under them: their
+// echoes are the proof. Without it the rate stays and the link starts afresh.
+bool Link::drained() {
+    if (m_serial.drainEchoes(m_step))
+        return true;
+    SlowMode = false;
+    m_serial.discardInput();
+    return false;
+}
+
+bool Link::DOW_SlowSpeed() {
     if (SlowMode)
-        return;
-    // The fast characters must have left the line before the rate changes under them.
-    m_serial.waitForEchoes(m_step);
+        return true;
+    if (!drained())
+        return false;
     m_serial.discardInput();
     // Only a divisor that reached the UART makes the line slow; otherwise the next request
     // tries again instead of sending resets at the fast rate.
     SlowMode = writeRegisters({{1, 0x00}, {3, 0x83}, {1, 0x00}, {0, 11}, {3, 0x03}, {1, 0x0D}});
+    return SlowMode;
 }
 
-void Link::DOW_FastSpeed() {
+bool Link::DOW_FastSpeed() {
     SlowMode = false;
-    m_serial.waitForEchoes(m_step);
+    if (!drained())
+        return false;
     writeRegisters({{1, 0x00}, {3, 0x83}, {0, 1}, {3, 0x03}, {1, 0x0D}});
+    return true;
 }
 
 QString Link::slowRateProblem() {
@@ -100,7 +114,8 @@ QString Link::slowRateProblem() {
 // ---- bus primitives -----------------------------------------------------------------------
 
 bool Link::DOW_Reset() {
-    DOW_SlowSpeed();
+    if (!DOW_SlowSpeed())
+        return false;
     const qint64 t0 = m_clock.nowUs();
     m_serial.discardInput();
     m_serial.send(bytes({0xF0}));
@@ -199,22 +214,31 @@ bool Link::pollStep(ProbeResult* probe, const void* owner) {
     quint16 first = 0, last = 0;
     if (portRange(m_serial.portNumber(), first, last))
         PortBase = first;
-    if (!m_serial.isOpen()) {
+    if (!m_serial.isOpen() && !m_serial.reopen()) {
         SlowMode = false;
+        m_resetOut = false;
         if (probe)
-            probe->outcome = ProbeResult::Outcome::NotConnected;
+            probe->outcome = m_serial.vanished() ? ProbeResult::Outcome::Gone : ProbeResult::Outcome::NotConnected;
         return false;
     }
-    DOW_SlowSpeed();
+    if (!DOW_SlowSpeed())
+        return false;
+    const bool resetOut = std::exchange(m_resetOut, false);
     int waiting = m_serial.inBufferCount();
     if (waiting > 1) {
         m_serial.discardInput();
         waiting = 0;
+    } else if (waiting == 0 && resetOut && probe && m_serial.outBufferCount() == 0) {
+        probe->outcome = ProbeResult::Outcome::Silent;
     }
     if (waiting == 1) {
         const int echo = m_serial.takeByte();
         if (probe && echo == 0xF0)
             probe->outcome = ProbeResult::Outcome::NoKey;
+        if (probe && echo == 0x00)
+            probe->outcome = ProbeResult::Outcome::HeldLow;
+        else if (probe && echo != 0xF0 && !isPresence(echo))
+            probe->outcome = ProbeResult::Outcome::OtherEcho;
         if (isPresence(echo)) {
             quint8 command = ReadRom;
             if (!probe) {
@@ -224,13 +248,16 @@ bool Link::pollStep(ProbeResult* probe, const void* owner) {
             return readRom(probe, command);
         }
     }
-    if (m_serial.outBufferCount() == 0)
+    if (m_serial.outBufferCount() == 0) {
         m_serial.send(bytes({0xF0}));
+        m_resetOut = true;
+    }
     return false;
 }
 
 bool Link::readRom(ProbeResult* probe, quint8 command) {
-    DOW_FastSpeed();
+    if (!DOW_FastSpeed())
+        return false;
     // The command and the 64 read slots go out in one write; the echoes are counted only once
     // all 72 have had time to come back.
     m_serial.send(slotCharacters(bytes({command}), 64));
@@ -245,8 +272,11 @@ bool Link::readRom(ProbeResult* probe, quint8 command) {
     for (const char b : rom)
         DOW_Crc8(quint8(b));
     // Eight zero bytes pass the CRC; they are a line held low (a key still bouncing), no key.
-    if (CrcValue != 0 || rom.count('\0') == rom.size())
+    if (CrcValue != 0 || rom.count('\0') == rom.size()) {
+        if (probe)
+            probe->outcome = ProbeResult::Outcome::Unreadable;
         return false;
+    }
     for (int i = 6; i >= 1; --i)
         RomCode += QStringLiteral("%1").arg(quint8(rom[i]), 2, 16, QChar(u'0')).toUpper();
     m_rom = rom;
@@ -281,7 +311,8 @@ void Link::giveUp() {
 // and fills it with the `readSlots` / 8 bytes read, decoded from one read of them; false when
 // echoes are missing.
 bool Link::sequence(const QByteArray& command, int readSlots, QByteArray* answer) {
-    DOW_FastSpeed();
+    if (!DOW_FastSpeed())
+        return false;
     m_serial.send(slotCharacters(command, readSlots));
     if (!answer)
         return true;
@@ -297,10 +328,29 @@ bool Link::sequence(const QByteArray& command, int readSlots, QByteArray* answer
 bool Link::resetWithinSecond() {
     const qint64 t0 = m_clock.nowUs();
     do {
-        if (DOW_Reset())
+        if (DOW_Reset()) {
+            keyAnswered = true;
             return true;
-    } while (withinSecond(t0));
+        }
+    } while (withinSecond(t0) && m_serial.isOpen()); // a port that vanished answers no more
     return false;
+}
+
+// Sends `command` and compares the echo of every slot with the bit sent: a slot that the line
+// or the key garbled reads back as the other bit. False too when echoes are missing.
+bool Link::echoedAsSent(const QByteArray& command) {
+    if (!DOW_FastSpeed())
+        return false;
+    const QByteArray sent = slotCharacters(command, 0);
+    m_serial.send(sent);
+    m_serial.waitForEchoes(m_step);
+    const QByteArray echoes = m_serial.takeAll();
+    if (echoes.size() != sent.size())
+        return false;
+    for (qsizetype i = 0; i < sent.size(); ++i)
+        if ((quint8(echoes[i]) == 0xFF) != (quint8(sent[i]) == 0xFF))
+            return false;
+    return true;
 }
 
 static bool validPage(int page, const QByteArray& pageBuf) {
@@ -313,10 +363,16 @@ bool Link::DOW_WriteScratchpad(int page, const QByteArray& pageBuf, const void* 
     BusyGuard busy(m_busy);
     quint8 ta1 = 0, ta2 = 0;
     pageAddress(page, ta1, ta2);
-    if (validPage(page, pageBuf) && resetWithinSecond()) {
-        // Not read back: the read-back of the whole key after the last page catches everything.
-        sequence(bytes({SkipRom, WriteScratchpad, ta1, ta2}) + pageBuf, 0, nullptr);
-        return true;
+    keyAnswered = !validPage(page, pageBuf); // a bad page is no sign of a missing key
+    const qint64 t0 = m_clock.nowUs();
+    while (validPage(page, pageBuf)) {
+        if (!resetWithinSecond())
+            break;
+        // The echoes are there before the copy's reset anyway: checking them costs no wire time.
+        if (echoedAsSent(bytes({SkipRom, WriteScratchpad, ta1, ta2}) + pageBuf))
+            return true;
+        if (!withinSecond(t0))
+            break;
     }
     giveUp();
     return false;
@@ -328,6 +384,7 @@ bool Link::DOW_CopyScratchpad(int page, const void* owner) {
     BusyGuard busy(m_busy);
     quint8 ta1 = 0, ta2 = 0;
     pageAddress(page, ta1, ta2);
+    keyAnswered = false;
     if (page >= 1 && page <= 16 && resetWithinSecond()) {
         // The authorization: the page's address and E/S = 0x1F, as a whole page written gives.
         sequence(bytes({SkipRom, CopyScratchpad, ta1, ta2, WholePage}), 0, nullptr);
@@ -342,6 +399,53 @@ bool Link::DOW_WritePage(int page, const QByteArray& pageBuf, const void* owner)
         return false;
     // A scratchpad that did not get its data is not copied into the page.
     return DOW_WriteScratchpad(page, pageBuf, owner) && DOW_CopyScratchpad(page, owner);
+}
+
+// Each ROM bit is two read slots (the bit and its complement, wired-AND over the keys) and a
+// write slot choosing the branch; a discrepancy (both 0) is taken 0 first, 1 the next pass.
+bool Link::DOW_SearchRom(QList<QByteArray>& roms, int most, const void* owner) {
+    roms.clear();
+    if (!mayUse(owner))
+        return false;
+    BusyGuard busy(m_busy);
+    QByteArray last(8, '\0');
+    int lastBranch = -1;
+    do {
+        QByteArray none;
+        if (!DOW_Reset() || !sequence(bytes({SearchRom}), 0, &none))
+            return false;
+        QByteArray rom(8, '\0');
+        int zeroBranch = -1;
+        QByteArray choice;
+        for (int bit = 0; bit < 64; ++bit) {
+            m_serial.send(choice + QByteArray(2, char(0xFF)));
+            m_serial.waitForEchoes(m_step);
+            const QByteArray answer = m_serial.takeAll();
+            if (answer.size() != choice.size() + 2)
+                return false;
+            const bool id = quint8(answer[choice.size()]) == 0xFF, complement = quint8(answer[choice.size() + 1]) == 0xFF;
+            if (id && complement)
+                return !roms.isEmpty(); // no key took part
+            bool take = id;
+            if (!id && !complement) {
+                take = bit < lastBranch ? (quint8(last[bit / 8]) >> (bit % 8)) & 1 : bit == lastBranch;
+                if (!take)
+                    zeroBranch = bit;
+            }
+            if (take)
+                rom[bit / 8] = char(quint8(rom[bit / 8]) | (1 << (bit % 8)));
+            choice = QByteArray(1, take ? char(0xFF) : char(0x00));
+        }
+        m_serial.send(choice);
+        m_serial.waitForEchoes(m_step);
+        m_serial.takeAll();
+        if (crc8(rom) != 0)
+            return !roms.isEmpty();
+        roms << rom;
+        last = rom;
+        lastBranch = zeroBranch;
+    } while (lastBranch >= 0 && roms.size() < most);
+    return true;
 }
 
 bool Link::DOW_ReadMemory(QByteArray& memory, const void* owner) {

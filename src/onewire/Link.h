@@ -5,6 +5,7 @@
 #include "onewire/SerialChannel.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -17,8 +18,14 @@ struct ProbeResult {
     enum class Outcome {
         Nothing,      // no answer yet: nothing changes
         NotConnected, // the port is not open
+        Gone,         // the port failed under the program (a pulled adapter); reopened when it is back
         NoKey,        // the reset came back untouched: no key on the adapter
         Key,          // a ROM code was read
+        Silent,       // the reset the step before sent has no echo: the adapter does not answer
+        HeldLow,      // the reset's echo is all 0s: something holds the line low
+        OtherEcho,    // the reset's echo is neither untouched nor a presence
+        Unreadable,   // a presence, but the ROM code's CRC is wrong (bad contact or two keys)
+        TwoKeys,      // two ROM codes answer at once
     };
     Outcome outcome = Outcome::Nothing;
     QString serial;     // with Key: the serial number, 12 hexadecimal digits (RomCode)
@@ -52,9 +59,10 @@ public:
     // EchoSliceUs of a long one; by default the application's pending events.
     std::function<void()> yieldEvents;
 
-    // Speeds.
-    void DOW_SlowSpeed();
-    void DOW_FastSpeed();
+    // Speeds. False when echoes were still outstanding after the drain: the rate stayed, and
+    // the link starts afresh (SlowMode false, the input discarded).
+    bool DOW_SlowSpeed();
+    bool DOW_FastSpeed();
 
     // Bus primitives.
     bool DOW_Reset(); // true when a presence answered within 0.1 s
@@ -66,6 +74,9 @@ public:
     bool DOW_ReadRom(const void* owner);
     ProbeResult DOW_ProbeKey(const void* owner);
     QByteArray romBytes() const { return m_rom; } // the 8 ROM bytes of the last good read
+    // The ROM codes on the bus by Search ROM, up to `most`: one round trip per ROM bit, so only
+    // for telling two keys from bad contact, never inside a window's tick.
+    bool DOW_SearchRom(QList<QByteArray>& roms, int most = 2, const void* owner = nullptr);
 
     // The polling claim. claimPolling is true when the link is free or already `owner`'s.
     bool claimPolling(const void* owner);
@@ -75,7 +86,10 @@ public:
     bool busy() const { return m_busy; } // inside a transfer (its waits run the event loop)
 
     // Page transfer of a memory key (16 pages of 32 bytes). Each half is a reset (retried for up
-    // to 1 second) and one write; nothing is read back here: true when the command went out.
+    // to 1 second) and one write. The echo of every slot of Write Scratchpad shows what the key
+    // saw: one that differs from the bit sent has the scratchpad written again at once, within
+    // the same second. True when the command went out (and, for the scratchpad, was echoed as
+    // sent); keyAnswered tells a failure whose resets found no presence at all.
     static void pageAddress(int page, quint8& ta1, quint8& ta2);
     bool DOW_WritePage(int page, const QByteArray& pageBuf, const void* owner = nullptr);
     bool DOW_WriteScratchpad(int page, const QByteArray& pageBuf, const void* owner = nullptr);
@@ -83,6 +97,7 @@ public:
     // The key's memory read back in one transaction: all 512 bytes, or `length` from `address`.
     bool DOW_ReadMemory(QByteArray& memory, const void* owner = nullptr);
     bool DOW_ReadMemory(int address, int length, QByteArray& memory, const void* owner = nullptr);
+    bool keyAnswered = true; // the last page write found a presence
 
     // Programs the slow speed and reports in Dutch when the channel cannot run it closely
     // enough to make the reset pulse; empty when it can (or cannot tell).
@@ -102,8 +117,10 @@ private:
     QByteArray readBytes(int count);
     bool sequence(const QByteArray& bytes, int readSlots, QByteArray* answer);
     bool resetWithinSecond();
+    bool echoedAsSent(const QByteArray& command);
     bool withinSecond(qint64 t0);
     void giveUp();
+    bool drained();
 
     SerialChannel& m_serial;
     PortIo& m_ports;
@@ -112,6 +129,7 @@ private:
     bool m_claimed = false;
     const void* m_owner = nullptr;
     bool m_busy = false;
+    bool m_resetOut = false; // the last poll step sent a reset
     std::function<void()> m_step;
 };
 

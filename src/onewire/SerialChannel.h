@@ -43,6 +43,15 @@ public:
             step();
         return true;
     }
+    // Before a bit-rate change: waits for every echo still on its way, given-up ones too, for
+    // the allowance and then, should they be late, for the driver's drain and DrainUs more.
+    // False when they still did not come: the rate must not change under them. The channel
+    // then counts them as lost, so that the link can start afresh.
+    virtual bool drainEchoes(const std::function<void()>& step = {}) { return waitForEchoes(step); }
+    // The device failed under the open port (a USB adapter pulled out): the channel closed it
+    // and reopen() tries again, quietly, once the device is back.
+    virtual bool vanished() const { return false; }
+    virtual bool reopen() { return false; }
     // The bit rate the driver really runs since the last setBitRate; 0 when it cannot tell.
     virtual int actualBitRate() const { return 0; }
 };

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <map>
 
 #include <cerrno>
 #include <chrono>
@@ -15,8 +16,6 @@
 namespace onewire {
 
 namespace {
-constexpr qint64 FirstAllowanceUs = 100000; // before this adapter has shown its latency
-constexpr qint64 AllowanceMarginUs = 4000;
 
 qint64 nowNs() {
     static QElapsedTimer timer;
@@ -42,7 +41,13 @@ bool lacksRights(const QString& path) {
 }
 } // namespace
 
-SerialPortChannel::SerialPortChannel(QSettings& settings, int port) : m_settings(settings), m_port(port) {}
+SerialPortChannel::SerialPortChannel(QSettings& settings, int port)
+    : m_settings(settings), m_port(port), m_allowance(&allowanceFor(QString())) {}
+
+EchoAllowance& SerialPortChannel::allowanceFor(const QString& path) {
+    static std::map<QString, EchoAllowance> learned; // entries never move
+    return learned[path];
+}
 
 SerialPortChannel::~SerialPortChannel() {
     close();
@@ -64,6 +69,7 @@ bool SerialPortChannel::open(QString* error) {
     }
     const QString path = devicePath(m_settings, m_port);
     m_serial.setPortName(path);
+    m_serial.clearError();
     if (!m_serial.open(QIODevice::ReadWrite)) {
         if (error) {
             OpenFailure f;
@@ -92,7 +98,8 @@ bool SerialPortChannel::open(QString* error) {
     m_in.clear();
     m_sent = m_received = m_dropUntil = 0;
     m_lineFreeNs = 0;
-    m_slowestUs = -1;
+    m_allowance = &allowanceFor(path);
+    m_vanished = false;
     m_rate = 115200;
     m_actualFor.clear();
     m_actualRate = tty::bitRate(int(m_serial.handle()));
@@ -130,6 +137,26 @@ void SerialPortChannel::close() {
     if (m_serial.isOpen())
         m_serial.close();
     m_in.clear();
+    m_vanished = false;
+}
+
+// A read or write that failed with EIO (or a device node that went away) leaves a port that
+// only looks open: closed, so that every window shows it, and reopened once the device is back.
+void SerialPortChannel::checkVanished() {
+    if (!m_serial.isOpen() || m_serial.error() != QSerialPort::ResourceError)
+        return;
+    close();
+    m_vanished = true;
+}
+
+bool SerialPortChannel::reopen() {
+    if (!m_vanished || !QFileInfo::exists(devicePath(m_settings, m_port)))
+        return false;
+    const int rate = m_rate;
+    if (!open())
+        return false;
+    setBitRate(rate);
+    return true;
 }
 
 bool SerialPortChannel::isOpen() const {
@@ -144,6 +171,7 @@ void SerialPortChannel::pump(int waitMs) {
     while (m_serial.waitForReadyRead(0)) {
     }
     const QByteArray got = m_serial.readAll();
+    checkVanished();
     // Echoes of characters from before the last discard or give-up are no answer of today's.
     const qint64 late = qBound(qint64(0), m_dropUntil - m_received, qint64(got.size()));
     m_received += got.size();
@@ -172,6 +200,9 @@ void SerialPortChannel::send(const QByteArray& bytes) {
     // Hand everything to the driver now: QSerialPort would otherwise wait for the event loop.
     while (m_serial.bytesToWrite() > 0 && m_serial.waitForBytesWritten(100)) {
     }
+    checkVanished();
+    if (!m_serial.isOpen())
+        return;
     m_sent += bytes.size();
     m_lineFreeNs = qMax(m_lineFreeNs, nowNs()) + bytes.size() * charTimeNs();
 }
@@ -202,11 +233,23 @@ qint64 SerialPortChannel::charTimeNs() const {
     return 10 * 1000000000LL / qMax(rate, 1);
 }
 
-qint64 SerialPortChannel::latencyAllowanceUs() const {
-    if (m_slowestUs < 0)
-        return FirstAllowanceUs;
-    // Room above the slowest seen, within DOW_Reset's 0.1 s unless the adapter was slower still.
-    return qMax(m_slowestUs, qMin(FirstAllowanceUs, qMax(m_slowestUs * 3 / 2, m_slowestUs + AllowanceMarginUs)));
+// Pumps until every character handed over has its echo or `deadlineUs` has passed.
+bool SerialPortChannel::waitUntil(qint64 deadlineUs, const std::function<void()>& step) {
+    const qint64 lineDoneUs = m_lineFreeNs / 1000;
+    qint64 now = nowUs();
+    while (m_serial.isOpen() && m_received < m_sent && now < deadlineUs) {
+        if (now < lineDoneUs) {
+            // Not all can be there before the line is done: sleep instead of waking for each echo.
+            std::this_thread::sleep_for(std::chrono::microseconds(qMin(lineDoneUs - now, EchoSliceUs)));
+            pump();
+        } else {
+            pump(int(qBound(qint64(1), (qMin(deadlineUs - now, EchoSliceUs) + 999) / 1000, EchoSliceUs / 1000)));
+        }
+        if (step)
+            step();
+        now = nowUs();
+    }
+    return m_received >= m_sent;
 }
 
 bool SerialPortChannel::waitForEchoes(const std::function<void()>& step) {
@@ -218,25 +261,24 @@ bool SerialPortChannel::waitForEchoes(const std::function<void()>& step) {
     // The line is done with the last character at m_lineFreeNs; its echo follows within the
     // adapter's latency (a USB adapter's latency timer holds the tail of every batch).
     const qint64 lineDoneUs = m_lineFreeNs / 1000;
-    const qint64 deadline = lineDoneUs + latencyAllowanceUs();
-    qint64 now = nowUs();
-    while (m_received < m_sent && now < deadline) {
-        if (now < lineDoneUs) {
-            // Not all can be there before the line is done: sleep instead of waking for each echo.
-            std::this_thread::sleep_for(std::chrono::microseconds(qMin(lineDoneUs - now, EchoSliceUs)));
-            pump();
-        } else {
-            pump(int(qBound(qint64(1), (qMin(deadline - now, EchoSliceUs) + 999) / 1000, EchoSliceUs / 1000)));
-        }
-        if (step)
-            step();
-        now = nowUs();
-    }
-    if (m_received >= m_sent) {
-        m_slowestUs = qMax(m_slowestUs, now - lineDoneUs);
+    if (waitUntil(lineDoneUs + latencyAllowanceUs(), step)) {
+        m_allowance->inTime(nowUs() - lineDoneUs);
         return true;
     }
+    m_allowance->gaveUp();
     m_dropUntil = m_sent;
+    return false;
+}
+
+bool SerialPortChannel::drainEchoes(const std::function<void()>& step) {
+    if (waitForEchoes(step))
+        return true;
+    if (!m_serial.isOpen())
+        return false;
+    tty::drain(int(m_serial.handle()));
+    if (waitUntil(nowUs() + EchoAllowance::DrainUs, step))
+        return true;
+    m_received = m_dropUntil = m_sent; // lost: what comes from here on is new
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "onewire/EchoAllowance.h"
 #include "onewire/SerialChannel.h"
 
 #include <QHash>
@@ -47,6 +48,9 @@ public:
 
     void setBitRate(int bitsPerSecond) override;
     bool waitForEchoes(const std::function<void()>& step = {}) override;
+    bool drainEchoes(const std::function<void()>& step = {}) override;
+    bool vanished() const override { return m_vanished; }
+    bool reopen() override;
     int actualBitRate() const override { return m_actualRate; }
 
     int bitRate() const { return m_rate; }                                       // the rate last asked for
@@ -54,10 +58,14 @@ public:
     // Where a user names the device, for the message of a device that does not exist
     // ("met --port" on the command line); empty for the port settings dialog.
     void setDeviceHint(const QString& where) { m_where = where; }
-    qint64 latencyAllowanceUs() const; // what a wait allows beyond the line's time
+    qint64 latencyAllowanceUs() const { return m_allowance->us(); } // what a wait allows beyond the line's time
+    // The allowance learned for the device at `path` in this process; kept across reopening.
+    static EchoAllowance& allowanceFor(const QString& path);
 
 private:
     void pump(int waitMs = 0);
+    bool waitUntil(qint64 deadlineUs, const std::function<void()>& step);
+    void checkVanished();
     qint64 charTimeNs() const;
 
     QSettings& m_settings;
@@ -73,7 +81,8 @@ private:
     int m_actualRate = 0;
     QHash<int, int> m_actualFor; // the rate the driver ran for each rate asked, learned once
     qint64 m_lineFreeNs = 0;     // when the line will be done with the characters handed over
-    qint64 m_slowestUs = -1;     // the latest any batch's last echo came after its line time
+    EchoAllowance* m_allowance;  // this device's, from allowanceFor
+    bool m_vanished = false;
 };
 
 } // namespace onewire

@@ -48,6 +48,10 @@ int outputQueue(int fd) {
     return ioctl(fd, TIOCOUTQ, &n) == 0 ? n : 0;
 }
 
+void drain(int fd) {
+    ioctl(fd, TCSBRK, 1); // what tcdrain does
+}
+
 } // namespace onewire::tty
 
 #else
@@ -66,6 +70,7 @@ void askLowLatency(int) {}
 int outputQueue(int) {
     return 0;
 }
+void drain(int) {}
 } // namespace onewire::tty
 
 #endif

@@ -58,6 +58,10 @@ OwfsAdapter::OwfsAdapter(const QString& arguments, QObject* parent)
         m_busy = false;
         emit written(ok, why);
     });
+    connect(m_worker, &OwfsWorker::memoryRead, this, [this](bool ok, const QByteArray& memory, const QString& why) {
+        m_busy = false;
+        emit memoryRead(ok, memory, why);
+    });
     connect(m_worker, &OwfsWorker::problem, this, &OwfsAdapter::problem);
     m_thread->start();
 }
@@ -94,6 +98,13 @@ bool OwfsAdapter::writeImage(const QByteArray& image, const void* owner) {
         return false;
     QMetaObject::invokeMethod(
         m_worker, [w = m_worker, image] { w->write(image); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool OwfsAdapter::readMemory(const void* owner) {
+    if (!start(owner))
+        return false;
+    QMetaObject::invokeMethod(m_worker, &OwfsWorker::read, Qt::QueuedConnection);
     return true;
 }
 

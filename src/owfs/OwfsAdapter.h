@@ -28,6 +28,7 @@ public:
     bool probeKey(const void* owner) override;
     bool readRom(const void* owner) override;
     bool writeImage(const QByteArray& image, const void* owner) override;
+    bool readMemory(const void* owner) override;
     void release(const void*) override {}
     bool busy() const override { return m_busy; }
     bool claimedByOther(const void*) const override { return false; }

@@ -17,6 +17,8 @@ std::atomic<bool> engineTaken{false};
 
 constexpr int AdapterFamily = 0x81;
 
+const QString StoppedText = QStringLiteral("Mislukt: de OWFS-bibliotheek is gestopt");
+
 // Every listing of a working engine names its bus; a client whose owserver went away gets an
 // empty one, which would otherwise look like a bus without keys.
 bool listsBus(const QByteArray& listing) {
@@ -117,7 +119,9 @@ void OwfsWorker::probe() {
         const QStringList keys = candidates(listing);
         // Two keys at once are as good as none: which one is meant cannot be told.
         m_key = keys.size() == 1 ? keys.first() : QString();
-        if (m_key.isEmpty())
+        if (keys.size() > 1)
+            result.outcome = onewire::ProbeResult::Outcome::TwoKeys;
+        else if (m_key.isEmpty())
             result.outcome = onewire::ProbeResult::Outcome::NoKey;
         else
             result = keyResult(m_key);
@@ -129,8 +133,11 @@ void OwfsWorker::probe() {
 class OwfsWorker::Memory : public image::KeyMemory {
 public:
     Memory(Api& api, const QString& key) : m_api(api), m_key('/' + key.toLatin1()) {}
-    bool writePage(int page, const QByteArray& bytes) override {
-        return m_api.put(m_key + "/pages/page." + QByteArray::number(page - 1), bytes);
+    image::PageWrite writePage(int page, const QByteArray& bytes) override {
+        if (m_api.put(m_key + "/pages/page." + QByteArray::number(page - 1), bytes))
+            return image::PageWrite::Written;
+        // Without the library nothing more can be written: the transfer ends.
+        return m_api.stopped() ? image::PageWrite::NoKey : image::PageWrite::Failed;
     }
     bool readPages(int first, int last, QByteArray& memory) override {
         QByteArray all;
@@ -150,11 +157,40 @@ void OwfsWorker::write(const QByteArray& image) {
         emit written(false, QStringLiteral("Mislukt: geen sleutel op de adapter"));
         return;
     }
+    if (m_key.startsWith(QStringLiteral("04."))) {
+        // OWFS cannot write a DS1994's pages (libow crashes on it): refused before any write.
+        emit written(false, QStringLiteral("Mislukt: een DS1994 (familie 04) kan via OWFS niet worden geschreven; "
+                                           "schrijf deze sleutel met de Probe (seriële poort)"));
+        return;
+    }
     Memory memory(*m_api, m_key);
     QString why;
     const bool ok = image::writeKey(
         memory, image, [this](int page, bool done) { emit pageDone(page, done); }, &why);
-    emit written(ok, why);
+    emit written(ok, libraryStopped() ? StoppedText : why);
+}
+
+// The helper process that holds libow ended (it crashed): the engine is closed, and the next
+// request starts a new one.
+bool OwfsWorker::libraryStopped() {
+    if (!m_api || !m_api->stopped())
+        return false;
+    close();
+    return true;
+}
+
+void OwfsWorker::read() {
+    QByteArray bytes;
+    if (!m_open || m_key.isEmpty()) {
+        emit memoryRead(false, bytes, QStringLiteral("geen sleutel op de adapter"));
+        return;
+    }
+    Memory memory(*m_api, m_key);
+    const bool ok = image::readWholeKey(memory, bytes);
+    emit memoryRead(ok, bytes,
+                    ok                ? QString()
+                    : libraryStopped() ? StoppedText
+                                       : QStringLiteral("de sleutel kon niet worden gelezen"));
 }
 
 } // namespace owfs

@@ -25,12 +25,14 @@ public:
 public slots:
     void probe();
     void write(const QByteArray& image);
+    void read();
     void close(); // OW_finish, when this worker had the engine open
 
 signals:
     void found(const onewire::ProbeResult& result);
     void pageDone(int page, bool ok);
     void written(bool ok, const QString& why);
+    void memoryRead(bool ok, const QByteArray& memory, const QString& why);
     void problem(const QString& message);
 
 private:
@@ -38,6 +40,7 @@ private:
     bool list(QByteArray* listing);
     class Memory;
     void report(const QString& message);
+    bool libraryStopped();
 
     Api* m_api;
     QString m_arguments;

@@ -1,7 +1,5 @@
 #include "program/Program.h"
 
-#include "backup/Backup.h"
-#include "backup/Logboek.h"
 #include "image/LinkAdapter.h"
 #include "onewire/Adapter.h"
 #include "owfs/OwfsAdapter.h"
@@ -78,12 +76,6 @@ void Program::reportMissingWindow(const QString& name) {
     m_messages.report(mainWindow ? mainWindow->widget() : nullptr, QStringLiteral("Torvane"),
                       QStringLiteral("Het venster %1 is nog niet beschikbaar.").arg(name),
                       ui::MessageService::Icon::Information);
-}
-
-void Program::logChange(const backup::Change& change) {
-    const QString dir = SubDir.trimmed().isEmpty() ? QString() : DataDir();
-    if (!dir.isEmpty())
-        noteLogged(backup::appendLog(dir, change));
 }
 
 void Program::noteLogged(const store::Status& logged) {

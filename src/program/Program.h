@@ -31,10 +31,6 @@ namespace ui {
 class MessageService;
 }
 
-namespace backup {
-struct Change;
-}
-
 // What the windows ask of the main window without knowing its class.
 class MainWindowLink {
 public:
@@ -124,6 +120,7 @@ public:
     std::function<void(EditorOpening how)> openKeyHolderEditor;
     std::function<void(int readerNumber)> programReader; // build the image, then the programming window
     std::function<void()> openReports;                   // the window "Overzichten"
+    std::function<void()> openRound;                     // the window "Programmeerronde"
     // Runs before another site becomes the active one: the windows of the old site store or drop
     // what is typed in them and close. False keeps the old site (a store failed and was reported).
     std::function<bool()> leavingSite;
@@ -131,10 +128,8 @@ public:
     // Tells the user that the window `name` is not part of this build (its opener was never wired).
     void reportMissingWindow(const QString& name);
 
-    // One line in the active site's change log. A log that cannot be written is reported once
-    // and never stops the change it describes.
-    void logChange(const backup::Change& change);
-    // Reports, once while the program runs, that a change's log line could not be written.
+    // Reports, once while the program runs, that a change's log line could not be written: the
+    // log never stops the change it describes.
     void noteLogged(const store::Status& logged);
 
 private:

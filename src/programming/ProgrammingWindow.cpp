@@ -1,5 +1,6 @@
 #include "ProgrammingWindow.h"
 
+#include "KeyCheckReport.h"
 #include "Modal.h"
 #include "PortSettingsDialog.h"
 #include "image/ImageBuilder.h"
@@ -51,6 +52,16 @@ QPixmap notConnectedPixmap() {
     p.drawLine(3, 3, 13, 13);
     p.drawLine(13, 3, 3, 13);
     return pixmap;
+}
+
+// `text` in a font small enough for the label's width, so that none of it is cut off.
+void showWhole(QLabel* label, const QString& text) {
+    QFont f = label->font();
+    const int room = label->contentsRect().width() - 4;
+    while (f.pointSizeF() > 5 && QFontMetrics(f).horizontalAdvance(text) > room)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    label->setFont(f);
+    label->setText(text);
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
@@ -117,6 +128,14 @@ ProgrammingWindow::ProgrammingWindow(Program& program, const QByteArray& keyImag
     ui::setGeometryTwips(Command1, 0, 1200, 360, 220);
     connect(Command1, &QPushButton::clicked, this, &ProgrammingWindow::Command1_Click);
 
+    controlebtn = button(this, "controlebtn", QStringLiteral("Sleutel controleren"));
+    QFont small = controlebtn->font();
+    small.setPointSize(8);
+    small.setBold(false);
+    controlebtn->setFont(small);
+    ui::setGeometryTwips(controlebtn, 2640, 2040, 1695, 375);
+    connect(controlebtn, &QPushButton::clicked, this, &ProgrammingWindow::controlebtn_Click);
+
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(100);
@@ -134,6 +153,15 @@ ProgrammingWindow::ProgrammingWindow(Program& program, const QByteArray& keyImag
             transferEnded(ok, why);
     });
     connect(&adapter, &onewire::Adapter::problem, this, &ProgrammingWindow::adapterProblem);
+    connect(&adapter, &onewire::Adapter::memoryRead, this, [this](bool ok, const QByteArray& memory, const QString& why) {
+        if (!m_program.adapter().answersTo(this) || !m_checkNext || m_unloaded)
+            return;
+        m_checkNext = false;
+        m_needRemoval = true;
+        Label1->setText(QStringLiteral("aanbieden Programmeersleutel"));
+        controlebtn->setEnabled(true);
+        programming::reportKeyCheck(m_program, this, m_keyRomCode, ok, memory, why);
+    });
 
     Form_Load();
 }
@@ -162,7 +190,7 @@ void ProgrammingWindow::done(int result) {
     if (m_state == State::Transferring) {
         // The transfer goes on; the window closes once it has ended.
         m_closePending = true;
-        Label4->setText(QStringLiteral("Even geduld: de sleutel wordt nog geschreven"));
+        showWhole(Label4, QStringLiteral("Even geduld: de sleutel wordt nog geschreven"));
         return;
     }
     Form_Unload();
@@ -185,11 +213,22 @@ void ProgrammingWindow::Timer2_Timer() {
 void ProgrammingWindow::probed(const onewire::ProbeResult& probe) {
     if (!m_program.adapter().answersTo(this) || m_unloaded || (m_state != State::Waiting && m_state != State::Refused))
         return;
+    if (m_needRemoval) {
+        // The key just checked must leave before a key is written.
+        m_needRemoval = probe.outcome != onewire::ProbeResult::Outcome::NoKey;
+        return;
+    }
     showProbe(probe);
     if (!probe.found())
         return;
     const QString family = Label3->text();
     if (family == QStringLiteral("6") || family == QStringLiteral("4")) {
+        if (m_checkNext) {
+            controlebtn->setEnabled(false);
+            if (!m_program.adapter().readMemory(this))
+                m_checkNext = false;
+            return;
+        }
         transfer();
         return;
     }
@@ -204,6 +243,7 @@ void ProgrammingWindow::transfer() {
     m_state = State::Transferring;
     ladercmd->setEnabled(false);
     Command1->setEnabled(false);
+    controlebtn->setEnabled(false);
     ProgressBar1->show();
     setLabel4Colour(Green);
     Label4->clear();
@@ -240,6 +280,7 @@ void ProgrammingWindow::transferEnded(bool ok, const QString& why) {
     ProgressBar1->hide();
     ladercmd->setEnabled(true);
     Command1->setEnabled(true);
+    controlebtn->setEnabled(true);
     if (transferred)
         transferred(ok, why);
     if (ok) {
@@ -311,6 +352,13 @@ void ProgrammingWindow::Command1_Click() {
         Timer2->start();
 }
 
+void ProgrammingWindow::controlebtn_Click() {
+    if (m_state == State::Transferring || m_state == State::Done)
+        return;
+    m_checkNext = true;
+    Label1->setText(QStringLiteral("aanbieden de sleutel om te controleren"));
+}
+
 void ProgrammingWindow::setLabel4Colour(quint32 colour) {
     m_label4Colour = colour;
     QPalette p = Label4->palette();
@@ -322,9 +370,24 @@ void ProgrammingWindow::showProbe(const onewire::ProbeResult& probe) {
     using Outcome = onewire::ProbeResult::Outcome;
     switch (probe.outcome) {
     case Outcome::Nothing:
+    case Outcome::Silent:
+    case Outcome::OtherEcho:
+        break;
+    case Outcome::HeldLow:
+        imgNotConnected->setToolTip(QStringLiteral("er antwoordt geen sleutel (de lijn blijft laag)"));
+        break;
+    case Outcome::Unreadable:
+        imgNotConnected->setToolTip(QStringLiteral("onleesbaar: slecht contact of meer dan één sleutel"));
+        break;
+    case Outcome::TwoKeys:
+        imgNotConnected->setToolTip(QStringLiteral("twee sleutels tegelijk op de Probe"));
         break;
     case Outcome::NotConnected:
         imgNotConnected->setVisible(true);
+        break;
+    case Outcome::Gone:
+        imgNotConnected->setVisible(true);
+        imgNotConnected->setToolTip(QStringLiteral("Probe weg: controleer de kabel en kies opnieuw de poort"));
         break;
     case Outcome::NoKey:
         imgNotConnected->setToolTip(QStringLiteral("geen sleutel"));

@@ -43,6 +43,7 @@ public:
     void Timer3_Timer();
     void ladercmd_Click();
     void Command1_Click();
+    void controlebtn_Click(); // "Sleutel controleren": the next key is read and checked, not written
 
     void done(int result) override; // every way of closing the window comes here
 
@@ -70,6 +71,8 @@ private:
     bool m_closePending = false;
     QString m_keyRomCode;
     bool m_unloaded = false;
+    bool m_checkNext = false;   // the next programming key is checked
+    bool m_needRemoval = false; // a checked key is on the Probe: no transfer until it has left
 
     QLabel* Label1;
     QLabel* Label2;
@@ -79,6 +82,7 @@ private:
     QLabel* imgNotConnected;
     QPushButton* ladercmd;
     QPushButton* Command1;
+    QPushButton* controlebtn;
     QTimer* Timer2;
     QTimer* Timer3;
 };

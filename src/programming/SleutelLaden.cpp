@@ -2,6 +2,7 @@
 
 #include "Modal.h"
 #include "ProgrammingWindow.h"
+#include "RoundWindow.h"
 #include "image/ImageBuilder.h"
 #include "program/Program.h"
 #include "site/Operations.h"
@@ -48,6 +49,13 @@ void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
 void install(Program& program) {
     program.programReader = [&program](int readerNumber) {
         Sleutel_Laden(program, readerNumber, program.mainWindow ? program.mainWindow->widget() : nullptr);
+    };
+    program.openRound = [&program] {
+        RoundWindow window(program, program.mainWindow ? program.mainWindow->widget() : nullptr);
+        runModal(window);
+        // The marks it cleared show once the main window is active again.
+        if (MainWindowLink* main = program.mainWindow)
+            QTimer::singleShot(0, main->widget(), [main] { main->activate(); });
     };
 }
 

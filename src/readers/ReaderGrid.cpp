@@ -21,8 +21,8 @@ using store::Status;
 namespace {
 
 constexpr double MarkPoints = 20;
-constexpr int NameLength = 20;
-constexpr int CodeLength = 6;
+constexpr int NameLength = store::AutonoomRecord::field("LezerNaam").width;
+constexpr int CodeLength = store::AutonoomRecord::field("LezerKode").width;
 const QString HexDigits = QStringLiteral("0123456789ABCDEF");
 
 // What a code cell may hold, however the text got into the editor (typed, pasted or dropped).

@@ -13,15 +13,19 @@ namespace {
 
 using store::SleutelRecord;
 
-constexpr int NaamOffset = 14;
-constexpr int NaamWidth = 30;
+using store::shownText;
+
+// A key holder's text field as shown, read in place from the site's file content.
+QString holderText(const Site& site, int k, const store::FieldDescription& field) {
+    return shownText(site.holderData(k) + field.offset, field.width);
+}
 
 QString holderName(const Site& site, int k) {
-    return unpadded(store::decodeText(site.holderData(k) + NaamOffset, NaamWidth));
+    return holderText(site, k, SleutelRecord::field("Naam"));
 }
 
 QString readerName(const Site& site, int n) {
-    return unpadded(site.reader(n).LezerNaam());
+    return shownText(site.reader(n).LezerNaam());
 }
 
 // Rows made once, for the short tables.
@@ -38,13 +42,13 @@ const QString LeftOut = QStringLiteral("geen sleutelcode van vier tekens: blijft
 Table readerTable(const Site& site, int n) {
     Table t;
     const store::AutonoomRecord reader = site.reader(n);
-    t.title = QStringLiteral("Lezer %1: %2").arg(n).arg(unpadded(reader.LezerNaam()));
+    t.title = QStringLiteral("Lezer %1: %2").arg(n).arg(shownText(reader.LezerNaam()));
     t.header = QStringList{QStringLiteral("lijst"), QStringLiteral("nummer"), QStringLiteral("naam"),
                            QStringLiteral("sleutelcode"), QStringLiteral("opmerking")};
     t.csvColumns = 4;
-    t.notes << QStringLiteral("Lezerkode: %1").arg(unpadded(reader.LezerKode()));
+    t.notes << QStringLiteral("Lezerkode: %1").arg(shownText(reader.LezerKode()));
     t.notes << (reader.Gewijzigd() == QStringLiteral("X")
-                    ? QStringLiteral("Gemarkeerd voor programmeren (%1)").arg(unpadded(reader.Datum()))
+                    ? QStringLiteral("Gemarkeerd voor programmeren (%1)").arg(shownText(reader.Datum()))
                     : QStringLiteral("Niet gemarkeerd voor programmeren"));
     if (n > store::MaxAccessReaders || n < 1) {
         t.notes
@@ -85,7 +89,7 @@ Table readerTable(const Site& site, int n) {
         case 2:
             return holderName(site, k);
         case 3:
-            return unpadded(store::decodeText(site.holderData(k) + SleutelRecord::SleutelCodeOffset, 10));
+            return holderText(site, k, SleutelRecord::field("SleutelCode"));
         default:
             return !inLists ? LeftOut : row >= image::MaxImageKeys ? NotReaching : QString();
         }
@@ -96,11 +100,11 @@ Table readerTable(const Site& site, int n) {
 Table holderTable(const Site& site, int k) {
     Table t;
     const SleutelRecord holder = site.holder(k);
-    t.title = QStringLiteral("Sleutelhouder %1: %2").arg(k).arg(unpadded(holder.Naam()));
+    t.title = QStringLiteral("Sleutelhouder %1: %2").arg(k).arg(shownText(holder.Naam()));
     t.header = QStringList{QStringLiteral("lijst"), QStringLiteral("lezer"), QStringLiteral("naam"),
                            QStringLiteral("opmerking")};
     t.csvColumns = 3;
-    t.notes << QStringLiteral("Sleutelcode: %1").arg(unpadded(holder.SleutelCode()));
+    t.notes << QStringLiteral("Sleutelcode: %1").arg(shownText(holder.SleutelCode()));
     if (!holder.isValid())
         t.notes << QStringLiteral("Niet geldig: staat in geen enkele eerste lijst.");
     QList<QStringList> reaching[2], others;
@@ -137,7 +141,7 @@ Table markedTable(const Site& site) {
     for (int n = 1; n <= site.readerCount(); ++n) {
         const store::AutonoomRecord r = site.reader(n);
         if (r.Gewijzigd() == QStringLiteral("X"))
-            rows << QStringList{QString::number(n), unpadded(r.LezerNaam()), unpadded(r.Datum())};
+            rows << QStringList{QString::number(n), shownText(r.LezerNaam()), shownText(r.Datum())};
     }
     setRows(t, rows);
     if (t.rowCount == 0)

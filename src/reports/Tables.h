@@ -12,7 +12,6 @@ namespace reports {
 // The reports read a site through the site library's snapshot.
 using site::readerNumbers;
 using site::Site;
-using site::unpadded;
 
 // One overview as rows and columns whose cells are made when asked for, so the access matrix
 // of 10,000 key holders costs no text per cell until it is shown, printed or saved.

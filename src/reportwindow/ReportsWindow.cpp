@@ -5,9 +5,10 @@
 #include "backupwindow/BackupWindows.h"
 #include "keyholders/PersoonFrm.h"
 #include "reports/Printing.h"
+#include "site/Import.h"
 #include "site/KeyHolderCsv.h"
-#include "site/Operations.h"
 #include "store/RecordFile.h"
+#include "store/SafeFile.h"
 #include "store/TextCodec.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -229,13 +230,13 @@ void ReportsWindow::fillChoice() {
     QStringList items;
     if (readers)
         for (int n = 1; n <= m_site.readerCount(); ++n)
-            items << QStringLiteral("%1  %2").arg(n).arg(site::unpadded(m_site.reader(n).LezerNaam()));
+            items << QStringLiteral("%1  %2").arg(n).arg(store::shownText(m_site.reader(n).LezerNaam()));
     if (holders) { // names read in place: a list of 32,767 makes no record copies
         items.reserve(m_site.holderCount());
         for (int k = 1; k <= m_site.holderCount(); ++k)
             items << QString::number(k) + QStringLiteral("  ") +
-                         site::unpadded(store::decodeText(m_site.holderData(k) + store::SleutelRecord::NaamOffset,
-                                                          store::SleutelRecord::NaamWidth));
+                         store::shownText(store::decodeText(m_site.holderData(k) + store::SleutelRecord::NaamOffset,
+                                                            store::SleutelRecord::NaamWidth));
     }
     static_cast<QStringListModel*>(m_keuze->model())->setStringList(items);
 }
@@ -286,7 +287,7 @@ bool ReportsWindow::longPrintConfirmed() {
     return m_program.messages().askYesNo(
                this, QStringLiteral("Afdrukken"),
                QStringLiteral("Dit overzicht beslaat %1 bladzijden (A4). Toch afdrukken?").arg(pages),
-               ui::MessageService::Icon::Question) == ui::MessageService::Button::Yes;
+               ui::MessageService::Button::No, ui::MessageService::Icon::Question) == ui::MessageService::Button::Yes;
 }
 
 void ReportsWindow::afdrukcmd_Click() {
@@ -315,11 +316,16 @@ void ReportsWindow::pdfcmd_Click() {
                                     QStringLiteral("PDF (*.pdf)"), true);
     if (path.isEmpty())
         return;
+    QString pdf;
+    if (const store::Status s = store::resolveOutputTarget(path, m_site.dataDir(), pdf); !s) {
+        report(s);
+        return;
+    }
     const Paper paper = paperOfView();
     store::Status written = store::Status::ok();
     const bool whole =
         drawPagesInBackground(this, QStringLiteral("Opslaan als PDF"), [&](const reports::PageCheck& goOn) {
-            written = reports::writePdf(paper.table, paper.site->name(), QDate::currentDate(), path, goOn);
+            written = reports::writePdf(paper.table, paper.site->name(), QDate::currentDate(), pdf, goOn);
         });
     if (whole)
         report(written);
@@ -351,7 +357,7 @@ bool ReportsWindow::saveBytes(const QString& caption, const QString& extension, 
     const QString path = chooseFile(caption, suggestedName(extension), filter, true);
     if (path.isEmpty())
         return false;
-    report(store::RecordFile::replaceFile(path, bytes));
+    report(store::writeOutputFile(path, m_site.dataDir(), bytes));
     return true;
 }
 
@@ -364,8 +370,15 @@ void ReportsWindow::exportcmd_Click() {
     const QString path =
         chooseFile(QStringLiteral("Sleutelhouders exporteren"), m_site.name() + QStringLiteral(" sleutelhouders.csv"),
                    QStringLiteral("CSV (*.csv)"), true);
-    if (!path.isEmpty())
-        report(store::RecordFile::replaceFile(path, site::exportKeyHolders(m_site)));
+    if (path.isEmpty())
+        return;
+    // Read again: the rows shown may be older than the files, or their read may have failed.
+    site::Site site;
+    if (const store::Status s = site.load(m_program.DataDir()); !s) {
+        report(store::Status::fail(s.message() + QStringLiteral("\nEr is niets geëxporteerd.")));
+        return;
+    }
+    report(store::writeOutputFile(path, site.dataDir(), site::exportKeyHolders(site)));
 }
 
 void ReportsWindow::importcmd_Click() {
@@ -383,38 +396,42 @@ void ReportsWindow::importcmd_Click() {
     const QString path = chooseFile(title, QString(), QStringLiteral("CSV (*.csv *.txt);;Alle bestanden (*)"), false);
     if (path.isEmpty())
         return;
-    QByteArray csv;
-    if (const store::Status s = image::readWholeFile(path, csv, false); !s) {
-        report(s);
+    // Planned against the files as they are now; a file that cannot be read stops it.
+    const site::ImportResult r =
+        site::importKeyHolders(m_program.DataDir(), path, [&](const site::Site& site, const site::ImportPlan& plan) {
+            const QString question =
+                QStringLiteral("%1 nieuwe sleutelhouder(s) toevoegen aan \"%2\"? %3 lezer(s) krijgen "
+                               "de markering voor programmeren.")
+                    .arg(plan.holders.size())
+                    .arg(site.name())
+                    .arg(plan.marked.size());
+            return m_program.messages().askYesNo(this, title, question, ui::MessageService::Button::No,
+                                                 ui::MessageService::Icon::Question) == ui::MessageService::Button::Yes;
+        });
+    if (!r.status) {
+        report(r.status);
         return;
     }
-    reload();
-    const site::ImportPlan plan = site::planImport(m_site, csv);
-    if (!plan.ok()) {
-        QStringList reasons = plan.refusals.mid(0, ReasonsShown);
-        if (plan.refusals.size() > ReasonsShown)
-            reasons << QStringLiteral("… en nog %1 andere").arg(plan.refusals.size() - ReasonsShown);
+    if (!r.plan.ok()) {
+        QStringList reasons = r.plan.refusals.mid(0, ReasonsShown);
+        if (r.plan.refusals.size() > ReasonsShown)
+            reasons << QStringLiteral("… en nog %1 andere").arg(r.plan.refusals.size() - ReasonsShown);
         m_program.messages().report(this, title, QStringLiteral("Er is niets ingelezen:\n") + reasons.join(u'\n'),
                                     ui::MessageService::Icon::Exclamation);
         return;
     }
-    const QString question = QStringLiteral("%1 nieuwe sleutelhouder(s) toevoegen aan \"%2\"? %3 lezer(s) krijgen "
-                                            "de markering voor programmeren.")
-                                 .arg(plan.holders.size())
-                                 .arg(m_site.name())
-                                 .arg(plan.marked.size());
-    if (m_program.messages().askYesNo(this, title, question, ui::MessageService::Icon::Question) !=
-        ui::MessageService::Button::Yes)
-        return;
-    if (const store::Status s = site::automaticBackup(m_program.DataDir(), QStringLiteral("voor een import")); !s) {
-        report(s);
+    if (r.plan.holders.isEmpty()) {
+        m_program.messages().report(this, title,
+                                    QStringLiteral("Het bestand bevat geen sleutelhouders; er is niets "
+                                                   "ingelezen."),
+                                    ui::MessageService::Icon::Information);
         return;
     }
-    const store::Status written = site::applyImport(m_site, plan);
-    if (written)
-        m_program.logChange(plan.logLine(m_site, QFileInfo(path).fileName()));
-    report(written, QStringLiteral("Ingelezen: ") + plan.summary());
+    if (!r.written)
+        return; // the user said no
+    m_program.noteLogged(r.logged);
     reload();
+    report(r.status, QStringLiteral("Ingelezen: ") + r.plan.summary());
 }
 
 void ReportsWindow::report(const store::Status& status, const QString& done) {

@@ -2,13 +2,9 @@
 
 #include "store/AccessBits.h"
 #include "store/Csv.h"
-#include "store/DataFiles.h"
-#include "store/RecordFile.h"
-#include "store/SafeFile.h"
 #include "store/TextCodec.h"
 
 #include <QHash>
-#include <bit>
 
 namespace site {
 
@@ -32,7 +28,7 @@ constexpr TextColumn TextColumns[] = {{Naam, 30, &SleutelRecord::setNaam},
                                       {Mobiel, 15, &SleutelRecord::setMobiel},
                                       {MatrixTekst, 58, &SleutelRecord::setMatrixTekst}};
 
-constexpr int CodeWidth = 10;
+constexpr int CodeWidth = SleutelRecord::field("SleutelCode").width;
 const QString NoKeyZeros = QStringLiteral("0000000000");
 
 bool isNoKey(const QString& code) {
@@ -56,6 +52,10 @@ QString textFault(const QString& text, int width) {
         if (c.unicode() >= 0x80 && !store::isRepresentable(c))
             return QStringLiteral("bevat het teken \"%1\", dat niet in het bestand kan").arg(c);
     return {};
+}
+
+QString notUtf8() {
+    return QStringLiteral("de tekst is geen UTF-8, maar het bestand wel; sla het bestand opnieuw op als \"CSV UTF-8\"");
 }
 
 // The access set a toegang field names (reader numbers separated by blanks), or why it is refused.
@@ -88,31 +88,32 @@ QByteArray readerSet(QStringView text, int readers, QString* fault) {
     return set;
 }
 
-// The first reader in both sets; 0 when none is.
-int inBoth(const QByteArray& first, const QByteArray& second) {
-    for (int byte = 0; byte < SleutelRecord::AccessSetLength; ++byte)
-        if (const unsigned both = quint8(first[byte]) & quint8(second[byte]))
-            return byte * 8 + std::countr_zero(both) + 1;
-    return 0;
-}
-
 // The columns of the header, by position; refusals when it is not a key-holder header.
-QList<int> headerColumns(const QStringList& header, QStringList& refusals) {
+QList<int> headerColumns(const store::csv::Row& header, QStringList& refusals) {
+    const auto refuse = [&](const QString& why) {
+        refusals << QStringLiteral("rij %1: %2").arg(header.number).arg(why);
+    };
     QList<int> columns;
-    if (header.size() == 1 && header.front().contains(u','))
-        refusals << QStringLiteral("Regel 1: de kolommen zijn gescheiden door \",\"; Torvane verwacht \";\". Sla het "
-                                   "bestand op als CSV met \";\" als scheidingsteken.");
-    for (const QString& name : header) {
+    if (!header.validText)
+        refuse(notUtf8());
+    else if (header.fields.join(QString()).contains(QChar(0)))
+        refuse(QStringLiteral("de kopregel bevat nul-bytes: het bestand is geen tekst, of UTF-16 zonder byte-order "
+                              "mark; sla het bestand op als \"CSV UTF-8\""));
+    else if (header.fields.size() == 1 && header.fields.front().contains(u','))
+        refuse(
+            QStringLiteral("de kolommen zijn gescheiden door \",\"; Torvane verwacht \";\". Sla het bestand op als CSV "
+                           "met \";\" als scheidingsteken."));
+    for (const QString& name : header.fields) {
         const int c = int(keyHolderColumns().indexOf(name.trimmed().toLower()));
         if (c < 0 && refusals.isEmpty())
-            refusals << QStringLiteral("Regel 1: onbekende kolom \"%1\"; bekend zijn: %2")
-                            .arg(name, keyHolderColumns().join(QStringLiteral(", ")));
+            refuse(QStringLiteral("onbekende kolom \"%1\"; bekend zijn: %2")
+                       .arg(name, keyHolderColumns().join(QStringLiteral(", "))));
         else if (c >= 0 && columns.contains(c))
-            refusals << QStringLiteral("Regel 1: de kolom \"%1\" staat er twee keer in").arg(name);
+            refuse(QStringLiteral("de kolom \"%1\" staat er twee keer in").arg(name));
         columns << c;
     }
     if (refusals.isEmpty() && !columns.contains(Naam))
-        refusals << QStringLiteral("Regel 1: de kolom \"naam\" ontbreekt");
+        refuse(QStringLiteral("de kolom \"naam\" ontbreekt"));
     return columns;
 }
 
@@ -135,16 +136,18 @@ QByteArray exportKeyHolders(const Site& site) {
     const int readers = site.readerCount();
     QStringList fields(keyHolderColumns().size());
     for (int k = 1; k <= site.holderCount(); ++k) {
+        if (isZeroRecord(site.holderData(k), SleutelRecord::Length))
+            continue; // nobody: what a new site starts with, and the matrix shows no one either
         h.setBytes(site.holderData(k), SleutelRecord::Length);
         fields[Nummer] = QString::number(k);
-        fields[Geldig] = unpadded(h.Geldig());
-        fields[Naam] = unpadded(h.Naam());
-        fields[Adres] = unpadded(h.Adres());
-        fields[Woonplaats] = unpadded(h.Woonplaats());
-        fields[Telefoon] = unpadded(h.Telefoon());
-        fields[Mobiel] = unpadded(h.Mobiel());
-        fields[SleutelCode] = unpadded(h.SleutelCode());
-        fields[MatrixTekst] = unpadded(h.MatrixTekst());
+        fields[Geldig] = h.isValid() ? QStringLiteral("1") : QStringLiteral("0");
+        fields[Naam] = store::shownText(h.Naam());
+        fields[Adres] = store::shownText(h.Adres());
+        fields[Woonplaats] = store::shownText(h.Woonplaats());
+        fields[Telefoon] = store::shownText(h.Telefoon());
+        fields[Mobiel] = store::shownText(h.Mobiel());
+        fields[SleutelCode] = store::shownText(h.SleutelCode());
+        fields[MatrixTekst] = store::shownText(h.MatrixTekst());
         fields[Toegang1] = readerNumbers(site.holderData(k) + SleutelRecord::Toegang1Offset, readers);
         fields[Toegang2] = readerNumbers(site.holderData(k) + SleutelRecord::Toegang2Offset, readers);
         store::csv::appendLine(text, fields);
@@ -175,7 +178,11 @@ namespace {
 bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int readers, QHash<QString, int>& codes,
                QStringList& refusals, SleutelRecord& h) {
     const auto before = refusals.size();
-    const auto refuse = [&](const QString& why) { refusals << QStringLiteral("Regel %1: %2").arg(row.line).arg(why); };
+    const auto refuse = [&](const QString& why) { refusals << QStringLiteral("rij %1: %2").arg(row.number).arg(why); };
+    if (!row.validText) {
+        refuse(notUtf8());
+        return false;
+    }
     if (row.fields.size() > columns.size()) {
         refuse(
             QStringLiteral("%1 velden, maar de kopregel heeft %2 kolommen").arg(row.fields.size()).arg(columns.size()));
@@ -188,21 +195,24 @@ bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int reader
     const QString geldig = value[Geldig].trimmed().isEmpty() ? QStringLiteral("1") : value[Geldig].trimmed();
     if (geldig != QStringLiteral("1") && geldig != QStringLiteral("0"))
         refuse(QStringLiteral("geldig is \"%1\"; toegestaan zijn 1 en 0").arg(value[Geldig]));
-    if (value[Naam].trimmed().isEmpty())
-        refuse(QStringLiteral("de naam ontbreekt"));
     for (const TextColumn& t : TextColumns)
         if (const QString fault = textFault(value[t.column], t.width); !fault.isEmpty())
             refuse(QStringLiteral("%1 %2").arg(keyHolderColumns()[t.column], fault));
     const QString code = value[SleutelCode].trimmed().toUpper();
     const bool hasKey = !isNoKey(code);
+    // Without a name a row is taken only when a key or access says whom it gives entry: the files
+    // hold such key holders ("Nieuw" makes one), and an export of them must come back.
+    if (value[Naam].trimmed().isEmpty() && !hasKey && value[Toegang1].trimmed().isEmpty() &&
+        value[Toegang2].trimmed().isEmpty())
+        refuse(QStringLiteral("de naam ontbreekt"));
     if (hasKey && !isHexCode(code))
         refuse(QStringLiteral("sleutelcode \"%1\" is geen 10 hexadecimale cijfers").arg(value[SleutelCode]));
     else if (hasKey && codes.contains(code)) {
         const int who = codes.value(code);
         refuse(who > 0 ? QStringLiteral("sleutelcode %1 hoort al bij sleutelhouder %2").arg(code).arg(who)
-                       : QStringLiteral("sleutelcode %1 staat ook op regel %2").arg(code).arg(-who));
+                       : QStringLiteral("sleutelcode %1 staat ook op rij %2").arg(code).arg(-who));
     } else if (hasKey)
-        codes.insert(code, -row.line);
+        codes.insert(code, -row.number);
     QString fault;
     const QByteArray first = readerSet(value[Toegang1], readers, &fault);
     if (!fault.isEmpty())
@@ -211,8 +221,6 @@ bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int reader
     const QByteArray second = readerSet(value[Toegang2], readers, &fault);
     if (!fault.isEmpty())
         refuse(QStringLiteral("toegang2: ") + fault);
-    if (const int both = first.isEmpty() || second.isEmpty() ? 0 : inBoth(first, second))
-        refuse(QStringLiteral("lezer %1 staat in toegang1 en in toegang2").arg(both));
     if (refusals.size() != before)
         return false;
 
@@ -238,15 +246,13 @@ ImportPlan planImport(const Site& site, const QByteArray& csv) {
         plan.refusals << QStringLiteral("Het bestand is leeg: er staat geen kopregel in.");
         return plan;
     }
-    const QList<int> columns = headerColumns(rows.front().fields, plan.refusals);
+    const QList<int> columns = headerColumns(rows.front(), plan.refusals);
     if (!plan.ok())
         return plan;
-    if (rows.size() == 1)
-        plan.refusals << QStringLiteral("Het bestand bevat geen sleutelhouders, alleen de kopregel.");
-
-    QHash<QString, int> codes; // key code -> who has it: a record number, or minus a line number
+    QHash<QString, int> codes; // key code in upper case -> who has it: a record number, or minus a row number
     for (int k = 1; k <= site.holderCount(); ++k) {
-        const QString code = store::decodeText(site.holderData(k) + SleutelRecord::SleutelCodeOffset, CodeWidth);
+        const QString code =
+            store::decodeText(site.holderData(k) + SleutelRecord::SleutelCodeOffset, CodeWidth).trimmed().toUpper();
         if (!isNoKey(code))
             codes.insert(code, k);
     }
@@ -256,7 +262,7 @@ ImportPlan planImport(const Site& site, const QByteArray& csv) {
         if (rowRecord(rows[i], columns, readers, codes, plan.refusals, h))
             plan.holders << h;
     }
-    plan.reuseFirst = site.holderCount() == 1 && site.holderBytes().count('\0') == SleutelRecord::Length;
+    plan.reuseFirst = site.holderCount() == 1 && isZeroRecord(site.holderData(1), SleutelRecord::Length);
     const int kept = plan.reuseFirst ? 0 : site.holderCount();
     if (plan.ok() && kept + plan.holders.size() > store::MaxRecords)
         plan.refusals << QStringLiteral("Er passen ten hoogste %1 sleutelhouders in het bestand; er zijn er al %2, het "
@@ -275,26 +281,6 @@ ImportPlan planImport(const Site& site, const QByteArray& csv) {
         added += h.bytes();
     plan.marked = image::readersWithKeys(added, readers);
     return plan;
-}
-
-store::Status applyImport(const Site& site, const ImportPlan& plan) {
-    if (!plan.ok() || plan.holders.isEmpty())
-        return store::Status::fail(QStringLiteral("Er is niets in te lezen."));
-    // Appended after the last whole record, as a record file appends.
-    QByteArray holders =
-        plan.reuseFirst ? QByteArray() : site.holderBytes().left(qsizetype(site.holderCount()) * SleutelRecord::Length);
-    holders.reserve(holders.size() + plan.holders.size() * SleutelRecord::Length);
-    for (const SleutelRecord& h : plan.holders)
-        holders += h.bytes();
-    QList<store::FileChange> changes{{site.dataDir() + store::KeyHolderFileName, holders}};
-    if (!plan.marked.isEmpty()) {
-        QByteArray readers;
-        if (const store::Status s = store::readDataFile(site.dataDir() + store::ReaderFileName, readers, false); !s)
-            return s;
-        changes.append({site.dataDir() + store::ReaderFileName, store::withReadersMarked(readers, plan.marked)});
-    }
-    // The key holders and their readers' marks as one change: both files or neither.
-    return store::replaceFiles(changes);
 }
 
 } // namespace site

@@ -17,7 +17,7 @@ const QStringList& keyHolderColumns();
 QByteArray exportKeyHolders(const Site& site);
 
 // What an import would do: the new key holders and the readers to mark, or the reasons it is
-// refused, each beginning with the file's line number.
+// refused, each beginning with the spreadsheet row it is about ("rij 3: ...").
 struct ImportPlan {
     QStringList refusals;
     QList<store::SleutelRecord> holders; // the records to append, in the file's order
@@ -30,12 +30,7 @@ struct ImportPlan {
     backup::Change logLine(const Site& site, const QString& fileName) const;
 };
 
-// Reads a key-holder CSV (UTF-8 with or without a BOM, or Windows-1252) against the site.
+// Reads a key-holder CSV (see store::csv::parse for the encodings) against the site.
 ImportPlan planImport(const Site& site, const QByteArray& csv);
-
-// Writes an accepted plan: the key holders appended and their readers marked "X" with today's
-// date, both files as one change (through the folder's journal). Fails with a Dutch message and
-// then changes neither file.
-store::Status applyImport(const Site& site, const ImportPlan& plan);
 
 } // namespace site

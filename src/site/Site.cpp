@@ -11,12 +11,8 @@
 
 namespace site {
 
-QString unpadded(QString text) {
-    qsizetype n = text.size();
-    while (n > 0 && (text[n - 1] == u' ' || text[n - 1] == QChar(0)))
-        --n;
-    text.truncate(n); // in place: a field's text is usually its own
-    return text;
+bool isZeroRecord(const char* record, int length) {
+    return std::all_of(record, record + length, [](char b) { return b == '\0'; });
 }
 
 namespace {
@@ -31,8 +27,9 @@ QString siteName(const QString& dataDir) {
     store::LocatieRecord site;
     for (qsizetype at = 0; at + store::LocatieRecord::Length <= sites.size(); at += store::LocatieRecord::Length) {
         site.setBytes(sites.constData() + at, store::LocatieRecord::Length);
-        const QString name = unpadded(site.Locatie()).trimmed();
-        if (!name.isEmpty() && unpadded(site.Map()).trimmed().compare(folder, Qt::CaseInsensitive) == 0)
+        const QString name = store::shownText(site.Locatie());
+        // A folder name counts without its surrounding blanks.
+        if (!name.isEmpty() && store::shownText(site.Map()).trimmed().compare(folder, Qt::CaseInsensitive) == 0)
             return name;
     }
     return folder;

@@ -48,7 +48,8 @@ private:
 // "1 3 17": the readers 1..readers (at most 128) whose bit is set, ascending.
 QString readerNumbers(const char* set, int readers);
 
-// A text field without its padding (trailing blanks and zero bytes).
-QString unpadded(QString text);
+// True when the record holds nothing but zero bytes, as a new site's first key holder does.
+bool isZeroRecord(const char* record, int length);
+
 
 } // namespace site

@@ -46,13 +46,77 @@ void appendField(QString& out, QStringView text) {
     out += u'"';
 }
 
-// UTF-8 when the bytes are valid UTF-8 (a leading BOM dropped), else Windows-1252.
-QString decode(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
-    return decodeText(bytes.constData(), int(bytes.size()));
+// A file's text as parse() reads it.
+struct Decoded {
+    QString text;
+    QList<std::pair<qsizetype, qsizetype>> invalid; // [from, to) of each line that is not UTF-8
+    QChar separator = u';';
+};
+
+// True when some non-ASCII bytes of `bytes` form a valid UTF-8 sequence.
+bool hasUtf8Sequence(QByteArrayView bytes) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto lead = quint8(bytes[i]);
+        if (lead < 0xC2 || lead > 0xF4)
+            continue;
+        const qsizetype length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (i + length <= bytes.size() && bytes.sliced(i, length).isValidUtf8())
+            return true;
+    }
+    return false;
+}
+
+// UTF-8 line by line, so that a line of another encoding spoils only its own row.
+void decodeLines(QByteArrayView bytes, Decoded& out) {
+    for (qsizetype from = 0; from < bytes.size();) {
+        qsizetype end = from;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        end = std::min(end + 1, bytes.size());
+        const QByteArrayView line = bytes.sliced(from, end - from);
+        const qsizetype at = out.text.size();
+        out.text += QString::fromUtf8(line);
+        if (!line.isValidUtf8())
+            out.invalid.append({at, out.text.size()});
+        from = end;
+    }
+}
+
+// A TAB when the first line has TABs and no ";".
+QChar firstLineSeparator(QStringView text) {
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+        ++end;
+    const QStringView first = text.first(end);
+    return first.contains(u'\t') && !first.contains(u';') ? QChar(u'\t') : QChar(u';');
+}
+
+Decoded decode(const QByteArray& bytes) {
+    Decoded out;
+    const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
+    if (le || be) {
+        QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        out.text = utf16(QByteArrayView(bytes).sliced(2));
+        out.separator = firstLineSeparator(out.text);
+        return out;
+    }
+    const bool utf8Bom = bytes.startsWith(bom());
+    const QByteArrayView body = QByteArrayView(bytes).sliced(utf8Bom ? 3 : 0);
+    if (body.isValidUtf8())
+        out.text = QString::fromUtf8(body);
+    else if (utf8Bom || hasUtf8Sequence(body))
+        decodeLines(body, out);
+    else
+        out.text = decodeText(body.data(), int(body.size()));
+    return out;
+}
+
+bool isBlank(const QStringList& fields) {
+    for (const QString& f : fields)
+        for (QChar c : f)
+            if (!c.isSpace())
+                return false;
+    return true;
 }
 
 } // namespace
@@ -97,22 +161,21 @@ QString unguard(const QString& text) {
 // Fields are cut out of the text whole rather than gathered a character at a time.
 Status parse(const QByteArray& bytes, QList<Row>& rows) {
     rows.clear();
-    const QString text = decode(bytes);
-    const QStringView all(text);
+    const Decoded decoded = decode(bytes);
+    const QStringView all(decoded.text);
+    const QChar separator = decoded.separator;
     const qsizetype n = all.size();
+    qsizetype invalid = 0; // the first line not UTF-8 that the row may touch
     Row row;
-    row.line = 1;
-    int lineNo = 1;
-    qsizetype i = 0;
+    row.number = 1;
+    qsizetype i = 0, rowStart = 0;
     for (;;) {
         QString value;
         if (i < n && all[i] == u'"') { // quoted up to the lone '"'; what follows it is taken as it is
-            const int quoteLine = lineNo;
             for (++i;;) {
                 const qsizetype q = all.indexOf(u'"', i);
                 if (q < 0)
-                    return Status::fail(QStringLiteral("Regel %1: een veld met \" is niet afgesloten.").arg(quoteLine));
-                lineNo += int(all.sliced(i, q - i).count(u'\n'));
+                    return Status::fail(QStringLiteral("rij %1: een veld met \" is niet afgesloten.").arg(row.number));
                 value += all.sliced(i, q - i);
                 const bool doubled = q + 1 < n && all[q + 1] == u'"';
                 i = q + (doubled ? 2 : 1);
@@ -122,25 +185,29 @@ Status parse(const QByteArray& bytes, QList<Row>& rows) {
             }
         }
         qsizetype end = i;
-        while (end < n && all[end] != u';' && all[end] != u'\n' && all[end] != u'\r')
+        while (end < n && all[end] != separator && all[end] != u'\n' && all[end] != u'\r')
             ++end;
         if (value.isEmpty())
             value = all.sliced(i, end - i).toString();
         else
             value += all.sliced(i, end - i);
         row.fields << unguard(value);
-        if (end < n && all[end] == u';') {
+        if (end < n && all[end] == separator) {
             i = end + 1;
             continue;
         }
-        if (!(row.fields.size() == 1 && row.fields.front().isEmpty()))
+        while (invalid < decoded.invalid.size() && decoded.invalid[invalid].second <= rowStart)
+            ++invalid;
+        row.validText = invalid == decoded.invalid.size() || decoded.invalid[invalid].first > end;
+        const int number = row.number;
+        if (!isBlank(row.fields))
             rows << std::move(row);
         if (end >= n)
             return Status::ok();
         row = Row();
-        row.line = ++lineNo;
+        row.number = number + 1;
         row.fields.reserve(rows.isEmpty() ? 8 : rows.constLast().fields.size());
-        i = end + (all[end] == u'\r' && end + 1 < n && all[end + 1] == u'\n' ? 2 : 1);
+        i = rowStart = end + (all[end] == u'\r' && end + 1 < n && all[end + 1] == u'\n' ? 2 : 1);
     }
 }
 

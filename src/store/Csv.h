@@ -22,15 +22,21 @@ void appendLine(QString& text, const QStringList& fields); // the same onto `tex
 QByteArray bom();                                          // the UTF-8 byte-order mark
 QByteArray document(const QStringList& header, const QList<QStringList>& rows); // BOM, header, rows
 
-// One record of a file that was read, with the line it starts on (the header is line 1).
+// One record of a file that was read, numbered as a spreadsheet numbers its rows: the header is
+// row 1, a line break inside a quoted field starts no row, and a skipped blank row counts.
 struct Row {
-    int line = 0;
+    int number = 0;
     QStringList fields;
+    bool validText = true; // false when a line of it is not UTF-8 in a file that is
 };
 
-// Decodes `bytes` (UTF-8 with or without a BOM; Windows-1252 when they are not valid UTF-8) and
-// splits them into records at ";" with quoting as above; the formula guard is taken off. An
-// unterminated quote is refused with its line. Empty lines are skipped.
+// Decodes `bytes` and splits them into records with quoting as above; the formula guard is taken
+// off, a byte-order mark is never part of the first field. The encoding: UTF-16 (LE or BE) after
+// its BOM, with ";" or, as spreadsheets write "Unicode text", a TAB between fields (whichever
+// the first row uses); UTF-8 after its BOM or when the bytes hold at least one valid multi-byte
+// UTF-8 sequence (a line that is not valid UTF-8 then marks its row); otherwise Windows-1252.
+// Rows of nothing but separators and blanks are skipped. An unterminated quote is refused with
+// its row.
 Status parse(const QByteArray& bytes, QList<Row>& rows);
 
 // The field as it was before field() guarded it.

@@ -25,14 +25,11 @@ AutonoomRecord defaultReader(const QDate& today) {
 }
 
 Status ensureDataFile(const QString& dataDir, const QString& lowerName, const Record& first) {
-    Status renamed = Status::ok();
-    if (findFileFixCase(dataDir, lowerName, &renamed))
-        return renamed;
-    RecordFile file(dataDir + lowerName, first.length());
-    Status s = file.open();
-    if (s)
-        s = file.write(1, first);
-    return s;
+    Status found = Status::ok();
+    // A folder that cannot be listed may hold the file under another letter case: nothing is made.
+    if (findFileFixCase(dataDir, lowerName, &found) || !found)
+        return found;
+    return replaceFile(dataDir + lowerName, first.bytes());
 }
 
 Status deleteReader(const QString& dataDir, int k) {

@@ -24,7 +24,8 @@ inline QString todayText() {
 AutonoomRecord defaultReader(const QDate& today);
 
 // Makes sure `dataDir` holds `lowerName` (letter case fixed); when it is missing, creates it
-// holding `first` as record 1.
+// holding `first` as record 1. A folder that cannot be listed gets nothing written: an existing
+// file is never taken for a missing one.
 Status ensureDataFile(const QString& dataDir, const QString& lowerName, const Record& first);
 
 // Removes reader record k from "autonoom.bst" and moves every key holder's access bits of the

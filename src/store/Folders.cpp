@@ -1,9 +1,16 @@
 #include "Folders.h"
 
 #include "RecordFile.h"
+#include "SafeFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace store {
 
@@ -45,15 +52,52 @@ Status checkFolderName(const QString& raw) {
 
 namespace {
 
-// The first entry of `folder` whose name matches `lowerName` ignoring case, preferring the exact name.
-QString findEntry(const QString& folder, const QString& lowerName, QDir::Filters filters) {
-    QDir dir(folder);
-    const QStringList entries =
-        dir.entryList(filters | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
-    if (entries.contains(lowerName))
+enum class Kind { Folder, FileOrFolder };
+
+// Whether `path` itself (a link not followed) is an entry of the kind asked for.
+bool isEntry(const QString& path, Kind kind) {
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return kind == Kind::Folder ? S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && QFileInfo(path).isDir()) : true;
+}
+
+// The names in `folder`, or false when it cannot be listed (no read right, a share that hides it).
+bool listFolder(const QString& folder, QStringList& names) {
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    while (const dirent* e = ::readdir(dir)) {
+        const QString name = QFile::decodeName(e->d_name);
+        if (name != QStringLiteral(".") && name != QStringLiteral(".."))
+            names << name;
+    }
+    ::closedir(dir);
+    return true;
+}
+
+Status unlisted(const QString& folder) {
+    return Status::fail(QStringLiteral("De map %1 kan niet worden gelezen (%2): Torvane ziet niet welke bestanden er "
+                                       "staan en schrijft er daarom niets in.")
+                            .arg(fileLabel(QDir::toNativeSeparators(QDir::cleanPath(folder))),
+                                 QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// The entry of `folder` whose name matches `lowerName` ignoring case, preferring the exact name,
+// which is found also in a folder that cannot be listed. Empty when there is none, or (`error`
+// set) when the folder cannot be listed to look for another letter case.
+QString findEntry(const QString& folder, const QString& lowerName, Kind kind, Status* error) {
+    if (isEntry(QDir(folder).filePath(lowerName), kind))
         return lowerName;
+    QStringList entries;
+    if (!listFolder(folder, entries)) {
+        // A folder that is not there holds nothing; the caller's making of it says what fails.
+        if (error && errno != ENOENT)
+            *error = unlisted(folder);
+        return {};
+    }
     for (const QString& e : entries)
-        if (e.toLower() == lowerName)
+        if (e.toLower() == lowerName && isEntry(QDir(folder).filePath(e), kind))
             return e;
     return {};
 }
@@ -72,21 +116,21 @@ bool fixCase(const QString& folder, const QString& entry, const QString& lowerNa
 
 bool bst_find(const QString& folder, const QString& name, Status* error) {
     const QString lowerName = name.trimmed().toLower();
-    const QString entry = findEntry(folder, lowerName, QDir::Dirs);
+    const QString entry = findEntry(folder, lowerName, Kind::Folder, error);
     if (entry.isEmpty())
         return false;
     return fixCase(folder, entry, lowerName, error);
 }
 
 bool findFileFixCase(const QString& folder, const QString& lowerName, Status* error) {
-    const QString entry = findEntry(folder, lowerName, QDir::Files | QDir::Dirs);
+    const QString entry = findEntry(folder, lowerName, Kind::FileOrFolder, error);
     if (entry.isEmpty())
         return false;
     return fixCase(folder, entry, lowerName, error);
 }
 
 QString baseFolderName(const QString& appDir) {
-    return findEntry(appDir, QStringLiteral("bestanden"), QDir::Dirs);
+    return findEntry(appDir, QStringLiteral("bestanden"), Kind::Folder, nullptr);
 }
 
 Status ensureSubFolder(const QString& folder, const QString& name) {
@@ -95,9 +139,10 @@ Status ensureSubFolder(const QString& folder, const QString& name) {
         return status;
     const QString lowerName = name.trimmed().toLower();
     Status renamed = Status::ok();
-    if (bst_find(folder, lowerName, &renamed))
+    if (bst_find(folder, lowerName, &renamed) || !renamed)
         return renamed;
-    if (!QDir(folder).mkdir(lowerName))
+    // Shared as "bestanden" is, so every user of its group can write the new site's files.
+    if (!makeFolder(QDir(folder).filePath(lowerName)))
         return Status::fail(
             QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(fileLabel(QDir(folder).filePath(lowerName))));
     return Status::ok();

@@ -29,11 +29,13 @@ private:
 Status checkFolderName(const QString& name);
 
 // Whether `folder` holds a sub-folder named `name`, letter case ignored; a differently cased
-// one is renamed to the lower-case name. `error` receives a failed rename.
+// one is renamed to the lower-case name. `error` receives a failed rename, or that the folder
+// cannot be listed (the exact lower-case name is found even then): then the caller makes nothing.
 bool bst_find(const QString& folder, const QString& name, Status* error = nullptr);
 
 // Finds the file `lowerName` in `folder` whatever its letter case, and renames a differently
-// cased entry to `lowerName`. False when there is none.
+// cased entry to `lowerName`. False when there is none, or when `folder` cannot be listed and the
+// exact name is not there (`error` then says so).
 bool findFileFixCase(const QString& folder, const QString& lowerName, Status* error = nullptr);
 
 // The name of the "bestanden" in `appDir` in whatever letter case it has; empty when there is none.

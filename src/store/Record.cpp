@@ -40,4 +40,21 @@ void Record::setRaw(int offset, int width, const QByteArray& value) {
     std::memcpy(m_bytes.data() + offset, value.constData(), n);
 }
 
+QString shownText(QStringView field) {
+    qsizetype end = field.indexOf(QChar(0));
+    if (end < 0)
+        end = field.size();
+    while (end > 0 && field[end - 1] == u' ')
+        --end;
+    return field.first(end).toString();
+}
+
+QString shownText(const char* bytes, int width) {
+    const void* zero = std::memchr(bytes, 0, size_t(width));
+    int end = zero ? int(static_cast<const char*>(zero) - bytes) : width;
+    while (end > 0 && bytes[end - 1] == ' ')
+        --end;
+    return decodeText(bytes, end);
+}
+
 } // namespace store

@@ -39,4 +39,10 @@ private:
     QByteArray m_bytes;
 };
 
+// A text field as the program shows it everywhere: up to its first zero byte (a field never
+// written is empty), without its trailing blanks. Places that trim more do so themselves.
+QString shownText(QStringView field);
+// The same read in place from `width` bytes of a record.
+QString shownText(const char* bytes, int width);
+
 } // namespace store

@@ -18,9 +18,23 @@ RecordFile::RecordFile(const QString& path, int recordLength) : m_file(path), m_
 Status RecordFile::open() {
     if (m_file.isOpen())
         return Status::ok();
-    if (Status s = checkWriteTarget(path()); !s)
+    // Read-only, a file can still be read; checkWriteTarget names every other refusal.
+    const bool readOnly = !readOnlyReason().isEmpty();
+    if (Status s = readOnly ? checkFolderOf(path()) : checkWriteTarget(path()); !s)
         return s;
-    if (!faults::step() || !m_file.open(QIODevice::ReadWrite))
+    QFileInfo info(path());
+    if (readOnly && info.isSymLink())
+        return Status::fail(QStringLiteral("Het bestand %1 is een symbolische koppeling; Torvane leest er niet in.")
+                                .arg(fileLabel(path())));
+    if (info.size() > MaxDataFileBytes)
+        return Status::fail(QStringLiteral("Het bestand %1 kan niet worden geopend: %2")
+                                .arg(fileLabel(path()), tooLarge(info.size())));
+    if (readOnly && !info.exists())
+        return Status::fail(readOnlyReason());
+    if (readOnly && !info.isFile())
+        return Status::fail(
+            QStringLiteral("Het bestand %1 kan niet worden geopend: het is geen gewoon bestand.").arg(fileLabel(path())));
+    if (!faults::step() || !m_file.open(readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite))
         return Status::fail(
             QStringLiteral("Het bestand %1 kan niet worden geopend: %2").arg(fileLabel(path()), m_file.errorString()));
     return Status::ok();
@@ -57,6 +71,8 @@ Status RecordFile::read(int n, Record& record) {
 }
 
 Status RecordFile::write(int n, const Record& record) {
+    if (!readOnlyReason().isEmpty())
+        return Status::fail(readOnlyReason());
     if (n < 1)
         return Status::fail(QStringLiteral("Ongeldig recordnummer %1 in %2").arg(n).arg(fileLabel(path())));
     const qint64 oldSize = m_file.size();

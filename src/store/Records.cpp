@@ -1,5 +1,9 @@
 #include "Records.h"
 
+#include "AccessBits.h"
+
+#include <QStringList>
+
 namespace store {
 namespace werking {
 
@@ -25,6 +29,26 @@ quint8 fromTexts(const QString& led, const QString& relais) {
 }
 
 } // namespace werking
+
+QString shownValue(const Record& record, const FieldDescription& field) {
+    switch (field.kind) {
+    case FieldKind::Text:
+        return shownText(record.bytes().constData() + field.offset, field.width);
+    case FieldKind::Int16:
+        return QString::number(record.int16(field.offset));
+    case FieldKind::Byte:
+        return QString::number(record.byte(field.offset));
+    case FieldKind::AccessSet: {
+        QStringList numbers;
+        for (int n : readersWithBit(record.raw(field.offset, field.width)))
+            numbers << QString::number(n);
+        return numbers.join(u',');
+    }
+    case FieldKind::Bytes:
+        break;
+    }
+    return QString::fromLatin1(record.raw(field.offset, field.width).toHex(' ').toUpper());
+}
 
 QString hexPair(int value) {
     return (QStringLiteral("00") + QString::number(quint16(qint16(value)), 16).toUpper()).right(2);

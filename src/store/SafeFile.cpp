@@ -1,6 +1,8 @@
 #include "SafeFile.h"
 
 #include "FileFaults.h"
+#include "DataFiles.h"
+#include "InstanceLock.h"
 #include "RecordFile.h"
 
 #include <QDir>
@@ -46,15 +48,29 @@ void syncFolder(const QString& folder) {
     }
 }
 
-// The permissions a new version of `path` gets: those of the file it replaces, else those a
-// newly created file would get.
-mode_t modeFor(const QString& path) {
+struct Ownership {
+    mode_t mode;
+    gid_t group;
+};
+
+// The permissions and group a new version of `path` gets: those of the file it replaces; else
+// those a new file gets, group-writable in the folder's group when the folder is, so that users
+// who share a data set through a group can all write it.
+Ownership ownershipFor(const QString& path) {
     struct stat st;
     if (::stat(native(path).constData(), &st) == 0)
-        return st.st_mode & 07777;
+        return {mode_t(st.st_mode & 07777), st.st_gid};
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    const SharedFolder shared = sharedFolder(QFileInfo(path).absolutePath());
+    return {mode_t((0666 & ~mask) | (shared.groupWritable ? 0660 : 0)), shared.group};
+}
+
+// Gives a file just made its permissions and group; a group the user is not in stays as it is.
+bool applyOwnership(int fd, const Ownership& o) {
+    if (o.group != gid_t(-1))
+        (void)::fchown(fd, uid_t(-1), o.group);
+    return ::fchmod(fd, o.mode) == 0;
 }
 
 bool writeAll(int fd, const QByteArray& content) {
@@ -82,21 +98,40 @@ QString notWritten(const QString& path, const QString& why) {
         .arg(fileLabel(path), why);
 }
 
-// The temporary files an unfinished write leaves: a data file's name and six random characters.
+const QString TemporaryMark = QStringLiteral(".torvane-");
+
+// The temporary files an unfinished write leaves: ".<name>.torvane-" and six random characters,
+// a name no user gives a copy of their own.
 const QRegularExpression& temporaryName() {
+    static const QRegularExpression re(QStringLiteral("^\\.[^/]+\\.torvane-[A-Za-z0-9]{6}$"));
+    return re;
+}
+
+// The form earlier versions gave their temporary files, "<name>.XXXXXX": only ever taken from
+// a journal, never looked for in a folder, where it may just as well be a user's own copy.
+const QRegularExpression& earlierTemporaryName() {
     static const QRegularExpression re(QStringLiteral("^[^/]+\\.(bst|hex|journal)\\.[A-Za-z0-9]{6}$"));
     return re;
 }
 
-// A journal line: the temporary file, a tab, the file it replaces; plain names in one folder.
+bool isTemporaryOf(const QString& temporary, const QString& target) {
+    if (temporaryName().match(temporary).hasMatch())
+        return temporary.startsWith(u'.' + target + TemporaryMark) &&
+               temporary.size() == target.size() + TemporaryMark.size() + 7;
+    return earlierTemporaryName().match(temporary).hasMatch() && temporary.startsWith(target + u'.') &&
+           temporary.size() == target.size() + 7;
+}
+
+// A journal line: the temporary file, a tab, the file it replaces; plain names in one folder. No
+// temporary file: the file is to be removed (a restore of a backup that lacks it).
 bool journalEntry(const QString& line, QString& temporary, QString& target) {
     const QStringList parts = line.split(u'\t');
     if (parts.size() != 2)
         return false;
     temporary = parts[0];
     target = parts[1];
-    return temporaryName().match(temporary).hasMatch() && temporary.startsWith(target + u'.') &&
-           !target.contains(u'/') && target != QStringLiteral("..") && !target.startsWith(u'.');
+    return (temporary.isEmpty() || isTemporaryOf(temporary, target)) && !target.isEmpty() && !target.contains(u'/') &&
+           target != QStringLiteral("..") && !target.startsWith(u'.');
 }
 
 bool existsNoFollow(const QString& path) {
@@ -113,6 +148,13 @@ Status finishChange(const QString& folder, const QList<Entry>& entries, QStringL
     QStringList targets;
     for (const Entry& e : entries) {
         targets << e.target;
+        if (e.temporary.isEmpty()) {
+            if (existsNoFollow(folder + e.target) && !removeFile(folder + e.target))
+                return Status::fail(QStringLiteral("Een onderbroken wijziging in %1 kan niet worden afgemaakt: %2 "
+                                                   "kan niet worden verwijderd (%3).")
+                                        .arg(fileLabel(folder), fileLabel(folder + e.target), systemError()));
+            continue;
+        }
         // A temporary file that is gone has been renamed already.
         if (existsNoFollow(folder + e.temporary) && !renameFile(folder + e.temporary, folder + e.target))
             return Status::fail(QStringLiteral("Een onderbroken wijziging in %1 kan niet worden afgemaakt: %2 "
@@ -142,7 +184,7 @@ Status completeJournal(const QString& folder, QStringList* done) {
         if (!journalEntry(line, e.temporary, e.target))
             return Status::fail(
                 QStringLiteral("Het journaal %1 is onleesbaar; er is niets hersteld.").arg(fileLabel(journal)));
-        pending = pending || existsNoFollow(folder + e.temporary);
+        pending = pending || existsNoFollow(folder + (e.temporary.isEmpty() ? e.target : e.temporary));
         entries << e;
     }
     // A journal whose renames were all done only has to go.
@@ -162,15 +204,20 @@ QString withSlash(const QString& folder) {
 
 } // namespace
 
+QString temporaryPath(const QString& path) {
+    const QFileInfo info(path);
+    return info.path() + QStringLiteral("/.") + info.fileName() + TemporaryMark + QStringLiteral("XXXXXX");
+}
+
 QString writeTemporary(const QString& path, const QByteArray& content, QString& why) {
-    QByteArray name = native(path + QStringLiteral(".XXXXXX"));
+    QByteArray name = native(temporaryPath(path));
     const int fd = faults::step() ? ::mkostemp(name.data(), O_CLOEXEC) : -1;
     if (fd < 0) {
         why = systemError();
         return {};
     }
     const QString temporary = QFile::decodeName(name);
-    bool ok = ::fchmod(fd, modeFor(path)) == 0 && writeAll(fd, content) && faults::step() && ::fsync(fd) == 0;
+    bool ok = applyOwnership(fd, ownershipFor(path)) && writeAll(fd, content) && faults::step() && ::fsync(fd) == 0;
     if (!ok)
         why = systemError();
     if (::close(fd) != 0 && ok) {
@@ -193,20 +240,28 @@ Status readDataFile(const QString& path, QByteArray& content, bool missingIsEmpt
     const auto refuse = [&](const QString& why) {
         return Status::fail(QStringLiteral("Het bestand %1 kan niet worden gelezen: %2").arg(fileLabel(path), why));
     };
+    if (Status s = checkFolderOf(path); !s)
+        return s;
     struct stat st;
     if (::lstat(native(path).constData(), &st) != 0)
         return errno == ENOENT && missingIsEmpty ? Status::ok() : refuse(systemError());
-    // No blocking open on a pipe, no terminal taken over.
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (S_ISLNK(st.st_mode))
+        return refuse(QStringLiteral("het is een symbolische koppeling; zet er het bestand zelf neer"));
+    // No blocking open on a pipe, no terminal taken over, no link swapped in since the look above.
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return refuse(errno == ENOENT ? QStringLiteral("het is een koppeling naar iets dat niet bestaat")
-                                      : systemError());
+        return refuse(systemError());
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return refuse(S_ISDIR(st.st_mode) ? QStringLiteral("het is een map, geen bestand")
                                           : QStringLiteral("het is geen gewoon bestand"));
     }
-    const qint64 wanted = std::min<qint64>(st.st_size, maxBytes);
+    // A file cut to what fits would lose its tail at the next write; it is not read at all.
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        return refuse(tooLarge(st.st_size, maxBytes));
+    }
+    const qint64 wanted = st.st_size;
     content.resize(wanted);
     qint64 got = 0;
     QString why;
@@ -227,7 +282,41 @@ Status readDataFile(const QString& path, QByteArray& content, bool missingIsEmpt
     return Status::ok();
 }
 
-Status checkWriteTarget(const QString& path) {
+Status readInputFile(const QString& path, QByteArray& content, qint64 maxBytes) {
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return readDataFile(real.isEmpty() ? path : real, content, false, maxBytes);
+}
+
+QString tooLarge(qint64 size, qint64 maxBytes) {
+    return QStringLiteral("het is %1 bytes groot, meer dan de %2 bytes die Torvane leest; er is niets gelezen of "
+                          "geschreven")
+        .arg(size)
+        .arg(maxBytes);
+}
+
+Status checkFolderOf(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    struct stat st;
+    // "bestanden" may be a link its keeper set up, as the application folder may; a site's folder
+    // or a backup's may not: what is written there would land outside the data set.
+    if (QFileInfo(folder).fileName().compare(QStringLiteral("bestanden"), Qt::CaseInsensitive) == 0 ||
+        ::lstat(native(folder).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return Status::ok();
+    return Status::fail(QStringLiteral("De map %1 is een symbolische koppeling; Torvane leest en schrijft er niet "
+                                       "in. Zet er de map zelf neer.")
+                            .arg(fileLabel(QDir::toNativeSeparators(folder))));
+}
+
+namespace {
+
+// checkWriteTarget; a file that is not part of the data (`data` false) is written also while the
+// program runs read-only, and also in a linked folder.
+Status checkTarget(const QString& path, bool data) {
+    if (data && !readOnlyReason().isEmpty())
+        return Status::fail(readOnlyReason());
+    if (Status s = data ? checkFolderOf(path) : Status::ok(); !s)
+        return s;
     struct stat st;
     if (::lstat(native(path).constData(), &st) != 0)
         return Status::ok();
@@ -243,8 +332,8 @@ Status checkWriteTarget(const QString& path) {
     return Status::ok();
 }
 
-Status replaceFile(const QString& path, const QByteArray& content) {
-    if (Status s = checkWriteTarget(path); !s)
+Status replace(const QString& path, const QByteArray& content, bool data) {
+    if (Status s = checkTarget(path, data); !s)
         return s;
     QString why;
     const QString temporary = writeTemporary(path, content, why);
@@ -257,6 +346,128 @@ Status replaceFile(const QString& path, const QByteArray& content) {
     }
     syncFolder(QFileInfo(path).absolutePath());
     return Status::ok();
+}
+
+} // namespace
+
+Status checkWriteTarget(const QString& path) {
+    return checkTarget(path, true);
+}
+
+Status openForAppend(const QString& path, int& fd) {
+    fd = -1;
+    if (Status s = checkWriteTarget(path); !s)
+        return s;
+    const auto refuse = [&](const QString& why) {
+        return Status::fail(QStringLiteral("Het bestand %1 kan niet worden geschreven: %2").arg(fileLabel(path), why));
+    };
+    const Ownership fresh = ownershipFor(path);
+    fd = ::open(native(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC,
+                fresh.mode);
+    if (fd < 0)
+        return refuse(systemError());
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        return refuse(QStringLiteral("het is geen gewoon bestand"));
+    }
+    // Only a file this call made gets the folder's sharing; one that was there keeps its own.
+    if (st.st_size == 0 && st.st_uid == ::geteuid())
+        (void)applyOwnership(fd, fresh);
+    return Status::ok();
+}
+
+SharedFolder sharedFolder(const QString& folder) {
+    struct stat st;
+    if (::stat(native(folder).constData(), &st) != 0 || !(st.st_mode & S_IWGRP))
+        return {};
+    return {true, st.st_gid};
+}
+
+Status makeFolder(const QString& path) {
+    if (!readOnlyReason().isEmpty())
+        return Status::fail(readOnlyReason());
+    const QString clean = QDir::cleanPath(path);
+    const auto refuse = [&](const QString& why) {
+        return Status::fail(QStringLiteral("De map %1 kan niet worden gemaakt: %2")
+                                .arg(fileLabel(QDir::toNativeSeparators(clean)), why));
+    };
+    struct stat st;
+    if (::lstat(native(clean).constData(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return refuse(QStringLiteral("er staat een symbolische koppeling"));
+        return S_ISDIR(st.st_mode) ? Status::ok() : refuse(QStringLiteral("er staat een bestand"));
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const SharedFolder shared = sharedFolder(QFileInfo(clean).absolutePath());
+    if (::mkdir(native(clean).constData(), 0777 & ~mask) != 0)
+        return refuse(systemError());
+    if (shared.groupWritable) {
+        (void)::chown(native(clean).constData(), uid_t(-1), shared.group);
+        (void)::chmod(native(clean).constData(), (0777 & ~mask) | 0070);
+    }
+    return Status::ok();
+}
+
+namespace {
+
+// Whether `path` is one of the files a site's folder `folder` holds, or lies in its backups.
+bool isSiteFile(const QString& path, const QString& folder) {
+    if (folder.isEmpty() || !path.startsWith(folder + u'/'))
+        return false;
+    const QString rest = path.mid(folder.size() + 1).toLower();
+    // The change log and the backups folder are named by the backup library above this one.
+    static const QStringList names = {ReaderFileName, KeyHolderFileName, ImageFileName,   LocationFileName,
+                                      JournalFileName, LockFileName,     QStringLiteral("tmp.bst"),
+                                      QStringLiteral("logboek.csv")};
+    return names.contains(rest) || rest.startsWith(QStringLiteral("reservekopie/"));
+}
+
+} // namespace
+
+Status resolveOutputTarget(const QString& target, const QString& dataDir, QString& resolved) {
+    const QFileInfo info(QDir::cleanPath(QFileInfo(target).absoluteFilePath()));
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    resolved = (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
+    const QString guarded = dataDir.isEmpty() ? QString() : QFileInfo(lockFolderOfDataDir(dataDir)).canonicalFilePath();
+    const QString site = dataDir.isEmpty() ? QString() : QFileInfo(dataDir).canonicalFilePath();
+    // All of "bestanden" is the data's; a site folder elsewhere only its own files.
+    const bool inBase = !guarded.isEmpty() && guarded != site && resolved.startsWith(guarded + u'/');
+    if (inBase || isSiteFile(resolved, site))
+        return Status::fail(QStringLiteral("Het bestand %1 hoort bij de gegevens in %2; Torvane schrijft daar geen "
+                                           "overzicht of export overheen. Kies een plek buiten \"bestanden\".")
+                                .arg(fileLabel(QDir::toNativeSeparators(target)),
+                                     fileLabel(QDir::toNativeSeparators(inBase ? guarded : site))));
+    return checkTarget(resolved, false);
+}
+
+Status writeOutputFile(const QString& target, const QString& dataDir, const QByteArray& content) {
+    QString resolved;
+    if (Status s = resolveOutputTarget(target, dataDir, resolved); !s)
+        return s;
+    // An output outside the data is no change to them: also written when the data are read-only.
+    return replace(resolved, content, false);
+}
+
+namespace {
+QString& readOnly() {
+    static QString reason;
+    return reason;
+}
+} // namespace
+
+void setReadOnly(const QString& why) {
+    readOnly() = why;
+}
+
+const QString& readOnlyReason() {
+    return readOnly();
+}
+
+Status replaceFile(const QString& path, const QByteArray& content) {
+    return replace(path, content, true);
 }
 
 Status replaceFiles(const QList<FileChange>& changes) {
@@ -302,6 +513,8 @@ Status replaceFiles(const QList<FileChange>& changes) {
 }
 
 Status recoverFolder(const QString& folder, QStringList* done) {
+    if (!readOnlyReason().isEmpty())
+        return Status::ok(); // nothing can be finished without writing; the change waits for a writer
     const QString dir = withSlash(folder);
     Status s = completeJournal(dir, done);
     // Temporary files named in a journal that could not be completed are still needed.

@@ -24,9 +24,9 @@ QMessageBox::Icon boxIcon(MessageService::Icon icon) {
 } // namespace
 
 MessageService::Button WidgetMessageService::askYesNo(QWidget* parent, const QString& title, const QString& text,
-                                                      Icon icon, Button defaultButton) {
+                                                      Button preferred, Icon icon) {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(defaultButton == Button::Yes ? QMessageBox::Yes : QMessageBox::No);
+    box.setDefaultButton(preferred == Button::Yes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Nee"));
@@ -40,12 +40,13 @@ MessageService::Button WidgetMessageService::report(QWidget* parent, const QStri
     return Button::Ok;
 }
 
-MessageService::Button ScriptedMessageService::askYesNo(QWidget*, const QString& title, const QString& text, Icon icon,
-                                                        Button defaultButton) {
-    m_shown.append({title, text, icon, true, defaultButton});
+MessageService::Button ScriptedMessageService::askYesNo(QWidget*, const QString& title, const QString& text,
+                                                        Button preferred, Icon icon) {
+    const Button fallback = preferred == Button::Yes ? Button::Yes : Button::No;
+    m_shown.append({title, text, icon, true, fallback});
     if (whileShown)
         whileShown(m_shown.last());
-    return m_answers.isEmpty() ? defaultButton : m_answers.takeFirst();
+    return m_answers.isEmpty() ? fallback : m_answers.takeFirst();
 }
 
 MessageService::Button ScriptedMessageService::report(QWidget*, const QString& title, const QString& text, Icon icon) {

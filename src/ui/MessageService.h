@@ -16,9 +16,10 @@ public:
 
     virtual ~MessageService() = default;
 
-    // Yes and No: a warning (a deletion) with the stop icon and No the default, unless told otherwise.
-    virtual Button askYesNo(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::Stop,
-                            Button defaultButton = Button::No) = 0;
+    // Yes and No; `preferred` (Yes or No) is the default button. A warning (a deletion) has the stop
+    // icon, a question that is none the question icon.
+    virtual Button askYesNo(QWidget* parent, const QString& title, const QString& text, Button preferred = Button::No,
+                            Icon icon = Icon::Stop) = 0;
     // OK only.
     virtual Button report(QWidget* parent, const QString& title, const QString& text, Icon icon) = 0;
 };
@@ -26,8 +27,8 @@ public:
 // Real message boxes.
 class WidgetMessageService : public MessageService {
 public:
-    Button askYesNo(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::Stop,
-                    Button defaultButton = Button::No) override;
+    Button askYesNo(QWidget* parent, const QString& title, const QString& text, Button preferred = Button::No,
+                    Icon icon = Icon::Stop) override;
     Button report(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
 };
 
@@ -39,7 +40,7 @@ public:
         QString text;
         Icon icon;
         bool question;
-        Button defaultButton = Button::Ok;
+        Button preferred = Button::Ok; // a question's default button
     };
 
     void setNextAnswer(Button answer) { m_answers.append(answer); }
@@ -49,8 +50,8 @@ public:
     std::function<void(const Shown&)> whileShown;
 
     // With no scripted answer left, a question is answered with its default button.
-    Button askYesNo(QWidget* parent, const QString& title, const QString& text, Icon icon = Icon::Stop,
-                    Button defaultButton = Button::No) override;
+    Button askYesNo(QWidget* parent, const QString& title, const QString& text, Button preferred = Button::No,
+                    Icon icon = Icon::Stop) override;
     Button report(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "TextField.h"
 
+#include "store/Record.h"
 #include "store/TextCodec.h"
 
 #include <QLabel>
@@ -33,15 +34,6 @@ private:
 QString shownField(const QString& field) {
     const qsizetype end = field.indexOf(QChar(0));
     return end < 0 ? field : field.left(end);
-}
-
-QString editedField(const QString& field) {
-    QString text = shownField(field);
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1] == u' ')
-        --end;
-    text.truncate(end);
-    return text;
 }
 
 void limitToField(QLineEdit* box, int width) {

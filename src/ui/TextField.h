@@ -10,11 +10,9 @@ namespace ui {
 // The tooltip at a text box that refused a character the record files cannot hold.
 inline const QString UnstorableCharacter = QStringLiteral("Dit teken kan niet worden opgeslagen");
 
-// A record's text field as grids show it: up to its first zero byte, so a field the program
-// never wrote (all zero bytes) is empty.
+// A record's text field as grids show it: as store::shownText shows it, but with its trailing
+// blanks, which the grids keep in their cells.
 QString shownField(const QString& field);
-// The same without its trailing blanks: what an editor starts with.
-QString editedField(const QString& field);
 
 // Lets `box` take no more than a field `width` characters wide stores, and no character outside
 // the files' code page; such a character is not inserted and a tooltip at the box says why.

@@ -5,6 +5,7 @@
 #include "app/StartWindow.h"
 #include "store/DataFiles.h"
 #include "store/InstanceLock.h"
+#include "store/SafeFile.h"
 #include "store/Records.h"
 #include "ui/Grid.h"
 
@@ -18,6 +19,8 @@
 #include <QScreen>
 #include <QSysInfo>
 #include <QWindow>
+#include <optional>
+#include <sys/stat.h>
 #include <QtTest>
 
 using testsupport::readFile;
@@ -110,6 +113,17 @@ private slots:
     void siteLabelElided();
     void instanceLock();
     void staleInstanceLockTakenOver();
+    void staleLocksOfEveryKind_data();
+    void staleLocksOfEveryKind();
+    void lockOfAnotherHostAsked_data();
+    void lockOfAnotherHostAsked();
+    void lockWithoutWriteRightsNamesOwner();
+    void lockOnTheRealFolder();
+    void readOnlyStartSaysSoInTheTitle();
+    void trailingBytesNamedOnce();
+    void fileAboveReadLimitRefused();
+    void unlistedFoldersLeftUnchanged_data();
+    void unlistedFoldersLeftUnchanged();
 };
 
 void TestApp::controlsAtTheirPlaces_data() {
@@ -692,6 +706,228 @@ void TestApp::staleInstanceLockTakenOver() {
               QByteArray::number(pid) + "\ntorvane\n" + QSysInfo::machineHostName().toUtf8() + '\n');
     store::InstanceLock lock(dir.path());
     QVERIFY(lock.lock());
+}
+
+namespace {
+
+// A lock left by a process that has ended, as after a crash, written on `host`.
+QByteArray crashedLock(const QString& host) {
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    gone.waitForStarted();
+    const qint64 pid = gone.processId();
+    gone.waitForFinished();
+    return QByteArray::number(pid) + "\ntorvane\n" + host.toUtf8() + '\n';
+}
+
+void makeOld(const QString& path) {
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-60);
+    QFile f(path);
+    f.open(QIODevice::ReadWrite);
+    f.setFileTime(old, QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+void TestApp::staleLocksOfEveryKind_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("takenOver");
+    QTest::newRow("another user's crash") << "other user" << true;
+    QTest::newRow("empty, its writer killed before it was filled") << "empty" << true;
+    QTest::newRow("empty, just made") << "new" << false;
+    QTest::newRow("its number now another program's") << "reused" << true;
+}
+
+// A lock whose writer is gone is taken over, whoever wrote it; one that may still be filled is not.
+void TestApp::staleLocksOfEveryKind() {
+    QFETCH(QString, kind);
+    QFETCH(bool, takenOver);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("torvane.lock"));
+    std::unique_ptr<testsupport::AsUser> other;
+    if (kind == QStringLiteral("other user")) {
+        // Another user's 0644 lock in a folder both may write.
+        writeFile(path, crashedLock(QSysInfo::machineHostName()));
+        QFile::setPermissions(dir.path(), QFile::Permissions(0x7777));
+        QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("daemon"), path}) == 0 || geteuid() != 0);
+        other = std::make_unique<testsupport::AsUser>();
+        if (!other->active())
+            QSKIP("a lock of another user needs root to make");
+    } else {
+        writeFile(path, QByteArray());
+        if (kind == QStringLiteral("empty"))
+            makeOld(path);
+    }
+    QProcess sleeper;
+    if (kind == QStringLiteral("reused")) {
+        sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(sleeper.waitForStarted());
+        writeFile(path, QByteArray::number(sleeper.processId()) + "\ntorvane\n" +
+                            QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+    const auto stop = qScopeGuard([&] {
+        sleeper.kill();
+        sleeper.waitForFinished();
+    });
+    store::InstanceLock lock(dir.path());
+    const store::Status s = lock.lock();
+    QVERIFY2(s.isOk() == takenOver, qPrintable(s.message()));
+    if (!takenOver)
+        QVERIFY(lock.heldElsewhere());
+}
+
+void TestApp::lockOfAnotherHostAsked_data() {
+    QTest::addColumn<int>("answer"); // -1: nobody to ask, 0: no, 1: yes
+    QTest::newRow("confirmed") << 1;
+    QTest::newRow("declined") << 0;
+    QTest::newRow("nobody to ask") << -1;
+}
+
+// A lock written on another computer (a shared folder) may belong to a copy that still runs
+// there: only the user can say it does not.
+void TestApp::lockOfAnotherHostAsked() {
+    QFETCH(int, answer);
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("torvane.lock")), crashedLock(QStringLiteral("kantoor-pc")));
+    store::InstanceLock lock(dir.path());
+    QString asked;
+    if (answer >= 0)
+        lock.confirmTakeOver = [&](const QString& question) {
+            asked = question;
+            return answer == 1;
+        };
+    const store::Status s = lock.lock();
+    QCOMPARE(s.isOk(), answer == 1);
+    if (answer >= 0)
+        QVERIFY2(asked.contains(QStringLiteral("kantoor-pc")), qPrintable(asked));
+    if (answer != 1)
+        QVERIFY2(s.message().contains(QStringLiteral("kantoor-pc")) && lock.heldElsewhere(), qPrintable(s.message()));
+}
+
+// A folder the user may not write: the reason names the folder and its owner, and is not taken
+// for a copy that runs already.
+void TestApp::lockWithoutWriteRightsNamesOwner() {
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFile::Permissions(0x7755));
+    testsupport::AsUser nobody;
+    std::optional<testsupport::FolderLock> locked;
+    if (!nobody.active())
+        locked.emplace(dir.path());
+    if (!nobody.active() && !locked->locked())
+        QSKIP("the folder cannot be made unwritable");
+    store::InstanceLock lock(dir.path());
+    const store::Status s = lock.lock();
+    QVERIFY(!s);
+    QVERIFY(lock.noWriteRights());
+    QVERIFY(!lock.heldElsewhere());
+    QVERIFY2(s.message().contains(QDir::toNativeSeparators(dir.path())) &&
+                 s.message().contains(store::ownerName(dir.path())),
+             qPrintable(s.message()));
+}
+
+// Through a link to a site the lock is that of the real folder, which Torvane holds.
+void TestApp::lockOnTheRealFolder() {
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("app/bestanden/kantoor"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("app/bestanden/kantoor")), dir.filePath(QStringLiteral("snel"))));
+    QCOMPARE(store::lockFolderOfDataDir(dir.filePath(QStringLiteral("snel/"))),
+             store::lockFolder(dir.filePath(QStringLiteral("app"))));
+}
+
+// Started without write rights the main window says so in its title.
+void TestApp::readOnlyStartSaysSoInTheTitle() {
+    store::setReadOnly(QStringLiteral("Alleen lezen."));
+    const auto writable = qScopeGuard([] { store::setReadOnly(QString()); });
+    testsupport::ProgramFixture f;
+    StartWindow w(f.program);
+    QVERIFY2(w.windowTitle().contains(QStringLiteral("alleen lezen")), qPrintable(w.windowTitle()));
+}
+
+// Bytes after the last whole record are named once, when the site is opened, and left as they are.
+void TestApp::trailingBytesNamedOnce() {
+    Main m;
+    const QByteArray bytes = readers(2) + QByteArray(44, 't');
+    writeFile(m.data() + store::ReaderFileName, bytes);
+    writeFile(m.data() + store::KeyHolderFileName, QByteArray(512, '\0'));
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    QCOMPARE(m.fx.messages.shown().size(), 1);
+    const QString text = m.fx.messages.shown().first().text;
+    QVERIFY2(text.contains(store::ReaderFileName) && text.contains(QStringLiteral("44 bytes")), qPrintable(text));
+    w.reloadReaders();
+    w.Form_Activate();
+    QCOMPARE(m.fx.messages.shown().size(), 1);
+    QCOMPARE(readFile(m.data() + store::ReaderFileName), bytes);
+}
+
+// A reader file above the read limit is refused with a message, shown as no readers, never cut.
+void TestApp::fileAboveReadLimitRefused() {
+    Main m;
+    const QString path = m.data() + store::ReaderFileName;
+    writeFile(path, readers(1));
+    QVERIFY(::truncate(QFile::encodeName(path).constData(), store::MaxDataFileBytes + 128) == 0);
+    writeFile(m.data() + store::KeyHolderFileName, QByteArray(512, '\0'));
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    w.Form_Activate();
+    QVERIFY(!m.fx.messages.shown().isEmpty());
+    QVERIFY2(m.fx.messages.shown().last().text.contains(QString::number(store::MaxDataFileBytes)),
+             qPrintable(m.fx.messages.shown().last().text));
+    QCOMPARE(w.fg2->rows(), 2);
+    QVERIFY(w.fg2->textMatrix(1, 2).trimmed().isEmpty());
+    QCOMPARE(QFileInfo(path).size(), store::MaxDataFileBytes + 128);
+    QCOMPARE(readFile(path).left(128), readers(1));
+}
+
+void TestApp::unlistedFoldersLeftUnchanged_data() {
+    QTest::addColumn<bool>("keyHoldersThere");
+    QTest::addColumn<bool>("baseUnlisted"); // "bestanden" too, else the site's folder only
+    QTest::newRow("site folder, both files there") << true << false;
+    QTest::newRow("site folder, asleutel.bst missing") << false << false;
+    QTest::newRow("bestanden too, both files there") << true << true;
+    QTest::newRow("bestanden too, asleutel.bst missing") << false << true;
+}
+
+// Folders that can be entered but not listed (0311, some network shares): the start finds its
+// files by their names and writes nothing; a file it cannot see is not made up, and it says so.
+void TestApp::unlistedFoldersLeftUnchanged() {
+    QFETCH(bool, keyHoldersThere);
+    QFETCH(bool, baseUnlisted);
+    Main m;
+    const QString site = m.data();
+    const QByteArray readerBytes = readers(2);
+    const QByteArray holderBytes = QByteArray(512, 'h');
+    writeFile(site + store::ReaderFileName, readerBytes);
+    if (keyHoldersThere)
+        writeFile(site + store::KeyHolderFileName, holderBytes);
+    m.set(QStringLiteral("startfrm"), QStringLiteral("subdir"), QStringLiteral("kantoor"));
+    const bool root = geteuid() == 0;
+    if (root) {
+        QFile::setPermissions(m.fx.app(), QFile::Permissions(0x7755));
+        QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody"),
+                                                            m.fx.base()}) == 0);
+    }
+    const QStringList unlisted = baseUnlisted ? QStringList{m.fx.base(), site} : QStringList{site};
+    for (const QString& folder : unlisted)
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0311) == 0);
+    const auto listable = qScopeGuard([&] {
+        for (const QString& folder : unlisted)
+            (void)::chmod(QFile::encodeName(folder).constData(), 0755);
+    });
+    {
+        testsupport::AsUser nobody;
+        if (root && !nobody.active())
+            QSKIP("no user \"nobody\" to take the rights of");
+        m.load();
+    }
+    QCOMPARE(readFile(site + store::ReaderFileName), readerBytes);
+    QCOMPARE(QFileInfo::exists(site + store::KeyHolderFileName), keyHoldersThere);
+    if (keyHoldersThere) {
+        QCOMPARE(readFile(site + store::KeyHolderFileName), holderBytes);
+        QVERIFY(m.fx.messages.shown().isEmpty());
+    } else {
+        QVERIFY(!m.fx.messages.shown().isEmpty());
+        QVERIFY2(m.fx.messages.shown().last().text.contains(QStringLiteral("kan niet worden gelezen")),
+                 qPrintable(m.fx.messages.shown().last().text));
+    }
 }
 
 QTEST_MAIN(TestApp)

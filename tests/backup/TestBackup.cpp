@@ -3,6 +3,7 @@
 #include "backup/Backup.h"
 #include "backup/Logboek.h"
 #include "store/DataFiles.h"
+#include "store/Folders.h"
 #include "store/FileFaults.h"
 #include "store/SafeFile.h"
 
@@ -10,8 +11,12 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QtTest>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace backup;
+using store::Status;
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -43,6 +48,35 @@ QStringList leftovers(const QString& dir) {
     return out;
 }
 
+// The backups' folder names, as the list gives them.
+QStringList listedNames(const QString& dir) {
+    QStringList out;
+    for (const BackupInfo& b : listBackups(dir))
+        out << b.name;
+    return out;
+}
+
+// A group other than the user's own to share a folder through: "users" for root, else one of
+// the user's other groups; -1 when there is none.
+gid_t otherGroup() {
+    if (::geteuid() == 0) {
+        const group* g = ::getgrnam("users");
+        return g ? g->gr_gid : gid_t(-1);
+    }
+    gid_t groups[64];
+    const int n = ::getgroups(64, groups);
+    for (int i = 0; i < n; ++i)
+        if (groups[i] != ::getegid())
+            return groups[i];
+    return gid_t(-1);
+}
+
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    (void)::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
 } // namespace
 
 class TestBackup : public QObject {
@@ -60,6 +94,18 @@ private slots:
     void namesThatAreNoBackup_data();
     void namesThatAreNoBackup();
     void restoreOfUnknownBackupChangesNothing();
+    void oldestOfTwentyRestored();
+    void trailingBytesKept();
+    void backupWithoutSiteFilesNotRestored();
+    void linkInsideBackupsLeavesTargetWhole_data();
+    void linkInsideBackupsLeavesTargetWhole();
+    void linkedFoldersRefused_data();
+    void linkedFoldersRefused();
+    void orderFollowsRecordedTime();
+    void rotationFollowsRecordedTime();
+    void sharedSiteFolderStaysShared();
+    void logNeverOpenedThroughALink_data();
+    void logNeverOpenedThroughALink();
     void logQuotesFieldsAndWritesTheHeaderOnce_data();
     void logQuotesFieldsAndWritesTheHeaderOnce();
     void logTimeHasSecondsAndOffset();
@@ -113,6 +159,7 @@ void TestBackup::restoreFailingAtEachStep_data() {
     QTest::newRow("one step fails, the backup lacks autonoom.hex") << false << false;
     QTest::newRow("one step fails, the backup holds all three") << false << true;
     QTest::newRow("the program dies at a step, then starts again") << true << true;
+    QTest::newRow("the program dies at a step, the backup lacks autonoom.hex") << true << false;
 }
 
 // Every file step of a restore in turn fails (a full disk), or the program dies there and the
@@ -158,7 +205,9 @@ void TestBackup::restoreFailingAtEachStep() {
         QCOMPARE(siteState(m_site.dir()), now);
         QVERIFY2(leftovers(m_site.dir()).isEmpty(), qPrintable(at + leftovers(m_site.dir()).join(u' ')));
         if (!crash) {
-            QVERIFY2(r.status.isOk() == (now == m_backedUp), qPrintable(at));
+            // Restored, yet not confirmed when the check's own read fails: then it says so.
+            const bool unchecked = r.status.message().contains(QStringLiteral("niet worden gecontroleerd"));
+            QVERIFY2(r.status.isOk() == (now == m_backedUp && !unchecked), qPrintable(at));
             QVERIFY2(r.notPutBack.isEmpty(), qPrintable(at));
         } else if (!r.notPutBack.isEmpty()) {
             for (const QString& file : r.notPutBack)
@@ -254,6 +303,213 @@ void TestBackup::restoreOfUnknownBackupChangesNothing() {
     QVERIFY(listBackups(m_site.dir()).isEmpty());
 }
 
+// Restoring the oldest of 20 automatic backups: its own automatic backup first must not rotate
+// the very backup away, which emptied the site and still said it was restored.
+void TestBackup::oldestOfTwentyRestored() {
+    QStringList made;
+    for (int i = 0; i < KeptAutomatic; ++i) {
+        writeFile(m_site.path(store::ReaderFileName), readers(i + 1));
+        QString name;
+        QVERIFY(makeBackup(m_site.dir(), Kind::Auto, &name, Noon.addSecs(i)).isOk());
+        made << name;
+    }
+    const QByteArray oldest = readers(1);
+    writeFile(m_site.path(store::KeyHolderFileName), manyHolders(2, 1));
+    const RestoreResult r = restoreBackup(m_site.dir(), made.first());
+    QVERIFY2(r.status.isOk(), qPrintable(r.status.message()));
+    QCOMPARE(readFile(m_site.path(store::ReaderFileName)), oldest);
+    QVERIFY(!QFileInfo::exists(m_site.path(store::KeyHolderFileName))); // the oldest backup had none
+    const QStringList listed = listedNames(m_site.dir());
+    QVERIFY(listed.contains(made.first()));
+    QVERIFY(listed.contains(r.safetyBackup));
+    // The rotation after the restore keeps the twenty newest and the one restored.
+    QCOMPARE(listed.size(), KeptAutomatic + 1);
+}
+
+// Bytes after the last whole record go into a backup and come back with its restore.
+void TestBackup::trailingBytesKept() {
+    const QByteArray withTail = readers(2) + QByteArray(44, 't');
+    writeFile(m_site.path(store::ReaderFileName), withTail);
+    QString name;
+    QVERIFY(makeBackup(m_site.dir(), Kind::Hand, &name, Noon).isOk());
+    QCOMPARE(readFile(backupsDir(m_site.dir()) + name + u'/' + store::ReaderFileName), withTail);
+    writeFile(m_site.path(store::ReaderFileName), readers(1));
+    QVERIFY(restoreBackup(m_site.dir(), name).status.isOk());
+    QCOMPARE(readFile(m_site.path(store::ReaderFileName)), withTail);
+}
+
+// A backup folder holding neither record file would empty the site: it is not restored.
+void TestBackup::backupWithoutSiteFilesNotRestored() {
+    buildStates();
+    writeState(m_site.dir(), m_current);
+    QVERIFY(QDir().mkpath(backupsDir(m_site.dir()) + QStringLiteral("2026-12-18_120000-hand")));
+    const RestoreResult r = restoreBackup(m_site.dir(), QStringLiteral("2026-12-18_120000-hand"));
+    QVERIFY(!r.status.isOk());
+    QVERIFY2(r.status.message().contains(QStringLiteral("niets hersteld")), qPrintable(r.status.message()));
+    QCOMPARE(siteState(m_site.dir()), m_current);
+}
+
+void TestBackup::linkInsideBackupsLeavesTargetWhole_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("an old automatic one") << QStringLiteral("2000-01-01_000000-auto");
+    QTest::newRow("an unfinished one") << QStringLiteral("2000-01-01_000000-auto.tmp");
+}
+
+// A link in the backups folder with a backup's name: rotation and the clean-up of unfinished
+// backups never remove anything through it.
+void TestBackup::linkInsideBackupsLeavesTargetWhole() {
+    QFETCH(QString, name);
+    QTemporaryDir outside;
+    writeFile(outside.filePath(store::ReaderFileName), "van elders");
+    writeFile(outside.filePath(QStringLiteral("brief.txt")), "van elders");
+    writeFile(m_site.path(store::ReaderFileName), readers(1));
+    QVERIFY(QDir().mkpath(backupsDir(m_site.dir())));
+    QVERIFY(QFile::link(outside.path(), backupsDir(m_site.dir()) + name));
+    for (int i = 0; i <= KeptAutomatic; ++i)
+        QVERIFY(makeBackup(m_site.dir(), Kind::Auto, nullptr, Noon.addSecs(i)).isOk());
+    QCOMPARE(readFile(outside.filePath(store::ReaderFileName)), QByteArray("van elders"));
+    QCOMPARE(readFile(outside.filePath(QStringLiteral("brief.txt"))), QByteArray("van elders"));
+    QVERIFY(!listedNames(m_site.dir()).contains(name));
+    QVERIFY(!restoreBackup(m_site.dir(), name).status.isOk());
+}
+
+void TestBackup::linkedFoldersRefused_data() {
+    QTest::addColumn<QString>("linked");
+    QTest::newRow("the site's folder") << "site";
+    QTest::newRow("the backups folder") << "backups";
+}
+
+// A site folder or backups folder that is a link would take copies and restores outside the data.
+void TestBackup::linkedFoldersRefused() {
+    QFETCH(QString, linked);
+    QTemporaryDir outside;
+    buildStates();
+    writeState(outside.path() + u'/', m_current);
+    QString dataDir = m_site.dir();
+    if (linked == QStringLiteral("site")) {
+        dataDir = m_site.path(QStringLiteral("kantoor/"));
+        QVERIFY(QFile::link(outside.path(), dataDir.chopped(1)));
+        QVERIFY(QDir().mkpath(outside.filePath(BackupFolderName + QStringLiteral("/2026-12-18_120000-hand"))));
+        writeState(outside.filePath(BackupFolderName + QStringLiteral("/2026-12-18_120000-hand/")), m_backedUp);
+    } else {
+        writeState(dataDir, m_current);
+        QVERIFY(QFile::link(outside.path(), backupsDir(dataDir).chopped(1)));
+    }
+    const QStringList before = QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const Status made = makeBackup(dataDir, Kind::Hand);
+    QVERIFY(!made);
+    QVERIFY2(made.message().contains(QStringLiteral("koppeling")), qPrintable(made.message()));
+    QVERIFY(!restoreBackup(dataDir, QStringLiteral("2026-12-18_120000-hand")).status.isOk());
+    QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(siteState(outside.path() + u'/'), m_current);
+}
+
+// Backups are ordered by the moment in their "reservekopie.txt": after a change of time zone or
+// daylight-saving time the names alone give the wrong order. One without it goes by its name.
+void TestBackup::orderFollowsRecordedTime() {
+    const QString dir = backupsDir(m_site.dir());
+    const auto make = [&](const QString& name, const QByteArray& recorded) {
+        writeFile(dir + name + u'/' + store::ReaderFileName, readers(1));
+        if (!recorded.isNull())
+            writeFile(dir + name + u'/' + TimeFileName, recorded);
+    };
+    const QDateTime local = QDateTime(QDate(2026, 10, 25), QTime(12, 0, 0));
+    const QByteArray utc = local.toUTC().toString(Qt::ISODate).toLatin1();
+    // Named 13:00 by a clock an hour ahead, made before the one named 12:30.
+    make(QStringLiteral("2026-10-25_130000-auto"), local.addSecs(-3600).toUTC().toString(Qt::ISODate).toLatin1());
+    make(QStringLiteral("2026-10-25_123000-auto"), local.addSecs(-1800).toUTC().toString(Qt::ISODate).toLatin1());
+    make(QStringLiteral("2026-10-25_124500-hand"), QByteArray()); // before this version: its name
+    make(QStringLiteral("2026-10-25_121500-hand"), "onleesbaar"); // unreadable: its name
+    QCOMPARE(listedNames(m_site.dir()),
+             (QStringList{QStringLiteral("2026-10-25_124500-hand"), QStringLiteral("2026-10-25_121500-hand"),
+                          QStringLiteral("2026-10-25_123000-auto"), QStringLiteral("2026-10-25_130000-auto")}));
+    BackupInfo info;
+    QVERIFY(findBackup(m_site.dir(), QStringLiteral("2026-10-25_130000-auto"), &info));
+    QCOMPARE(info.time, local.addSecs(-3600)); // shown in local time
+    QCOMPARE(info.time.timeSpec(), Qt::LocalTime);
+
+    QString name;
+    QVERIFY(makeBackup(m_site.dir(), Kind::Hand, &name, local).isOk());
+    QCOMPARE(name, QStringLiteral("2026-10-25_120000-hand"));
+    QCOMPARE(readFile(dir + name + u'/' + TimeFileName), utc + '\n');
+    Q_UNUSED(utc);
+}
+
+// The keep-20 rotation removes the automatic backups made first, by their recorded moment.
+void TestBackup::rotationFollowsRecordedTime() {
+    writeFile(m_site.path(store::ReaderFileName), readers(1));
+    const QString early = QStringLiteral("2026-12-31_235959-auto"); // named late, made first
+    writeFile(backupsDir(m_site.dir()) + early + u'/' + store::ReaderFileName, readers(1));
+    writeFile(backupsDir(m_site.dir()) + early + u'/' + TimeFileName,
+              Noon.addDays(-1).toUTC().toString(Qt::ISODate).toLatin1());
+    QStringList made;
+    for (int i = 0; i < KeptAutomatic; ++i) {
+        QString name;
+        QVERIFY(makeBackup(m_site.dir(), Kind::Auto, &name, Noon.addSecs(i)).isOk());
+        made << name;
+    }
+    const QStringList listed = listedNames(m_site.dir());
+    QVERIFY(!listed.contains(early));
+    QCOMPARE(listed.size(), KeptAutomatic);
+}
+
+// In a site folder its group may write, the backups folder, each backup and the log are made
+// writable for that group, in that group: a second user of the group can back up and log too.
+void TestBackup::sharedSiteFolderStaysShared() {
+    const gid_t group = otherGroup();
+    if (group == gid_t(-1))
+        QSKIP("no second group to share the folder through");
+    const QString site = m_site.path(QStringLiteral("gedeeld"));
+    QVERIFY(QDir().mkpath(site));
+    QVERIFY(::chown(QFile::encodeName(site).constData(), uid_t(-1), group) == 0);
+    QVERIFY(::chmod(QFile::encodeName(site).constData(), 0775) == 0);
+    const mode_t mask = ::umask(022);
+    const auto restoreMask = qScopeGuard([mask] { ::umask(mask); });
+    writeFile(site + u'/' + store::ReaderFileName, readers(1));
+    QString name;
+    QVERIFY(makeBackup(site + u'/', Kind::Hand, &name, Noon).isOk());
+    QVERIFY(appendLog(site + u'/', handeling::Reservekopie, QString(), name).isOk());
+    QVERIFY(store::ensureSubFolder(site, QStringLiteral("nieuw")).isOk());
+    QVERIFY(store::ensureDataFile(site + u'/', store::KeyHolderFileName, store::SleutelRecord()).isOk());
+    for (const QString& path : {site + QStringLiteral("/nieuw"), site + u'/' + store::KeyHolderFileName,
+                                backupsDir(site + u'/'), backupsDir(site + u'/') + name,
+                                backupsDir(site + u'/') + name + u'/' + store::ReaderFileName,
+                                backupsDir(site + u'/') + name + u'/' + TimeFileName,
+                                site + u'/' + LogFileName}) {
+        const struct stat st = statOf(path);
+        QVERIFY2(st.st_mode & S_IWGRP, qPrintable(path));
+        QVERIFY2(st.st_gid == group, qPrintable(path));
+    }
+}
+
+void TestBackup::logNeverOpenedThroughALink_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to a file elsewhere") << "link";
+    QTest::newRow("a pipe") << "fifo";
+    QTest::newRow("a link to /dev/zero") << "zero";
+}
+
+// The log is appended to and read only as a file of its own: never a file elsewhere through a
+// link, never a pipe that would hang the change with the lock held, never an endless device.
+void TestBackup::logNeverOpenedThroughALink() {
+    QFETCH(QString, kind);
+    QTemporaryDir outside;
+    const QString elsewhere = outside.filePath(QStringLiteral("elders.csv"));
+    writeFile(elsewhere, "van elders\n");
+    const QString log = m_site.path(LogFileName);
+    if (kind == QStringLiteral("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(log).constData(), 0644) == 0);
+    else
+        QVERIFY(QFile::link(kind == QStringLiteral("zero") ? QStringLiteral("/dev/zero") : elsewhere, log));
+    const Status written = appendLog(m_site.dir(), handeling::Toegang, QString(), QStringLiteral("x"));
+    QVERIFY(!written);
+    QVERIFY2(written.message().contains(LogFileName), qPrintable(written.message()));
+    QList<LogEntry> entries;
+    QVERIFY(!readLog(m_site.dir(), entries));
+    QVERIFY(entries.isEmpty());
+    QCOMPARE(readFile(elsewhere), QByteArray("van elders\n"));
+}
+
 void TestBackup::logQuotesFieldsAndWritesTheHeaderOnce_data() {
     QTest::addColumn<QString>("details");
     QTest::addColumn<QByteArray>("written");
@@ -312,6 +568,14 @@ void TestBackup::recordChangesNameTheFieldsThatChanged() {
     named.setToegang2(testsupport::accessSet({2, 9}));
     QCOMPARE(keyHolderChanges(h, named), QStringLiteral("naam:  → Jansen; lijst 2: geen → 2,9"));
     QCOMPARE(keyHolderSubject(12, named.Naam()), QStringLiteral("sleutelhouder 12 (Jansen)"));
+
+    // Text as it is shown everywhere: up to the first zero byte, trailing blanks off, the
+    // leading ones kept; validity as the image builder reads it.
+    store::SleutelRecord odd = named;
+    odd.setRaw(store::SleutelRecord::field("Adres").offset, 8, QByteArray("Weg 1\0 x", 8));
+    odd.setWoonplaats(QStringLiteral("  Ede"));
+    odd.setGeldig(QStringLiteral("1"));
+    QCOMPARE(keyHolderChanges(named, odd), QStringLiteral("geldig: nee → ja; adres:  → Weg 1; woonplaats:  →   Ede"));
 }
 
 QTEST_GUILESS_MAIN(TestBackup)

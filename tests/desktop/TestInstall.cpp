@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "app/AppFolder.h"
 #include "store/InstanceLock.h"
+#include "store/Records.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -65,6 +66,8 @@ private slots:
     void installedProgram_data();
     void installedProgram();
     void twoUsersShareOneLock();
+    void readOnlyWithoutWriteRights();
+    void unlistedBaseStillRecovered();
     void installedPluginFound();
 };
 
@@ -240,7 +243,14 @@ void TestInstall::startFinishesInterruptedChange() {
     testsupport::writeFile(site + QStringLiteral("autonoom.bst"), QByteArray(128, 'n'));
     testsupport::writeFile(site + QStringLiteral("asleutel.bst"), QByteArray(512, 'o'));
     testsupport::writeFile(site + QStringLiteral("asleutel.bst.Xy34Zw"), QByteArray(512, 'n'));
-    testsupport::writeFile(site + QStringLiteral("autonoom.hex.a1b2c3"), "half");
+    testsupport::writeFile(site + QStringLiteral(".autonoom.hex.torvane-a1b2c3"), "half");
+    // The user's own copies, named as an earlier version named its temporary files or otherwise.
+    const QStringList copies = {QStringLiteral("asleutel.bst.backup"), QStringLiteral("autonoom.bst.kopie1"),
+                                QStringLiteral("asleutel.bst.bak"),    QStringLiteral("autonoom.bst.old"),
+                                QStringLiteral("asleutel.bst~"),       QStringLiteral("autonoom.bst.orig")};
+    for (const QString& copy : copies)
+        testsupport::writeFile(site + copy, "van de gebruiker");
+    testsupport::writeFile(site + QStringLiteral("../locatie.bst.backup"), "van de gebruiker");
     testsupport::writeFile(site + QStringLiteral("torvane.journal"),
                            "autonoom.bst.Ab12Cd\tautonoom.bst\nasleutel.bst.Xy34Zw\tasleutel.bst\n");
     QProcess torvane;
@@ -253,8 +263,10 @@ void TestInstall::startFinishesInterruptedChange() {
     QVERIFY2(err.contains(QStringLiteral("afgemaakt")) && err.contains(QStringLiteral("kantoor")), qPrintable(err));
     QCOMPARE(torvane.exitCode(), 1); // an unwatched start that had something to say
     QCOMPARE(testsupport::readFile(site + QStringLiteral("asleutel.bst")), QByteArray(512, 'n'));
-    QCOMPARE(QDir(site).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{QStringLiteral("asleutel.bst"), QStringLiteral("autonoom.bst")}));
+    QStringList expected = copies + QStringList{QStringLiteral("asleutel.bst"), QStringLiteral("autonoom.bst")};
+    expected.sort();
+    QCOMPARE(QDir(site).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    QVERIFY(QFileInfo::exists(site + QStringLiteral("../locatie.bst.backup")));
 }
 
 void TestInstall::installedProgram_data() {
@@ -267,8 +279,8 @@ void TestInstall::installedProgram_data() {
 }
 
 // `cmake --install` into a temporary prefix: the three programs with their manual pages, the desktop
-// entry, the icon, the AppStream metadata, the copyright file and the change log (and the OWFS plugin
-// with its own, where it is built), nothing else. The installed program starts
+// entry, the icon, the AppStream metadata, the copyright file and the change log (and the OWFS plugin,
+// its helper, its own copyright and change log, where it is built), nothing else. The installed program starts
 // on the user's data folder, never on its own folder, also when that can be written or holds an old "bestanden" (which
 // it names once).
 void TestInstall::installedProgram() {
@@ -292,6 +304,7 @@ void TestInstall::installedProgram() {
 #ifdef TORVANE_OWFS_PLUGIN
     installed << QStringLiteral(TORVANE_PLUGIN_INSTALL_DIR "/torvane-owfs.so")
               << QStringLiteral("share/doc/torvane-owfs/changelog.gz")
+              << QStringLiteral(TORVANE_PLUGIN_INSTALL_DIR "/torvane-owfs-helper")
               << QStringLiteral("share/doc/torvane-owfs/copyright");
 #endif
     installed.sort();
@@ -300,6 +313,8 @@ void TestInstall::installedProgram() {
         QString::fromUtf8(testsupport::readFile(prefix + QStringLiteral("/share/applications/torvane.desktop")));
     QVERIFY(entry.contains(QStringLiteral("\nExec=torvane\n")));
     QVERIFY(entry.contains(QStringLiteral("\nIcon=torvane\n")));
+    // Its action "Proberen zonder adapter" runs on a demo of its own, never on the user's data.
+    QVERIFY(entry.contains(QStringLiteral("\nName=Proberen zonder adapter\nExec=torvane --demo\n")));
 
     const QString bin = prefix + QStringLiteral("/bin");
     if (dataBeside)
@@ -372,6 +387,81 @@ void TestInstall::twoUsersShareOneLock() {
     first.kill();
     first.waitForFinished();
     QVERIFY2(second.exitCode() == 1 && err.contains(QStringLiteral("draait al")), qPrintable(err));
+}
+
+// A user who may read a data set but not write it starts Torvane to look: read-only, nothing written.
+void TestInstall::readOnlyWithoutWriteRights() {
+    if (geteuid() != 0)
+        QSKIP("starting as another user needs root");
+    QTemporaryDir tmp;
+    QFile::setPermissions(tmp.path(), QFile::Permissions(0x7755));
+    const QString app = tmp.filePath(QStringLiteral("gedeeld"));
+    const QString site = app + QStringLiteral("/bestanden/kantoor/");
+    store::AutonoomRecord reader;
+    reader.setLezerNaam(QStringLiteral("voordeur"));
+    testsupport::writeFile(site + QStringLiteral("autonoom.bst"), reader.bytes());
+    testsupport::writeFile(site + QStringLiteral("asleutel.bst"), QByteArray(512, '\0'));
+    store::LocatieRecord location;
+    location.setLocatie(QStringLiteral("Kantoor"));
+    location.setMap(QStringLiteral("kantoor"));
+    testsupport::writeFile(app + QStringLiteral("/bestanden/locatie.bst"), location.bytes());
+    const QString nobodyHome = tmp.filePath(QStringLiteral("nobody"));
+    testsupport::writeFile(nobodyHome + QStringLiteral("/torvane.ini"), "[startfrm]\nsubdir=kantoor\n");
+    QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody"), nobodyHome}) ==
+            0);
+    const auto listing = [&] {
+        QStringList names;
+        QDirIterator it(app, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << it.next() + u' ' + QString::number(QFileInfo(it.filePath()).size());
+        names.sort();
+        return names;
+    };
+    const QStringList before = listing();
+
+    QProcess start;
+    start.setProcessEnvironment(startEnvironment(nobodyHome));
+    start.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                 qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/src/app/torvane"),
+                 QStringLiteral("--quit-after-start"), QStringLiteral("--home"), app, QStringLiteral("--settings"),
+                 nobodyHome + QStringLiteral("/torvane.ini")});
+    QVERIFY(start.waitForFinished(30000));
+    const QString err = QString::fromUtf8(start.readAllStandardError());
+    QVERIFY2(start.exitCode() == 0, qPrintable(err));
+    QCOMPARE(listing(), before);
+}
+
+// A "bestanden" that cannot be listed hides its sites from the start's recovery; the chosen site,
+// found by its name, still gets its interrupted change finished.
+void TestInstall::unlistedBaseStillRecovered() {
+    if (geteuid() != 0)
+        QSKIP("starting as another user needs root");
+    QTemporaryDir tmp;
+    QFile::setPermissions(tmp.path(), QFile::Permissions(0x7755));
+    const QString app = tmp.filePath(QStringLiteral("app"));
+    const QString site = app + QStringLiteral("/bestanden/kantoor/");
+    testsupport::writeFile(site + QStringLiteral("autonoom.bst"), QByteArray(128, 'o'));
+    testsupport::writeFile(site + QStringLiteral("asleutel.bst"), QByteArray(512, 'o'));
+    testsupport::writeFile(site + QStringLiteral("autonoom.bst.Ab12Cd"), QByteArray(128, 'n'));
+    testsupport::writeFile(site + QStringLiteral("torvane.journal"), "autonoom.bst.Ab12Cd\tautonoom.bst\n");
+    testsupport::writeFile(tmp.filePath(QStringLiteral("nobody/torvane.ini")), "[startfrm]\nsubdir=kantoor\n");
+    QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody"), app,
+                                                        tmp.filePath(QStringLiteral("nobody"))}) == 0);
+    QVERIFY(QFile::setPermissions(app + QStringLiteral("/bestanden"), QFile::Permissions(0x3311)));
+    QProcess start;
+    start.setProcessEnvironment(startEnvironment(tmp.filePath(QStringLiteral("nobody"))));
+    start.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                 qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/src/app/torvane"),
+                 QStringLiteral("--quit-after-start"), QStringLiteral("--home"), app, QStringLiteral("--settings"),
+                 tmp.filePath(QStringLiteral("nobody/torvane.ini"))});
+    QVERIFY(start.waitForFinished(30000));
+    const QString err = QString::fromUtf8(start.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("afgemaakt")), qPrintable(err));
+    QCOMPARE(testsupport::readFile(site + QStringLiteral("autonoom.bst")), QByteArray(128, 'n'));
+    QVERIFY(!QFileInfo::exists(site + QStringLiteral("torvane.journal")));
+    QFile::setPermissions(app + QStringLiteral("/bestanden"), QFile::Permissions(0x7755));
 }
 
 // The installed torvane-tool finds the installed OWFS plugin beside it: what it says about an

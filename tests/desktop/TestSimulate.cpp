@@ -1,10 +1,12 @@
 #include "DesktopTests.h"
 #include "GridTest.h"
+#include "SiteFixture.h"
 #include "TestSupport.h"
 #include "access/SleutelFrm.h"
 #include "app/Hardware.h"
 #include "app/StartWindow.h"
 #include "app/Wiring.h"
+#include "demo/DemoSite.h"
 #include "demo/VirtualKeys.h"
 #include "image/ImageBuilder.h"
 #include "image/KeyTransfer.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -82,6 +85,52 @@ QByteArray keyImage() {
     return image;
 }
 
+struct Run {
+    int code = -1;
+    QString err;
+};
+
+// The program started unwatched (--quit-after-start) with `args`, its user folders in `root`.
+Run startTorvane(const QString& root, const QStringList& args) {
+    QProcess torvane;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    torvane.setProcessEnvironment(env);
+    torvane.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/src/app/torvane"),
+                  QStringList{QStringLiteral("--quit-after-start")} + args);
+    torvane.waitForFinished(30000);
+    return {torvane.exitStatus() == QProcess::NormalExit ? torvane.exitCode() : -1,
+            QString::fromUtf8(torvane.readAllStandardError())};
+}
+
+// `torvane-tool demo` into `appDir`, settings beside it.
+bool makeDemo(const QString& appDir) {
+    QProcess tool;
+    tool.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/tools/torvane-tool"),
+               {QStringLiteral("demo"), appDir});
+    return tool.waitForFinished(10000) && tool.exitCode() == 0;
+}
+
+// A site "kantoor" with a marked reader and a key holder who has access to it.
+void makeSite(const QString& appDir) {
+    const QString data = appDir + QStringLiteral("/bestanden/kantoor/");
+    QVERIFY(QDir().mkpath(data));
+    testsupport::writeFile(data + store::ReaderFileName, readers(1));
+    testsupport::writeFile(data + store::KeyHolderFileName, holder("1", "1A2B3C4D5E", {1}, {}));
+}
+
+// Every file below `root` with its content.
+QMap<QString, QByteArray> contentsBelow(const QString& root) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(root).relativeFilePath(path), testsupport::readFile(path));
+    }
+    return files;
+}
+
 template <class T> T* control(QWidget* w, const char* name) {
     return w ? w->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
@@ -115,6 +164,9 @@ private slots:
     void usableDuringModalWindow();
     void demoSite();
     void demoCommandWorksFromAnyFolder();
+    void simulateOnlyOnADemo_data();
+    void simulateOnlyOnADemo();
+    void desktopActionOnItsOwnDemo();
     void wholeRoad();
 };
 
@@ -344,6 +396,89 @@ void TestSimulate::demoCommandWorksFromAnyFolder() {
     QVERIFY(torvane.waitForFinished(30000));
     QVERIFY2(torvane.exitStatus() == QProcess::NormalExit && torvane.exitCode() == 0,
              torvane.readAllStandardError().constData());
+}
+
+void TestSimulate::simulateOnlyOnADemo_data() {
+    QTest::addColumn<QString>("folder"); // what the application folder holds
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("a real site") << "site" << false;
+    QTest::newRow("an empty folder") << "empty" << false;
+    QTest::newRow("a demo's data without its mark") << "unmarked demo" << false;
+    QTest::newRow("a mark of other text") << "other mark" << false;
+    QTest::newRow("a mark that is a link") << "linked mark" << false;
+    QTest::newRow("a demo") << "demo" << true;
+}
+
+// --simulate refuses every folder that `torvane-tool demo` did not make, before it changes
+// anything there: a virtual key would clear a real reader's mark.
+void TestSimulate::simulateOnlyOnADemo() {
+    QFETCH(QString, folder);
+    QFETCH(bool, starts);
+    QTemporaryDir root;
+    const QString app = root.filePath(QStringLiteral("app"));
+    const QString marker = app + u'/' + demo::DemoMarkerName;
+    if (folder == u"empty") {
+        QVERIFY(QDir().mkpath(app));
+    } else if (folder == u"site") {
+        makeSite(app);
+    } else {
+        QVERIFY(makeDemo(app));
+        const QByteArray text = testsupport::readFile(marker);
+        if (folder != u"demo")
+            QVERIFY(QFile::remove(marker));
+        if (folder == u"other mark")
+            testsupport::writeFile(marker, "demo\n");
+        if (folder == u"linked mark") {
+            testsupport::writeFile(root.filePath(QStringLiteral("elders.txt")), text);
+            QVERIFY(QFile::link(root.filePath(QStringLiteral("elders.txt")), marker));
+        }
+    }
+    const QMap<QString, QByteArray> before = contentsBelow(app);
+    const Run run = startTorvane(root.path(), {QStringLiteral("--simulate"), QStringLiteral("--home"), app,
+                                               QStringLiteral("--settings"), app + QStringLiteral("/torvane.ini")});
+    if (starts) {
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        return;
+    }
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("\"torvane-tool demo MAP\"")), qPrintable(run.err));
+    QCOMPARE(contentsBelow(app), before);
+}
+
+// "Proberen zonder adapter" (--demo) makes a demo of its own in the user's data folder the first
+// time and opens that one again after: the user's own data folder gets nothing of it.
+void TestSimulate::desktopActionOnItsOwnDemo() {
+    QTemporaryDir root;
+    const QString userData = root.filePath(QStringLiteral("data/torvane"));
+    makeSite(userData);
+    const QMap<QString, QByteArray> own = contentsBelow(userData);
+
+    const Run first = startTorvane(root.path(), {QStringLiteral("--demo")});
+    QVERIFY2(first.code == 0, qPrintable(first.err));
+    const QString demoDir = userData + QStringLiteral("/demo");
+    QVERIFY(demo::isDemoFolder(demoDir));
+    QCOMPARE(QFileInfo(demoDir + QStringLiteral("/bestanden/demo/autonoom.bst")).size(),
+             3 * store::AutonoomRecord::Length);
+    const QString holders = demoDir + QStringLiteral("/bestanden/demo/asleutel.bst");
+    testsupport::writeFile(holders, testsupport::readFile(holders).left(store::SleutelRecord::Length));
+    const Run again = startTorvane(root.path(), {QStringLiteral("--demo")});
+    QVERIFY2(again.code == 0, qPrintable(again.err));
+    QCOMPARE(QFileInfo(holders).size(), store::SleutelRecord::Length); // opened again, not made anew
+    QMap<QString, QByteArray> after = contentsBelow(userData);
+    for (auto it = after.begin(); it != after.end();)
+        it = it.key().startsWith(QStringLiteral("demo/")) ? after.erase(it) : std::next(it);
+    QCOMPARE(after, own);
+    QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("config/Torvane/Torvane.conf"))));
+
+    const Run mixed = startTorvane(root.path(), {QStringLiteral("--demo"), QStringLiteral("--home"), userData});
+    QCOMPARE(mixed.code, 1);
+
+    // A demo folder that lost its mark is not taken for a demo, nor made anew over its data.
+    QVERIFY(QFile::remove(demoDir + u'/' + demo::DemoMarkerName));
+    const Run unmarked = startTorvane(root.path(), {QStringLiteral("--demo")});
+    QCOMPARE(unmarked.code, 1);
+    QVERIFY2(unmarked.err.contains(QStringLiteral("geen demo")), qPrintable(unmarked.err));
+    QCOMPARE(QFileInfo(holders).size(), store::SleutelRecord::Length);
 }
 
 // The road a newcomer takes in --simulate mode, through the real windows and timers on the

@@ -202,6 +202,8 @@ private slots:
     void nieuwWithoutKeyHolderStartsEmpty();
     void nieuwOffersToSaveTypedChanges_data();
     void nieuwOffersToSaveTypedChanges();
+    void captureThroughLatencyTimer_data();
+    void captureThroughLatencyTimer();
     void capturedKeyStoredOnlyByOk();
     void ticksWithoutKey();
     void ticksNeverOverlapWhileWarningOpen();
@@ -610,7 +612,7 @@ void TestKeyHolders::nieuwOffersToSaveTypedChanges() {
     QVERIFY(f.messages.shown()[0].question);
     // Not a warning: the question icon, and Enter keeps what was typed.
     QCOMPARE(f.messages.shown()[0].icon, ui::MessageService::Icon::Question);
-    QCOMPARE(f.messages.shown()[0].defaultButton, Button::Yes);
+    QCOMPARE(f.messages.shown()[0].preferred, Button::Yes);
     QCOMPARE(f.holderInFile(2).Naam(),
              answer == Button::Yes ? QStringLiteral("getypt").leftJustified(30) : before.Naam());
     QCOMPARE(f.holderCount(), 4);
@@ -638,7 +640,7 @@ void TestKeyHolders::wissen() {
     QCOMPARE(f.messages.shown()[0].title, QStringLiteral("Sleutel gegevens weggooien"));
     QCOMPARE(f.messages.shown()[0].text, QStringLiteral("Wissen regel  3"));
     QCOMPARE(f.messages.shown()[0].icon, ui::MessageService::Icon::Stop); // a deletion warns; No the default
-    QCOMPARE(f.messages.shown()[0].defaultButton, Button::No);
+    QCOMPARE(f.messages.shown()[0].preferred, Button::No);
     QVERIFY(f.messages.shown()[0].question);
     if (answer == Button::No) {
         QCOMPARE(readFile(f.holdersPath()), old);
@@ -820,6 +822,27 @@ void TestKeyHolders::duplicateWarnedOncePerKey() {
     f.ticks(e, 4);
     QCOMPARE(f.messages.shown().size(), 2);
     QCOMPARE(f.messages.shown()[1].text, QStringLiteral("In gebruik bij record: 4"));
+}
+
+void TestKeyHolders::captureThroughLatencyTimer_data() {
+    QTest::addColumn<int>("tickMs");
+    for (const int ms : {16, 32, 50, 80})
+        QTest::addRow("%d ms", ms) << ms;
+}
+
+// A USB adapter whose latency timer runs free holds the tail of a ROM read until its next tick:
+// the key is captured all the same, within a few polls.
+void TestKeyHolders::captureThroughLatencyTimer() {
+    QFETCH(int, tickMs);
+    Editor f;
+    f.plainHolders(3);
+    f.sim.channel.setLatencyTimerUs(tickMs * 1000);
+    PersoonFrm* e = f.openRecord(2);
+    f.addKey(QStringLiteral("23456789AB"));
+    for (int i = 0; i < 8 && box(e, "Romtxt")->text().isEmpty(); ++i)
+        f.ticks(e, 1);
+    QCOMPARE(box(e, "Romtxt")->text(), QStringLiteral("23456789AB"));
+    QCOMPARE(f.sim.channel.rateChangesWithEchoesOut(), 0);
 }
 
 void TestKeyHolders::capturedKeyStoredOnlyByOk() {

@@ -1,4 +1,5 @@
 #include "LinkHelpers.h"
+#include "onewire/EchoAllowance.h"
 #include "onewire/Link.h"
 #include "onewire/UartPortIo.h"
 #include "sim/SimChannel.h"
@@ -91,6 +92,11 @@ private slots:
     void allZeroRomIsNoKey();
     void captureThroughLatency_data();
     void captureThroughLatency();
+    void captureThroughLatencyTimer_data();
+    void captureThroughLatencyTimer();
+    void portGoneShown();
+    void searchRomFindsTwo_data();
+    void searchRomFindsTwo();
 
     // ---- polling claim ----
     void otherOwnerRefused();
@@ -111,6 +117,11 @@ private slots:
     void keyLostDuringCopy();
     void badPageRefused();
     void slowRateReport();
+    void garbledWriteSlotRewritten_data();
+    void garbledWriteSlotRewritten();
+    void laggingAdapterKeepsRate();
+    void allowanceWidensAndNarrows();
+    void lostEchoesFailTheRateChange();
 };
 
 // ---- speeds and port I/O -----------------------------------------------------------------
@@ -308,6 +319,11 @@ void TestOneWire::pollNoAdapter() {
         QVERIFY(!view.probe(s.link, this));
         QCOMPARE(s.serial.sent, QByteArray(step, char(0xF0)));
     }
+    // The step after a reset that got no echo says so.
+    QCOMPARE(s.link.DOW_ProbeKey(this).outcome, onewire::ProbeResult::Outcome::Silent);
+    s.serial.replies = {bytesOf({0x00})};
+    s.link.DOW_ProbeKey(this);
+    QCOMPARE(s.link.DOW_ProbeKey(this).outcome, onewire::ProbeResult::Outcome::HeldLow);
     QCOMPARE(view.imgTip, QStringLiteral("Geen Probe"));
     QVERIFY(view.calls.isEmpty());
     // Slow speed programmed once: later steps find it in force.
@@ -509,6 +525,82 @@ void TestOneWire::captureThroughLatency() {
     QCOMPARE(s.link.RomCode, QStringLiteral("CDAB89674523"));
 }
 
+void TestOneWire::captureThroughLatencyTimer_data() {
+    QTest::addColumn<int>("tickMs");
+    for (const int ms : {16, 32, 50, 80})
+        QTest::addRow("%d ms", ms) << ms;
+}
+
+// A latency timer that runs free holds the ten echoes after the first 62 of a ROM read until its
+// next tick: later than the one reset taught. The wait widens and the key is still read, and
+// read again every time it is asked for.
+void TestOneWire::captureThroughLatencyTimer() {
+    QFETCH(int, tickMs);
+    sim::SimulatedLink s;
+    s.channel.setLatencyTimerUs(tickMs * 1000);
+    s.bus().addRomKey(0x01, 0xCDAB89674523);
+    int reads = 0, steps = 0;
+    for (; steps < 40 && reads < 10; ++steps, s.wait(250000))
+        reads += s.link.DOW_ReadRom(this) ? 1 : 0;
+    QCOMPARE(reads, 10);
+    QVERIFY2(steps <= 22, qPrintable(QString::number(steps))); // each read costs two steps, one give-up at most
+    QCOMPARE(s.link.RomCode, QStringLiteral("CDAB89674523"));
+    QCOMPARE(s.channel.rateChangesWithEchoesOut(), 0);
+}
+
+// A port that fails under the program is shown as gone, not as a port never opened.
+void TestOneWire::portGoneShown() {
+    struct Vanishing : FakeSerialChannel {
+        bool gone = false;
+        bool back = false;
+        bool vanished() const override { return gone; }
+        bool reopen() override {
+            if (!gone || !back)
+                return false;
+            gone = false;
+            opened = true;
+            return true;
+        }
+    } serial;
+    onewire::FakeClock clock;
+    RecordingPortIo ports;
+    Link link(serial, ports, clock);
+    serial.opened = true;
+    QCOMPARE(link.DOW_ProbeKey(this).outcome, onewire::ProbeResult::Outcome::Nothing);
+    serial.opened = false;
+    serial.gone = true;
+    QCOMPARE(link.DOW_ProbeKey(this).outcome, onewire::ProbeResult::Outcome::Gone);
+    serial.back = true;
+    QCOMPARE(link.DOW_ProbeKey(this).outcome, onewire::ProbeResult::Outcome::Nothing);
+    QVERIFY(serial.opened);
+    serial.opened = false;
+    QCOMPARE(link.DOW_ProbeKey(this).outcome, onewire::ProbeResult::Outcome::NotConnected);
+}
+
+void TestOneWire::searchRomFindsTwo_data() {
+    QTest::addColumn<int>("keys");
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+    QTest::newRow("three, two asked for") << 3;
+}
+
+// The Search ROM that tells two keys at once from bad contact.
+void TestOneWire::searchRomFindsTwo() {
+    QFETCH(int, keys);
+    sim::SimulatedLink s;
+    QList<QByteArray> onBus;
+    for (int i = 0; i < keys; ++i)
+        onBus << s.bus().rom(s.bus().addMemoryKey(0x06, 0x100 + quint64(i) * 0x10101));
+    QList<QByteArray> found;
+    QCOMPARE(s.link.DOW_SearchRom(found, 2, this), keys > 0);
+    QCOMPARE(found.size(), qMin(keys, 2));
+    for (const QByteArray& rom : found)
+        QVERIFY(onBus.contains(rom));
+    if (found.size() == 2)
+        QVERIFY(found[0] != found[1]);
+}
+
 // ---- polling claim -----------------------------------------------------------------------
 
 void TestOneWire::otherOwnerRefused() {
@@ -650,14 +742,22 @@ void TestOneWire::wholeKeyWritten() {
 }
 
 void TestOneWire::wholeKeyThroughLatency_data() {
-    captureThroughLatency_data();
+    QTest::addColumn<int>("latencyMs");
+    QTest::addColumn<int>("tickMs");
+    for (const int ms : {0, 16, 32, 50})
+        QTest::addRow("%d ms", ms) << ms << 0;
+    for (const int ms : {16, 32, 50, 80})
+        QTest::addRow("latency timer, %d ms", ms) << 0 << ms;
 }
 
-// A USB adapter's latency timer holds the tail of every batch: the waits allow for it.
+// A USB adapter's latency timer holds the tail of every batch: the waits allow for it, and
+// widen when a tail comes later than they had learned, without a rate change under it.
 void TestOneWire::wholeKeyThroughLatency() {
     QFETCH(int, latencyMs);
+    QFETCH(int, tickMs);
     sim::SimulatedLink s;
     s.channel.setLatencyUs(latencyMs * 1000);
+    s.channel.setLatencyTimerUs(tickMs * 1000);
     const int key = s.bus().addMemoryKey(0x06, 0x665544332211);
     const QByteArray image = randomImage();
     for (int p = 1; p <= 16; ++p)
@@ -666,6 +766,7 @@ void TestOneWire::wholeKeyThroughLatency() {
     QVERIFY(s.link.DOW_ReadMemory(back));
     QCOMPARE(back, image);
     QCOMPARE(s.bus().memory(key), image);
+    QCOMPARE(s.channel.rateChangesWithEchoesOut(), 0);
 }
 
 void TestOneWire::keyRemovedBeforeWrite() {
@@ -687,6 +788,7 @@ void TestOneWire::keyRemovedBeforeWrite() {
     QVERIFY(!s.link.DOW_WritePage(1, QByteArray(32, 'x')));
     QVERIFY(clock.now - t1 < 1200000);
     QCOMPARE(hidden, 3);
+    QVERIFY(!s.link.keyAnswered);
 }
 
 void TestOneWire::deviceIgnoringWrites() {
@@ -763,6 +865,88 @@ void TestOneWire::slowRateReport() {
     onewire::FakeClock clock;
     Link link(rounding, ports, clock);
     QVERIFY(link.slowRateProblem().contains(QStringLiteral("14400")));
+}
+
+void TestOneWire::garbledWriteSlotRewritten_data() {
+    QTest::addColumn<int>("slot"); // counted from the first slot of the write, from 1
+    QTest::newRow("a data 1 seen as 0") << 33;
+    QTest::newRow("a data 0 seen as 1") << 34;
+    QTest::newRow("a bit of the address") << 21;
+}
+
+// The echo of every slot of Write Scratchpad shows what the key saw: a garbled slot has the page
+// written again before the copy, so the key holds what was sent, whatever a read-back would say.
+void TestOneWire::garbledWriteSlotRewritten() {
+    QFETCH(int, slot);
+    sim::SimulatedLink s;
+    const int key = s.bus().addMemoryKey(0x06, 1);
+    const QByteArray page = QByteArray::fromHex("A1B2C3D4") + QByteArray(28, char(0x5A));
+    s.bus().garbleSlot(slot);
+    s.channel.resetCounters();
+    QVERIFY(s.link.DOW_WritePage(1, page));
+    s.channel.waitForEchoes();
+    QCOMPARE(s.bus().memory(key).left(32), page);
+    QCOMPARE(transactions(s.channel.sentLog()).count(QStringLiteral("CC 0F 00 00 ") +
+                                                      QString::fromLatin1(page.toHex(' ').toUpper())),
+             2);
+}
+
+// A transmit side that lags 45 ms now and then: the echoes come later than the allowance. The
+// rate never changes under them, and the key is written all the same.
+void TestOneWire::laggingAdapterKeepsRate() {
+    sim::SimulatedLink s;
+    s.channel.setLatencyUs(1000);
+    s.channel.setLag(45000, 7);
+    const int key = s.bus().addMemoryKey(0x06, 0x665544332211);
+    const QByteArray image = randomImage();
+    for (int p = 1; p <= 16; ++p)
+        QVERIFY(s.link.DOW_WritePage(p, image.mid((p - 1) * 32, 32)));
+    QByteArray back;
+    QVERIFY(s.link.DOW_ReadMemory(back));
+    QCOMPARE(back, image);
+    QCOMPARE(s.bus().memory(key), image);
+    QCOMPARE(s.channel.rateChangesWithEchoesOut(), 0);
+    QVERIFY(s.channel.allowance().us() >= 45000);
+}
+
+void TestOneWire::allowanceWidensAndNarrows() {
+    onewire::EchoAllowance a;
+    QCOMPARE(a.us(), onewire::EchoAllowance::FirstUs);
+    a.inTime(2000);
+    QCOMPARE(a.us(), qint64(6000));
+    a.gaveUp();
+    QCOMPARE(a.us(), qint64(12000));
+    for (int i = 0; i < 5; ++i)
+        a.gaveUp();
+    QCOMPARE(a.us(), onewire::EchoAllowance::MostUs);
+    a.inTime(2000); // one quick batch undoes little
+    QVERIFY(a.us() > 95000);
+    for (int i = 0; i < 400; ++i)
+        a.inTime(2000);
+    QVERIFY2(a.us() < 10000, qPrintable(QString::number(a.us())));
+    a.inTime(30000); // a slower batch widens at once
+    QCOMPARE(a.us(), qint64(45000));
+}
+
+// Echoes that never come (the adapter went away mid-command): the next rate change is refused
+// after the drain, and the link starts afresh at the slow speed.
+void TestOneWire::lostEchoesFailTheRateChange() {
+    sim::SimulatedLink s;
+    auto& clock = static_cast<onewire::FakeClock&>(*s.clock);
+    s.bus().addMemoryKey(0x06, 1);
+    QVERIFY(s.link.DOW_Reset());
+    QVERIFY(s.link.DOW_FastSpeed());
+    s.bus().setAdapterConnected(false);
+    s.link.DOW_WriteByte(0xCC);
+    const qint64 t0 = clock.now;
+    QVERIFY(!s.link.DOW_SlowSpeed());
+    QCOMPARE(s.channel.bitRate(), 115200);
+    QVERIFY(!s.link.SlowMode);
+    QVERIFY(clock.now - t0 >= onewire::EchoAllowance::DrainUs);
+    QCOMPARE(s.channel.rateChangesWithEchoesOut(), 0);
+    s.bus().setAdapterConnected(true);
+    QVERIFY(s.link.DOW_Reset());
+    QCOMPARE(s.channel.bitRate(), 10473);
 }
 
 QTEST_GUILESS_MAIN(TestOneWire)

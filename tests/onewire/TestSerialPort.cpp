@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <memory>
 #include <fcntl.h>
 #include <poll.h>
 #include <thread>
@@ -120,6 +121,7 @@ private slots:
     void wholeKeyThroughPty();
     void lateEchoIsNoAnswer();
     void oneSettingsCallPerRateChange();
+    void portVanishesAndReturns();
 };
 
 void TestSerialPort::devicePaths() {
@@ -268,6 +270,12 @@ void TestSerialPort::wholeKeyThroughPty_data() {
     QTest::newRow("unpaced") << QStringList();
     QTest::newRow("paced, 50 ms latency")
         << QStringList{QStringLiteral("--pace"), QStringLiteral("--latency"), QStringLiteral("50")};
+    QTest::newRow("paced, every seventh write 45 ms late")
+        << QStringList{QStringLiteral("--pace"), QStringLiteral("--latency"), QStringLiteral("1"), QStringLiteral("--lag"),
+                       QStringLiteral("45")};
+    for (const char* ms : {"16", "32", "50", "80"})
+        QTest::addRow("paced, latency timer %s ms", ms)
+            << QStringList{QStringLiteral("--pace"), QStringLiteral("--latency-timer"), QString::fromLatin1(ms)};
 }
 
 void TestSerialPort::wholeKeyThroughPty() {
@@ -350,6 +358,38 @@ void TestSerialPort::oneSettingsCallPerRateChange() {
     QCOMPARE(onewire::tty::settingsCalls() - before, 6);
     real.serial.close();
     QVERIFY(sim.stop());
+}
+
+// A USB adapter pulled out: every call fails with EIO. The port is closed and shown as gone,
+// and opened again by the poll once the device is back (here a new pseudo-terminal behind the
+// same name).
+void TestSerialPort::portVanishesAndReturns() {
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("ttyUSB0"));
+    auto first = std::make_unique<SimProcess>();
+    QVERIFY(first->start({QStringLiteral("--prog"), QStringLiteral("06:665544332211")}));
+    QVERIFY(QFile::link(first->slave, name));
+    RealLink real(name);
+    QVERIFY(real.serial.open());
+    RecordingProbeView view;
+    QVERIFY(real.probe(view, 20));
+    QVERIFY(first->stop());
+    first.reset();
+    onewire::ProbeResult::Outcome seen = onewire::ProbeResult::Outcome::Nothing;
+    for (int i = 0; i < 20 && seen != onewire::ProbeResult::Outcome::Gone; ++i, QTest::qWait(100))
+        seen = real.link.DOW_ProbeKey(&real).outcome;
+    QCOMPARE(seen, onewire::ProbeResult::Outcome::Gone);
+    QVERIFY(!real.serial.isOpen());
+    QCOMPARE(real.link.DOW_ProbeKey(&real).outcome, onewire::ProbeResult::Outcome::Gone);
+
+    SimProcess second;
+    QVERIFY(second.start({QStringLiteral("--prog"), QStringLiteral("06:0000000000AB")}));
+    QVERIFY(QFile::remove(name));
+    QVERIFY(QFile::link(second.slave, name));
+    QVERIFY(real.probe(view, 20));
+    QCOMPARE(real.link.RomCode, QStringLiteral("0000000000AB"));
+    real.serial.close();
+    QVERIFY(second.stop());
 }
 
 QTEST_GUILESS_MAIN(TestSerialPort)

@@ -6,8 +6,12 @@
 #include "owfs/OwfsWorker.h"
 #include "owfs/Problems.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+#include <csignal>
+#include <unistd.h>
 #include <memory>
 #include <optional>
 
@@ -85,6 +89,9 @@ private slots:
     void noAdapter_data();
     void noAdapter();
     void serverGoesAway();
+    void helperKilledMidTransfer();
+    void ds1994Refused_data();
+    void ds1994Refused();
 };
 
 void TestOwfs::initTestCase() {
@@ -225,7 +232,8 @@ void TestOwfs::twoKeysAreNoKey() {
     Rig rig(way, {QStringLiteral("--key"), QStringLiteral("01:23456789ABCD"), QStringLiteral("--prog"),
                   QStringLiteral("06:112233445566")});
     QVERIFY(rig.ready());
-    QCOMPARE(rig.probe().outcome, ProbeResult::Outcome::NoKey);
+    // Neither is taken, and the reason is told.
+    QCOMPARE(rig.probe().outcome, ProbeResult::Outcome::TwoKeys);
 }
 
 void TestOwfs::writesAndVerifies_data() {
@@ -365,6 +373,75 @@ void TestOwfs::serverGoesAway() {
              qPrintable(problem.first().first().toString()));
     QCOMPARE(rig.probe().outcome, ProbeResult::Outcome::NotConnected);
     QCOMPARE(problem.size(), 1); // said once
+}
+
+// The helper processes this test has started: children whose name is the helper's.
+static QList<pid_t> helpers() {
+    QList<pid_t> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (line.contains("(torvane-owfs-he") && fields.size() > 1 && fields[1].toInt() == ::getpid())
+            found << pid_t(entry.toInt());
+    }
+    return found;
+}
+
+// libow crashing inside the helper (here: the helper killed at page 3) ends that process only:
+// the transfer fails with the reason, and the next request starts a new helper.
+void TestOwfs::helperKilledMidTransfer() {
+    if (!OwfsAdapter::available())
+        QSKIP("built without the OWFS plugin");
+    Rig rig(QStringLiteral("inprocess"), {QStringLiteral("--prog"), QStringLiteral("06:112233445566")});
+    QVERIFY(rig.ready());
+    QVERIFY(rig.probe().found());
+    QCOMPARE(helpers().size(), 1);
+    QSignalSpy written(rig.adapter.get(), &OwfsAdapter::written);
+    connect(rig.adapter.get(), &OwfsAdapter::pageDone, this, [](int page, bool) {
+        if (page == 3)
+            for (const pid_t pid : helpers())
+                ::kill(pid, SIGKILL);
+    });
+    QVERIFY(rig.adapter->writeImage(testImage(), this));
+    QVERIFY(written.wait(WaitMs));
+    QCOMPARE(written.first().at(0).toBool(), false);
+    QVERIFY2(written.first().at(1).toString().contains(QStringLiteral("de OWFS-bibliotheek is gestopt")),
+             qPrintable(written.first().at(1).toString()));
+    disconnect(rig.adapter.get(), &OwfsAdapter::pageDone, this, nullptr);
+    QVERIFY(rig.probe().found());
+    QCOMPARE(helpers().size(), 1);
+    written.clear();
+    QVERIFY(rig.adapter->writeImage(testImage(), this));
+    QVERIFY(written.wait(WaitMs));
+    QCOMPARE(written.first().at(0).toBool(), true);
+}
+
+void TestOwfs::ds1994Refused_data() {
+    capture_data();
+}
+
+// OWFS cannot write a DS1994's pages: refused before any write, naming the Probe.
+void TestOwfs::ds1994Refused() {
+    if (!OwfsAdapter::available())
+        QSKIP("built without the OWFS plugin");
+    QFETCH(QString, way);
+    Rig rig(way, {QStringLiteral("--prog"), QStringLiteral("04:0000DEADBEEF")});
+    QVERIFY(rig.ready());
+    QCOMPARE(rig.probe().familyText, QStringLiteral("4"));
+    QSignalSpy pages(rig.adapter.get(), &OwfsAdapter::pageDone);
+    QSignalSpy written(rig.adapter.get(), &OwfsAdapter::written);
+    QVERIFY(rig.adapter->writeImage(testImage(), this));
+    QVERIFY(written.wait(WaitMs));
+    QCOMPARE(written.first().at(0).toBool(), false);
+    QVERIFY(written.first().at(1).toString().contains(QStringLiteral("met de Probe")));
+    QCOMPARE(pages.size(), 0);
+    rig.server.reset();
+    rig.adapter.reset();
+    QCOMPARE(dumpedMemory(rig.sim.stop(), QStringLiteral("04:0000DEADBEEF")), QByteArray(512, '\0'));
 }
 
 int runTestOwfs(int argc, char** argv) {

@@ -7,3 +7,4 @@ int runTestProgrammingWindow(int argc, char** argv);
 int runTestPortSettings(int argc, char** argv);
 int runTestEndToEnd(int argc, char** argv);
 int runTestAdapterChoice(int argc, char** argv);
+int runTestRoundWindow(int argc, char** argv);

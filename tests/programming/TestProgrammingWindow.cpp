@@ -98,6 +98,10 @@ private slots:
     void transferFaults_data();
     void transferFaults();
     void emptyKeyList();
+    void checkKeyWritesNothing();
+    void disagreeingReadBackReadAgain();
+    void throughLatencyTimer_data();
+    void throughLatencyTimer();
     void badImageFile_data();
     void badImageFile();
     void closedBeforeAnyKey();
@@ -231,16 +235,23 @@ void TestProgrammingWindow::keyRemovedAfterPage5() {
     w.show();
     auto* bar = child<QProgressBar>(w, "ProgressBar1");
     bool hiddenAfter6 = false;
+    qint64 takenOffAt = -1;
     connect(bar, &QProgressBar::valueChanged, [&](int v) {
-        if (v == 5)
+        if (v == 5) {
             p.bus().takeOff(key);
+            takenOffAt = p.clock().now;
+        }
         if (v == 6)
             hiddenAfter6 = !bar->isVisible();
     });
+    w.transferred = [&](bool, const QString&) {
+        // Told after page 6's second of resets, not after a second for every page left.
+        QVERIFY2(p.clock().now - takenOffAt < 1500000, qPrintable(QString::number(p.clock().now - takenOffAt)));
+    };
     tickUntilDecided(p, w, State::Failed);
     QCOMPARE(w.state(), State::Failed);
     QVERIFY(hiddenAfter6);
-    QCOMPARE(bar->value(), 16); // the remaining pages were still attempted
+    QCOMPARE(bar->value(), 16); // the remaining pages are named as not written
     QCOMPARE(w.label4Colour(), quint32(255));
     QVERIFY(child<QPushButton>(w, "ladercmd")->isVisible());
     QVERIFY(child<QPushButton>(w, "ladercmd")->isEnabled());
@@ -248,7 +259,7 @@ void TestProgrammingWindow::keyRemovedAfterPage5() {
     QVERIFY(!child<QTimer>(w, "Timer3")->isActive());
     // A text that fits; the whole reason in the tooltip.
     QVERIFY(testsupport::textFits(child<QLabel>(w, "Label4")));
-    QVERIFY(child<QLabel>(w, "Label4")->toolTip().contains(QStringLiteral("pagina 6")));
+    QVERIFY(child<QLabel>(w, "Label4")->toolTip().contains(QStringLiteral("pagina's 6 tot en met 16 niet geschreven")));
     const QByteArray memory = p.bus().memory(key);
     QCOMPARE(memory.left(160), p.keyImage().left(160));
     QCOMPARE(memory.mid(160), QByteArray(352, '\0'));
@@ -263,7 +274,8 @@ void TestProgrammingWindow::eventLoopRunsDuringTransfer_data() {
 }
 
 // The window repaints and hears its close box during a transfer, also one that fails: between
-// two event-loop steps the line carries no more than 115 slot characters (10 ms) or one reset.
+// two event-loop steps the line carries no more than 115 slot characters (10 ms) or one reset,
+// and no more than 10 ms pass on the clock (a reset's 0.1 s wait included).
 void TestProgrammingWindow::eventLoopRunsDuringTransfer() {
     QFETCH(bool, keyLeaves);
     SimProgram p;
@@ -274,7 +286,7 @@ void TestProgrammingWindow::eventLoopRunsDuringTransfer() {
         if (keyLeaves && v == 5)
             p.bus().takeOff(key);
     });
-    qint64 chars = 0, resets = 0, mostSlots = 0, mostResets = 0;
+    qint64 chars = 0, resets = 0, mostSlots = 0, mostResets = 0, lastUs = -1, mostGapUs = 0;
     int steps = 0;
     const auto interval = [&] {
         const qint64 c = p.sim.channel.charactersOnWire(), r = p.bus().resets();
@@ -282,6 +294,9 @@ void TestProgrammingWindow::eventLoopRunsDuringTransfer() {
         mostSlots = qMax(mostSlots, (c - chars) - (r - resets));
         chars = c;
         resets = r;
+        if (lastUs >= 0)
+            mostGapUs = qMax(mostGapUs, p.clock().now - lastUs);
+        lastUs = p.clock().now;
     };
     p.sim.link.yieldEvents = [&] {
         interval();
@@ -293,6 +308,7 @@ void TestProgrammingWindow::eventLoopRunsDuringTransfer() {
     QVERIFY(steps > 16);
     QVERIFY2(mostSlots <= 115, qPrintable(QString::number(mostSlots)));
     QVERIFY2(mostResets <= 1, qPrintable(QString::number(mostResets)));
+    QVERIFY2(mostGapUs <= 10000, qPrintable(QString::number(mostGapUs)));
 }
 
 void TestProgrammingWindow::keyIgnoringWritesFails() {
@@ -313,18 +329,22 @@ void TestProgrammingWindow::transferFaults_data() {
     QTest::addColumn<bool>("good");
     QTest::addColumn<QString>("reason");
     QTest::newRow("good key") << "" << 0 << true << "";
+    QTest::newRow("copy of page 1 ignored") << "ignore copy" << 1 << true << "";
     QTest::newRow("copy of page 3 ignored") << "ignore copy" << 3 << true << "";
+    QTest::newRow("copy of page 16 ignored") << "ignore copy" << 16 << true << "";
+    QTest::newRow("byte 511 wrong") << "byte 511" << 16 << false << "bevat niet wat erin is geschreven (pagina 16)";
     QTest::newRow("page 7 stays wrong") << "page wrong" << 7 << false << "bevat niet wat erin is geschreven (pagina 7)";
-    QTest::newRow("key leaves at page 1") << "leaves" << 1 << false << "16 van de 16 pagina's niet geschreven";
-    QTest::newRow("key leaves at page 8") << "leaves" << 8 << false << "de eerste is pagina 8";
-    QTest::newRow("key leaves at page 16") << "leaves" << 16 << false << "de eerste is pagina 16";
+    QTest::newRow("key leaves at page 1") << "leaves" << 1 << false << "pagina's 1 tot en met 16 niet geschreven";
+    QTest::newRow("key leaves at page 8") << "leaves" << 8 << false << "pagina's 8 tot en met 16 niet geschreven";
+    QTest::newRow("key leaves at page 16") << "leaves" << 16 << false << "antwoordt niet meer, pagina 16 niet geschreven";
     QTest::newRow("key leaves during the read-back") << "leaves" << 17 << false << "kon niet worden teruggelezen";
     QTest::newRow("flipped echo in the read-back") << "flip" << 17 << true << "";
 }
 
 // Faults of the key and of the line against the one read-back of the whole key: what it finds
 // is read again, written again where it still differs, and the key is good only when every
-// byte read back equals the image.
+// byte read back equals the image. The key comes used (all 1s), so every page it fails to take
+// differs from the image.
 void TestProgrammingWindow::transferFaults() {
     QFETCH(QString, fault);
     QFETCH(int, page);
@@ -333,8 +353,16 @@ void TestProgrammingWindow::transferFaults() {
     SimProgram p;
     p.site();
     const int key = p.bus().addMemoryKey(0x06, Serial);
+    p.bus().setMemory(key, QByteArray(512, char(0xFF)));
     if (fault == u"ignore copy")
         p.bus().ignoreCopyOnce(key, page);
+    if (fault == u"byte 511") {
+        // Holds the image but for the CRC byte the reader checks, and takes no write.
+        QByteArray held = p.keyImage();
+        held[511] = char(held[511] ^ 0x01);
+        p.bus().setMemory(key, held);
+        p.bus().setIgnoresWrites(key, true);
+    }
     if (fault == u"page wrong")
         p.bus().keepPageWrong(key, page);
     ProgrammingWindow w(p.program);
@@ -363,6 +391,84 @@ void TestProgrammingWindow::transferFaults() {
     else
         w.close();
     QCOMPARE(p.program.Prog_Ok, good); // a failed key keeps the reader's mark
+}
+
+// "Sleutel controleren": the next key is read and checked, not written, and only after it has
+// been taken away and presented again is a key written.
+void TestProgrammingWindow::checkKeyWritesNothing() {
+    SimProgram p;
+    p.site();
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    QByteArray held = p.keyImage();
+    held[7] = char(held[7] + 1); // another relay time
+    held[511] = char(onewire::crc8(held.left(511)));
+    p.bus().setMemory(key, held);
+    ProgrammingWindow w(p.program);
+    child<QPushButton>(w, "controlebtn")->click();
+    for (int i = 0; i < 10 && p.messages.shown().isEmpty(); ++i)
+        tick(p, w);
+    QCOMPARE(p.messages.shown().size(), 1);
+    const QString text = p.messages.shown().first().text;
+    QVERIFY2(text.contains(QStringLiteral("niet actueel")) && text.contains(QStringLiteral("relaistijd: op de sleutel")),
+             qPrintable(text));
+    for (int i = 0; i < 5; ++i)
+        tick(p, w);
+    QCOMPARE(w.state(), State::Waiting);
+    QCOMPARE(p.bus().memory(key), held);
+    p.bus().takeOff(key);
+    tick(p, w);
+    tick(p, w);
+    p.bus().putOn(key);
+    tickUntilDecided(p, w, State::Done);
+    QCOMPARE(w.state(), State::Done);
+    QCOMPARE(p.bus().memory(key), p.keyImage());
+}
+
+// A read-back that disagrees only by a misread echo is settled by its second read: no page is
+// written again (one reset more than a clean transfer, not a round of rewrites).
+void TestProgrammingWindow::disagreeingReadBackReadAgain() {
+    qint64 clean = 0;
+    for (const bool flip : {false, true}) {
+        SimProgram p;
+        p.site();
+        p.bus().addMemoryKey(0x06, Serial);
+        ProgrammingWindow w(p.program);
+        auto* bar = child<QProgressBar>(w, "ProgressBar1");
+        bool struck = false;
+        p.sim.link.yieldEvents = [&] {
+            if (flip && !struck && bar->value() == 16) {
+                struck = true;
+                p.bus().flipEcho(1 + 32 + 40 + 3); // bit 3 of page 1's first byte, past page 16's copy
+            }
+        };
+        tickUntilDecided(p, w, State::Done);
+        QCOMPARE(w.state(), State::Done);
+        if (!flip)
+            clean = p.bus().resets();
+        else
+            QCOMPARE(p.bus().resets(), clean + 1);
+        w.Timer3_Timer();
+    }
+}
+
+void TestProgrammingWindow::throughLatencyTimer_data() {
+    QTest::addColumn<int>("tickMs");
+    for (const int ms : {16, 32, 50, 80})
+        QTest::addRow("%d ms", ms) << ms;
+}
+
+// An adapter whose latency timer runs free: the key is found and written every time.
+void TestProgrammingWindow::throughLatencyTimer() {
+    QFETCH(int, tickMs);
+    SimProgram p;
+    p.site();
+    p.sim.channel.setLatencyTimerUs(tickMs * 1000);
+    const int key = p.bus().addMemoryKey(0x06, Serial);
+    ProgrammingWindow w(p.program);
+    tickUntilDecided(p, w, State::Done, 20);
+    QCOMPARE(w.state(), State::Done);
+    QCOMPARE(p.bus().memory(key), p.keyImage());
+    QCOMPARE(p.sim.channel.rateChangesWithEchoesOut(), 0);
 }
 
 void TestProgrammingWindow::emptyKeyList() {

@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
                                        {{"TestProgrammingWindow", runTestProgrammingWindow},
                                         {"TestPortSettings", runTestPortSettings},
                                         {"TestEndToEnd", runTestEndToEnd},
-                                        {"TestAdapterChoice", runTestAdapterChoice}});
+                                        {"TestAdapterChoice", runTestAdapterChoice},
+                                        {"TestRoundWindow", runTestRoundWindow}});
 }

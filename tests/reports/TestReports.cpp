@@ -1,4 +1,3 @@
-#include "site/Operations.h"
 #include "ReportsTests.h"
 #include "TestSupport.h"
 #include "backup/Logboek.h"
@@ -6,6 +5,7 @@
 #include "reports/Printing.h"
 #include "reports/Tables.h"
 #include "site/KeyHolderCsv.h"
+#include "site/Operations.h"
 #include "store/DataFiles.h"
 #include "store/InstanceLock.h"
 #include "store/SafeFile.h"
@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace store;
@@ -105,8 +106,44 @@ QStringList fieldsOf(const SleutelRecord& h) {
     QStringList texts{h.Geldig(),   h.Naam(),   h.Adres(),       h.Woonplaats(),
                       h.Telefoon(), h.Mobiel(), h.SleutelCode(), h.MatrixTekst()};
     for (QString& t : texts)
-        t = site::unpadded(t);
+        t = store::shownText(t);
     return texts + QStringList{QString::fromLatin1(h.Toegang1().toHex()), QString::fromLatin1(h.Toegang2().toHex())};
+}
+
+// `torvane-tool import` of `csv` (kept beside the site's folder) into the site.
+ToolRun importByTool(const NamedSite& s, const QByteArray& csv, const QStringList& options = {}) {
+    const QString path = s.root.path() + QStringLiteral("/in.csv");
+    writeFile(path, csv);
+    return runTool(QStringList{QStringLiteral("import"), s.dir(), path} + options);
+}
+
+// The site's key holders as `torvane-tool export` writes them.
+QByteArray exportByTool(const NamedSite& s) {
+    const QString path = s.root.path() + QStringLiteral("/uit.csv");
+    const ToolRun run = runTool({QStringLiteral("export"), s.dir(), QStringLiteral("--out"), path});
+    if (run.code != 0)
+        qWarning() << run.err;
+    return readFile(path);
+}
+
+// What each reader's image lists: the key entries of its first and second list.
+QStringList keyListsOf(const site::Site& site) {
+    QStringList out;
+    for (const image::ReaderKeys& keys : site.keyLists()) {
+        QStringList entries;
+        for (int k : keys.first)
+            entries << image::keyEntry(site.holderBytes(), k);
+        entries << QStringLiteral("|");
+        for (int k : keys.second)
+            entries << image::keyEntry(site.holderBytes(), k);
+        out << entries.join(u' ');
+    }
+    return out;
+}
+
+// The files of a new site as the program makes them at start-up.
+bool makeNewSite(const NamedSite& s) {
+    return site::makeSiteFiles(s.dir()).isOk();
 }
 
 } // namespace
@@ -119,6 +156,12 @@ private slots:
     void markedAndMatrix();
     void exportColumns();
     void roundTrip();
+    void validityRoundTrip_data();
+    void validityRoundTrip();
+    void newSiteRoundTrip();
+    void bothListsImportedAsTheyAre();
+    void encodings_data();
+    void encodings();
     void refusals_data();
     void refusals();
     void importAppendsAndMarks();
@@ -262,20 +305,18 @@ void TestReports::roundTrip() {
     a.setWoonplaats(QStringLiteral("=SOM(A1)"));
     a.setTelefoon(QStringLiteral("+31 30 123"));
     a.setMobiel(QStringLiteral("-0612345678"));
-    a.setMatrixTekst(QStringLiteral("Café Noël € – «ß» @home"));
+    a.setMatrixTekst(QStringLiteral("Café Noël € – «ß » @home"));
     SleutelRecord b = person(QStringLiteral("Zoë Ærts"), QStringLiteral("0000000000"), {}, {1}, false);
     b.setAdres(QStringLiteral("'=al beschermd"));
     SleutelRecord c = person(QStringLiteral("Geen sleutel"), QString(), {2}, {});
     holders << a << b << c;
     from.write(doors(), recordsOf(holders));
-    const QByteArray csv = site::exportKeyHolders(loaded(from));
+    const QByteArray csv = exportByTool(from);
 
     NamedSite to;
     to.write(doors(), QByteArray());
-    const site::Site empty = loaded(to);
-    const site::ImportPlan plan = site::planImport(empty, csv);
-    QVERIFY2(plan.ok(), qPrintable(plan.refusals.join(u'\n')));
-    QVERIFY(site::applyImport(empty, plan).isOk());
+    const ToolRun run = importByTool(to, csv);
+    QVERIFY2(run.code == 0, qPrintable(run.err));
     const site::Site back = loaded(to);
     QCOMPARE(back.holderCount(), 3);
     for (int k = 1; k <= 3; ++k)
@@ -290,70 +331,206 @@ void TestReports::roundTrip() {
     const site::ImportPlan plan1252 = site::planImport(loaded(ansi), cp1252);
     QVERIFY2(plan1252.ok(), qPrintable(plan1252.refusals.join(u'\n')));
     QCOMPARE(fieldsOf(plan1252.holders[0]), fieldsOf(a));
+    // Unless its bytes happen to be UTF-8 somewhere ("ß»" is DF BB): then it is read as UTF-8,
+    // and its other lines are refused rather than stored garbled.
+    const site::ImportPlan mixed = site::planImport(loaded(ansi), cp1252 + QByteArray("Gro\xDF\xBB\r\n"));
+    QVERIFY(!mixed.ok());
+    QVERIFY2(mixed.refusals.first().startsWith(QStringLiteral("rij 2: de tekst is geen UTF-8")),
+             qPrintable(mixed.refusals.join(u'\n')));
+}
+
+// Export and import keep what every field means, validity above all: the builder lists the same
+// keys for every reader, whatever byte a key holder's Geldig held, on every site check finds clean.
+void TestReports::validityRoundTrip_data() {
+    QTest::addColumn<char>("geldig");
+    QTest::newRow("blank") << ' ';
+    QTest::newRow("zero byte") << '\0';
+    QTest::newRow("0") << '0';
+    QTest::newRow("1") << '1';
+    QTest::newRow("another letter") << 'J';
+}
+
+void TestReports::validityRoundTrip() {
+    QFETCH(char, geldig);
+    NamedSite from;
+    SleutelRecord a = person(QStringLiteral("Anna"), QStringLiteral("1A2B3C4D5E"), {1, 3}, {2});
+    QByteArray bytes = a.bytes();
+    bytes[0] = geldig;
+    a.setBytes(bytes);
+    const SleutelRecord b = person(QStringLiteral("Bram"), QStringLiteral("E1D2C3B4A5"), {1}, {3});
+    SleutelRecord nameless; // zero bytes but for its key and access, as the site fixture makes them
+    nameless.setBytes(holder(&geldig, "C0FFEE0001", {2}, {1}));
+    from.write(doors(), recordsOf({a, b, nameless}));
+    QCOMPARE(runTool({QStringLiteral("check"), from.dir()}).code, 0);
+    const QByteArray csv = exportByTool(from);
+    QVERIFY2(csv.contains(geldig == '1' ? "\r\n1;1;Anna;" : "\r\n1;0;Anna;"), csv.constData());
+
+    NamedSite to;
+    to.write(doors(), QByteArray());
+    const ToolRun run = importByTool(to, csv);
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    const site::Site before = loaded(from), after = loaded(to);
+    QCOMPARE(after.holderCount(), 3);
+    QCOMPARE(after.holder(1).isValid(), geldig == '1');
+    QCOMPARE(fieldsOf(after.holder(1)).mid(1), fieldsOf(a).mid(1));
+    QCOMPARE(fieldsOf(after.holder(2)), fieldsOf(b));
+    QCOMPARE(after.holder(3).isValid(), geldig == '1');
+    QCOMPARE(fieldsOf(after.holder(3)).mid(1), fieldsOf(nameless).mid(1));
+    QCOMPARE(keyListsOf(after), keyListsOf(before));
+}
+
+// A site made in the program starts with a key holder 1 of zero bytes, which is nobody: check
+// passes it, the export leaves it out, and the export imports back into another new site.
+void TestReports::newSiteRoundTrip() {
+    NamedSite from;
+    QVERIFY(makeNewSite(from));
+    QCOMPARE(runTool({QStringLiteral("check"), from.dir()}).code, 0);
+    const QByteArray empty = exportByTool(from);
+    QCOMPARE(empty, csvFile(QStringLiteral("nummer;geldig;naam;adres;woonplaats;telefoon;mobiel;sleutelcode;"
+                                           "matrixtekst;toegang1;toegang2\r\n")));
+    NamedSite to;
+    QVERIFY(makeNewSite(to));
+    const QByteArray untouched = readFile(to.path(KeyHolderFileName));
+    ToolRun run = importByTool(to, empty);
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    QVERIFY2(run.out.contains(QStringLiteral("geen sleutelhouders")), qPrintable(run.out));
+    QCOMPARE(readFile(to.path(KeyHolderFileName)), untouched);
+
+    // Key holders added as "Nieuw" adds them: after record 1.
+    writeFile(from.path(KeyHolderFileName),
+              readFile(from.path(KeyHolderFileName)) +
+                  recordsOf({person(QStringLiteral("Anna"), QStringLiteral("1A2B3C4D5E"), {1}),
+                             person(QStringLiteral("Bram"), QString(), {}, {1}, false)}));
+    QCOMPARE(runTool({QStringLiteral("check"), from.dir()}).code, 0);
+    const QByteArray csv = exportByTool(from);
+    QVERIFY2(!csv.contains("\r\n1;"), csv.constData());
+    run = importByTool(to, csv);
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    const site::Site after = loaded(to);
+    QCOMPARE(after.holderCount(), 2);
+    QCOMPARE(store::shownText(after.holder(1).Naam()), QStringLiteral("Anna"));
+    QCOMPARE(store::shownText(after.holder(2).Naam()), QStringLiteral("Bram"));
+    QCOMPARE(keyListsOf(after), keyListsOf(loaded(from)));
+}
+
+// The files allow a key holder in both lists of a reader; an export of one imports as it is.
+void TestReports::bothListsImportedAsTheyAre() {
+    NamedSite from;
+    const SleutelRecord both = person(QStringLiteral("Anna"), QStringLiteral("1A2B3C4D5E"), {1, 2}, {2, 3});
+    from.write(doors(), recordsOf({both}));
+    NamedSite to;
+    to.write(doors(), QByteArray());
+    const ToolRun run = importByTool(to, exportByTool(from));
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    QCOMPARE(run.out, QStringLiteral("Ingelezen: 1 sleutelhouder(s), 3 lezer(s) gemarkeerd\n"));
+    QCOMPARE(fieldsOf(loaded(to).holder(1)), fieldsOf(both));
+    QCOMPARE(keyListsOf(loaded(to)), keyListsOf(loaded(from)));
+}
+
+// The same rows as each encoding a spreadsheet saves them in; the BOM never in a column name.
+void TestReports::encodings_data() {
+    QTest::addColumn<QByteArray>("csv");
+    const QString text = QStringLiteral("naam;woonplaats;matrixtekst\r\nZoë Ærts;Café;€ 5\r\n");
+    QString tabs = text;
+    tabs.replace(u';', u'\t');
+    QTest::newRow("UTF-8 with BOM") << csvFile(text);
+    QTest::newRow("UTF-8 without BOM") << text.toUtf8();
+    QTest::newRow("Windows-1252") << encodeText(text);
+    QTest::newRow("UTF-16 LE, TAB (Unicode text)") << testsupport::utf16(tabs, true);
+    QTest::newRow("UTF-16 BE, TAB") << testsupport::utf16(tabs, false);
+    QTest::newRow("UTF-16 LE, ;") << testsupport::utf16(text, true);
+}
+
+void TestReports::encodings() {
+    QFETCH(QByteArray, csv);
+    NamedSite s;
+    s.write(doors(), QByteArray());
+    const ToolRun run = importByTool(s, csv);
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    const SleutelRecord h = loaded(s).holder(1);
+    QCOMPARE(store::shownText(h.Naam()), QStringLiteral("Zoë Ærts"));
+    QCOMPARE(store::shownText(h.Woonplaats()), QStringLiteral("Café"));
+    QCOMPARE(store::shownText(h.MatrixTekst()), QStringLiteral("€ 5"));
+    QCOMPARE(readFile(s.path(KeyHolderFileName)).mid(14, 8), QByteArray("Zo\xEB \xC6rts"));
 }
 
 void TestReports::refusals_data() {
-    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QString>("reason");
     const QString head = QStringLiteral("naam;geldig;sleutelcode;toegang1;toegang2\r\n");
-    QTest::newRow("comma separator") << QStringLiteral("naam,geldig\r\nAnna,1\r\n")
-                                     << QStringLiteral("Regel 1: de kolommen zijn gescheiden door \",\"");
-    QTest::newRow("unknown column") << QStringLiteral("naam;kleur\r\nAnna;rood\r\n")
-                                    << QStringLiteral("Regel 1: onbekende kolom \"kleur\"");
-    QTest::newRow("no naam column") << QStringLiteral("adres\r\nStraat 1\r\n")
-                                    << QStringLiteral("Regel 1: de kolom \"naam\" ontbreekt");
-    QTest::newRow("only a header") << head << QStringLiteral("geen sleutelhouders");
-    QTest::newRow("geldig 2") << head + QStringLiteral("Anna;2;;;\r\n") << QStringLiteral("Regel 2: geldig is \"2\"");
-    QTest::newRow("short key code") << head + QStringLiteral("Anna;1;12345;;\r\n")
-                                    << QStringLiteral("Regel 2: sleutelcode \"12345\" is geen 10");
-    QTest::newRow("not hexadecimal") << head + QStringLiteral("Anna;1;GG00000000;;\r\n")
-                                     << QStringLiteral("Regel 2: sleutelcode \"GG00000000\"");
+    const auto file = [&](const QString& rows) { return csvFile(head + rows); };
+    QTest::newRow("comma separator") << csvFile(QStringLiteral("naam,geldig\r\nAnna,1\r\n"))
+                                     << QStringLiteral("rij 1: de kolommen zijn gescheiden door \",\"");
+    QTest::newRow("unknown column") << csvFile(QStringLiteral("naam;kleur\r\nAnna;rood\r\n"))
+                                    << QStringLiteral("rij 1: onbekende kolom \"kleur\"");
+    QTest::newRow("no naam column") << csvFile(QStringLiteral("adres\r\nStraat 1\r\n"))
+                                    << QStringLiteral("rij 1: de kolom \"naam\" ontbreekt");
+    QTest::newRow("geldig 2") << file(QStringLiteral("Anna;2;;;\r\n")) << QStringLiteral("rij 2: geldig is \"2\"");
+    QTest::newRow("short key code") << file(QStringLiteral("Anna;1;12345;;\r\n"))
+                                    << QStringLiteral("rij 2: sleutelcode \"12345\" is geen 10");
+    QTest::newRow("not hexadecimal") << file(QStringLiteral("Anna;1;GG00000000;;\r\n"))
+                                     << QStringLiteral("rij 2: sleutelcode \"GG00000000\"");
     QTest::newRow("code of an existing key holder")
-        << head + QStringLiteral("Anna;1;aaaa000001;;\r\n")
-        << QStringLiteral("Regel 2: sleutelcode AAAA000001 hoort al bij sleutelhouder 1");
-    QTest::newRow("code of an earlier row") << head + QStringLiteral("Anna;1;1234567890;;\r\nBram;1;1234567890;;\r\n")
-                                            << QStringLiteral("Regel 3: sleutelcode 1234567890 staat ook op regel 2");
-    QTest::newRow("reader 0") << head + QStringLiteral("Anna;1;;0;\r\n")
-                              << QStringLiteral("Regel 2: toegang1: \"0\" is geen lezernummer");
-    QTest::newRow("reader 129") << head + QStringLiteral("Anna;1;;;129\r\n")
-                                << QStringLiteral("Regel 2: toegang2: \"129\" is geen lezernummer");
-    QTest::newRow("not a number") << head + QStringLiteral("Anna;1;;1,2;\r\n")
-                                  << QStringLiteral("Regel 2: toegang1: \"1,2\"");
+        << file(QStringLiteral("Anna;1;aaaa000001;;\r\n"))
+        << QStringLiteral("rij 2: sleutelcode AAAA000001 hoort al bij sleutelhouder 1");
+    QTest::newRow("lower-case code of an existing key holder")
+        << file(QStringLiteral("Anna;1;BBBB000002;;\r\n"))
+        << QStringLiteral("rij 2: sleutelcode BBBB000002 hoort al bij sleutelhouder 2");
+    QTest::newRow("code of an earlier row") << file(QStringLiteral("Anna;1;1234567890;;\r\nBram;1;1234567890;;\r\n"))
+                                            << QStringLiteral("rij 3: sleutelcode 1234567890 staat ook op rij 2");
+    QTest::newRow("reader 0") << file(QStringLiteral("Anna;1;;0;\r\n"))
+                              << QStringLiteral("rij 2: toegang1: \"0\" is geen lezernummer");
+    QTest::newRow("reader 129") << file(QStringLiteral("Anna;1;;;129\r\n"))
+                                << QStringLiteral("rij 2: toegang2: \"129\" is geen lezernummer");
+    QTest::newRow("not a number") << file(QStringLiteral("Anna;1;;1,2;\r\n"))
+                                  << QStringLiteral("rij 2: toegang1: \"1,2\"");
     QTest::newRow("beyond the last reader")
-        << head + QStringLiteral("Anna;1;;4;\r\n") << QStringLiteral("Regel 2: toegang1: lezer 4 bestaat niet");
-    QTest::newRow("reader in both lists") << head + QStringLiteral("Anna;1;;1 2;2\r\n")
-                                          << QStringLiteral("Regel 2: lezer 2 staat in toegang1 en in toegang2");
-    QTest::newRow("name too long") << head + QString(31, u'x') + QStringLiteral(";1;;;\r\n")
-                                   << QStringLiteral("Regel 2: naam is langer dan 30 tekens");
+        << file(QStringLiteral("Anna;1;;4;\r\n")) << QStringLiteral("rij 2: toegang1: lezer 4 bestaat niet");
+    QTest::newRow("name too long") << file(QString(31, u'x') + QStringLiteral(";1;;;\r\n"))
+                                   << QStringLiteral("rij 2: naam is langer dan 30 tekens");
     QTest::newRow("outside Windows-1252")
-        << head + QStringLiteral("Łukasz;1;;;\r\n") << QStringLiteral("Regel 2: naam bevat het teken \"Ł\"");
-    QTest::newRow("empty name") << head + QStringLiteral(";1;;;\r\n") << QStringLiteral("Regel 2: de naam ontbreekt");
+        << file(QStringLiteral("Łukasz;1;;;\r\n")) << QStringLiteral("rij 2: naam bevat het teken \"Ł\"");
+    QTest::newRow("no name, key or access")
+        << file(QStringLiteral(";1;0000000000;;\r\n")) << QStringLiteral("rij 2: de naam ontbreekt");
     QTest::newRow("more fields than columns")
-        << head + QStringLiteral("Anna;1;;;;x\r\n") << QStringLiteral("Regel 2: 6 velden");
-    QTest::newRow("line numbers count quoted line breaks")
-        << head + QStringLiteral("\"A\r\nB\";1;;;\r\nC;7;;;\r\n") << QStringLiteral("Regel 4: geldig is \"7\"");
-    QTest::newRow("unterminated quote") << head + QStringLiteral("\"Anna;1;;;\r\n")
-                                        << QStringLiteral("Regel 2: een veld met \"");
+        << file(QStringLiteral("Anna;1;;;;x\r\n")) << QStringLiteral("rij 2: 6 velden");
+    QTest::newRow("a quoted line break is one row")
+        << file(QStringLiteral("\"A\r\nB\";1;;;\r\nC;7;;;\r\n")) << QStringLiteral("rij 3: geldig is \"7\"");
+    QTest::newRow("blank rows skipped and counted")
+        << file(QStringLiteral("Anna;1;;;\r\n;;;;\r\n ; ;;;\r\n\r\nBram;7;;;\r\n;;;;\r\n"))
+        << QStringLiteral("rij 6: geldig is \"7\"");
+    QTest::newRow("unterminated quote") << file(QStringLiteral("Anna;1;;;\r\n\"Bram;1;;;\r\n"))
+                                        << QStringLiteral("rij 3: een veld met \"");
+    // A line of Windows-1252 in a UTF-8 file, with or without the BOM, is refused by its row.
+    QTest::newRow("Windows-1252 line in UTF-8")
+        << QByteArray("naam;woonplaats\r\nZo\xC3\xAB;Gent\r\n\"Jos\xE9\r\nJansen\";Caf\xE9\r\n")
+        << QStringLiteral("rij 3: de tekst is geen UTF-8");
+    QTest::newRow("UTF-16 without its BOM") << testsupport::utf16(QStringLiteral("naam\r\nAnna\r\n"), true).mid(2)
+                                            << QStringLiteral("rij 1: de kopregel bevat nul-bytes");
+    QTest::newRow("Windows-1252 after a BOM")
+        << QByteArray("\xEF\xBB\xBFnaam\r\nJos\xE9\r\n") << QStringLiteral("rij 2: de tekst is geen UTF-8");
 }
 
-// Every refusal names its line and changes no file, also when other rows were acceptable.
+// Every refusal names its row and changes no file, also when other rows were acceptable.
 void TestReports::refusals() {
-    QFETCH(QString, csv);
+    QFETCH(QByteArray, csv);
     QFETCH(QString, reason);
     NamedSite s;
-    s.write(doors(), recordsOf({person(QStringLiteral("Al"), QStringLiteral("AAAA000001"), {1})}));
+    s.write(doors(), recordsOf({person(QStringLiteral("Al"), QStringLiteral("AAAA000001"), {1}),
+                                person(QStringLiteral("Bo"), QStringLiteral("bbbb000002"), {2})}));
     const QByteArray readersBefore = readFile(s.path(ReaderFileName)),
                      holdersBefore = readFile(s.path(KeyHolderFileName));
-    const site::ImportPlan plan = site::planImport(loaded(s), csvFile(csv));
+    const site::ImportPlan plan = site::planImport(loaded(s), csv);
     QVERIFY(!plan.ok());
     QVERIFY2(plan.refusals.join(u'\n').contains(reason), qPrintable(plan.refusals.join(u'\n')));
     QVERIFY(plan.holders.isEmpty());
-    writeFile(s.path(QStringLiteral("bad.csv")), csvFile(csv));
-    const ToolRun run = runTool({QStringLiteral("import"), s.dir(), s.path(QStringLiteral("bad.csv"))});
+    const ToolRun run = importByTool(s, csv);
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+    QCOMPARE(run.err.split(u'\n').filter(QRegularExpression(QStringLiteral("^rij \\d+:"))).size(), 1); // that one alone
     QCOMPARE(readFile(s.path(ReaderFileName)), readersBefore);
     QCOMPARE(readFile(s.path(KeyHolderFileName)), holdersBefore);
+    QVERIFY(!QDir(s.path(QStringLiteral("reservekopie"))).exists());
 }
 
 void TestReports::importAppendsAndMarks() {
@@ -362,13 +539,11 @@ void TestReports::importAppendsAndMarks() {
     const QString csv = QStringLiteral("NAAM;Geldig;sleutelcode;toegang1;toegang2;nummer\r\n"
                                        "Bo;1;bbbb000002;1;;77\r\n" // reader 1
                                        "Cor;0;CCCC000003;2;3;\r\n" // invalid: reader 3 only
-                                       "Dea;;;4;;\r\n");           // no key: nothing
-    const site::Site site = loaded(s);
-    const site::ImportPlan plan = site::planImport(site, csvFile(csv));
-    QVERIFY2(plan.ok(), qPrintable(plan.refusals.join(u'\n')));
-    QCOMPARE(plan.marked, (QList<int>{1, 3}));
-    QCOMPARE(plan.summary(), QStringLiteral("3 sleutelhouder(s), 2 lezer(s) gemarkeerd"));
-    QVERIFY(site::applyImport(site, plan).isOk());
+                                       "Dea;;;4;;\r\n"             // no key: nothing
+                                       ";;;;;\r\n;;;;;\r\n");      // what a spreadsheet leaves below
+    const ToolRun run = importByTool(s, csvFile(csv));
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    QCOMPARE(run.out, QStringLiteral("Ingelezen: 3 sleutelhouder(s), 2 lezer(s) gemarkeerd\n"));
     const QByteArray holders = readFile(s.path(KeyHolderFileName));
     QCOMPARE(holders.size(), 4 * 512);
     QCOMPARE(holders.left(512), person(QStringLiteral("Al"), QStringLiteral("AAAA000001"), {1}).bytes());
@@ -395,13 +570,10 @@ void TestReports::importAppendsAndMarks() {
 void TestReports::importReusesLoneZeroRecord() {
     NamedSite s;
     s.write(doors(), QByteArray(512, '\0'));
-    const site::Site site = loaded(s);
-    const site::ImportPlan plan = site::planImport(site, csvFile(QStringLiteral("naam\r\nAnna\r\nBram\r\n")));
-    QVERIFY(plan.ok());
-    QVERIFY(site::applyImport(site, plan).isOk());
+    QCOMPARE(importByTool(s, csvFile(QStringLiteral("naam\r\nAnna\r\nBram\r\n"))).code, 0);
     const site::Site after = loaded(s);
     QCOMPARE(after.holderCount(), 2);
-    QCOMPARE(site::unpadded(after.holder(1).Naam()), QStringLiteral("Anna"));
+    QCOMPARE(store::shownText(after.holder(1).Naam()), QStringLiteral("Anna"));
 }
 
 // Record numbers are 16-bit: an import that would go past the last one is refused.
@@ -602,13 +774,14 @@ void TestReports::toolImport() {
     QCOMPARE(testsupport::recordInFile<AutonoomRecord>(s.path(ReaderFileName), 2).Gewijzigd(), QStringLiteral("X"));
     QCOMPARE(runTool({QStringLiteral("import"), s.dir()}).code, 2);
     QCOMPARE(runTool({QStringLiteral("import"), s.dir(), s.path(QStringLiteral("missing.csv"))}).code, 1);
-    run = runTool({QStringLiteral("export"), s.dir(), QStringLiteral("--out"), s.path(QStringLiteral("out.csv"))});
+    // Outside "bestanden": inside it every file is the data's.
+    run = runTool({QStringLiteral("export"), s.dir(), QStringLiteral("--out"), s.root.filePath(QStringLiteral("out.csv"))});
     QCOMPARE(run.code, 0);
-    QVERIFY(readFile(s.path(QStringLiteral("out.csv"))).startsWith("\xEF\xBB\xBFnummer;geldig;naam"));
+    QVERIFY(readFile(s.root.filePath(QStringLiteral("out.csv"))).startsWith("\xEF\xBB\xBFnummer;geldig;naam"));
     run = runTool({QStringLiteral("report"), s.dir(), QStringLiteral("--reader"), QStringLiteral("2"),
-                   QStringLiteral("--pdf"), s.path(QStringLiteral("r.pdf"))});
+                   QStringLiteral("--pdf"), s.root.filePath(QStringLiteral("r.pdf"))});
     QVERIFY2(run.code == 0, qPrintable(run.err));
-    QVERIFY(pdfText(s.path(QStringLiteral("r.pdf"))).contains(QStringLiteral("Anna")));
+    QVERIFY(pdfText(s.root.filePath(QStringLiteral("r.pdf"))).contains(QStringLiteral("Anna")));
 }
 
 int runTestReports(int argc, char** argv) {

@@ -6,6 +6,7 @@
 #include "reports/Printing.h"
 #include "reportwindow/ReportsWindow.h"
 #include "store/DataFiles.h"
+#include "store/FileFaults.h"
 #include "ui/Grid.h"
 
 #include <QComboBox>
@@ -63,12 +64,16 @@ private slots:
     void views();
     void titlesAndReaderNamesWhole();
     void csvAndPdf();
+    void dialogsRefuseTheData_data();
+    void dialogsRefuseTheData();
     void print();
     void pdfDrawnAside();
     void pdfCancelledLeavesNoFile();
     void importAfterConfirmation();
     void importRefusedWithReasons();
     void importRefusedWhileMatrixOpen();
+    void importWholeOrNotAtAll();
+    void exportWholeOrNotAtAll();
     void withoutSite();
     void longPrintAsksFirst();
 };
@@ -162,6 +167,39 @@ void TestReportsWindow::csvAndPdf() {
     QVERIFY(readFile(target).contains("2;1;Bram Jansen;;;;;E1D2C3B4A5;;1;2\r\n"));
     QCOMPARE(suggested.first(), QStringLiteral("Kantoor_Zuid_Lezer_1__Voordeur.csv"));
     QVERIFY(f.fx.messages.shown().isEmpty());
+    w->close();
+}
+
+void TestReportsWindow::dialogsRefuseTheData_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("target"); // in "bestanden"
+    for (const char* button : {"csvcmd", "pdfcmd", "exportcmd"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 over asleutel.bst").arg(QLatin1String(button))))
+            << button << "zuid/asleutel.bst";
+        QTest::newRow(qPrintable(QStringLiteral("%1 over locatie.bst").arg(QLatin1String(button))))
+            << button << "locatie.bst";
+        QTest::newRow(qPrintable(QStringLiteral("%1 beside the files").arg(QLatin1String(button))))
+            << button << "zuid/overzicht.csv";
+    }
+}
+
+// What a save dialog names inside "bestanden" is refused with a message: never the site's files.
+void TestReportsWindow::dialogsRefuseTheData() {
+    QFETCH(QString, button);
+    QFETCH(QString, target);
+    Fixture f;
+    const QByteArray holders = readFile(f.dir() + KeyHolderFileName);
+    const QByteArray sites = readFile(f.fx.base() + LocationFileName);
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    w->showView(reports::View::Reader, 1);
+    w->chooseFile = [&](const QString&, const QString&, const QString&, bool) { return f.fx.base() + target; };
+    w->findChild<QPushButton*>(button)->click();
+    QCOMPARE(f.fx.messages.shown().size(), 1);
+    QVERIFY2(f.fx.messages.shown().first().text.contains(QStringLiteral("bestanden")),
+             qPrintable(f.fx.messages.shown().first().text));
+    QCOMPARE(readFile(f.dir() + KeyHolderFileName), holders);
+    QCOMPARE(readFile(f.fx.base() + LocationFileName), sites);
+    QVERIFY(!QFileInfo::exists(f.dir() + QStringLiteral("overzicht.csv")));
     w->close();
 }
 
@@ -306,8 +344,8 @@ void TestReportsWindow::importRefusedWithReasons() {
     w->findChild<QPushButton*>(QStringLiteral("importcmd"))->click();
     QCOMPARE(f.fx.messages.shown().size(), 1);
     const QString text = f.fx.messages.shown().first().text;
-    QVERIFY2(text.contains(QStringLiteral("Regel 2: sleutelcode 1A2B3C4D5E hoort al bij sleutelhouder 1")) &&
-                 text.contains(QStringLiteral("Regel 3:")),
+    QVERIFY2(text.contains(QStringLiteral("rij 2: sleutelcode 1A2B3C4D5E hoort al bij sleutelhouder 1")) &&
+                 text.contains(QStringLiteral("rij 3:")),
              qPrintable(text));
     QCOMPARE(readFile(f.dir() + KeyHolderFileName), before);
     w->close();
@@ -329,6 +367,89 @@ void TestReportsWindow::importRefusedWhileMatrixOpen() {
     QVERIFY(f.fx.messages.shown().first().text.contains(QStringLiteral("toegangsmatrix")));
     matrix->close();
     delete matrix;
+    w->close();
+}
+
+// Whichever step of an import fails (reading the file or the site, the backup, a write), the site
+// stays as it was and the user is told; an import goes through only whole. A failed read of
+// asleutel.bst once let it replace every key holder with the imported rows.
+void TestReportsWindow::importWholeOrNotAtAll() {
+    Fixture f;
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    const QString csv = f.fx.app() + QStringLiteral("in.csv");
+    writeFile(csv, "naam;sleutelcode;toegang2\r\nCarla;C0FFEE0001;2\r\n");
+    w->chooseFile = [&](const QString&, const QString&, const QString&, bool) { return csv; };
+    f.fx.messages.whileShown = [&](const ui::ScriptedMessageService::Shown& box) {
+        if (box.question)
+            f.fx.messages.setNextAnswer(Button::Yes);
+    };
+    const QString readerFile = f.dir() + ReaderFileName, holderFile = f.dir() + KeyHolderFileName;
+    const QByteArray readers = readFile(readerFile), holders = readFile(holderFile);
+    store::faults::count();
+    w->findChild<QPushButton*>(QStringLiteral("importcmd"))->click();
+    const int steps = store::faults::steps();
+    store::faults::clear();
+    QCOMPARE(readFile(holderFile).size(), 3 * 512);
+    QVERIFY(steps > 6);
+    for (int n = 1; n <= steps; ++n) {
+        writeFile(readerFile, readers);
+        writeFile(holderFile, holders);
+        f.fx.messages.clearShown();
+        store::faults::failAt(n, store::faults::Mode::Fail);
+        w->findChild<QPushButton*>(QStringLiteral("importcmd"))->click();
+        store::faults::clear();
+        QVERIFY(!f.fx.messages.shown().isEmpty());
+        const QString told = f.fx.messages.shown().last().text;
+        if (told.startsWith(QStringLiteral("Ingelezen"))) {
+            QCOMPARE(readFile(holderFile).left(2 * 512), holders);
+            QCOMPARE(readFile(holderFile).size(), 3 * 512);
+            QCOMPARE(testsupport::recordInFile<AutonoomRecord>(readerFile, 2).Gewijzigd(), QStringLiteral("X"));
+        } else {
+            QVERIFY2(readFile(holderFile) == holders, qPrintable(QStringLiteral("step %1: %2").arg(n).arg(told)));
+            QCOMPARE(readFile(readerFile), readers);
+            QVERIFY2(told.contains(QStringLiteral("niets")), qPrintable(told));
+        }
+    }
+    w->close();
+}
+
+// An export reads the files anew and writes only what it read whole: a failed read of
+// asleutel.bst once gave a file of no key holders without a word.
+void TestReportsWindow::exportWholeOrNotAtAll() {
+    Fixture f;
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    const QString target = f.fx.app() + QStringLiteral("sleutelhouders.csv");
+    w->chooseFile = [&](const QString&, const QString&, const QString&, bool) { return target; };
+    store::faults::count();
+    w->findChild<QPushButton*>(QStringLiteral("exportcmd"))->click();
+    const int steps = store::faults::steps();
+    store::faults::clear();
+    const QByteArray whole = readFile(target);
+    QVERIFY(whole.contains("\r\n2;1;Bram Jansen;"));
+    QVERIFY(f.fx.messages.shown().isEmpty());
+    for (int n = 1; n <= steps; ++n) {
+        QFile::remove(target);
+        f.fx.messages.clearShown();
+        store::faults::failAt(n, store::faults::Mode::Fail);
+        w->findChild<QPushButton*>(QStringLiteral("exportcmd"))->click();
+        store::faults::clear();
+        if (QFile::exists(target))
+            QCOMPARE(readFile(target), whole);
+        QCOMPARE(f.fx.messages.shown().isEmpty(), readFile(target) == whole);
+    }
+    // Nor does a read that failed when the window loaded its rows decide what is exported.
+    store::faults::count();
+    w->reload();
+    const int loadSteps = store::faults::steps();
+    store::faults::clear();
+    for (int n = 1; n <= loadSteps; ++n) {
+        store::faults::failAt(n, store::faults::Mode::Fail);
+        w->reload();
+        store::faults::clear();
+        QFile::remove(target);
+        w->findChild<QPushButton*>(QStringLiteral("exportcmd"))->click();
+        QCOMPARE(readFile(target), whole);
+    }
     w->close();
 }
 

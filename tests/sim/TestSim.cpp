@@ -90,6 +90,11 @@ private slots:
     void partialByteRefusesCopy();
     void scratchpadOffset();
     void readMemoryFromAddress();
+    void readPastTheMemory_data();
+    void readPastTheMemory();
+    void overflowAndZerosAfterCopy();
+    void keyReturns();
+    void latencyTimer();
     void matchRomSelects();
     void searchFindsAll();
     void faults();
@@ -247,6 +252,84 @@ void TestSim::readMemoryFromAddress() {
     m.s.bus().setMemory(key, memory);
     QVERIFY(m.reset());
     QCOMPARE(m.io(bytesOf({0xCC, 0xF0, 0xF0, 0x01}), 18), memory.mid(0x1F0) + bytesOf({0xFF, 0xFF}));
+}
+
+// A DS1994 keeps its clock and control registers after its 512 bytes; a DS1993 has nothing
+// there (1s). Neither wraps to page 0.
+void TestSim::readPastTheMemory_data() {
+    QTest::addColumn<int>("family");
+    QTest::newRow("DS1993") << 0x06;
+    QTest::newRow("DS1994") << 0x04;
+}
+
+void TestSim::readPastTheMemory() {
+    QFETCH(int, family);
+    Master m;
+    const int key = m.s.bus().addMemoryKey(quint8(family), 1);
+    m.s.bus().setMemory(key, QByteArray(512, char(0x11)));
+    QVERIFY(m.reset());
+    const QByteArray back = m.io(bytesOf({0xCC, 0xF0, 0xFE, 0x01}), 8);
+    QCOMPARE(back.left(2), bytesOf({0x11, 0x11}));
+    QVERIFY(!back.mid(2).contains(char(0x11)));
+    if (family == 0x06)
+        QCOMPARE(back.mid(2), QByteArray(6, char(0xFF)));
+    else
+        QVERIFY(back.mid(2) != QByteArray(6, char(0xFF)));
+    QVERIFY(m.reset());
+    QVERIFY(!m.io(bytesOf({0xCC, 0xF0, 0x00, 0x02}), 4).contains(char(0x11)));
+}
+
+// 33 bytes into the scratchpad set the overflow flag: the copy is refused. After a copy the key
+// answers 0s until the next reset.
+void TestSim::overflowAndZerosAfterCopy() {
+    Master m;
+    const int key = m.s.bus().addMemoryKey(0x06, 1);
+    QVERIFY(m.reset());
+    m.io(bytesOf({0xCC, 0x0F, 0x00, 0x00}) + pattern(1) + bytesOf({0x77}));
+    QVERIFY(m.reset());
+    QCOMPARE(m.io(bytesOf({0xCC, 0xAA}), 3), bytesOf({0x00, 0x00, 0x5F}));
+    QVERIFY(m.reset());
+    m.io(bytesOf({0xCC, 0x55, 0x00, 0x00, 0x1F}));
+    QCOMPARE(m.s.bus().memory(key), QByteArray(512, '\0'));
+    QVERIFY(m.reset());
+    m.io(bytesOf({0xCC, 0x0F, 0x00, 0x00}) + pattern(1));
+    QVERIFY(m.reset());
+    QCOMPARE(m.io(bytesOf({0xCC, 0x55, 0x00, 0x00, 0x1F}), 2), bytesOf({0x00, 0x00}));
+    QCOMPARE(m.s.bus().memory(key).left(32), pattern(1));
+}
+
+// Carried to and fro: the key leaves after n characters and comes back m characters later.
+void TestSim::keyReturns() {
+    sim::Bus bus;
+    const int key = bus.addMemoryKey(0x06, 1);
+    bus.removeAfter(key, 3);
+    bus.returnAfter(2);
+    QList<bool> on;
+    for (int i = 0; i < 9; ++i) {
+        bus.character(0xFF, 115200);
+        on << bus.isOn(key);
+    }
+    QCOMPARE(on, QList<bool>({true, true, true, false, false, false, true, true, true}));
+}
+
+// A latency timer of 16 ms: the echoes wait for its next tick, unless 62 have collected.
+void TestSim::latencyTimer() {
+    onewire::FakeClock clock;
+    sim::SimChannel channel(clock);
+    channel.setPaced(true);
+    channel.setLatencyTimerUs(16000);
+    QVERIFY(channel.open());
+    clock.advance(3000);
+    channel.send(QByteArray(10, char(0xFF)));
+    QVERIFY(channel.waitForEchoes());
+    QCOMPARE(clock.now, qint64(16000)); // the tick, not 3 ms + 10 characters
+    QCOMPARE(channel.takeAll().size(), 10);
+    channel.send(QByteArray(70, char(0xFF)));
+    clock.advance(62 * 87);
+    QCOMPARE(channel.inBufferCount(), 62); // a full packet goes at once, the rest waits
+
+    QVERIFY(channel.waitForEchoes());
+    QCOMPARE(clock.now, qint64(32000));
 }
 
 void TestSim::matchRomSelects() {

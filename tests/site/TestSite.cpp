@@ -1,5 +1,6 @@
 #include "SiteFixture.h"
 #include "TestSupport.h"
+#include "site/Import.h"
 #include "site/Operations.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
@@ -54,7 +55,7 @@ private:
 namespace {
 
 enum Operation { SaveHolderCode, PressFirstToSecond, PressNoneToFirst, DeleteHolder, DeleteReader, SaveReader,
-                 BuildImage, Programmed };
+                 BuildImage, Programmed, Import };
 
 QByteArray unmarkedReaders(int n) {
     QByteArray out;
@@ -91,6 +92,17 @@ site::Result run(Operation op, const QString& dir) {
     }
     case Programmed:
         return site::recordProgramming(dir, 1, {true, QStringLiteral("06000000ABCDEF"), {}, 2, 0});
+    case Import: {
+        static QTemporaryDir beside; // the file imported, outside the site's folder
+        const QString csv = beside.filePath(QStringLiteral("in.csv"));
+        writeFile(csv, "naam;sleutelcode;toegang1;toegang2\r\nEva;5E6F000005;2;3\r\n");
+        const site::ImportResult imported =
+            site::importKeyHolders(dir, csv, [](const site::Site&, const site::ImportPlan&) { return true; });
+        site::Result r;
+        if (!imported.written)
+            r.status = imported.status ? store::Status::fail(QStringLiteral("niets ingelezen")) : imported.status;
+        return r;
+    }
     }
     return {};
 }
@@ -123,6 +135,7 @@ void TestSite::crashAtEveryStep_data() {
     QTest::newRow("save a reader") << int(SaveReader);
     QTest::newRow("build an image") << int(BuildImage);
     QTest::newRow("a verified transfer") << int(Programmed);
+    QTest::newRow("import of key holders") << int(Import);
 }
 
 // A crash at any file step, then the start's recovery: the site is wholly as before or wholly as

@@ -1,8 +1,10 @@
+#include "TestSupport.h"
 #include "store/Csv.h"
 
 #include <QtTest>
 
 using namespace store;
+using testsupport::utf16;
 
 class TestCsv : public QObject {
     Q_OBJECT
@@ -12,7 +14,11 @@ private slots:
     void documentHasBomAndCrlf();
     void roundTrip();
     void decodesWindows1252();
-    void lineNumbersCountQuotedBreaks();
+    void rowsNumberedAsInASpreadsheet();
+    void blankRowsSkipped();
+    void encodings_data();
+    void encodings();
+    void foreignLinesInUtf8Marked();
     void unterminatedQuoteRefused();
     void hostileInput_data();
     void hostileInput();
@@ -68,20 +74,89 @@ void TestCsv::decodesWindows1252() {
     QCOMPARE(rows[1].fields, QStringList({QStringLiteral("José €")}));
 }
 
-void TestCsv::lineNumbersCountQuotedBreaks() {
+// A line break inside quotes starts no row; a blank row counts, though it is skipped.
+void TestCsv::rowsNumberedAsInASpreadsheet() {
     QList<csv::Row> rows;
-    QVERIFY(csv::parse(QByteArray("h\n\"a\nb\"\n\nc\n"), rows));
-    QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[0].line, 1);
-    QCOMPARE(rows[1].line, 2);
-    QCOMPARE(rows[2].line, 5);
+    QVERIFY(csv::parse(QByteArray("h\n\"a\nb\nc\"\n\r\nd\r\"e\r\n\"\n"), rows));
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0].number, 1);
+    QCOMPARE(rows[1].number, 2);
+    QCOMPARE(rows[1].fields, QStringList{QStringLiteral("a\nb\nc")});
+    QCOMPARE(rows[2].number, 4);
+    QCOMPARE(rows[3].number, 5);
+}
+
+// Spreadsheets write rows of separators below the data.
+void TestCsv::blankRowsSkipped() {
+    QList<csv::Row> rows;
+    QVERIFY(csv::parse(QByteArray("a;b\r\n;;\r\n 1 ;\r\n  ; \t;\"  \"\r\n;;\r\n\r\n"), rows));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1].number, 3);
+    QCOMPARE(rows[1].fields, (QStringList{QStringLiteral(" 1 "), QString()}));
+}
+
+// The same rows in every encoding a spreadsheet saves; the BOM never in the first field.
+void TestCsv::encodings_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    const QString text = QStringLiteral("naam;plaats\r\nJosé;Bergen €\r\n");
+    QString tabs = text;
+    tabs.replace(u';', u'\t');
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << "naam"
+                                    << "Bergen €";
+    QTest::newRow("UTF-8") << text.toUtf8() << "naam"
+                           << "Bergen €";
+    QTest::newRow("Windows-1252") << QByteArray("naam;plaats\r\nJos\xE9;Bergen \x80\r\n") << "naam"
+                                  << "Bergen €";
+    QTest::newRow("UTF-16 LE, TAB") << utf16(tabs, true) << "naam"
+                                    << "Bergen €";
+    QTest::newRow("UTF-16 BE, TAB") << utf16(tabs, false) << "naam"
+                                    << "Bergen €";
+    QTest::newRow("UTF-16 LE, ;") << utf16(text, true) << "naam"
+                                  << "Bergen €";
+    QTest::newRow("UTF-16 LE, TAB in a quoted field")
+        << utf16(QStringLiteral("naam\tplaats\r\nJosé\t\"Bergen\t€\"\r\n"), true) << "naam"
+        << "Bergen\t€";
+}
+
+void TestCsv::encodings() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QList<csv::Row> rows;
+    QVERIFY(csv::parse(bytes, rows));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].fields.first(), first);
+    QCOMPARE(rows[1].fields, (QStringList{QStringLiteral("José"), second}));
+    QVERIFY(rows[0].validText && rows[1].validText);
+}
+
+// In a file that is UTF-8, a line of Windows-1252 marks its row and no other; its UTF-8 letters stay.
+void TestCsv::foreignLinesInUtf8Marked() {
+    for (const QByteArray& head : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        QList<csv::Row> rows;
+        QVERIFY(csv::parse(head + QByteArray("naam\r\nZo\xC3\xAB\r\n\"Jos\xE9\r\nx\"\r\nAnna\r\n"), rows));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0].fields.first(), QStringLiteral("naam"));
+        QCOMPARE(rows[1].fields.first(), QStringLiteral("Zoë"));
+        QVERIFY(rows[1].validText);
+        QVERIFY(!rows[2].validText);
+        QCOMPARE(rows[2].number, 3);
+        QVERIFY(rows[3].validText);
+    }
+    // With a BOM a file is UTF-8 even when no line is.
+    QList<csv::Row> rows;
+    QVERIFY(csv::parse(QByteArray("\xEF\xBB\xBFnaam\r\nJos\xE9\r\n"), rows));
+    QVERIFY(rows[0].validText);
+    QVERIFY(!rows[1].validText);
 }
 
 void TestCsv::unterminatedQuoteRefused() {
     QList<csv::Row> rows;
     const Status s = csv::parse(QByteArray("h\nx\n\"open;\n"), rows);
     QVERIFY(!s);
-    QVERIFY(s.message().contains(QStringLiteral("Regel 3")));
+    QVERIFY(s.message().contains(QStringLiteral("rij 3")));
 }
 
 namespace {
@@ -104,8 +179,8 @@ QStringList numbers(int n) {
 
 } // namespace
 
-// Input a file from elsewhere may hold: each parses to exactly these records on these lines, or is
-// refused naming the line where the trouble starts; nothing is lost, nothing crashes.
+// Input a file from elsewhere may hold: each parses to exactly these records on these rows, or is
+// refused naming the row where the trouble starts; nothing is lost, nothing crashes.
 void TestCsv::hostileInput_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Rows>("rows");
@@ -120,7 +195,7 @@ void TestCsv::hostileInput_data() {
     const QString mb(1 << 20, u'x');
     const QString bom(QChar(0xFEFF));
     const QString accepted;
-    const auto refused = [](int line) { return QStringLiteral("Regel %1").arg(line); };
+    const auto refused = [](int row) { return QStringLiteral("rij %1").arg(row); };
     QTest::newRow("quote inside a field")
         << QByteArray("a\"b;c\r\n") << Rows{row({"a\"b", "c"})} << QList<int>{1} << accepted;
     QTest::newRow("quote at a field's end")
@@ -139,9 +214,9 @@ void TestCsv::hostileInput_data() {
         << QByteArray("a\r\nb\nc\rd") << Rows{row({"a"}), row({"b"}), row({"c"}), row({"d"})} << QList<int>{1, 2, 3, 4}
         << accepted;
     QTest::newRow("line break in quotes")
-        << QByteArray("\"a\nb\";c\nd") << Rows{row({"a\nb", "c"}), row({"d"})} << QList<int>{1, 3} << accepted;
+        << QByteArray("\"a\nb\";c\nd") << Rows{row({"a\nb", "c"}), row({"d"})} << QList<int>{1, 2} << accepted;
     QTest::newRow("CRLF in quotes") << QByteArray("\"a\r\nb\"\r\nc") << Rows{row({"a\r\nb"}), row({"c"})}
-                                    << QList<int>{1, 3} << accepted;
+                                    << QList<int>{1, 2} << accepted;
     QTest::newRow("a NUL") << QByteArray("a\0b;c", 5) << Rows{{QString::fromLatin1("a\0b", 3), QStringLiteral("c")}}
                            << QList<int>{1} << accepted;
     QTest::newRow("1 MB in a field") << mb.toLatin1() + ";y" << Rows{{mb, QStringLiteral("y")}} << QList<int>{1}
@@ -156,7 +231,7 @@ void TestCsv::hostileInput_data() {
                                                      "b;c\xEF\xBB\xBF")
                                        << Rows{row({"a"}), {bom + u'b', u'c' + bom}} << QList<int>{1, 2} << accepted;
     QTest::newRow("empty lines") << QByteArray("\r\n\r\na\r\n\r\n") << Rows{row({"a"})} << QList<int>{3} << accepted;
-    QTest::newRow("separators only") << QByteArray(";;") << Rows{row({"", "", ""})} << QList<int>{1} << accepted;
+    QTest::newRow("separators only") << QByteArray(";;\r\na") << Rows{row({"a"})} << QList<int>{2} << accepted;
     QTest::newRow("guard taken off") << QByteArray("'=1;''=2") << Rows{row({"=1", "'=2"})} << QList<int>{1} << accepted;
     QTest::newRow("Windows-1252") << QByteArray("caf\xE9") << Rows{row({"caf\xC3\xA9"})} << QList<int>{1} << accepted;
 }
@@ -176,7 +251,7 @@ void TestCsv::hostileInput() {
     QCOMPARE(parsed.size(), rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QCOMPARE(parsed[i].fields, rows[i]);
-        QCOMPARE(parsed[i].line, lines[i]);
+        QCOMPARE(parsed[i].number, lines[i]);
     }
 }
 

@@ -104,9 +104,15 @@ private slots:
     void unreadableDataFiles_data();
     void unreadableDataFiles();
     void linkedDataFileNotWritten();
+    void journalCompletedWithMessage_data();
     void journalCompletedWithMessage();
     void badJournalLeftAlone();
     void temporaryFilesRemoved();
+    void userCopiesKept_data();
+    void userCopiesKept();
+    void temporaryNameUnmistakable();
+    void fileAboveReadLimitRefused();
+    void readOnlyRefusesEveryWrite();
 };
 
 void TestSafeFile::failureAtEveryStep_data() {
@@ -200,9 +206,9 @@ void TestSafeFile::unreadableDataFiles_data() {
     QTest::newRow("pipe") << "fifo"
                           << "geen gewoon bestand";
     QTest::newRow("link to /dev/zero") << "zero"
-                                       << "geen gewoon bestand";
+                                       << "symbolische koppeling";
     QTest::newRow("dangling link") << "dangling"
-                                   << "niet bestaat";
+                                   << "symbolische koppeling";
 }
 
 // Something that is not a regular file in a data file's place is refused with the reason, without
@@ -247,11 +253,24 @@ void TestSafeFile::linkedDataFileNotWritten() {
     QCOMPARE(s.holdersNow(), s.holders);
 }
 
+void TestSafeFile::journalCompletedWithMessage_data() {
+    QTest::addColumn<QString>("readers");
+    QTest::addColumn<QString>("holders");
+    QTest::newRow("this version") << ".autonoom.bst.torvane-Ab12Cd"
+                                  << ".asleutel.bst.torvane-Xy34Zw";
+    // As earlier versions wrote it: a change they left unfinished is still completed.
+    QTest::newRow("earlier versions") << "autonoom.bst.Ab12Cd"
+                                      << "asleutel.bst.Xy34Zw";
+}
+
 // A journal whose renames were cut off: the next start renames what is left and says so.
 void TestSafeFile::journalCompletedWithMessage() {
+    QFETCH(QString, readers);
+    QFETCH(QString, holders);
     Site s;
-    writeFile(s.dir + QStringLiteral("autonoom.bst.Ab12Cd"), "nieuwe lezers");
-    writeFile(s.dir + JournalFileName, "autonoom.bst.Ab12Cd\tautonoom.bst\nasleutel.bst.Xy34Zw\tasleutel.bst\n");
+    writeFile(s.dir + readers, "nieuwe lezers");
+    writeFile(s.dir + JournalFileName,
+              (readers + QStringLiteral("\tautonoom.bst\n") + holders + QStringLiteral("\tasleutel.bst\n")).toUtf8());
     QStringList notes;
     QVERIFY(recoverFolder(s.dir, &notes));
     QCOMPARE(s.readersNow(), QByteArray("nieuwe lezers"));
@@ -278,17 +297,100 @@ void TestSafeFile::badJournalLeftAlone() {
 // Temporary files of a write that never finished go at the next start; other files stay.
 void TestSafeFile::temporaryFilesRemoved() {
     Site s;
-    writeFile(s.dir + QStringLiteral("autonoom.bst.q1W2e3"), "half");
-    writeFile(s.dir + QStringLiteral("sub/asleutel.bst.ZZZZZZ"), "half");
+    writeFile(s.dir + QStringLiteral(".autonoom.bst.torvane-q1W2e3"), "half");
+    writeFile(s.dir + QStringLiteral("sub/.asleutel.bst.torvane-ZZZZZZ"), "half");
     writeFile(s.dir + QStringLiteral("notities.txt"), "blijft");
-    writeFile(s.dir + QStringLiteral("autonoom.bst.bak"), "blijft");
     QStringList notes;
     QVERIFY(recoverDataSets(s.dir, &notes));
     QVERIFY(notes.isEmpty());
-    QVERIFY(!QFile::exists(s.dir + QStringLiteral("autonoom.bst.q1W2e3")));
-    QVERIFY(!QFile::exists(s.dir + QStringLiteral("sub/asleutel.bst.ZZZZZZ")));
+    QVERIFY(!QFile::exists(s.dir + QStringLiteral(".autonoom.bst.torvane-q1W2e3")));
+    QVERIFY(!QFile::exists(s.dir + QStringLiteral("sub/.asleutel.bst.torvane-ZZZZZZ")));
     QVERIFY(QFile::exists(s.dir + QStringLiteral("notities.txt")));
-    QVERIFY(QFile::exists(s.dir + QStringLiteral("autonoom.bst.bak")));
+}
+
+void TestSafeFile::userCopiesKept_data() {
+    QTest::addColumn<QString>("name");
+    for (const char* file : {"autonoom.bst", "asleutel.bst", "locatie.bst", "autonoom.hex"})
+        for (const char* copy : {".backup", ".kopie1", ".bak", ".old", "~", ".orig", ".123456"}) {
+            const QString name = QLatin1String(file) + QLatin1String(copy);
+            QTest::newRow(qPrintable(name)) << name;
+        }
+}
+
+// A user's own copy beside the record files is theirs: a start (and every writing command, which
+// recovers the same way) leaves it, also when its name looks like six random characters.
+void TestSafeFile::userCopiesKept() {
+    QFETCH(QString, name);
+    Site s;
+    writeFile(s.dir + name, "van de gebruiker");
+    writeFile(s.dir + QStringLiteral("sub/") + name, "van de gebruiker");
+    QVERIFY(recoverDataSets(s.dir, nullptr));
+    QCOMPARE(readFile(s.dir + name), QByteArray("van de gebruiker"));
+    QCOMPARE(readFile(s.dir + QStringLiteral("sub/") + name), QByteArray("van de gebruiker"));
+}
+
+// The temporary file of a write carries the mark that recovery removes, and nothing else does.
+void TestSafeFile::temporaryNameUnmistakable() {
+    Site s;
+    QString why;
+    const QString temporary = writeTemporary(s.dir + ReaderFileName, "half", why);
+    QVERIFY2(!temporary.isEmpty(), qPrintable(why));
+    QVERIFY2(QFileInfo(temporary).fileName().startsWith(QStringLiteral(".autonoom.bst.torvane-")),
+             qPrintable(temporary));
+    QVERIFY(recoverFolder(s.dir, nullptr));
+    QVERIFY(!QFile::exists(temporary));
+    QVERIFY(s.leftovers().isEmpty());
+}
+
+// A data file above the read limit is refused by every reader and writer, never read cut: the
+// tail beyond the limit would be gone at the next write.
+void TestSafeFile::fileAboveReadLimitRefused() {
+    Site s;
+    const QString path = s.dir + ReaderFileName;
+    {
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::ReadWrite));
+        QVERIFY(big.resize(MaxDataFileBytes + AutonoomRecord::Length)); // sparse, quickly made
+        QVERIFY(big.seek(MaxDataFileBytes));
+        QVERIFY(big.write(QByteArray(AutonoomRecord::Length, 's')) == AutonoomRecord::Length);
+    }
+    const QByteArray tail(AutonoomRecord::Length, 's');
+    QByteArray content;
+    const Status read = readDataFile(path, content, false);
+    QVERIFY(!read);
+    QVERIFY2(read.message().contains(QString::number(MaxDataFileBytes)), qPrintable(read.message()));
+    QVERIFY(content.isEmpty());
+    RecordFile file(path, AutonoomRecord::Length);
+    QVERIFY(!file.open());
+    for (const Status& st : {RecordFile::deleteRecord(path, AutonoomRecord::Length, 1), markReadersChanged(s.dir, {1}),
+                             deleteReader(s.dir, 1)})
+        QVERIFY2(!st && st.message().contains(QStringLiteral("bytes")), qPrintable(st.message()));
+    QCOMPARE(QFileInfo(path).size(), MaxDataFileBytes + AutonoomRecord::Length);
+    QFile check(path);
+    QVERIFY(check.open(QIODevice::ReadOnly) && check.seek(MaxDataFileBytes));
+    QCOMPARE(check.readAll(), tail);
+    QCOMPARE(s.holdersNow(), s.holders);
+}
+
+// Started without write rights, every write is refused with the one reason, and reads go on.
+void TestSafeFile::readOnlyRefusesEveryWrite() {
+    Site s;
+    const QString reason = QStringLiteral("Alleen lezen.");
+    setReadOnly(reason);
+    const auto writable = qScopeGuard([] { setReadOnly(QString()); });
+    RecordFile file(s.dir + ReaderFileName, AutonoomRecord::Length);
+    QVERIFY(file.open());
+    AutonoomRecord r;
+    QVERIFY(file.read(1, r));
+    QCOMPARE(r.bytes(), s.readers.left(AutonoomRecord::Length));
+    for (const Status& st : {file.write(1, r), replaceFile(s.dir + ReaderFileName, "x"), deleteReader(s.dir, 1),
+                             markReadersChanged(s.dir, {1}), makeFolder(s.dir + QStringLiteral("nieuw"))})
+        QVERIFY2(st.message().startsWith(reason), qPrintable(st.message()));
+    file.close();
+    RecordFile missing(s.dir + QStringLiteral("nieuw.bst"), AutonoomRecord::Length);
+    QVERIFY(!missing.open());
+    QVERIFY(!QFile::exists(s.dir + QStringLiteral("nieuw.bst")));
+    QCOMPARE(s.readersNow(), s.readers);
 }
 
 QTEST_GUILESS_MAIN(TestSafeFile)

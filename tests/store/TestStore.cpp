@@ -27,6 +27,10 @@ private slots:
     void locationLayout();
     void imageLayout();
     void textFieldsPadCutAndKeepZeros();
+    void shownText_data();
+    void shownText();
+    void shownValues();
+    void descriptionNamesTheFieldsInPlace();
     void windows1252RoundTrip();
     void lowerBytesFoldEveryLetterOfTheCodePage();
     void werkingTexts_data();
@@ -168,6 +172,60 @@ void TestStore::imageLayout() {
     QCOMPARE(image.size(), 512);
     QCOMPARE(image.left(10), QByteArray("\x12\xAB\x00\x00\x01\xFF\x12\x2C\x23\x45", 10));
     QCOMPARE(quint8(image[511]), quint8(0xAA));
+}
+
+void TestStore::shownText_data() {
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("padded") << QByteArray("nieuwe lezer        ") << "nieuwe lezer";
+    QTest::newRow("never written") << QByteArray(20, '\0') << "";
+    QTest::newRow("blanks") << QByteArray(20, ' ') << "";
+    QTest::newRow("cut at the first zero byte") << QByteArray("AB\0CD  ", 8) << "AB";
+    QTest::newRow("blanks before zero bytes") << QByteArray("AB  \0\0\0\0", 8) << "AB";
+    QTest::newRow("leading blanks kept") << QByteArray("  AB  ") << "  AB";
+    QTest::newRow("full width") << QByteArray("0123456789") << "0123456789";
+    QTest::newRow("zero byte first") << QByteArray("\0ABC", 4) << "";
+    QTest::newRow("Windows-1252") << QByteArray("\x80 caf\xE9 ") << QStringLiteral("€ café");
+    QTest::newRow("tab kept") << QByteArray("a\t ") << "a\t";
+}
+
+// One rule for every place that shows a text field, whether it reads a record or a whole file.
+void TestStore::shownText() {
+    QFETCH(QByteArray, field);
+    QFETCH(QString, shown);
+    QCOMPARE(store::shownText(decodeText(field.constData(), int(field.size()))), shown);
+    QCOMPARE(store::shownText(field.constData(), int(field.size())), shown);
+}
+
+void TestStore::shownValues() {
+    AutonoomRecord r;
+    r.setLezerNaam(QStringLiteral("Hal"));
+    r.setRelaisTijd(-2);
+    r.setWerking(26);
+    QCOMPARE(shownValue(r, AutonoomRecord::field("LezerNaam")), QStringLiteral("Hal"));
+    QCOMPARE(shownValue(r, AutonoomRecord::field("LezerKode")), QString()); // zero bytes
+    QCOMPARE(shownValue(r, AutonoomRecord::field("RelaisTijd")), QStringLiteral("-2"));
+    QCOMPARE(shownValue(r, AutonoomRecord::field("Werking")), QStringLiteral("26"));
+    SleutelRecord h;
+    h.setToegang1(testsupport::accessSet({1, 3, 128}));
+    QCOMPARE(shownValue(h, SleutelRecord::field("Toegang1")), QStringLiteral("1,3,128"));
+    QCOMPARE(shownValue(h, SleutelRecord::field("Toegang2")), QString());
+    h.setReserve8(QByteArray("\x01\xAB", 2));
+    QCOMPARE(shownValue(h, SleutelRecord::field("Reserve8")).left(8), QStringLiteral("01 AB 00"));
+}
+
+// The constants that whole-file passes read in place come from the description.
+void TestStore::descriptionNamesTheFieldsInPlace() {
+    SleutelRecord h;
+    QCOMPARE(std::string(SleutelRecord::field("SleutelCode").name), std::string("SleutelCode"));
+    QCOMPARE(SleutelRecord::SleutelCodeOffset, 157);
+    QCOMPARE(SleutelRecord::AccessSetLength, 16);
+    QCOMPARE(HexRecord::KeyListWidth, 1006);
+    h.clear();
+    h.setNaam(QStringLiteral("Jansen"));
+    QCOMPARE(shownValue(h, SleutelRecord::field("Naam")), QStringLiteral("Jansen"));
+    h.setMatrixTekst(QStringLiteral("m"));
+    QCOMPARE(shownValue(h, SleutelRecord::field("MatrixTekst")), QStringLiteral("m"));
 }
 
 void TestStore::textFieldsPadCutAndKeepZeros() {

@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
 namespace testsupport {
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -22,6 +27,15 @@ QByteArray recordWith(int length, int offset, const QByteArray& text) {
     QByteArray r(length, '\0');
     r.replace(offset, text.size(), text);
     return r;
+}
+
+QByteArray utf16(const QString& text, bool littleEndian) {
+    QByteArray out = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (QChar c : text) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        out.append(littleEndian ? lo : hi).append(littleEndian ? hi : lo);
+    }
+    return out;
 }
 
 int runTestClasses(int argc, char** argv, std::initializer_list<TestClass> classes) {
@@ -75,4 +89,40 @@ void FolderLock::unlock() {
     m_immutable = false;
 }
 
+AsUser::AsUser(const char* name) {
+    const passwd* pw = ::getpwnam(name);
+    if (::geteuid() != 0 || !pw)
+        return;
+    gid_t groups[256];
+    const int n = ::getgroups(256, groups);
+    for (int i = 0; i < n; ++i)
+        m_groups << unsigned(groups[i]);
+    m_active = ::initgroups(name, pw->pw_gid) == 0 && ::setegid(pw->pw_gid) == 0 && ::seteuid(pw->pw_uid) == 0;
+}
+
+AsUser::~AsUser() {
+    if (!m_active)
+        return;
+    (void)::seteuid(0);
+    (void)::setegid(0);
+    std::vector<gid_t> groups(m_groups.begin(), m_groups.end());
+    (void)::setgroups(groups.size(), groups.data());
+}
+
+bool makeSharedUsers(const QString& group, const QStringList& names) {
+    if (::geteuid() != 0)
+        return false;
+    if (!::getgrnam(group.toLocal8Bit().constData()) &&
+        QProcess::execute(QStringLiteral("groupadd"), {group}) != 0)
+        return false;
+    for (const QString& name : names)
+        if (!::getpwnam(name.toLocal8Bit().constData()) &&
+            QProcess::execute(QStringLiteral("useradd"), {QStringLiteral("--no-create-home"), QStringLiteral("--groups"),
+                                                          group, QStringLiteral("--shell"),
+                                                          QStringLiteral("/usr/sbin/nologin"), name}) != 0)
+            return false;
+    return true;
+}
+
 } // namespace testsupport
+

@@ -24,6 +24,9 @@ struct TestClass {
 // returns the number of classes that failed.
 int runTestClasses(int argc, char** argv, std::initializer_list<TestClass> classes);
 
+// `text` in UTF-16 with its byte-order mark, as spreadsheets save "Unicode text".
+QByteArray utf16(const QString& text, bool littleEndian);
+
 // A 16-byte access set with the bits of the readers (record numbers from 1) set.
 QByteArray accessSet(const QList<int>& readers);
 
@@ -52,5 +55,29 @@ private:
     bool m_locked = false;
     bool m_immutable = false;
 };
+
+} // namespace testsupport
+
+namespace testsupport {
+
+// Runs the test's own file operations as the user `name` until destroyed, so that rights are
+// checked as root's are not. Only root can: active() says whether it did.
+class AsUser {
+public:
+    // With the user's own groups, as a login gives them.
+    explicit AsUser(const char* name = "nobody");
+    ~AsUser();
+    AsUser(const AsUser&) = delete;
+    AsUser& operator=(const AsUser&) = delete;
+    bool active() const { return m_active; }
+
+private:
+    bool m_active = false;
+    QList<unsigned> m_groups;
+};
+
+// Makes, when missing, the group `group` and the users `names` in it (each with a group of its
+// own), for tests of a data set that users share through a group. Only root can: false otherwise.
+bool makeSharedUsers(const QString& group, const QStringList& names);
 
 } // namespace testsupport

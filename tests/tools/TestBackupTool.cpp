@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QtTest>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -24,6 +28,11 @@ private slots:
     void logSince();
     void writingCommandsWaitForTheLock_data();
     void writingCommandsWaitForTheLock();
+    void writingThroughALinkWaitsForTheLock_data();
+    void writingThroughALinkWaitsForTheLock();
+    void userCopiesSurviveWritingCommands_data();
+    void userCopiesSurviveWritingCommands();
+    void twoUsersOfAGroupShareTheSite();
 
 private:
     DataFolder m_folder;
@@ -194,6 +203,163 @@ void TestBackupTool::writingCommandsWaitForTheLock() {
     QCOMPARE(backup::listBackups(dir).size(), 1);
     QCOMPARE(readFile(m_folder.path(store::KeyHolderFileName)), QByteArray());
     QVERIFY(!QFileInfo::exists(m_folder.path(backup::LogFileName)));
+}
+
+namespace {
+
+// The arguments of a writing command on `dir`; `backupName` for a restore, `csv` for an import.
+QStringList writingCommand(const QString& command, const QString& dir, const QString& backupName,
+                           const QString& csv) {
+    if (command == QStringLiteral("restore"))
+        return {command, dir, backupName};
+    if (command == QStringLiteral("import"))
+        return {command, dir, csv};
+    if (command == QStringLiteral("image"))
+        return {command, dir, QStringLiteral("2")};
+    return {command, dir};
+}
+
+void addWritingCommands() {
+    QTest::addColumn<QString>("command");
+    for (const char* c : {"backup", "restore", "image", "import"})
+        QTest::newRow(c) << QString::fromLatin1(c);
+}
+
+} // namespace
+
+void TestBackupTool::writingThroughALinkWaitsForTheLock_data() {
+    addWritingCommands();
+}
+
+// A link to a site is the site: while Torvane holds the lock of its real folder, a writing
+// command given the link changes nothing either.
+void TestBackupTool::writingThroughALinkWaitsForTheLock() {
+    QFETCH(QString, command);
+    const QString app = m_folder.path(QStringLiteral("app"));
+    const QString site = app + QStringLiteral("/bestanden/kantoor/");
+    writeFile(site + store::ReaderFileName, m_readers);
+    writeFile(site + store::KeyHolderFileName, m_holders);
+    QString name;
+    QVERIFY(backup::makeBackup(site, backup::Kind::Hand, &name).isOk());
+    writeFile(m_folder.path(QStringLiteral("nieuw.csv")), "naam\nJan\n");
+    const QString link = m_folder.path(QStringLiteral("snelkoppeling"));
+    QVERIFY(QFile::link(site.chopped(1), link));
+    const QStringList args = writingCommand(command, link, name, m_folder.path(QStringLiteral("nieuw.csv")));
+    {
+        store::InstanceLock torvane(store::lockFolder(app));
+        QVERIFY(torvane.lock().isOk());
+        const ToolRun r = runTool(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("draait al")), qPrintable(r.err));
+        QCOMPARE(readFile(site + store::ReaderFileName), m_readers);
+        QCOMPARE(readFile(site + store::KeyHolderFileName), m_holders);
+        QCOMPARE(backup::listBackups(site).size(), 1);
+    }
+    // Once Torvane has ended the command works on the real folder; the link stays a link.
+    const ToolRun r = runTool(args);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(QFileInfo(link).isSymLink());
+}
+
+void TestBackupTool::userCopiesSurviveWritingCommands_data() {
+    addWritingCommands();
+}
+
+// Every writing command first finishes what a crash left, and removes only its own temporary
+// files: a user's copies beside the record files stay, whatever their name.
+void TestBackupTool::userCopiesSurviveWritingCommands() {
+    QFETCH(QString, command);
+    const QString dir = m_folder.dir();
+    QString name;
+    QVERIFY(backup::makeBackup(dir, backup::Kind::Hand, &name).isOk());
+    writeFile(m_folder.path(QStringLiteral("nieuw.csv")), "naam\nJan\n");
+    QStringList copies;
+    for (const QString& file : {store::ReaderFileName, store::KeyHolderFileName, store::LocationFileName})
+        for (const char* copy : {".backup", ".kopie1", ".bak", ".old", "~", ".orig"})
+            copies << file + QLatin1String(copy);
+    for (const QString& copy : copies)
+        writeFile(dir + copy, "van de gebruiker");
+    const ToolRun r = runTool(writingCommand(command, dir, name, m_folder.path(QStringLiteral("nieuw.csv"))));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    for (const QString& copy : copies)
+        QVERIFY2(readFile(dir + copy) == "van de gebruiker", qPrintable(copy));
+}
+
+namespace {
+
+// torvane-tool run as `user` with that user's groups, as a login gives them.
+ToolRun runToolAs(const QString& user, const QStringList& args) {
+    const passwd* pw = ::getpwnam(user.toLocal8Bit().constData());
+    QProcess p;
+    p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=") + user,
+                                                   QStringLiteral("--regid=") + QString::number(pw ? pw->pw_gid : 0),
+                                                   QStringLiteral("--init-groups"),
+                                                   qEnvironmentVariable("TORVANE_BIN_DIR") +
+                                                       QStringLiteral("/tools/torvane-tool")} +
+                                           args);
+    p.waitForFinished(30000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+void shareWithGroup(const QString& path, const group* g, mode_t mode) {
+    (void)::chown(QFile::encodeName(path).constData(), uid_t(-1), g->gr_gid);
+    (void)::chmod(QFile::encodeName(path).constData(), mode);
+}
+
+} // namespace
+
+// Two users in one group, each with the usual umask 022: what the first one makes (the log, the
+// backups folder, each backup, the files an import writes) the second can log to, back up into,
+// rotate, restore from and replace, deleting a reader included.
+void TestBackupTool::twoUsersOfAGroupShareTheSite() {
+    if (!testsupport::makeSharedUsers(QStringLiteral("torvanedeel"), {QStringLiteral("torvane1"), QStringLiteral("torvane2")}))
+        QSKIP("two users of one group need root to make (useradd)");
+    const group* shared = ::getgrnam("torvanedeel");
+    QVERIFY(shared);
+    QFile::setPermissions(m_folder.dir(), QFile::Permissions(0x7755));
+    const QString base = m_folder.path(QStringLiteral("app/bestanden/"));
+    const QString site = base + QStringLiteral("kantoor/");
+    writeFile(site + store::ReaderFileName, m_readers);
+    writeFile(site + store::KeyHolderFileName, m_holders);
+    QFile::setPermissions(m_folder.path(QStringLiteral("app")), QFile::Permissions(0x7755));
+    for (const QString& folder : {base, site})
+        shareWithGroup(folder, shared, 0775);
+    for (const QString& file : {store::ReaderFileName, store::KeyHolderFileName})
+        shareWithGroup(site + file, shared, 0664);
+    const QString csv1 = m_folder.path(QStringLiteral("een.csv")), csv2 = m_folder.path(QStringLiteral("twee.csv"));
+    writeFile(csv1, "naam\nAnna\n");
+    writeFile(csv2, "naam\nBram\n");
+    const mode_t mask = ::umask(022);
+    const auto restoreMask = qScopeGuard([mask] { ::umask(mask); });
+
+    ToolRun first = runToolAs(QStringLiteral("torvane1"), {QStringLiteral("backup"), site});
+    QVERIFY2(first.code == 0, qPrintable(first.err));
+    const QString firstBackup = QFileInfo(first.out.trimmed()).fileName();
+    first = runToolAs(QStringLiteral("torvane1"), {QStringLiteral("import"), site, csv1});
+    QVERIFY2(first.code == 0, qPrintable(first.err));
+    for (const QStringList& args : {QStringList{QStringLiteral("backup"), site},
+                                    QStringList{QStringLiteral("import"), site, csv2},
+                                    QStringList{QStringLiteral("restore"), site, firstBackup}}) {
+        const ToolRun second = runToolAs(QStringLiteral("torvane2"), args);
+        QVERIFY2(second.code == 0 && !second.err.contains(QStringLiteral("waarschuwing")),
+                 qPrintable(args.first() + u' ' + second.err));
+    }
+    QCOMPARE(readFile(site + store::KeyHolderFileName), m_holders);
+    QList<backup::LogEntry> log;
+    QVERIFY(backup::readLog(site, log).isOk());
+    QStringList users;
+    for (const backup::LogEntry& e : log)
+        users << e.gebruiker;
+    QCOMPARE(users, (QStringList{QStringLiteral("torvane1"), QStringLiteral("torvane1"), QStringLiteral("torvane2"),
+                                 QStringLiteral("torvane2"), QStringLiteral("torvane2")}));
+    {
+        testsupport::AsUser second("torvane2");
+        QVERIFY(second.active());
+        const store::Status deleted = store::deleteReader(site, 1);
+        QVERIFY2(deleted.isOk(), qPrintable(deleted.message()));
+        QVERIFY(backup::makeBackup(site, backup::Kind::Auto).isOk());
+    }
+    QCOMPARE(readFile(site + store::ReaderFileName), m_readers.mid(store::AutonoomRecord::Length));
 }
 
 int runTestBackupTool(int argc, char** argv) {

@@ -44,6 +44,11 @@ private slots:
     void programThroughLatency();
     void programFaults_data();
     void programFaults();
+    void roundOfThree();
+    void roundKeyPresentedOnce();
+    void roundNoneMarked();
+    void verifyKey_data();
+    void verifyKey();
 
 private:
     DataFolder m_folder;
@@ -356,17 +361,22 @@ void TestProgramTool::interruptedChangeFinishedFirst() {
 }
 
 void TestProgramTool::programThroughLatency_data() {
+    QTest::addColumn<QString>("option");
     QTest::addColumn<int>("latencyMs");
     for (const int ms : {0, 16, 32, 50})
-        QTest::addRow("%d ms", ms) << ms;
+        QTest::addRow("%d ms", ms) << "--latency" << ms;
+    for (const int ms : {16, 32, 50, 80})
+        QTest::addRow("latency timer, %d ms", ms) << "--latency-timer" << ms;
 }
 
-// Through a paced adapter whose echoes come late, as a USB adapter's latency timer holds them.
+// Through a paced adapter whose echoes come late, as a USB adapter's latency timer holds them:
+// a fixed time after each character, or until the next tick of a timer that runs free.
 void TestProgramTool::programThroughLatency() {
+    QFETCH(QString, option);
     QFETCH(int, latencyMs);
     writeSite(reader(QStringLiteral("A1B2C3"), 18, 300), holder("1", "1234000000", {1}, {}));
-    Simulator sim({QStringLiteral("--prog"), QStringLiteral("06:112233445566"), QStringLiteral("--pace"),
-                   QStringLiteral("--latency"), QString::number(latencyMs)});
+    Simulator sim({QStringLiteral("--prog"), QStringLiteral("06:112233445566"), QStringLiteral("--pace"), option,
+                   QString::number(latencyMs)});
     QVERIFY(!sim.slave.isEmpty());
     const ToolRun r = runTool({QStringLiteral("program"), m_folder.dir(), QStringLiteral("1"), QStringLiteral("--port"),
                                sim.slave, QStringLiteral("--timeout"), QStringLiteral("20")});
@@ -379,8 +389,9 @@ void TestProgramTool::programThroughLatency() {
 }
 
 // Faults behind the pseudo-terminal: the key leaving during the read-back fails the key (exit 1,
-// the mark kept), an echo read as the other value is read again (exit 0); no adapter, or a
-// reset pulse held to the datasheets' strict 480 µs, finds no key (exit 3).
+// the mark kept), an echo read as the other value is read again (exit 0); no adapter is said
+// (exit 1); a reset pulse held to the datasheets' strict 480 µs finds no key, a line held low,
+// and two keys at once are told apart (exit 3).
 void TestProgramTool::programFaults_data() {
     QTest::addColumn<QStringList>("fault");
     QTest::addColumn<int>("code");
@@ -390,7 +401,13 @@ void TestProgramTool::programFaults_data() {
         << QStringList{QStringLiteral("--remove-after"), QStringLiteral("7000")} << 1 << "kon niet worden teruggelezen";
     QTest::newRow("flipped echo in the read-back, read again")
         << QStringList{QStringLiteral("--flip"), QStringLiteral("7000")} << 0 << "teruggelezen en gelijk";
-    QTest::newRow("no adapter") << QStringList{QStringLiteral("--no-adapter")} << 3 << "geen Programmeersleutel binnen";
+    QTest::newRow("no adapter") << QStringList{QStringLiteral("--no-adapter")} << 1 << "de adapter antwoordt niet";
+    QTest::newRow("line held low") << QStringList{QStringLiteral("--presence"), QStringLiteral("00")} << 3
+                                   << "binnen 1 s: er antwoordt geen sleutel (de lijn blijft laag)";
+    QTest::newRow("an echo that is neither") << QStringList{QStringLiteral("--presence"), QStringLiteral("F8")} << 3
+                                             << "geen Programmeersleutel binnen 1 s\n";
+    QTest::newRow("two keys") << QStringList{QStringLiteral("--prog"), QStringLiteral("06:0000000000AB")} << 3
+                              << "binnen 1 s: twee sleutels tegelijk op de Probe";
     QTest::newRow("strict reset") << QStringList{QStringLiteral("--strict-reset")} << 3
                                   << "geen Programmeersleutel binnen";
 }
@@ -410,6 +427,114 @@ void TestProgramTool::programFaults() {
     AutonoomRecord kept;
     kept.setBytes(readFile(m_folder.path(ReaderFileName)));
     QCOMPARE(kept.Gewijzigd(), code == 0 ? QStringLiteral(" ") : QStringLiteral("X"));
+}
+
+// The marks of readers 1 to n: "X" or " ".
+static QString marks(const QString& path, int n) {
+    const QByteArray bytes = readFile(path);
+    QString out;
+    for (int i = 0; i < n; ++i)
+        out += QChar(char16_t(quint8(bytes.at(i * AutonoomRecord::Length + 60))));
+    return out;
+}
+
+// Three marked readers, the second of which cannot be built (its code has no byte value): the
+// key is taken away and presented again between the readers (the simulator carries it to and
+// fro), the first and third are programmed and unmarked, the second fails and stays marked,
+// and the round goes on past it. Exit 1: one failed.
+void TestProgramTool::roundOfThree() {
+    writeSite(reader(QStringLiteral("A1B2C3"), 18, 300) + reader(QStringLiteral("A1F")) + reader(QStringLiteral("0C")),
+              holder("1", "1234000000", {1, 3}, {}));
+    Simulator sim({QStringLiteral("--prog"), QStringLiteral("06:112233445566"), QStringLiteral("--pace"),
+                   QStringLiteral("--remove-after"), QStringLiteral("11000"), QStringLiteral("--return-after"),
+                   QStringLiteral("20")});
+    QVERIFY(!sim.slave.isEmpty());
+    const ToolRun r = runTool({QStringLiteral("round"), m_folder.dir(), QStringLiteral("--port"), sim.slave,
+                               QStringLiteral("--timeout"), QStringLiteral("20")});
+    QCOMPARE(r.code, 1);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[0], QStringLiteral("lezer 1 \"deur\": geprogrammeerd op sleutel 112233445566"));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("lezer 2 \"deur\": mislukt: De lezerkode \"A1F\"")), qPrintable(lines[1]));
+    QCOMPARE(lines[2], QStringLiteral("lezer 3 \"deur\": geprogrammeerd op sleutel 112233445566 (het beeld van lezer 1 "
+                                      "op deze sleutel is overschreven)"));
+    QVERIFY2(r.err.contains(QStringLiteral("neem de sleutel weg")), qPrintable(r.err));
+    QCOMPARE(marks(m_folder.path(ReaderFileName), 3), QStringLiteral(" X "));
+    // The key holds the last reader's image.
+    const ToolRun pages = runTool({QStringLiteral("keyimage"), m_folder.dir()});
+    QCOMPARE(sim.stop().mid(1, 16).join(u'\n') + u'\n', pages.out);
+    QVERIFY(pages.out.startsWith(QStringLiteral("0C0000")));
+}
+
+// Two marked readers and the key presented once: the first is programmed, the round waits for
+// the key to be taken away and presented again, gives up (exit 3) and the second stays marked.
+void TestProgramTool::roundKeyPresentedOnce() {
+    writeSite(reader(QStringLiteral("A1B2C3"), 18, 300) + reader(QStringLiteral("0C")), holder("1", "1234000000", {1}, {}));
+    Simulator sim({QStringLiteral("--prog"), QStringLiteral("06:112233445566"), QStringLiteral("--pace"),
+                   QStringLiteral("--remove-after"), QStringLiteral("11000")});
+    QVERIFY(!sim.slave.isEmpty());
+    const ToolRun r = runTool({QStringLiteral("round"), m_folder.dir(), QStringLiteral("--port"), sim.slave,
+                               QStringLiteral("--timeout"), QStringLiteral("5")});
+    QCOMPARE(r.code, 3);
+    QVERIFY(r.out.startsWith(QStringLiteral("lezer 1 \"deur\": geprogrammeerd op sleutel 112233445566\n")));
+    QVERIFY2(r.out.contains(QStringLiteral("lezer 2 \"deur\": geen Programmeersleutel aangeboden")), qPrintable(r.out));
+    QVERIFY(r.err.contains(QStringLiteral("geen Programmeersleutel binnen 5 s")));
+    QCOMPARE(marks(m_folder.path(ReaderFileName), 2), QStringLiteral(" X"));
+}
+
+void TestProgramTool::roundNoneMarked() {
+    QByteArray unmarked = reader(QStringLiteral("01"));
+    unmarked[60] = ' ';
+    writeSite(unmarked, QByteArray());
+    const ToolRun r = runTool({QStringLiteral("round"), m_folder.dir(), QStringLiteral("--port"), QStringLiteral("/dev/null")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("geen gemarkeerde lezers\n"));
+}
+
+void TestProgramTool::verifyKey_data() {
+    QTest::addColumn<QString>("key"); // what the key holds: the current image, or how it differs
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("says");
+    QTest::newRow("current") << "current" << 0 << QStringList{QStringLiteral("lezer 1 \"deur\": actueel")};
+    QTest::newRow("out of date")
+        << "out of date" << 1
+        << QStringList{QStringLiteral("lezer 1 \"deur\": niet actueel"),
+                       QStringLiteral("eerste lijst, erbij: 5678 (5678000000)"),
+                       QStringLiteral("relaistijd: op de sleutel 44, nu 45")};
+    QTest::newRow("another site") << "another site" << 1
+                                  << QStringList{QStringLiteral("geen lezer van deze locatie heeft lezerkode 0D0E0F")};
+    QTest::newRow("bad CRC") << "bad CRC" << 1 << QStringList{QStringLiteral("CRC-8 (byte 511): FOUT")};
+    QTest::newRow("blank") << "blank" << 1 << QStringList{QStringLiteral("de sleutel is leeg")};
+}
+
+// Reads a key and compares it with the image its reader would get now; writes nothing.
+void TestProgramTool::verifyKey() {
+    QFETCH(QString, key);
+    QFETCH(int, code);
+    QFETCH(QStringList, says);
+    writeSite(reader(QStringLiteral("A1B2C3"), 18, 44), holder("1", "1234000000", {1}, {}));
+    QCOMPARE(runTool({QStringLiteral("image"), m_folder.dir(), QStringLiteral("1")}).code, 0);
+    QByteArray memory;
+    QVERIFY(image::loadKeyImage(m_folder.dir(), memory).isOk());
+    if (key == u"another site")
+        memory.replace(0, 3, QByteArray::fromHex("0D0E0F"));
+    if (key == u"bad CRC")
+        memory[511] = char(memory[511] ^ 0x40);
+    if (key == u"blank")
+        memory = QByteArray(512, '\0');
+    if (key == u"out of date")
+        writeSite(reader(QStringLiteral("A1B2C3"), 18, 45), holder("1", "1234000000", {1}, {}) + holder("1", "5678000000", {1}, {}));
+    const QByteArray before = readFile(m_folder.path(ReaderFileName)) + readFile(m_folder.path(ImageFileName));
+    Simulator sim({QStringLiteral("--prog"), QStringLiteral("06:112233445566"), QStringLiteral("--memory"),
+                   QString::fromLatin1(memory.toHex())});
+    QVERIFY(!sim.slave.isEmpty());
+    const ToolRun r = runTool({QStringLiteral("verify"), m_folder.dir(), QStringLiteral("--port"), sim.slave,
+                               QStringLiteral("--timeout"), QStringLiteral("10")});
+    QCOMPARE(r.code, code);
+    for (const QString& line : says)
+        QVERIFY2(r.out.contains(line), qPrintable(r.out));
+    QCOMPARE(readFile(m_folder.path(ReaderFileName)) + readFile(m_folder.path(ImageFileName)), before);
+    QCOMPARE(sim.stop().mid(1, 16).join(QString()), QString::fromLatin1(memory.toHex().toUpper()));
 }
 
 // A file-size limit below the image's size, as a full disk: `image` fails with exit code 1 and the

@@ -2,11 +2,14 @@
 #include "ToolTests.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
+#include "store/SafeFile.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace store;
 
@@ -56,12 +59,17 @@ private slots:
     void usage();
     void dumpListsRecordsInOrder();
     void dumpShowsPercentSignsAsTheyAre();
+    void dumpEveryField();
     void checkCleanFolder();
     void checkFindings_data();
     void checkFindings();
     void checkManyKeys();
     void unreadableDataFile_data();
     void unreadableDataFile();
+    void outputsNeverOverTheData_data();
+    void outputsNeverOverTheData();
+    void outputBesideALooseSiteAllowed();
+    void decodeOfAPipeRefused();
 };
 
 void TestTool::usage_data() {
@@ -128,6 +136,39 @@ void TestTool::dumpShowsPercentSignsAsTheyAre() {
              qPrintable(run.out));
 }
 
+// --fields lists each field of each record as the layout describes it, reserved ones included,
+// texts as they are shown everywhere (up to the first zero byte, trailing blanks off).
+void TestTool::dumpEveryField() {
+    QTemporaryDir dir;
+    AutonoomRecord r = reader(QStringLiteral("Hal"), QStringLiteral("12AB"));
+    r.setRaw(AutonoomRecord::field("LezerNaam").offset, 6, QByteArray("Hal\0zz", 6));
+    r.setReserve1(QStringLiteral("res"));
+    r.setRelaisTijd(-3);
+    SleutelRecord h = holder(QStringLiteral("Jansen"), QStringLiteral("23456789AB"), 2);
+    h.setReserve8(QByteArray("\x01\xAB", 2));
+    testsupport::writeFile(dir.filePath(QStringLiteral("autonoom.bst")), r.bytes());
+    testsupport::writeFile(dir.filePath(QStringLiteral("asleutel.bst")), h.bytes());
+    const Run run = tool({QStringLiteral("dump"), dir.path(), QStringLiteral("--fields")});
+    QCOMPARE(run.code, 0);
+    const qsizetype holders = run.out.indexOf(QStringLiteral("\nSleutelhouders"));
+    QVERIFY(holders > 0);
+    // The line of field `name` in the readers' part or the key holders'.
+    const auto line = [&](const QString& name, bool ofHolders) {
+        const QString part = ofHolders ? run.out.mid(holders) : run.out.left(holders);
+        for (const QString& l : part.split(u'\n'))
+            if (l.startsWith(QStringLiteral("  ") + name + u' '))
+                return l.simplified();
+        return QString();
+    };
+    QCOMPARE(line(QStringLiteral("LezerNaam"), false), QStringLiteral("LezerNaam 34 20 Hal"));
+    QCOMPARE(line(QStringLiteral("Reserve1"), false), QStringLiteral("Reserve1 6 4 res"));
+    QCOMPARE(line(QStringLiteral("RelaisTijd"), false), QStringLiteral("RelaisTijd 12 2 -3"));
+    QCOMPARE(line(QStringLiteral("Toegang1"), true), QStringLiteral("Toegang1 291 16 2"));
+    QVERIFY(line(QStringLiteral("Reserve8"), true).startsWith(QStringLiteral("Reserve8 323 189 01 AB 00")));
+    QCOMPARE(run.out.count(QStringLiteral("\n  ")),
+             int(std::size(AutonoomRecord::Fields) + std::size(SleutelRecord::Fields)));
+}
+
 void TestTool::checkCleanFolder() {
     QTemporaryDir dir;
     testsupport::writeFile(dir.filePath(QStringLiteral("autonoom.bst")),
@@ -141,6 +182,13 @@ void TestTool::checkCleanFolder() {
     const Run run = tool({QStringLiteral("check"), dir.path()});
     QCOMPARE(run.out, QString());
     QCOMPARE(run.code, 0);
+    // A site as the program makes it: the default reader and a key holder 1 of zero bytes.
+    QTemporaryDir fresh;
+    testsupport::writeFile(fresh.filePath(QStringLiteral("autonoom.bst")), defaultReader(QDate::currentDate()).bytes());
+    testsupport::writeFile(fresh.filePath(QStringLiteral("asleutel.bst")), SleutelRecord().bytes());
+    const Run newSite = tool({QStringLiteral("check"), fresh.path()});
+    QCOMPARE(newSite.out, QString());
+    QCOMPARE(newSite.code, 0);
 }
 
 void TestTool::checkFindings_data() {
@@ -156,6 +204,8 @@ void TestTool::checkFindings_data() {
     QTest::newRow("non-hex reader code") << reader(QStringLiteral("a"), QStringLiteral("12G4")).bytes() << okHolder
                                          << "lezer 1: lezerkode";
     QTest::newRow("zero-byte reader code") << AutonoomRecord().bytes() << okHolder << "lezer 1: lezerkode";
+    QTest::newRow("reader code of tabs") << reader(QStringLiteral("a"), QStringLiteral("\t\t\t\t\t\t")).bytes()
+                                         << okHolder << "lezer 1: lezerkode";
     QTest::newRow("duplicate key") << okReader
                                    << okHolder + holder(QStringLiteral("b"), QStringLiteral("23456789AB")).bytes()
                                    << "sleutelcode 23456789AB staat bij meer dan één sleutelhouder: 1, 2";
@@ -163,7 +213,12 @@ void TestTool::checkFindings_data() {
                                     << "sleutelhouder 1: sleutelcode";
     QTest::newRow("short key") << okReader << holder(QStringLiteral("b"), QStringLiteral("2345")).bytes()
                                << "sleutelhouder 1: sleutelcode";
-    QTest::newRow("zero-byte key") << okReader << SleutelRecord().bytes() << "sleutelhouder 1: sleutelcode";
+    SleutelRecord named;
+    named.setNaam(QStringLiteral("Anna"));
+    QTest::newRow("zero-byte key") << okReader << named.bytes() << "sleutelhouder 1: sleutelcode";
+    // A new site's key holder 1 of zero bytes is nobody; such a record further on is a gap.
+    QTest::newRow("zero record after the first")
+        << okReader << okHolder + SleutelRecord().bytes() << "sleutelhouder 2: sleutelcode";
     QByteArray many;
     for (int i = 0; i < 130; ++i)
         many.append(okReader);
@@ -211,11 +266,13 @@ void TestTool::unreadableDataFile_data() {
         QTest::newRow(c + ", folder") << command << "folder"
                                       << "map";
         QTest::newRow(c + ", dangling link") << command << "dangling"
-                                             << "niet bestaat";
+                                             << "symbolische koppeling";
         QTest::newRow(c + ", pipe") << command << "fifo"
                                     << "geen gewoon bestand";
         QTest::newRow(c + ", link to /dev/zero") << command << "zero"
-                                                 << "geen gewoon bestand";
+                                                 << "symbolische koppeling";
+        QTest::newRow(c + ", above the read limit") << command << "huge"
+                                                    << "meer dan de 33553408 bytes";
     }
 }
 
@@ -233,12 +290,89 @@ void TestTool::unreadableDataFile() {
         QVERIFY(QDir().mkpath(path));
     else if (kind == QStringLiteral("fifo"))
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
-    else
+    else if (kind == QStringLiteral("huge")) {
+        testsupport::writeFile(path, QByteArray()); // made sparse, not written
+        QVERIFY(::truncate(QFile::encodeName(path).constData(), MaxDataFileBytes + 1) == 0);
+    } else
         QVERIFY(QFile::link(
             kind == QStringLiteral("zero") ? QStringLiteral("/dev/zero") : dir.filePath(QStringLiteral("weg")), path));
     const Run run = tool({command, dir.path()});
     QCOMPARE(run.code, 1);
     QVERIFY2(run.err.contains(QStringLiteral("asleutel.bst")) && run.err.contains(reason), qPrintable(run.err));
+}
+
+void TestTool::outputsNeverOverTheData_data() {
+    QTest::addColumn<QStringList>("command"); // before the target
+    QTest::addColumn<QString>("target");      // relative to the application folder
+    const QStringList exportCsv{QStringLiteral("export"), QStringLiteral("%site"), QStringLiteral("--out")};
+    const QStringList reportPdf{QStringLiteral("report"), QStringLiteral("%site"), QStringLiteral("--marked"),
+                                QStringLiteral("--pdf")};
+    QTest::newRow("export over asleutel.bst") << exportCsv << "bestanden/kantoor/asleutel.bst";
+    QTest::newRow("export over locatie.bst") << exportCsv << "bestanden/locatie.bst";
+    QTest::newRow("export into another site") << exportCsv << "bestanden/magazijn/export.csv";
+    QTest::newRow("export beside the files") << exportCsv << "bestanden/kantoor/export.csv";
+    QTest::newRow("export through a link to autonoom.bst") << exportCsv << "link.csv";
+    QTest::newRow("pdf over autonoom.bst") << reportPdf << "bestanden/kantoor/autonoom.bst";
+    QTest::newRow("pdf over the log") << reportPdf << "bestanden/kantoor/logboek.csv";
+    QTest::newRow("pdf through a link to autonoom.bst") << reportPdf << "link.csv";
+}
+
+// An export or a report never lands on the site's own files or anywhere inside "bestanden".
+void TestTool::outputsNeverOverTheData() {
+    QFETCH(QStringList, command);
+    QFETCH(QString, target);
+    QTemporaryDir app;
+    const QString site = app.filePath(QStringLiteral("bestanden/kantoor/"));
+    const QByteArray readers = reader(QStringLiteral("voordeur"), QStringLiteral("12AB34")).bytes();
+    const QByteArray holders = holder(QStringLiteral("Anna"), QStringLiteral("1A2B3C4D5E"), 1).bytes();
+    testsupport::writeFile(site + ReaderFileName, readers);
+    testsupport::writeFile(site + KeyHolderFileName, holders);
+    testsupport::writeFile(site + QStringLiteral("logboek.csv"), "log");
+    testsupport::writeFile(app.filePath(QStringLiteral("bestanden/locatie.bst")), "sites");
+    QVERIFY(QDir().mkpath(app.filePath(QStringLiteral("bestanden/magazijn"))));
+    QVERIFY(QFile::link(site + ReaderFileName, app.filePath(QStringLiteral("link.csv"))));
+    QStringList args = command;
+    args.replaceInStrings(QStringLiteral("%site"), site);
+    args << app.filePath(target);
+    const Run run = tool(args);
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("bestand")), qPrintable(run.err));
+    QCOMPARE(testsupport::readFile(site + ReaderFileName), readers);
+    QCOMPARE(testsupport::readFile(site + KeyHolderFileName), holders);
+    QCOMPARE(testsupport::readFile(site + QStringLiteral("logboek.csv")), QByteArray("log"));
+    QCOMPARE(testsupport::readFile(app.filePath(QStringLiteral("bestanden/locatie.bst"))), QByteArray("sites"));
+    QVERIFY(!QFileInfo::exists(app.filePath(QStringLiteral("bestanden/magazijn/export.csv"))));
+    QVERIFY(!QFileInfo::exists(site + QStringLiteral("export.csv")));
+}
+
+// A data folder outside a "bestanden" guards only its own files: an export beside them is fine.
+void TestTool::outputBesideALooseSiteAllowed() {
+    QTemporaryDir dir;
+    testsupport::writeFile(dir.filePath(QStringLiteral("autonoom.bst")),
+                           reader(QStringLiteral("voordeur"), QStringLiteral("12AB34")).bytes());
+    const Run beside = tool(
+        {QStringLiteral("export"), dir.path(), QStringLiteral("--out"), dir.filePath(QStringLiteral("export.csv"))});
+    QVERIFY2(beside.code == 0, qPrintable(beside.err));
+    const Run over = tool(
+        {QStringLiteral("export"), dir.path(), QStringLiteral("--out"), dir.filePath(QStringLiteral("asleutel.bst"))});
+    QCOMPARE(over.code, 1);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("asleutel.bst"))));
+}
+
+// decode on a pipe says it is no file instead of waiting for a writer that never comes.
+void TestTool::decodeOfAPipeRefused() {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("beeld"));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+    QProcess p;
+    p.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/tools/torvane-tool"),
+            {QStringLiteral("decode"), fifo});
+    const bool finished = p.waitForFinished(10000);
+    if (!finished)
+        p.kill();
+    QVERIFY(finished);
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("geen gewoon bestand")));
 }
 
 int runTestTool(int argc, char** argv) {

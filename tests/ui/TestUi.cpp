@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPalette>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 using ui::Grid;
@@ -119,6 +122,8 @@ private slots:
     void pressPositionInTwips();
     void scrollBarsCanBeSwitchedOff();
     void scriptedMessages();
+    void questionDefaultButton_data();
+    void questionDefaultButton();
     void titleEdgesDragColumnWidths_data();
     void titleEdgesDragColumnWidths();
     void pressBesideAnEdgeIsAPress_data();
@@ -814,10 +819,35 @@ void TestUi::scriptedMessages() {
     QVERIFY(!messages.shown()[2].question);
     // A question whose default is Yes is answered Yes when nothing is scripted.
     QCOMPARE(messages.askYesNo(nullptr, QStringLiteral("t"), QStringLiteral("opslaan?"),
-                               ui::MessageService::Icon::Question, ui::MessageService::Button::Yes),
+                               ui::MessageService::Button::Yes, ui::MessageService::Icon::Question),
              ui::MessageService::Button::Yes);
     QCOMPARE(messages.shown().last().icon, ui::MessageService::Icon::Question);
-    QCOMPARE(messages.shown().last().defaultButton, ui::MessageService::Button::Yes);
+    QCOMPARE(messages.shown().last().preferred, ui::MessageService::Button::Yes);
+}
+
+void TestUi::questionDefaultButton_data() {
+    QTest::addColumn<ui::MessageService::Button>("preferred");
+    QTest::newRow("Nee") << ui::MessageService::Button::No;
+    QTest::newRow("Ja") << ui::MessageService::Button::Yes;
+}
+
+// Enter in the real box presses the button asked for; a script without an answer gives the same.
+void TestUi::questionDefaultButton() {
+    QFETCH(ui::MessageService::Button, preferred);
+    QString pressed;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        pressed = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    ui::WidgetMessageService boxes;
+    QCOMPARE(boxes.askYesNo(nullptr, QStringLiteral("t"), QStringLiteral("Opslaan?"), preferred), preferred);
+    QCOMPARE(pressed, preferred == ui::MessageService::Button::Yes ? QStringLiteral("Ja") : QStringLiteral("Nee"));
+    ui::ScriptedMessageService scripted;
+    QCOMPARE(scripted.askYesNo(nullptr, QStringLiteral("t"), QStringLiteral("Opslaan?"), preferred), preferred);
+    QCOMPARE(scripted.shown()[0].preferred, preferred);
 }
 
 void TestUi::savedRowsShownAgainInPart() {

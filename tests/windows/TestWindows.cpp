@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QToolTip>
 #include <QtTest>
 #include <functional>
@@ -133,6 +134,10 @@ class TestWindows : public QObject {
 private slots:
     void editorAcrossSiteChange_data();
     void editorAcrossSiteChange();
+    void editorAtTheEnd_data();
+    void editorAtTheEnd();
+    void cellEditsAtTheEnd_data();
+    void cellEditsAtTheEnd();
     void writesOfAnotherSiteRefused_data();
     void writesOfAnotherSiteRefused();
     void editLeftOpenWhileFilesChange_data();
@@ -184,6 +189,100 @@ void TestWindows::editorAcrossSiteChange() {
         QCOMPARE(first.Naam(), QStringLiteral("getypt").leftJustified(30));
     else
         QCOMPARE(readFile(s.holders(QStringLiteral("een"))), een);
+}
+
+// "Einde" or the close box with an editor left open (the matrix closed) asks for its typed changes
+// as a site change does; a store that fails keeps the program running with the editor open.
+void TestWindows::editorAtTheEnd_data() {
+    QTest::addColumn<bool>("viaEinde");
+    QTest::addColumn<QString>("code"); // typed into the key code
+    QTest::addColumn<Button>("answer");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("ended");
+    for (const bool einde : {true, false}) {
+        const char* way = einde ? "Einde" : "close box";
+        QTest::addRow("%s, Ja", way) << einde << QString() << Button::Yes << true << true;
+        QTest::addRow("%s, Nee", way) << einde << QString() << Button::No << false << true;
+        QTest::addRow("%s, Ja, a code that cannot be stored", way)
+            << einde << QStringLiteral("XYZ") << Button::Yes << false << false;
+    }
+}
+
+void TestWindows::editorAtTheEnd() {
+    QFETCH(bool, viaEinde);
+    QFETCH(QString, code);
+    QFETCH(Button, answer);
+    QFETCH(bool, stored);
+    QFETCH(bool, ended);
+    Sites s;
+    StartWindow& main = s.start();
+    QSignalSpy unloaded(&main, &StartWindow::unloaded);
+    QPointer<keyholders::PersoonFrm> editor = s.openEditor(1);
+    QVERIFY(editor);
+    QTest::mouseClick(control<QPushButton>(s.matrix(), "cancelcmd"), Qt::LeftButton);
+    QVERIFY(!s.matrix());
+    control<QLineEdit>(editor, "naamtxt")->setText(QStringLiteral("getypt"));
+    if (!code.isEmpty())
+        control<QLineEdit>(editor, "Romtxt")->setText(code);
+    const QByteArray een = readFile(s.holders(QStringLiteral("een")));
+    s.fx.messages.clearShown();
+
+    s.fx.messages.setNextAnswer(answer);
+    if (viaEinde)
+        QTest::mouseClick(main.cancelbtn, Qt::LeftButton);
+    else
+        main.close();
+    QVERIFY(!s.fx.messages.shown().isEmpty());
+    QCOMPARE(s.fx.messages.shown()[0].text, QStringLiteral("Wijzigingen van nr 1 opslaan?"));
+    QCOMPARE(unloaded.size(), ended ? 1 : 0);
+    QCOMPARE(main.isVisible(), !ended);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(editor.isNull(), ended);
+    if (stored)
+        QCOMPARE(recordInFile<store::SleutelRecord>(s.holders(QStringLiteral("een")), 1).Naam(),
+                 QStringLiteral("getypt").leftJustified(30));
+    else
+        QCOMPARE(readFile(s.holders(QStringLiteral("een"))), een);
+}
+
+// A cell edit left open in the matrix or the location window when the main window is closed is
+// kept, as closing that window keeps it; the program then ends.
+void TestWindows::cellEditsAtTheEnd_data() {
+    QTest::addColumn<QString>("window");
+    QTest::newRow("matrix") << "matrix";
+    QTest::newRow("locations") << "locations";
+}
+
+void TestWindows::cellEditsAtTheEnd() {
+    QFETCH(QString, window);
+    Sites s;
+    StartWindow& main = s.start();
+    QSignalSpy unloaded(&main, &StartWindow::unloaded);
+    QWidget* other = nullptr;
+    if (window == u"matrix") {
+        QTest::mouseClick(main.persoonbtn, Qt::LeftButton);
+        other = s.matrix();
+    } else {
+        QTest::mouseClick(main.locatiebtn, Qt::LeftButton);
+        other = topLevel(QStringLiteral("Locatiefrm"));
+    }
+    QVERIFY(other);
+    other->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(other));
+    doubleClickCell(control<ui::Grid>(other, window == u"matrix" ? "fg3" : "fg1"), 1, 1);
+    QLineEdit* box = control<QLineEdit>(other, "txtedit");
+    QVERIFY(box && box->isVisible());
+    box->setText(QStringLiteral("getypt"));
+
+    main.close(); // as the close box does
+    QCOMPARE(unloaded.size(), 1);
+    QVERIFY(!other->isVisible());
+    if (window == u"matrix")
+        QCOMPARE(recordInFile<store::SleutelRecord>(s.holders(QStringLiteral("een")), 1).Naam(),
+                 QStringLiteral("getypt").leftJustified(30));
+    else
+        QCOMPARE(recordInFile<store::LocatieRecord>(s.fx.base() + store::LocationFileName, 1).Locatie(),
+                 QStringLiteral("getypt").leftJustified(30));
 }
 
 // An edit begun on rows that a restore or an import has replaced meanwhile writes nothing into

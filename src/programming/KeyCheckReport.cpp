@@ -1,0 +1,27 @@
+#include "KeyCheckReport.h"
+
+#include "image/KeyCheck.h"
+#include "program/Program.h"
+#include "ui/MessageService.h"
+
+namespace programming {
+
+void reportKeyCheck(Program& program, QWidget* parent, const QString& serial, bool readOk, const QByteArray& memory,
+                    const QString& why) {
+    const QString title = QStringLiteral("Sleutel controleren");
+    if (!readOk) {
+        program.messages().report(parent, title, QStringLiteral("Sleutel %1: %2").arg(serial, why),
+                                  ui::MessageService::Icon::Exclamation);
+        return;
+    }
+    const image::KeyCheck check = image::checkKey(program.DataDir(), memory);
+    const QString text = QStringLiteral("Sleutel %1: %2\n\n%3")
+                             .arg(serial,
+                                  check.current() ? QStringLiteral("actueel") : QStringLiteral("niet actueel"),
+                                  check.report().join(u'\n'));
+    program.messages().report(parent, title, text,
+                              check.current() ? ui::MessageService::Icon::Information
+                                              : ui::MessageService::Icon::Exclamation);
+}
+
+} // namespace programming

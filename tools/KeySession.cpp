@@ -1,0 +1,231 @@
+#include "KeySession.h"
+
+#include "image/KeyTransfer.h"
+#include "owfs/OwfsAdapter.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+constexpr qint64 PollMs = 100;
+
+const QString HeldLow = QStringLiteral("er antwoordt geen sleutel (de lijn blijft laag)");
+const QString TwoKeys = QStringLiteral("twee sleutels tegelijk op de Probe");
+const QString Unreadable = QStringLiteral("onleesbaar: slecht contact of meer dan één sleutel");
+const QString Silent = QStringLiteral("de adapter antwoordt niet");
+const QString Gone = QStringLiteral("Probe weg: controleer de kabel en kies opnieuw de poort");
+
+// Lets the events run until `done` or the deadline; the Probe answers at once, OWFS by signal.
+bool awaited(const std::function<bool()>& done, const QElapsedTimer& clock, qint64 deadlineMs) {
+    while (!done() && clock.elapsed() < deadlineMs) {
+        QEventLoop loop;
+        QTimer::singleShot(int(qBound(qint64(1), deadlineMs - clock.elapsed(), qint64(20))), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+} // namespace
+
+// The Probe at one device path, as port 1 of a link of its own. Its settings are written (and
+// synced) here, before any key is asked for, never during a transfer.
+struct KeySession::Probe {
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("poorten.ini")), QSettings::IniFormat};
+    onewire::SteadyClock clock;
+    onewire::SerialPortChannel serial{settings, 1};
+    onewire::UartPortIo ports{serial};
+    onewire::Link link{serial, ports, clock};
+    image::LinkAdapter adapter{&link};
+
+    explicit Probe(const QString& device) {
+        settings.setValue(QStringLiteral("poorten/com1"), device);
+        settings.sync();
+        serial.setDeviceHint(QStringLiteral("geef met --port het apparaat waarop hij zit"));
+        ports.EnablePorts(0x3F8, 0x3FF);
+    }
+};
+
+KeySession::KeySession(const Command& cmd, QTextStream& err) : m_cmd(cmd), m_err(err) {}
+
+KeySession::~KeySession() = default;
+
+QTextStream& KeySession::say() {
+    return m_err << "torvane-tool " << m_cmd.name << ": ";
+}
+
+bool KeySession::open(const QString& port, const QString& owfs) {
+    if (!owfs.trimmed().isEmpty()) {
+        m_owfs = std::make_unique<owfs::OwfsAdapter>(owfs.trimmed());
+        m_adapter = m_owfs.get();
+        m_where = QStringLiteral("via OWFS (%1)").arg(owfs.trimmed());
+    } else {
+        m_probe = std::make_unique<Probe>(port);
+        QString error;
+        if (!m_probe->serial.open(&error)) {
+            say() << error << '\n';
+            return false;
+        }
+        if (const QString problem = m_probe->link.slowRateProblem(); !problem.isEmpty())
+            say() << "waarschuwing: " << problem << '\n';
+        m_adapter = &m_probe->adapter;
+        m_where = QStringLiteral("op %1").arg(port);
+    }
+    QObject::connect(m_adapter, &onewire::Adapter::problem, m_adapter, [this](const QString& text) { m_problem = text; });
+    return true;
+}
+
+QString KeySession::where() const {
+    return m_where;
+}
+
+// One poll step, its answer awaited; an answer of Nothing when none came in time.
+onewire::ProbeResult KeySession::probeOnce(qint64 untilMs) {
+    std::optional<onewire::ProbeResult> answer;
+    QObject context;
+    QObject::connect(m_adapter, &onewire::Adapter::found, &context,
+                     [&](const onewire::ProbeResult& r) { answer = r; });
+    QElapsedTimer clock;
+    clock.start();
+    if (m_adapter->probeKey(m_adapter))
+        awaited([&] { return answer.has_value(); }, clock, untilMs);
+    return answer.value_or(onewire::ProbeResult());
+}
+
+// A ROM code whose CRC is wrong: two keys answering at once, if a Search ROM finds two codes.
+QString KeySession::whyUnreadable() {
+    QList<QByteArray> roms;
+    if (m_probe && m_probe->link.DOW_SearchRom(roms, 2, m_adapter) && roms.size() >= 2)
+        return TwoKeys;
+    return Unreadable;
+}
+
+KeySession::Wait KeySession::waitForKey(int seconds, QString* why) {
+    using Outcome = onewire::ProbeResult::Outcome;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const qint64 limit = qint64(seconds) * 1000;
+    QString lastOther, seen;
+    bool answered = false;
+    while (elapsed.elapsed() < limit) {
+        const qint64 next = elapsed.elapsed() + PollMs;
+        const onewire::ProbeResult r = probeOnce(qMax(qint64(1), limit - elapsed.elapsed()));
+        if (!m_problem.isEmpty()) {
+            say() << m_problem << '\n';
+            *why = m_problem;
+            return Wait::Failed;
+        }
+        answered = answered || (r.outcome != Outcome::Nothing && r.outcome != Outcome::Silent &&
+                                r.outcome != Outcome::NotConnected && r.outcome != Outcome::Gone);
+        QString now;
+        switch (r.outcome) {
+        case Outcome::Key:
+            if (image::isProgrammingKey(r.familyText.toInt(nullptr, 16))) {
+                m_serial = r.serial;
+                m_family = r.familyText.toInt(nullptr, 16);
+                say() << "Programmeersleutel " << r.serial << " (" << r.typeText << ") gevonden\n";
+                m_err.flush();
+                return Wait::Found;
+            }
+            if (r.serial != lastOther) {
+                lastOther = r.serial;
+                say() << "sleutel " << r.serial << " is een " << r.typeText << " (familie " << r.familyText
+                      << "), geen Programmeersleutel; wacht verder\n";
+            }
+            break;
+        case Outcome::HeldLow:
+            now = HeldLow;
+            break;
+        case Outcome::Unreadable:
+            now = whyUnreadable();
+            break;
+        case Outcome::TwoKeys:
+            now = TwoKeys;
+            break;
+        case Outcome::Gone:
+            now = Gone;
+            break;
+        case Outcome::NoKey:
+            seen.clear();
+            break;
+        default:
+            break;
+        }
+        if (!now.isEmpty() && now != seen) {
+            seen = now;
+            say() << now << '\n';
+        }
+        m_err.flush();
+        awaited([] { return false; }, elapsed, qMin(next, limit));
+    }
+    if (!answered) {
+        say() << Silent << '\n';
+        *why = Silent;
+        return Wait::Failed;
+    }
+    *why = seen;
+    return Wait::TimedOut;
+}
+
+KeySession::Wait KeySession::waitForNoKey(int seconds, QString* why) {
+    using Outcome = onewire::ProbeResult::Outcome;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const qint64 limit = qint64(seconds) * 1000;
+    while (elapsed.elapsed() < limit) {
+        const qint64 next = elapsed.elapsed() + PollMs;
+        const onewire::ProbeResult r = probeOnce(qMax(qint64(1), limit - elapsed.elapsed()));
+        if (!m_problem.isEmpty()) {
+            *why = m_problem;
+            return Wait::Failed;
+        }
+        if (r.outcome == Outcome::NoKey)
+            return Wait::Found;
+        awaited([] { return false; }, elapsed, qMin(next, limit));
+    }
+    why->clear();
+    return Wait::TimedOut;
+}
+
+bool KeySession::write(const QByteArray& image, QString* why) {
+    std::optional<bool> result;
+    QObject context;
+    QObject::connect(m_adapter, &onewire::Adapter::pageDone, &context, [&](int page, bool ok) {
+        say() << "pagina " << page << " van " << image::KeyPages
+              << (ok ? " geschreven\n" : " niet geschreven: de sleutel antwoordt niet\n");
+        m_err.flush();
+    });
+    QObject::connect(m_adapter, &onewire::Adapter::written, &context, [&](bool ok, const QString& reason) {
+        result = ok;
+        *why = reason;
+    });
+    return answered(m_adapter->writeImage(image, m_adapter), result, why);
+}
+
+// The answer to a request that was taken on (`asked`). A transfer or read ends by itself, also
+// when the key leaves: no deadline of its own.
+bool KeySession::answered(bool asked, const std::optional<bool>& result, QString* why) {
+    if (!asked) {
+        *why = QStringLiteral("de adapter is nog bezig");
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (!result)
+        awaited([&] { return result.has_value(); }, clock, clock.elapsed() + 1000);
+    return *result;
+}
+
+bool KeySession::read(QByteArray* memory, QString* why) {
+    std::optional<bool> result;
+    QObject context;
+    QObject::connect(m_adapter, &onewire::Adapter::memoryRead, &context,
+                     [&](bool ok, const QByteArray& bytes, const QString& reason) {
+                         result = ok;
+                         *memory = bytes;
+                         *why = reason;
+                     });
+    return answered(m_adapter->readMemory(m_adapter), result, why);
+}
