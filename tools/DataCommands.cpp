@@ -101,12 +101,54 @@ template <typename R> void listFields(const QString& title, const QList<R>& reco
     }
 }
 
-QString readerList(const QByteArray& set, int readers) {
-    QStringList numbers;
-    for (int r = 0; r < std::min(readers, MaxAccessReaders); ++r)
-        if (hasBit(set, r))
-            numbers << QString::number(r + 1);
-    return numbers.isEmpty() ? QStringLiteral("-") : numbers.join(u',');
+// The readers whose bit is set ("1,5,17"), or "-", appended to `out`.
+void appendReaderList(QString& out, const char* set, int readers) {
+    char16_t buffer[MaxAccessReaders * 4]; // 128 numbers of at most three digits and their commas
+    qsizetype at = 0;
+    for (int r = 0; r < std::min(readers, MaxAccessReaders); ++r) {
+        if (!(quint8(set[r / 8]) >> (r % 8) & 1u))
+            continue;
+        if (at > 0)
+            buffer[at++] = u',';
+        const int n = r + 1;
+        if (n >= 100)
+            buffer[at++] = char16_t(u'0' + n / 100);
+        if (n >= 10)
+            buffer[at++] = char16_t(u'0' + n / 10 % 10);
+        buffer[at++] = char16_t(u'0' + n % 10);
+    }
+    if (at == 0)
+        buffer[at++] = u'-';
+    out.append(reinterpret_cast<const QChar*>(buffer), at);
+}
+
+// `count` blanks appended to `out`.
+void appendBlanks(QString& out, qsizetype count) {
+    const qsizetype at = out.size();
+    out.resize(at + std::max<qsizetype>(0, count));
+    std::fill(out.begin() + at, out.end(), u' ');
+}
+
+// `text` in a column `width` wide, left-aligned, and the two blanks to the next column.
+void appendCell(QString& out, QStringView text, int width) {
+    out += text;
+    appendBlanks(out, std::max<qsizetype>(0, width - text.size()) + 2);
+}
+
+// One key holder's line of the listing (as row() would make it), straight from its record's bytes.
+void appendHolderLine(QString& out, int number, const char* h, int readers) {
+    const QString n = QString::number(number);
+    appendBlanks(out, 5 - n.size());
+    out.append(n).append(QStringLiteral("  "));
+    appendCell(out, h[SleutelRecord::GeldigOffset] == '1' ? u"ja" : u"nee", 6);
+    appendCell(out, visible(shownText(h + SleutelRecord::NaamOffset, SleutelRecord::NaamWidth)),
+               SleutelRecord::NaamWidth);
+    appendCell(out, visible(shownText(h + SleutelRecord::SleutelCodeOffset, SleutelRecord::SleutelCodeWidth)),
+               SleutelRecord::SleutelCodeWidth);
+    appendReaderList(out, h + SleutelRecord::Toegang1Offset, readers);
+    out += QStringLiteral("  ");
+    appendReaderList(out, h + SleutelRecord::Toegang2Offset, readers);
+    out += u'\n';
 }
 
 int runDump(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -117,14 +159,15 @@ int runDump(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!takeDataDir(dumpCommand(), rest, out, err, &dir, &code))
         return code;
     QList<AutonoomRecord> readers;
-    QList<SleutelRecord> holders;
+    QByteArray holderBytes;
     if (!readAll(dumpCommand(), dir, ReaderFileName, readers, err) ||
-        !readAll(dumpCommand(), dir, KeyHolderFileName, holders, err))
+        !fileContent(dumpCommand(), dir, KeyHolderFileName, holderBytes, err))
         return 1;
+    const int holders = int(holderBytes.size() / SleutelRecord::Length);
     if (everyField) {
         listFields(QStringLiteral("Lezers"), readers, out);
         out << '\n';
-        listFields(QStringLiteral("Sleutelhouders"), holders, out);
+        listFields(QStringLiteral("Sleutelhouders"), records<SleutelRecord>(holderBytes), out);
         return 0;
     }
 
@@ -153,22 +196,20 @@ int runDump(const QStringList& args, QTextStream& out, QTextStream& err) {
                     {r.Gewijzigd() == QStringLiteral("X") ? QStringLiteral("X") : QString(), 0}});
     }
     constexpr FieldDescription Naam = SleutelRecord::field("Naam"), SleutelCode = SleutelRecord::field("SleutelCode");
-    out << "\nSleutelhouders (" << holders.size() << ")\n";
+    out << "\nSleutelhouders (" << holders << ")\n";
     out << row({{QStringLiteral("nr"), 5},
                 {QStringLiteral("geldig"), -6},
                 {QStringLiteral("naam"), -Naam.width},
                 {QStringLiteral("sleutel"), -SleutelCode.width},
                 {QStringLiteral("toegang1"), 0},
                 {QStringLiteral("toegang2"), 0}});
-    for (int i = 0; i < holders.size(); ++i) {
-        const SleutelRecord& h = holders[i];
-        out << row({{QString::number(i + 1), 5},
-                    {h.isValid() ? QStringLiteral("ja") : QStringLiteral("nee"), -6},
-                    {column(h, Naam), 0},
-                    {column(h, SleutelCode), 0},
-                    {readerList(h.Toegang1(), int(readers.size())), 0},
-                    {readerList(h.Toegang2(), int(readers.size())), 0}});
-    }
+    // One text for all of them, written at once: a listing of 32,767 lines is no slower than its bytes.
+    QString text;
+    text.reserve(qsizetype(holders) * 320); // with both reader lists, a line is some 300 characters
+    for (int i = 0; i < holders; ++i)
+        appendHolderLine(text, i + 1, holderBytes.constData() + qsizetype(i) * SleutelRecord::Length,
+                         int(readers.size()));
+    out << text;
     return 0;
 }
 
