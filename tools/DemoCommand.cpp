@@ -1,11 +1,39 @@
 #include "Command.h"
 #include "demo/DemoSite.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
+
+// A word for the shell: as it is when it holds nothing the shell would read otherwise.
+QString shellWord(const QString& word) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:=+-]+$"));
+    if (plain.match(word).hasMatch())
+        return word;
+    return u'\'' + QString(word).replace(QStringLiteral("'"), QStringLiteral("'\\''")) + u'\'';
+}
+
+// The program that starts the demo: "torvane" where that is the one beside this tool (installed),
+// else the one of this build by its path, as in the source tree no torvane is on PATH.
+QString torvaneCommand() {
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& candidate :
+         {here.filePath(QStringLiteral("torvane")), here.filePath(QStringLiteral("../src/app/torvane"))}) {
+        const QFileInfo program(candidate);
+        if (!program.isExecutable())
+            continue;
+        const QString onPath = QStandardPaths::findExecutable(QStringLiteral("torvane"));
+        return !onPath.isEmpty() && QFileInfo(onPath).canonicalFilePath() == program.canonicalFilePath()
+                   ? QStringLiteral("torvane")
+                   : program.canonicalFilePath();
+    }
+    return QStringLiteral("torvane");
+}
 
 int runDemo(const QStringList& args, QTextStream& out, QTextStream& err) {
     const Command& cmd = demoCommand();
@@ -32,8 +60,11 @@ int runDemo(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "torvane-tool " << cmd.name << ": " << s.message() << '\n';
         return 1;
     }
-    out << "demo aangemaakt in " << appDir << "; start met: torvane --simulate --home " << appDir << " --settings "
-        << settingsFile << '\n';
+    out << "demo aangemaakt in " << appDir << "; start met: "
+        << QStringList{shellWord(torvaneCommand()), QStringLiteral("--simulate"), QStringLiteral("--home"),
+                       shellWord(appDir),           QStringLiteral("--settings"), shellWord(settingsFile)}
+               .join(u' ')
+        << '\n';
     return 0;
 }
 

@@ -43,6 +43,13 @@ QTreeWidget* list(QWidget* parent, const char* name, const QStringList& header) 
     return l;
 }
 
+// Every column as wide as its widest text, so dates, times and reasons show whole; the last one
+// also fills what room is left.
+void fitColumns(QTreeWidget* list) {
+    for (int c = 0; c < list->columnCount(); ++c)
+        list->resizeColumnToContents(c);
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -85,7 +92,7 @@ HerstelFrm::HerstelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::
     ui::useDesignFont(this);
     m_lijst = list(this, "reservekopielijst",
                    {QStringLiteral("Datum"), QStringLiteral("Tijd"), QStringLiteral("Soort"), QStringLiteral("Lezers"),
-                    QStringLiteral("Sleutelhouders")});
+                    QStringLiteral("Sleutelhouders"), QStringLiteral("Reden")});
     m_herstelcmd = button(this, "herstelcmd", QStringLiteral("Terugzetten"));
     QPushButton* cancelcmd = button(this, "cancelcmd", QStringLiteral("Sluiten"));
     auto* buttons = new QHBoxLayout;
@@ -108,7 +115,8 @@ void HerstelFrm::reload() {
     for (const backup::BackupInfo& b : m_backups)
         m_lijst->addTopLevelItem(new QTreeWidgetItem(
             {b.time.toString(QStringLiteral("dd-MM-yyyy")), b.time.toString(QStringLiteral("HH:mm:ss")),
-             backup::kindText(b.kind), QString::number(b.readers), QString::number(b.keyHolders)}));
+             backup::kindText(b.kind), QString::number(b.readers), QString::number(b.keyHolders), b.reason}));
+    fitColumns(m_lijst);
     if (!m_backups.isEmpty())
         m_lijst->setCurrentItem(m_lijst->topLevelItem(0));
     m_herstelcmd->setEnabled(!m_backups.isEmpty());
@@ -218,6 +226,7 @@ void LogboekFrm::reload() {
     for (auto it = entries.crbegin(); it != entries.crend(); ++it)
         items << new QTreeWidgetItem({it->tijd, it->gebruiker, it->handeling, it->onderwerp, it->details});
     m_lijst->addTopLevelItems(items);
+    fitColumns(m_lijst);
     filtertxt_Change();
 }
 

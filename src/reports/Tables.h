@@ -49,10 +49,13 @@ Table markedTable(const Site& site);
 // Columns: nummer;naam;1;2;...;M.
 Table matrixTable(const Site& site);
 
+// The table of a view; `choice` is the reader or key holder (from 1) of the first two, 0 for
+// none (an empty table).
+Table viewTable(const Site& site, View view, int choice);
+
 // Plain aligned text: the title, the notes, a header line and the rows.
 QString plainText(const Table& table);
 // The CSV file of a table (its CSV rows and columns).
 QByteArray csvBytes(const Table& table);
-
 
 } // namespace reports

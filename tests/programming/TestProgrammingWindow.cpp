@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <utility>
 
@@ -113,6 +114,7 @@ private slots:
     void sleutelLadenWarnsThenOpens();
     void writesTheImageItWasOpenedWith();
     void installWiresProgramReader();
+    void minimisedComesBackWithItsOwner();
 };
 
 void TestProgrammingWindow::opensWaiting() {
@@ -727,6 +729,27 @@ void TestProgrammingWindow::installWiresProgramReader() {
     p.program.programReader(1);
     QVERIFY(!p.program.Prog_Ok);
     QCOMPARE(marks(), QByteArray("X "));
+}
+
+// Like the about box: no minimise button, and minimised anyway with the window it belongs to
+// while it is modal, both come back.
+void TestProgrammingWindow::minimisedComesBackWithItsOwner() {
+    SimProgram p;
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    ProgrammingWindow w(p.program, &owner);
+    QCOMPARE(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint), Qt::WindowFlags());
+    w.setWindowModality(Qt::ApplicationModal);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.windowHandle()->transientParent(), owner.windowHandle());
+    owner.setWindowState(Qt::WindowMinimized);
+    w.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!(w.windowState() & Qt::WindowMinimized));
+    QVERIFY(!(owner.windowState() & Qt::WindowMinimized));
+    QVERIFY(w.isVisible());
+    w.reject();
 }
 
 int runTestProgrammingWindow(int argc, char** argv) {
