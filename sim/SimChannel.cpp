@@ -177,6 +177,11 @@ bool SimChannel::waitForEchoes(const std::function<void()>& step) {
     return false;
 }
 
+bool SimChannel::echoesPending() {
+    advance();
+    return outstanding() && (!m_queue.isEmpty() || !m_pending.isEmpty());
+}
+
 bool SimChannel::drainEchoes(const std::function<void()>& step) {
     if (waitForEchoes(step))
         return true;

@@ -64,6 +64,7 @@ public:
     void setBitRate(int bitsPerSecond) override;
     bool waitForEchoes(const std::function<void()>& step = {}) override;
     bool drainEchoes(const std::function<void()>& step = {}) override;
+    bool echoesPending() override;
     int actualBitRate() const override { return m_rate; }
 
 private:

@@ -270,6 +270,11 @@ bool SerialPortChannel::waitForEchoes(const std::function<void()>& step) {
     return false;
 }
 
+bool SerialPortChannel::echoesPending() {
+    pump();
+    return m_received < m_sent && nowUs() - m_lineFreeNs / 1000 <= latencyAllowanceUs();
+}
+
 bool SerialPortChannel::drainEchoes(const std::function<void()>& step) {
     if (waitForEchoes(step))
         return true;
