@@ -29,6 +29,13 @@ bool SimChannel::open(QString* error) {
     return true;
 }
 
+bool SimChannel::reopen() {
+    if (!m_vanished || !m_back)
+        return false;
+    m_vanished = m_back = false;
+    return open();
+}
+
 void SimChannel::close() {
     m_open = false;
     m_queue.clear();

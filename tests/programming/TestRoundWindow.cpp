@@ -79,6 +79,7 @@ private slots:
     void closedDuringTransferWaits();
     void throughLatencyTimer_data();
     void throughLatencyTimer();
+    void adapterVanishesAndReturns();
 };
 
 // Reader 1 on the key, the key taken away and presented again, reader 2 fails (its code has no
@@ -250,6 +251,22 @@ void TestRoundWindow::throughLatencyTimer() {
         w.Timer_Tick();
     }
     QCOMPARE(w.state(), State::WaitingForRemoval);
+    QCOMPARE(r.marks(), QStringLiteral(" XX"));
+}
+
+// A USB adapter pulled out is said in the prompt; plugged in again, the round goes on by itself.
+void TestRoundWindow::adapterVanishesAndReturns() {
+    Round r;
+    RoundWindow w(r.program);
+    auto* prompt = w.findChild<QLabel*>(QStringLiteral("rondeprompt"));
+    r.sim.channel.vanish();
+    tickUntil(r, w, State::Writing, 2);
+    QCOMPARE(prompt->text(), QStringLiteral("Probe weg: controleer de kabel en kies opnieuw de poort"));
+    r.sim.channel.comeBack();
+    r.sim.bus().putOn(r.key);
+    tickUntil(r, w, State::WaitingForRemoval);
+    QCOMPARE(w.state(), State::WaitingForRemoval);
+    QVERIFY(prompt->text().startsWith(QStringLiteral("Neem de sleutel weg")));
     QCOMPARE(r.marks(), QStringLiteral(" XX"));
 }
 
