@@ -86,7 +86,7 @@ int parse(const Command& cmd, const QStringList& args, bool withReader, const QS
         return usageError(cmd, QStringLiteral("verwacht %1 (zie --help)").arg(QLatin1String(cmd.usage)), err);
     if (!QFileInfo(positional[0]).isDir())
         return usageError(cmd, QStringLiteral("map '%1' bestaat niet").arg(positional[0]), err);
-    a.dataDir = QDir(positional[0]).absolutePath() + u'/';
+    a.dataDir = realDataDir(positional[0]);
     if (withReader && !isWholeNumber(positional[1], 1, &a.reader))
         return usageError(cmd, QStringLiteral("lezernummer '%1' is geen geheel getal vanaf 1").arg(positional[1]), err);
     if (options.contains(QStringLiteral("--port")) && a.port.isEmpty() == a.owfs.trimmed().isEmpty())

@@ -143,14 +143,10 @@ void SleutelFrm::Form_Load() {
 // location window is shown; the matrix then stays empty until a site is chosen and the window
 // is activated again.
 void SleutelFrm::openDataSet() {
-    const QString app = m_program.folders().appDir();
-    store::Status status = store::Status::ok();
-    if (!store::bst_find(app, QStringLiteral("bestanden"), &status)) {
-        if (!QDir(app).mkdir(QStringLiteral("bestanden")))
-            status = store::Status::fail(QStringLiteral("De map %1 kan niet worden aangemaakt.")
-                                             .arg(store::fileLabel(app + QStringLiteral("bestanden"))));
+    bool found = false;
+    store::Status status = store::ensureSubFolder(m_program.folders().appDir(), QStringLiteral("bestanden"), &found);
+    if (!found)
         m_program.SubDir.clear();
-    }
     report(status);
     if (m_program.SubDir.trimmed().isEmpty()) {
         if (m_program.openLocations)

@@ -184,18 +184,12 @@ void StartWindow::restoreColumnWidths() {
 
 // Makes sure "bestanden" is there; false when no site is selected (a new "bestanden" has none).
 bool StartWindow::findBaseFolder() {
-    const QString app = m_program.folders().appDir();
-    Status renamed = Status::ok();
-    if (!store::bst_find(app, QStringLiteral("bestanden"), &renamed)) {
-        // Unlisted, a "Bestanden" may be there all the same: no second, empty one beside it.
-        if (renamed && !QDir(app).mkdir(QStringLiteral("bestanden")))
-            succeeded(Status::fail(
-                QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(store::fileLabel(m_program.baseDir()))));
+    bool found = false;
+    succeeded(store::ensureSubFolder(m_program.folders().appDir(), QStringLiteral("bestanden"), &found));
+    if (!found)
         m_program.SubDir.clear();
-    }
     if (baseIsNew)
         m_program.SubDir.clear();
-    succeeded(renamed);
     // A stored name that points outside "bestanden" is no site at all.
     const Status name = store::checkFolderName(m_program.SubDir);
     if (!name) {

@@ -80,6 +80,20 @@ QString readOnlyReason(const QString& folder) {
         .arg(store::fileLabel(QDir::toNativeSeparators(folder)), store::ownerName(folder));
 }
 
+// Every site in "bestanden", and the chosen one by its name: a "bestanden" that cannot be listed
+// hides its sites from the first.
+store::Status recover(const QString& appDir, const QSettings& settings, QStringList& finished) {
+    const QString base = store::baseFolderName(appDir);
+    if (base.isEmpty())
+        return store::Status::ok();
+    store::Status recovered = store::recoverDataSets(QDir(appDir).filePath(base), &finished);
+    const QString chosen =
+        store::Folders(appDir).dataDir(settings.value(QStringLiteral("startfrm/subdir")).toString());
+    if (recovered && !chosen.isEmpty() && QFileInfo(chosen).isDir() && !QFileInfo(chosen.chopped(1)).isSymLink())
+        recovered = store::recoverFolder(chosen, &finished);
+    return recovered;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -128,7 +142,8 @@ int main(int argc, char* argv[]) {
         messages.report(nullptr, title, notice, ui::MessageService::Icon::Information);
     // "bestanden" first, so the lock lies where every later start looks for it.
     QDir().mkpath(appDir);
-    const bool baseIsNew = store::baseFolderName(appDir).isEmpty() && QDir(appDir).mkdir(QStringLiteral("bestanden"));
+    const bool baseIsNew = store::baseFolderName(appDir).isEmpty() &&
+                           store::makeFolder(QDir(appDir).filePath(QStringLiteral("bestanden"))).isOk();
     store::InstanceLock lock(store::lockFolder(appDir));
     lock.confirmTakeOver = [&](const QString& question) {
         return messages.askYesNo(nullptr, title, question) == ui::MessageService::Button::Yes;
@@ -145,20 +160,18 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
+    std::unique_ptr<QSettings> settings =
+        options.settingsFile.isEmpty()
+            ? std::make_unique<QSettings>(QStringLiteral("Torvane"), QStringLiteral("Torvane"))
+            : std::make_unique<QSettings>(options.settingsFile, QSettings::IniFormat);
     // What a crash left unfinished is finished before anything reads the files.
     QStringList finished;
-    const QString base = store::baseFolderName(appDir);
-    const store::Status recovered =
-        base.isEmpty() ? store::Status::ok() : store::recoverDataSets(QDir(appDir).filePath(base), &finished);
+    const store::Status recovered = recover(appDir, *settings, finished);
     if (!finished.isEmpty())
         messages.report(nullptr, title, finished.join(u'\n'), ui::MessageService::Icon::Information);
     if (!recovered)
         messages.report(nullptr, title, recovered.message(), ui::MessageService::Icon::Exclamation);
 
-    std::unique_ptr<QSettings> settings =
-        options.settingsFile.isEmpty()
-            ? std::make_unique<QSettings>(QStringLiteral("Torvane"), QStringLiteral("Torvane"))
-            : std::make_unique<QSettings>(options.settingsFile, QSettings::IniFormat);
     const Hardware hardware = createHardware(*settings, options.simulate);
     Program program(*settings, store::Folders(appDir), *hardware.serial, *hardware.ports, hardware.link, messages);
     program.probeOnly = hardware.simulated() != nullptr;

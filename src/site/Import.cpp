@@ -1,6 +1,5 @@
 #include "site/Import.h"
 
-#include "image/ImageBuilder.h"
 #include "site/Operations.h"
 #include "store/DataFiles.h"
 #include "store/SafeFile.h"

@@ -1,6 +1,7 @@
 #include "Folders.h"
 
 #include "RecordFile.h"
+#include "SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,15 +133,21 @@ QString baseFolderName(const QString& appDir) {
     return findEntry(appDir, QStringLiteral("bestanden"), Kind::Folder, nullptr);
 }
 
-Status ensureSubFolder(const QString& folder, const QString& name) {
+Status ensureSubFolder(const QString& folder, const QString& name, bool* found) {
+    bool there = false;
+    if (!found)
+        found = &there;
+    *found = false;
     Status status = checkFolderName(name);
     if (!status)
         return status;
     const QString lowerName = name.trimmed().toLower();
     Status renamed = Status::ok();
-    if (bst_find(folder, lowerName, &renamed) || !renamed)
+    // Unlisted, the folder may be there all the same: no second, empty one is made beside it.
+    if ((*found = bst_find(folder, lowerName, &renamed)) || !renamed)
         return renamed;
-    if (!QDir(folder).mkdir(lowerName))
+    // Shared as "bestanden" is, so every user of its group can write the new site's files.
+    if (!makeFolder(QDir(folder).filePath(lowerName)))
         return Status::fail(
             QStringLiteral("De map %1 kan niet worden aangemaakt.").arg(fileLabel(QDir(folder).filePath(lowerName))));
     return Status::ok();

@@ -42,6 +42,7 @@ bool findFileFixCase(const QString& folder, const QString& lowerName, Status* er
 QString baseFolderName(const QString& appDir);
 
 // Makes sure `folder` holds the sub-folder `name` (found with bst_find, else created in lower case).
-Status ensureSubFolder(const QString& folder, const QString& name);
+// `found` says whether it was there already: a folder made now holds nothing yet.
+Status ensureSubFolder(const QString& folder, const QString& name, bool* found = nullptr);
 
 } // namespace store

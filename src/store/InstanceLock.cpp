@@ -24,8 +24,13 @@ namespace {
 // A lock still empty this long after it was made has lost its writer.
 constexpr qint64 EmptyLockSeconds = 5;
 
-bool processRuns(qint64 pid) {
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+// Whether a Torvane program runs as process `pid` of this computer. A number reused by another
+// program after a restart is no Torvane.
+bool torvaneRuns(qint64 pid) {
+    if (pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno != EPERM))
+        return false;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return !comm.open(QIODevice::ReadOnly) || comm.readAll().startsWith("torvane");
 }
 
 QString folderLabel(const QString& folder) {
@@ -68,7 +73,9 @@ InstanceLock::Owner InstanceLock::examine(int fd, QString& who) const {
         who += QStringLiteral(" op de computer %1").arg(host);
         return Owner::OtherHost;
     }
-    return processRuns(pid) ? Owner::Running : Owner::Gone;
+    // A writer that runs holds the lock locked, and now this process holds it: the number is a
+    // last check, for a writer that did not lock it.
+    return torvaneRuns(pid) ? Owner::Running : Owner::Gone;
 }
 
 // Removes the lock file once it is known to be stale; false with `why` when it cannot go.

@@ -1,3 +1,4 @@
+#include "GridTest.h"
 #include "LabelTest.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
@@ -119,7 +120,9 @@ private slots:
     void lockWithoutWriteRightsNamesOwner();
     void lockOnTheRealFolder();
     void readOnlyStartSaysSoInTheTitle();
+    void readOnlyRefusesChangesWithOneMessage();
     void trailingBytesNamedOnce();
+    void fileAboveReadLimitRefused();
     void unlistedFoldersLeftUnchanged_data();
     void unlistedFoldersLeftUnchanged();
 };
@@ -724,6 +727,7 @@ void TestApp::staleLocksOfEveryKind_data() {
     QTest::newRow("another user's crash") << "other user" << true;
     QTest::newRow("empty, its writer killed before it was filled") << "empty" << true;
     QTest::newRow("empty, just made") << "new" << false;
+    QTest::newRow("its number now another program's") << "reused" << true;
 }
 
 // A lock whose writer is gone is taken over, whoever wrote it; one that may still be filled is not.
@@ -746,6 +750,17 @@ void TestApp::staleLocksOfEveryKind() {
         if (kind == QStringLiteral("empty"))
             makeOld(path);
     }
+    QProcess sleeper;
+    if (kind == QStringLiteral("reused")) {
+        sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(sleeper.waitForStarted());
+        writeFile(path, QByteArray::number(sleeper.processId()) + "\ntorvane\n" +
+                            QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+    const auto stop = qScopeGuard([&] {
+        sleeper.kill();
+        sleeper.waitForFinished();
+    });
     store::InstanceLock lock(dir.path());
     const store::Status s = lock.lock();
     QVERIFY2(s.isOk() == takenOver, qPrintable(s.message()));
@@ -834,6 +849,52 @@ void TestApp::trailingBytesNamedOnce() {
     w.Form_Activate();
     QCOMPARE(m.fx.messages.shown().size(), 1);
     QCOMPARE(readFile(m.data() + store::ReaderFileName), bytes);
+}
+
+// A reader file above the read limit is refused with a message, shown as no readers, never cut.
+void TestApp::fileAboveReadLimitRefused() {
+    Main m;
+    const QString path = m.data() + store::ReaderFileName;
+    writeFile(path, readers(1));
+    QVERIFY(::truncate(QFile::encodeName(path).constData(), store::MaxDataFileBytes + 128) == 0);
+    writeFile(m.data() + store::KeyHolderFileName, QByteArray(512, '\0'));
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    w.Form_Activate();
+    QVERIFY(!m.fx.messages.shown().isEmpty());
+    QVERIFY2(m.fx.messages.shown().last().text.contains(QString::number(store::MaxDataFileBytes)),
+             qPrintable(m.fx.messages.shown().last().text));
+    QCOMPARE(w.fg2->rows(), 2);
+    QVERIFY(w.fg2->textMatrix(1, 2).trimmed().isEmpty());
+    QCOMPARE(QFileInfo(path).size(), store::MaxDataFileBytes + 128);
+    QCOMPARE(readFile(path).left(128), readers(1));
+}
+
+// Read-only, a deletion and an edit in the reader list are refused with the one reason; no file,
+// no backup and no log line is written.
+void TestApp::readOnlyRefusesChangesWithOneMessage() {
+    Main m;
+    writeFile(m.data() + store::ReaderFileName, readers(2));
+    writeFile(m.data() + store::KeyHolderFileName, QByteArray(512, '\0'));
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    w.Form_Activate();
+    const QString reason = QStringLiteral("Torvane is alleen-lezen gestart.");
+    store::setReadOnly(reason);
+    const auto writable = qScopeGuard([] { store::setReadOnly(QString()); });
+    const QStringList before = QDir(m.data()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    m.fx.messages.clearShown();
+    testsupport::clickCell(w.fg2, 2, ReaderGrid::ColName);
+    m.fx.messages.setNextAnswer(ui::MessageService::Button::Yes);
+    w.readers().wiscmd_Click();
+    QVERIFY(!m.fx.messages.shown().isEmpty());
+    QVERIFY2(m.fx.messages.shown().last().text.contains(reason), qPrintable(m.fx.messages.shown().last().text));
+    m.fx.messages.clearShown();
+    testsupport::doubleClickCell(w.fg2, 1, ReaderGrid::ColName);
+    w.txtedit->setText(QStringLiteral("Poort"));
+    QTest::keyClick(w.txtedit, Qt::Key_Return);
+    QCOMPARE(m.fx.messages.shown().size(), 1);
+    QVERIFY2(m.fx.messages.shown().last().text.contains(reason), qPrintable(m.fx.messages.shown().last().text));
+    QCOMPARE(readFile(m.data() + store::ReaderFileName), readers(2));
+    QCOMPARE(QDir(m.data()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 void TestApp::unlistedFoldersLeftUnchanged_data() {

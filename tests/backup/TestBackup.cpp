@@ -3,6 +3,7 @@
 #include "backup/Backup.h"
 #include "backup/Logboek.h"
 #include "store/DataFiles.h"
+#include "store/Folders.h"
 #include "store/FileFaults.h"
 #include "store/SafeFile.h"
 
@@ -374,6 +375,7 @@ void TestBackup::linkInsideBackupsLeavesTargetWhole() {
 void TestBackup::linkedFoldersRefused_data() {
     QTest::addColumn<QString>("linked");
     QTest::newRow("the site's folder") << "site";
+    QTest::newRow("a site's folder called bestanden") << "bestanden";
     QTest::newRow("the backups folder") << "backups";
 }
 
@@ -384,8 +386,10 @@ void TestBackup::linkedFoldersRefused() {
     buildStates();
     writeState(outside.path() + u'/', m_current);
     QString dataDir = m_site.dir();
-    if (linked == QStringLiteral("site")) {
-        dataDir = m_site.path(QStringLiteral("kantoor/"));
+    if (linked != QStringLiteral("backups")) {
+        dataDir = m_site.path(linked == QStringLiteral("site") ? QStringLiteral("kantoor/")
+                                                               : QStringLiteral("bestanden/bestanden/"));
+        QVERIFY(QDir().mkpath(QFileInfo(dataDir.chopped(1)).absolutePath()));
         QVERIFY(QFile::link(outside.path(), dataDir.chopped(1)));
         QVERIFY(QDir().mkpath(outside.filePath(BackupFolderName + QStringLiteral("/2026-12-18_120000-hand"))));
         writeState(outside.filePath(BackupFolderName + QStringLiteral("/2026-12-18_120000-hand/")), m_backedUp);
@@ -467,7 +471,10 @@ void TestBackup::sharedSiteFolderStaysShared() {
     QString name;
     QVERIFY(makeBackup(site + u'/', Kind::Hand, &name, Noon).isOk());
     QVERIFY(appendLog(site + u'/', handeling::Reservekopie, QString(), name).isOk());
-    for (const QString& path : {backupsDir(site + u'/'), backupsDir(site + u'/') + name,
+    QVERIFY(store::ensureSubFolder(site, QStringLiteral("nieuw")).isOk());
+    QVERIFY(store::ensureDataFile(site + u'/', store::KeyHolderFileName, store::SleutelRecord()).isOk());
+    for (const QString& path : {site + QStringLiteral("/nieuw"), site + u'/' + store::KeyHolderFileName,
+                                backupsDir(site + u'/'), backupsDir(site + u'/') + name,
                                 backupsDir(site + u'/') + name + u'/' + store::ReaderFileName,
                                 backupsDir(site + u'/') + name + u'/' + TimeFileName,
                                 site + u'/' + LogFileName}) {

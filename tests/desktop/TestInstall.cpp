@@ -66,6 +66,7 @@ private slots:
     void installedProgram();
     void twoUsersShareOneLock();
     void readOnlyWithoutWriteRights();
+    void unlistedBaseStillRecovered();
     void installedPluginFound();
 };
 
@@ -212,6 +213,13 @@ void TestInstall::startFinishesInterruptedChange() {
     testsupport::writeFile(site + QStringLiteral("asleutel.bst"), QByteArray(512, 'o'));
     testsupport::writeFile(site + QStringLiteral("asleutel.bst.Xy34Zw"), QByteArray(512, 'n'));
     testsupport::writeFile(site + QStringLiteral(".autonoom.hex.torvane-a1b2c3"), "half");
+    // The user's own copies, named as an earlier version named its temporary files or otherwise.
+    const QStringList copies = {QStringLiteral("asleutel.bst.backup"), QStringLiteral("autonoom.bst.kopie1"),
+                                QStringLiteral("asleutel.bst.bak"), QStringLiteral("autonoom.bst.old"),
+                                QStringLiteral("asleutel.bst~"), QStringLiteral("autonoom.bst.orig")};
+    for (const QString& copy : copies)
+        testsupport::writeFile(site + copy, "van de gebruiker");
+    testsupport::writeFile(site + QStringLiteral("../locatie.bst.backup"), "van de gebruiker");
     testsupport::writeFile(site + QStringLiteral("torvane.journal"),
                            "autonoom.bst.Ab12Cd\tautonoom.bst\nasleutel.bst.Xy34Zw\tasleutel.bst\n");
     QProcess torvane;
@@ -224,8 +232,10 @@ void TestInstall::startFinishesInterruptedChange() {
     QVERIFY2(err.contains(QStringLiteral("afgemaakt")) && err.contains(QStringLiteral("kantoor")), qPrintable(err));
     QCOMPARE(torvane.exitCode(), 1); // an unwatched start that had something to say
     QCOMPARE(testsupport::readFile(site + QStringLiteral("asleutel.bst")), QByteArray(512, 'n'));
-    QCOMPARE(QDir(site).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{QStringLiteral("asleutel.bst"), QStringLiteral("autonoom.bst")}));
+    QStringList expected = copies + QStringList{QStringLiteral("asleutel.bst"), QStringLiteral("autonoom.bst")};
+    expected.sort();
+    QCOMPARE(QDir(site).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    QVERIFY(QFileInfo::exists(site + QStringLiteral("../locatie.bst.backup")));
 }
 
 void TestInstall::installedProgram_data() {
@@ -381,6 +391,38 @@ void TestInstall::readOnlyWithoutWriteRights() {
     const QString err = QString::fromUtf8(start.readAllStandardError());
     QVERIFY2(start.exitCode() == 0, qPrintable(err));
     QCOMPARE(listing(), before);
+}
+
+// A "bestanden" that cannot be listed hides its sites from the start's recovery; the chosen site,
+// found by its name, still gets its interrupted change finished.
+void TestInstall::unlistedBaseStillRecovered() {
+    if (geteuid() != 0)
+        QSKIP("starting as another user needs root");
+    QTemporaryDir tmp;
+    QFile::setPermissions(tmp.path(), QFile::Permissions(0x7755));
+    const QString app = tmp.filePath(QStringLiteral("app"));
+    const QString site = app + QStringLiteral("/bestanden/kantoor/");
+    testsupport::writeFile(site + QStringLiteral("autonoom.bst"), QByteArray(128, 'o'));
+    testsupport::writeFile(site + QStringLiteral("asleutel.bst"), QByteArray(512, 'o'));
+    testsupport::writeFile(site + QStringLiteral("autonoom.bst.Ab12Cd"), QByteArray(128, 'n'));
+    testsupport::writeFile(site + QStringLiteral("torvane.journal"), "autonoom.bst.Ab12Cd\tautonoom.bst\n");
+    testsupport::writeFile(tmp.filePath(QStringLiteral("nobody/torvane.ini")), "[startfrm]\nsubdir=kantoor\n");
+    QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody"), app,
+                                                        tmp.filePath(QStringLiteral("nobody"))}) == 0);
+    QVERIFY(QFile::setPermissions(app + QStringLiteral("/bestanden"), QFile::Permissions(0x3311)));
+    QProcess start;
+    start.setProcessEnvironment(startEnvironment(tmp.filePath(QStringLiteral("nobody"))));
+    start.start(QStringLiteral("setpriv"),
+                {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                 qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/src/app/torvane"),
+                 QStringLiteral("--quit-after-start"), QStringLiteral("--home"), app, QStringLiteral("--settings"),
+                 tmp.filePath(QStringLiteral("nobody/torvane.ini"))});
+    QVERIFY(start.waitForFinished(30000));
+    const QString err = QString::fromUtf8(start.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("afgemaakt")), qPrintable(err));
+    QCOMPARE(testsupport::readFile(site + QStringLiteral("autonoom.bst")), QByteArray(128, 'n'));
+    QVERIFY(!QFileInfo::exists(site + QStringLiteral("torvane.journal")));
+    QFile::setPermissions(app + QStringLiteral("/bestanden"), QFile::Permissions(0x7755));
 }
 
 // The installed torvane-tool finds the installed OWFS plugin beside it: what it says about an

@@ -244,14 +244,21 @@ void TestBackupTool::writingThroughALinkWaitsForTheLock() {
     writeFile(m_folder.path(QStringLiteral("nieuw.csv")), "naam\nJan\n");
     const QString link = m_folder.path(QStringLiteral("snelkoppeling"));
     QVERIFY(QFile::link(site.chopped(1), link));
-    store::InstanceLock torvane(store::lockFolder(app));
-    QVERIFY(torvane.lock().isOk());
-    const ToolRun r = runTool(writingCommand(command, link, name, m_folder.path(QStringLiteral("nieuw.csv"))));
-    QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains(QStringLiteral("draait al")), qPrintable(r.err));
-    QCOMPARE(readFile(site + store::ReaderFileName), m_readers);
-    QCOMPARE(readFile(site + store::KeyHolderFileName), m_holders);
-    QCOMPARE(backup::listBackups(site).size(), 1);
+    const QStringList args = writingCommand(command, link, name, m_folder.path(QStringLiteral("nieuw.csv")));
+    {
+        store::InstanceLock torvane(store::lockFolder(app));
+        QVERIFY(torvane.lock().isOk());
+        const ToolRun r = runTool(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("draait al")), qPrintable(r.err));
+        QCOMPARE(readFile(site + store::ReaderFileName), m_readers);
+        QCOMPARE(readFile(site + store::KeyHolderFileName), m_holders);
+        QCOMPARE(backup::listBackups(site).size(), 1);
+    }
+    // Once Torvane has ended the command works on the real folder; the link stays a link.
+    const ToolRun r = runTool(args);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 void TestBackupTool::userCopiesSurviveWritingCommands_data() {

@@ -2,12 +2,14 @@
 #include "ToolTests.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
+#include "store/SafeFile.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace store;
 
@@ -253,6 +255,8 @@ void TestTool::unreadableDataFile_data() {
                                     << "geen gewoon bestand";
         QTest::newRow(c + ", link to /dev/zero") << command << "zero"
                                                  << "symbolische koppeling";
+        QTest::newRow(c + ", above the read limit") << command << "huge"
+                                                    << "meer dan de 33553408 bytes";
     }
 }
 
@@ -270,6 +274,10 @@ void TestTool::unreadableDataFile() {
         QVERIFY(QDir().mkpath(path));
     else if (kind == QStringLiteral("fifo"))
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+    else if (kind == QStringLiteral("huge")) {
+        testsupport::writeFile(path, QByteArray()); // made sparse, not written
+        QVERIFY(::truncate(QFile::encodeName(path).constData(), MaxDataFileBytes + 1) == 0);
+    }
     else
         QVERIFY(QFile::link(
             kind == QStringLiteral("zero") ? QStringLiteral("/dev/zero") : dir.filePath(QStringLiteral("weg")), path));
