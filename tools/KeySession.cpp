@@ -139,7 +139,8 @@ KeySession::Wait KeySession::waitForKey(int seconds, QString* why) {
             now = HeldLow;
             break;
         case Outcome::Unreadable:
-            now = whyUnreadable();
+            // Two keys once found stay the reason while the wait goes on.
+            now = seen == TwoKeys ? TwoKeys : whyUnreadable();
             break;
         case Outcome::TwoKeys:
             now = TwoKeys;

@@ -99,6 +99,7 @@ private slots:
     void transferFaults();
     void emptyKeyList();
     void checkKeyWritesNothing();
+    void adapterGoneShown();
     void disagreeingReadBackReadAgain();
     void throughLatencyTimer_data();
     void throughLatencyTimer();
@@ -422,6 +423,26 @@ void TestProgrammingWindow::checkKeyWritesNothing() {
     tickUntilDecided(p, w, State::Done);
     QCOMPARE(w.state(), State::Done);
     QCOMPARE(p.bus().memory(key), p.keyImage());
+}
+
+// The adapter pulled out: the picture and its tooltip say so; plugged in again, the key is found
+// and written without "I/O poort instellen".
+void TestProgrammingWindow::adapterGoneShown() {
+    SimProgram p;
+    p.site();
+    const int key = p.bus().addMemoryKey(0x06, Serial, false);
+    ProgrammingWindow w(p.program);
+    w.show();
+    auto* img = child<QLabel>(w, "imgNotConnected");
+    p.sim.channel.vanish();
+    tick(p, w);
+    QVERIFY(img->isVisible());
+    QCOMPARE(img->toolTip(), QStringLiteral("Probe weg: controleer de kabel en kies opnieuw de poort"));
+    p.sim.channel.comeBack();
+    p.bus().putOn(key);
+    tickUntilDecided(p, w, State::Done);
+    QCOMPARE(w.state(), State::Done);
+    QVERIFY(!img->isVisible());
 }
 
 // A read-back that disagrees only by a misread echo is settled by its second read: no page is
