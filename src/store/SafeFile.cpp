@@ -164,8 +164,11 @@ Status checkFolderOf(const QString& path) {
     const QString folder = info.absolutePath();
     // "bestanden" may be a link its keeper set up, as the application folder may; a site's folder
     // or a backup's may not: what is written there would land outside the data set.
-    if (QFileInfo(folder).fileName().compare(QStringLiteral("bestanden"), Qt::CaseInsensitive) == 0 ||
-        fs::kindOf(folder) != fs::Kind::Link)
+    const auto isBase = [](const QString& f) {
+        return QFileInfo(f).fileName().compare(QStringLiteral("bestanden"), Qt::CaseInsensitive) == 0;
+    };
+    const bool base = isBase(folder) && !isBase(QFileInfo(folder).absolutePath()); // not a site of that name
+    if (base || fs::kindOf(folder) != fs::Kind::Link)
         return Status::ok();
     return Status::fail(QStringLiteral("De map %1 is een symbolische koppeling; Torvane leest en schrijft er niet "
                                        "in. Zet er de map zelf neer.")

@@ -1,3 +1,4 @@
+#include "GridTest.h"
 #include "LabelTest.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
@@ -126,6 +127,7 @@ private slots:
     void lockWithoutWriteRightsNamesOwner();
     void lockOnTheRealFolder();
     void readOnlyStartSaysSoInTheTitle();
+    void readOnlyRefusesChangesWithOneMessage();
     void trailingBytesNamedOnce();
     void fileAboveReadLimitRefused();
     void unlistedFoldersLeftUnchanged_data();
@@ -896,6 +898,34 @@ void TestApp::fileAboveReadLimitRefused() {
     QVERIFY(w.fg2->textMatrix(1, 2).trimmed().isEmpty());
     QCOMPARE(QFileInfo(path).size(), store::MaxDataFileBytes + 128);
     QCOMPARE(readFile(path).left(128), readers(1));
+}
+
+// Read-only, a deletion and an edit in the reader list are refused with the one reason; no file,
+// no backup and no log line is written.
+void TestApp::readOnlyRefusesChangesWithOneMessage() {
+    Main m;
+    writeFile(m.data() + store::ReaderFileName, readers(2));
+    writeFile(m.data() + store::KeyHolderFileName, QByteArray(512, '\0'));
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    w.Form_Activate();
+    const QString reason = QStringLiteral("Torvane is alleen-lezen gestart.");
+    store::setReadOnly(reason);
+    const auto writable = qScopeGuard([] { store::setReadOnly(QString()); });
+    const QStringList before = QDir(m.data()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    m.fx.messages.clearShown();
+    testsupport::clickCell(w.fg2, 2, ReaderGrid::ColName);
+    m.fx.messages.setNextAnswer(ui::MessageService::Button::Yes);
+    w.readers().wiscmd_Click();
+    QVERIFY(!m.fx.messages.shown().isEmpty());
+    QVERIFY2(m.fx.messages.shown().last().text.contains(reason), qPrintable(m.fx.messages.shown().last().text));
+    m.fx.messages.clearShown();
+    testsupport::doubleClickCell(w.fg2, 1, ReaderGrid::ColName);
+    w.txtedit->setText(QStringLiteral("Poort"));
+    QTest::keyClick(w.txtedit, Qt::Key_Return);
+    QCOMPARE(m.fx.messages.shown().size(), 1);
+    QVERIFY2(m.fx.messages.shown().last().text.contains(reason), qPrintable(m.fx.messages.shown().last().text));
+    QCOMPARE(readFile(m.data() + store::ReaderFileName), readers(2));
+    QCOMPARE(QDir(m.data()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 void TestApp::unlistedFoldersLeftUnchanged_data() {

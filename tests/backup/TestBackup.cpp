@@ -379,6 +379,7 @@ void TestBackup::linkInsideBackupsLeavesTargetWhole() {
 void TestBackup::linkedFoldersRefused_data() {
     QTest::addColumn<QString>("linked");
     QTest::newRow("the site's folder") << "site";
+    QTest::newRow("a site's folder called bestanden") << "bestanden";
     QTest::newRow("the backups folder") << "backups";
 }
 
@@ -390,8 +391,10 @@ void TestBackup::linkedFoldersRefused() {
     buildStates();
     writeState(outside.path() + u'/', m_current);
     QString dataDir = m_site.dir();
-    if (linked == QStringLiteral("site")) {
-        dataDir = m_site.path(QStringLiteral("kantoor/"));
+    if (linked != QStringLiteral("backups")) {
+        dataDir = m_site.path(linked == QStringLiteral("site") ? QStringLiteral("kantoor/")
+                                                               : QStringLiteral("bestanden/bestanden/"));
+        QVERIFY(QDir().mkpath(QFileInfo(dataDir.chopped(1)).absolutePath()));
         QVERIFY(QFile::link(outside.path(), dataDir.chopped(1)));
         QVERIFY(QDir().mkpath(outside.filePath(BackupFolderName + QStringLiteral("/2026-12-18_120000-hand"))));
         writeState(outside.filePath(BackupFolderName + QStringLiteral("/2026-12-18_120000-hand/")), m_backedUp);
