@@ -2,18 +2,23 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 
 // What the benchmarks share: the large data set, whole-file reads, processor-time measurement
 // and the baseline every figure is compared with.
 namespace bench {
 
-constexpr int Holders = 10000;
 constexpr int Readers = 128;
+constexpr int MaxHolders = 32767;
 
-// `Readers` readers and `Holders` valid key holders with distinct key codes, texts in every
+// The number of key holders the data set gets: `--holders N` on the command line (1..32,767),
+// else 10,000. Exits with a message on anything else.
+int holdersFrom(int argc, char** argv);
+
+// `Readers` readers and `holders` valid key holders with distinct key codes, texts in every
 // field the windows show and random access (about half the bits of Toegang1, an eighth of
 // Toegang2, none in both), written into `dir`.
-void writeDataSet(const QString& dir);
+void writeDataSet(const QString& dir, int holders);
 
 QByteArray readAll(const QString& path);
 
@@ -32,9 +37,26 @@ template <class F> double bestMs(int runs, F&& f) {
     return best;
 }
 
-// What any use of both files must do at the least, in one pass: read them, decode every reader's
-// code and name and every key holder's texts and key code straight from the file's bytes, and
-// test the 2 x 128 access bits. Returns a checksum so nothing is optimised away.
-qint64 readAndDecode(const QString& dir);
+// The baseline and the measured code taken in turns, round by round, the best of each, so that
+// a busy moment of the machine weighs on both alike.
+struct Turns {
+    double base = 1e300, measured = 1e300;
+    double ratio() const { return measured / base; }
+};
+template <class B, class M> Turns inTurns(int rounds, B&& base, M&& measured) {
+    Turns t;
+    for (int i = 0; i < rounds; ++i) {
+        t.base = std::min(t.base, timeMs(base));
+        t.measured = std::min(t.measured, timeMs(measured));
+    }
+    return t;
+}
+
+// What any use of both files must do at the least, in one pass, with code of its own (its own
+// record layout and code page, nothing of the program's): read both files; decode every reader's
+// code and name and every key holder's texts and key code from the file's bytes into one reused
+// buffer, without their padding; check the key code's hex digits; test the 2 x 128 access bits.
+// Returns a checksum so nothing is optimised away.
+qint64 baseline(const QString& dir);
 
 } // namespace bench

@@ -16,9 +16,10 @@ struct BenchProgram {
     testsupport::ProgramFixture fixture;
     Program& program = fixture.program;
     QString dir = fixture.base() + QStringLiteral("bench/");
-    BenchProgram() {
+    int holders;
+    explicit BenchProgram(int holderCount) : holders(holderCount) {
         program.SubDir = QStringLiteral("bench");
-        writeDataSet(dir);
+        writeDataSet(dir, holders);
     }
 };
 

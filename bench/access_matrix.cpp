@@ -1,5 +1,6 @@
-// The access matrix at 10,000 key holders x 128 readers: rebuilding the grid against reading and
-// decoding the same files without a grid, one press, and what the grid holds in memory.
+// The access matrix at 10,000 (or --holders N) key holders x 128 readers: rebuilding the grid
+// against the baseline's one pass over the same files, one press, the filter's keystrokes, and
+// what the grid holds in memory.
 
 #include "BenchWindow.h"
 #include "TestSupport.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-using bench::Holders;
 using bench::Readers;
 constexpr int Runs = 15;
 
@@ -37,9 +37,10 @@ double residentMb() {
 int main(int argc, char** argv) {
     bench::offscreen();
     QApplication app(argc, argv);
-    bench::BenchProgram site;
+    bench::BenchProgram site(bench::holdersFrom(argc, argv));
     Program& program = site.program;
     const QString& dir = site.dir;
+    const int holderCount = site.holders;
 
     qint64 check = 0;
     // The window with an empty key-holder file first, so the growth is the grid's data alone.
@@ -53,18 +54,17 @@ int main(int argc, char** argv) {
     app.processEvents();
     const double rssAfter = residentMb();
     // Baseline and rebuild taken in turns, the best of each, so a busy machine weighs on both alike.
-    double base = 1e300, load = 1e300;
-    for (int i = 0; i < Runs; ++i) {
-        base = std::min(base, bench::timeMs([&] { check += bench::readAndDecode(dir); }));
-        load = std::min(load, bench::timeMs([&] {
-                            window->fg3_laden();
-                            app.processEvents();
-                        }));
-    }
+    const bench::Turns loading = bench::inTurns(
+        Runs, [&] { check += bench::baseline(dir); },
+        [&] {
+            window->fg3_laden();
+            app.processEvents();
+        });
+    const double base = loading.base, load = loading.measured;
     const double rssAfterRuns = residentMb();
 
     ui::Grid* grid = window->fg3();
-    grid->setRow(Holders / 2);
+    grid->setRow(holderCount / 2);
     grid->setCol(5 + Readers / 2);
     const quint32 colourBefore = grid->cellBackColor();
     int presses = 0;
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
                                app.processEvents();
                            }));
     }
-    const bool allBack = grid->rows() - 1 == Holders;
+    const bool allBack = grid->rows() - 1 == holderCount;
     // The first key after a load also lowers the texts it searches.
     double afterLoad = 1e300;
     for (int i = 0; i < 3; ++i) {
@@ -132,9 +132,9 @@ int main(int argc, char** argv) {
     }
     worstKey = std::max(worstKey, afterLoad);
 
-    std::printf("access matrix, %d key holders x %d readers (processor time, best of %d runs)\n", Holders, Readers,
+    std::printf("access matrix, %d key holders x %d readers (processor time, best of %d runs)\n", holderCount, Readers,
                 Runs);
-    std::printf("  baseline (one pass: read both files, decode texts and access bits): %8.2f ms\n", base);
+    std::printf("  baseline (one pass of its own: both files, texts, key codes, access bits): %8.2f ms\n", base);
     std::printf(
         "  fg3_laden on the window (offscreen):                                %8.2f ms   ratio %.2f (goal <= 2.5)\n",
         load, load / base);

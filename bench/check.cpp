@@ -1,5 +1,5 @@
-// torvane-tool check at 10,000 key holders x 128 readers, in-process, against one pass that
-// reads and decodes both files.
+// torvane-tool check and dump at 10,000 (or --holders N) key holders x 128 readers, in-process,
+// each taken in turns with the baseline's one pass over both files.
 
 #include "BenchData.h"
 #include "Command.h"
@@ -8,31 +8,51 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+namespace {
+
+constexpr int Runs = 15;
+
+struct Outcome {
+    int code = -1;
+    qsizetype lines = 0;
+};
+
+bench::Turns measure(const Command& command, const QString& dir, qint64& sum, Outcome& outcome) {
+    QString output;
+    return bench::inTurns(
+        Runs, [&] { sum += bench::baseline(dir); },
+        [&] {
+            output.clear();
+            QTextStream out(&output), err(&output);
+            outcome.code = command.run({dir}, out, err);
+            out.flush();
+            outcome.lines = output.count(u'\n');
+        });
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const int holders = bench::holdersFrom(argc, argv);
     QTemporaryDir tmp;
     const QString dir = tmp.path() + QStringLiteral("/site/");
-    bench::writeDataSet(dir);
-    constexpr int Runs = 15;
+    bench::writeDataSet(dir, holders);
     qint64 sum = 0;
-    int code = -1;
-    QString output;
-    double base = 1e300, check = 1e300;
-    for (int i = 0; i < Runs; ++i) {
-        base = std::min(base, bench::timeMs([&] { sum += bench::readAndDecode(dir); }));
-        check = std::min(check, bench::timeMs([&] {
-                             output.clear();
-                             QTextStream out(&output), err(&output);
-                             code = checkCommand().run({dir}, out, err);
-                         }));
-    }
-    std::printf("torvane-tool check, %d key holders x %d readers (processor time, best of %d runs)\n", bench::Holders,
+    std::printf("torvane-tool, %d key holders x %d readers (processor time, best of %d rounds)\n", holders,
                 bench::Readers, Runs);
-    std::printf("  baseline (one pass: read both files, decode texts, key codes, access bits): %8.2f ms\n", base);
-    std::printf("  check:                                                                   %8.2f ms   ratio %.2f "
-                "(goal <= 2)\n",
-                check, check / base);
-    std::printf("  (exit code %d, %lld output lines, checksum %lld)\n", code,
-                static_cast<long long>(output.count(u'\n')), static_cast<long long>(sum));
+    const struct {
+        const Command& command;
+        double goal;
+    } commands[] = {{checkCommand(), 2}, {dumpCommand(), 5}};
+    for (const auto& c : commands) {
+        Outcome outcome;
+        const bench::Turns t = measure(c.command, dir, sum, outcome);
+        std::printf("  %-6s %8.2f ms against the baseline's %8.2f ms   ratio %.2f (goal <= %.0f)   (exit code %d, %lld "
+                    "lines)\n",
+                    c.command.name, t.measured, t.base, t.ratio(), c.goal, outcome.code,
+                    static_cast<long long>(outcome.lines));
+    }
+    std::printf("  (checksum %lld)\n", static_cast<long long>(sum));
     return 0;
 }

@@ -1,4 +1,4 @@
-// One press in the access matrix and one "O.K." at 10,000 key holders x 128 readers, as the site
+// One press in the access matrix and one "O.K." at 10,000 key holders x 128 readers (--holders N), as the site
 // writes them (both files, whole, through the journal), against what the same change costs at
 // the least when written safely: the key-holder file written once and synced. Wall time, since
 // the syncs are the cost; the old in-place write of one record (no journal, readers marked apart)
@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString dir = tmp.path() + QStringLiteral("/site/");
-    bench::writeDataSet(dir);
+    const int holderCount = bench::holdersFrom(argc, argv);
+    bench::writeDataSet(dir, holderCount);
     const QString holders = dir + store::KeyHolderFileName;
     constexpr int Runs = 15;
     int list = 0;
@@ -56,20 +57,21 @@ int main(int argc, char** argv) {
         }));
         press = std::min(press, bestWallMs(1, [&] {
             list = (list + 1) % 3;
-            (void)site::setAccess(dir, 5000, 7, list, site::anyRecord<store::SleutelRecord>);
+            (void)site::setAccess(dir, holderCount / 2, 7, list, site::anyRecord<store::SleutelRecord>);
         }));
         ok = std::min(ok, bestWallMs(1, [&] {
-            (void)site::saveKeyHolder(dir, 5000, site::anyRecord<store::SleutelRecord>, [&](store::SleutelRecord& h) {
+            (void)site::saveKeyHolder(dir, holderCount / 2, site::anyRecord<store::SleutelRecord>, [&](store::SleutelRecord& h) {
                 h.setSleutelCode(QStringLiteral("%1000000").arg(round % 2 ? 1234 : 4321));
             });
         }));
         inPlace = std::min(inPlace, bestWallMs(1, [&] {
-            writeSynced(holders, bench::readAll(holders).mid(4999 * 512, 512), 4999 * 512);
+            const qint64 at = qint64(holderCount / 2 - 1) * store::SleutelRecord::Length;
+            writeSynced(holders, bench::readAll(holders).mid(at, store::SleutelRecord::Length), at);
             writeSynced(dir + store::ReaderFileName, bench::readAll(dir + store::ReaderFileName).left(128), 0);
         }));
     }
     std::printf("Changes of one key holder, %d key holders x %d readers (wall time, best of %d rounds)\n",
-                bench::Holders, bench::Readers, Runs);
+                holderCount, bench::Readers, Runs);
     std::printf("  baseline (the key-holder file read, written once and synced):  %8.2f ms\n", base);
     std::printf("  a press (both files, journaled):                               %8.2f ms   ratio %.2f\n", press,
                 press / base);

@@ -29,6 +29,13 @@ bool SimChannel::open(QString* error) {
     return true;
 }
 
+bool SimChannel::reopen() {
+    if (!m_vanished || !m_back)
+        return false;
+    m_vanished = m_back = false;
+    return open();
+}
+
 void SimChannel::close() {
     m_open = false;
     m_queue.clear();
@@ -175,6 +182,11 @@ bool SimChannel::waitForEchoes(const std::function<void()>& step) {
     m_allowance.gaveUp();
     m_dropUntil = m_handed;
     return false;
+}
+
+bool SimChannel::echoesPending() {
+    advance();
+    return outstanding() && (!m_queue.isEmpty() || !m_pending.isEmpty());
 }
 
 bool SimChannel::drainEchoes(const std::function<void()>& step) {

@@ -29,6 +29,12 @@ public:
     bool paced() const { return m_paced; }
     int bitRate() const { return m_rate; }
     void setOpenFails(bool fails) { m_openFails = fails; } // the port cannot be opened
+    // A USB adapter pulled out (every call fails, the port closed) and plugged in again.
+    void vanish() {
+        close();
+        m_vanished = true;
+    }
+    void comeBack() { m_back = true; }
     void setLatencyUs(qint64 us) { m_timing.latencyUs = us; } // each echo this long after its character
     void setLatencyTimerUs(qint64 us) { m_timing.tickUs = us; } // echoes held for a free-running tick
     // A transmit side that lags now and then: the echoes of every `every`-th send come `us` late.
@@ -64,6 +70,9 @@ public:
     void setBitRate(int bitsPerSecond) override;
     bool waitForEchoes(const std::function<void()>& step = {}) override;
     bool drainEchoes(const std::function<void()>& step = {}) override;
+    bool echoesPending() override;
+    bool vanished() const override { return m_vanished; }
+    bool reopen() override;
     int actualBitRate() const override { return m_rate; }
 
 private:
@@ -87,6 +96,8 @@ private:
     int m_port;
     bool m_open = false;
     bool m_openFails = false;
+    bool m_vanished = false;
+    bool m_back = false;
     bool m_paced = false;
     int m_rate = 115200;
     EchoTiming m_timing;

@@ -15,11 +15,13 @@ void requestStop(int) {
     stopRequested = 1;
 }
 
+const char* const usageLine =
+    "gebruik: torvane-sim [--key FF:SSSSSSSSSSSS]... [--prog FF:SSSSSSSSSSSS]... [--presence HH] [--dump FILE] "
+    "[--pace] [--latency MS] [--latency-timer MS] [--remove-after N] [--return-after N] [--flip K] [--lag MS] "
+    "[--no-adapter] [--strict-reset] [--memory HEX] [-h | --help]\n";
+
 int usage(const QString& why) {
-    QTextStream(stderr) << why << "\n"
-                        << "gebruik: torvane-sim [--key FF:SSSSSSSSSSSS]... [--prog FF:SSSSSSSSSSSS]... "
-                           "[--presence HH] [--dump FILE] [--pace] [--latency MS] [--latency-timer MS] [--remove-after N] "
-                           "[--return-after N] [--flip K] [--lag MS] [--no-adapter] [--strict-reset] [--memory HEX]\n";
+    QTextStream(stderr) << why << "\n" << usageLine;
     return 2;
 }
 
@@ -102,6 +104,9 @@ int main(int argc, char** argv) {
             bus.setAdapterConnected(false);
         } else if (arg == u"--strict-reset") {
             bus.setResetMinimumUs(480);
+        } else if (arg == u"--help" || arg == u"-h") {
+            std::fputs(usageLine, stdout);
+            return 0;
         } else {
             return usage(QStringLiteral("onbekend argument: %1").arg(arg));
         }

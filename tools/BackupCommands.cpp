@@ -98,7 +98,9 @@ int runLog(const QStringList& args, QTextStream& out, QTextStream& err) {
     QStringList rest = args;
     QDateTime since;
     QString why;
-    if (!wantsHelp(cmd, args, out) && !takeSince(rest, &since, &why))
+    if (wantsHelp(cmd, args, out))
+        return 0;
+    if (!takeSince(rest, &since, &why))
         return usageError(cmd, why, err);
     QString dir;
     int code = 0;

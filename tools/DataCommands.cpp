@@ -5,13 +5,19 @@
 #include "store/DataFiles.h"
 #include "store/Records.h"
 #include "store/SafeFile.h"
+#include "store/TextCodec.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 struct Text {
@@ -73,6 +79,21 @@ QString column(const Record& r, const FieldDescription& f) {
     return QStringLiteral("%1").arg(visible(shownValue(r, f)), -f.width);
 }
 
+// Cells side by side, two blanks apart, each right-aligned in a column `width` wide, or left-aligned
+// for a negative width; put together one by one, as QString::arg would read a "%1" in a name as a
+// place for the next cell.
+QString row(std::initializer_list<std::pair<QString, int>> cells) {
+    QString line;
+    bool first = true;
+    for (const auto& [text, width] : cells) {
+        if (!std::exchange(first, false))
+            line += QStringLiteral("  ");
+        const QString fill(std::max<qsizetype>(0, std::abs(width) - text.size()), u' ');
+        line += width > 0 ? fill + text : text + fill;
+    }
+    return line + u'\n';
+}
+
 // Every field of each record as its layout describes it, reserved ones included.
 template <typename R> void listFields(const QString& title, const QList<R>& records, QTextStream& out) {
     out << title << " (" << records.size() << ")\n";
@@ -87,12 +108,54 @@ template <typename R> void listFields(const QString& title, const QList<R>& reco
     }
 }
 
-QString readerList(const QByteArray& set, int readers) {
-    QStringList numbers;
-    for (int r = 0; r < std::min(readers, MaxAccessReaders); ++r)
-        if (hasBit(set, r))
-            numbers << QString::number(r + 1);
-    return numbers.isEmpty() ? QStringLiteral("-") : numbers.join(u',');
+// The readers whose bit is set ("1,5,17"), or "-", appended to `out`.
+void appendReaderList(QString& out, const char* set, int readers) {
+    char16_t buffer[MaxAccessReaders * 4]; // 128 numbers of at most three digits and their commas
+    qsizetype at = 0;
+    for (int r = 0; r < std::min(readers, MaxAccessReaders); ++r) {
+        if (!(quint8(set[r / 8]) >> (r % 8) & 1u))
+            continue;
+        if (at > 0)
+            buffer[at++] = u',';
+        const int n = r + 1;
+        if (n >= 100)
+            buffer[at++] = char16_t(u'0' + n / 100);
+        if (n >= 10)
+            buffer[at++] = char16_t(u'0' + n / 10 % 10);
+        buffer[at++] = char16_t(u'0' + n % 10);
+    }
+    if (at == 0)
+        buffer[at++] = u'-';
+    out.append(reinterpret_cast<const QChar*>(buffer), at);
+}
+
+// `count` blanks appended to `out`.
+void appendBlanks(QString& out, qsizetype count) {
+    const qsizetype at = out.size();
+    out.resize(at + std::max<qsizetype>(0, count));
+    std::fill(out.begin() + at, out.end(), u' ');
+}
+
+// `text` in a column `width` wide, left-aligned, and the two blanks to the next column.
+void appendCell(QString& out, QStringView text, int width) {
+    out += text;
+    appendBlanks(out, std::max<qsizetype>(0, width - text.size()) + 2);
+}
+
+// One key holder's line of the listing (as row() would make it), straight from its record's bytes.
+void appendHolderLine(QString& out, int number, const char* h, int readers) {
+    const QString n = QString::number(number);
+    appendBlanks(out, 5 - n.size());
+    out.append(n).append(QStringLiteral("  "));
+    appendCell(out, h[SleutelRecord::GeldigOffset] == '1' ? u"ja" : u"nee", 6);
+    appendCell(out, visible(shownText(h + SleutelRecord::NaamOffset, SleutelRecord::NaamWidth)),
+               SleutelRecord::NaamWidth);
+    appendCell(out, visible(shownText(h + SleutelRecord::SleutelCodeOffset, SleutelRecord::SleutelCodeWidth)),
+               SleutelRecord::SleutelCodeWidth);
+    appendReaderList(out, h + SleutelRecord::Toegang1Offset, readers);
+    out += QStringLiteral("  ");
+    appendReaderList(out, h + SleutelRecord::Toegang2Offset, readers);
+    out += u'\n';
 }
 
 int runDump(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -103,60 +166,57 @@ int runDump(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!takeDataDir(dumpCommand(), rest, out, err, &dir, &code))
         return code;
     QList<AutonoomRecord> readers;
-    QList<SleutelRecord> holders;
+    QByteArray holderBytes;
     if (!readAll(dumpCommand(), dir, ReaderFileName, readers, err) ||
-        !readAll(dumpCommand(), dir, KeyHolderFileName, holders, err))
+        !fileContent(dumpCommand(), dir, KeyHolderFileName, holderBytes, err))
         return 1;
+    const int holders = int(holderBytes.size() / SleutelRecord::Length);
     if (everyField) {
         listFields(QStringLiteral("Lezers"), readers, out);
         out << '\n';
-        listFields(QStringLiteral("Sleutelhouders"), holders, out);
+        listFields(QStringLiteral("Sleutelhouders"), records<SleutelRecord>(holderBytes), out);
         return 0;
     }
 
     constexpr FieldDescription LezerNaam = AutonoomRecord::field("LezerNaam"),
                                LezerKode = AutonoomRecord::field("LezerKode"), Datum = AutonoomRecord::field("Datum");
     out << "Lezers (" << readers.size() << ")\n";
-    out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9\n")
-               .arg(QStringLiteral("nr"), 4)
-               .arg(QStringLiteral("naam"), -LezerNaam.width)
-               .arg(QStringLiteral("kode"), -LezerKode.width)
-               .arg(QStringLiteral("LED"), -13)
-               .arg(QStringLiteral("relais"), -6)
-               .arg(QStringLiteral("tijd"), 5)
-               .arg(QStringLiteral("sleutels"), 8)
-               .arg(QStringLiteral("datum"), -Datum.width)
-               .arg(QStringLiteral("wijz"));
+    out << row({{QStringLiteral("nr"), 4},
+                {QStringLiteral("naam"), -LezerNaam.width},
+                {QStringLiteral("kode"), -LezerKode.width},
+                {QStringLiteral("LED"), -13},
+                {QStringLiteral("relais"), -6},
+                {QStringLiteral("tijd"), 5},
+                {QStringLiteral("sleutels"), 8},
+                {QStringLiteral("datum"), -Datum.width},
+                {QStringLiteral("wijz"), 0}});
     for (int i = 0; i < readers.size(); ++i) {
         const AutonoomRecord& r = readers[i];
-        out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7  %8  %9\n")
-                   .arg(i + 1, 4)
-                   .arg(column(r, LezerNaam), column(r, LezerKode))
-                   .arg(werking::ledText(r.Werking()), -13)
-                   .arg(werking::relaisText(r.Werking()), -6)
-                   .arg(r.RelaisTijd(), 5)
-                   .arg(r.AantalSleutels(), 8)
-                   .arg(column(r, Datum))
-                   .arg(r.Gewijzigd() == QStringLiteral("X") ? QStringLiteral("X") : QString());
+        out << row({{QString::number(i + 1), 4},
+                    {column(r, LezerNaam), 0},
+                    {column(r, LezerKode), 0},
+                    {werking::ledText(r.Werking()), -13},
+                    {werking::relaisText(r.Werking()), -6},
+                    {QString::number(r.RelaisTijd()), 5},
+                    {QString::number(r.AantalSleutels()), 8},
+                    {column(r, Datum), 0},
+                    {r.Gewijzigd() == QStringLiteral("X") ? QStringLiteral("X") : QString(), 0}});
     }
     constexpr FieldDescription Naam = SleutelRecord::field("Naam"), SleutelCode = SleutelRecord::field("SleutelCode");
-    out << "\nSleutelhouders (" << holders.size() << ")\n";
-    out << QStringLiteral("%1  %2  %3  %4  %5  %6\n")
-               .arg(QStringLiteral("nr"), 5)
-               .arg(QStringLiteral("geldig"), -6)
-               .arg(QStringLiteral("naam"), -Naam.width)
-               .arg(QStringLiteral("sleutel"), -SleutelCode.width)
-               .arg(QStringLiteral("toegang1"))
-               .arg(QStringLiteral("toegang2"));
-    for (int i = 0; i < holders.size(); ++i) {
-        const SleutelRecord& h = holders[i];
-        out << QStringLiteral("%1  %2  %3  %4  %5  %6\n")
-                   .arg(i + 1, 5)
-                   .arg(h.isValid() ? QStringLiteral("ja") : QStringLiteral("nee"), -6)
-                   .arg(column(h, Naam), column(h, SleutelCode))
-                   .arg(readerList(h.Toegang1(), int(readers.size())))
-                   .arg(readerList(h.Toegang2(), int(readers.size())));
-    }
+    out << "\nSleutelhouders (" << holders << ")\n";
+    out << row({{QStringLiteral("nr"), 5},
+                {QStringLiteral("geldig"), -6},
+                {QStringLiteral("naam"), -Naam.width},
+                {QStringLiteral("sleutel"), -SleutelCode.width},
+                {QStringLiteral("toegang1"), 0},
+                {QStringLiteral("toegang2"), 0}});
+    // One text for all of them, written at once: a listing of 32,767 lines is no slower than its bytes.
+    QString text;
+    text.reserve(qsizetype(holders) * 320); // with both reader lists, a line is some 300 characters
+    for (int i = 0; i < holders; ++i)
+        appendHolderLine(text, i + 1, holderBytes.constData() + qsizetype(i) * SleutelRecord::Length,
+                         int(readers.size()));
+    out << text;
     return 0;
 }
 
@@ -202,39 +262,50 @@ void checkReaders(const QList<AutonoomRecord>& readers, QStringList& findings) {
     }
 }
 
+// Straight from the file's bytes: one key code decoded at a time into one buffer, the equal ones
+// found by sorting the records by their code's bytes (the code page maps bytes to text one to one).
 // `first` is the index of the first record to look at.
-void checkKeyCodes(const QList<SleutelRecord>& holders, int first, QStringList& findings) {
-    QHash<QString, QList<int>> byCode;
-    byCode.reserve(holders.size());
-    for (int i = first; i < holders.size(); ++i) {
-        const QString code = holders[i].SleutelCode();
+void checkKeyCodes(const QByteArray& holderBytes, int first, QStringList& findings) {
+    const int count = int(holderBytes.size() / SleutelRecord::Length);
+    const auto codeOf = [&](int i) {
+        return holderBytes.constData() + qsizetype(i) * SleutelRecord::Length + SleutelRecord::SleutelCodeOffset;
+    };
+    std::vector<int> withKey;
+    withKey.reserve(size_t(count));
+    QString code;
+    for (int i = first; i < count; ++i) {
+        code.resize(0);
+        appendText(code, codeOf(i), SleutelRecord::SleutelCodeWidth);
         if (isNoKey(code))
             continue;
         if (!isHexDigits(code))
             findings << Text::tr("sleutelhouder %1: sleutelcode \"%2\" is geen 10 hexadecimale cijfers")
                             .arg(i + 1)
                             .arg(shown(code));
-        byCode[code].append(i + 1);
+        withKey.push_back(i);
     }
-    QStringList duplicates; // named in key-code order
-    for (auto it = byCode.cbegin(); it != byCode.cend(); ++it)
-        if (it->size() > 1)
-            duplicates << it.key();
-    duplicates.sort();
-    for (const QString& code : std::as_const(duplicates)) {
-        QStringList numbers;
-        for (int n : byCode[code])
-            numbers << QString::number(n);
+    const auto bytesOf = [&](int i) { return std::string_view(codeOf(i), SleutelRecord::SleutelCodeWidth); };
+    std::stable_sort(withKey.begin(), withKey.end(), [&](int a, int b) { return bytesOf(a) < bytesOf(b); });
+    QMap<QString, QStringList> duplicates; // named in key-code order, each with its holders in record order
+    for (size_t first = 0, next = 0; first < withKey.size(); first = next) {
+        for (next = first + 1; next < withKey.size() && bytesOf(withKey[next]) == bytesOf(withKey[first]); ++next)
+            ;
+        if (next - first < 2)
+            continue;
+        QStringList& numbers = duplicates[decodeText(codeOf(withKey[first]), SleutelRecord::SleutelCodeWidth)];
+        for (size_t k = first; k < next; ++k)
+            numbers << QString::number(withKey[k] + 1);
+    }
+    for (auto it = duplicates.cbegin(); it != duplicates.cend(); ++it)
         findings << Text::tr("sleutelcode %1 staat bij meer dan één sleutelhouder: %2")
-                        .arg(shown(code), numbers.join(QStringLiteral(", ")));
-    }
+                        .arg(shown(it.key()), it.value().join(QStringLiteral(", ")));
 }
 
 // Readers whose programming image would list more keys than it can hold.
 void checkKeyCounts(int readers, const QByteArray& holders, QStringList& findings) {
-    const std::vector<image::ReaderKeys> lists = image::selectKeyLists(holders, 0, readers);
-    for (int r = 0; r < int(lists.size()); ++r) {
-        const int keys = lists[size_t(r)].count();
+    const std::vector<int> counts = image::keyCounts(holders, 0, readers);
+    for (int r = 0; r < int(counts.size()); ++r) {
+        const int keys = counts[size_t(r)];
         if (keys > image::MaxImageKeys)
             findings << Text::tr("lezer %1: %2 sleutels, meer dan de %3 die in een programmeersleutel passen")
                             .arg(r + 1)
@@ -262,7 +333,7 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
     checkReaders(readers, findings);
     // Every site the program makes starts with a key holder 1 of zero bytes: nobody, not a fault.
     const bool newSiteFirst = !holders.isEmpty() && site::isZeroRecord(holderBytes.constData(), SleutelRecord::Length);
-    checkKeyCodes(holders, newSiteFirst ? 1 : 0, findings);
+    checkKeyCodes(holderBytes, newSiteFirst ? 1 : 0, findings);
     checkKeyCounts(int(readers.size()), holderBytes, findings);
     for (const QString& f : findings)
         out << f << '\n';

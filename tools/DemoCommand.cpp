@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 struct Text {
@@ -13,6 +15,31 @@ struct Text {
 } // namespace
 
 namespace {
+
+// A word for the shell: as it is when it holds nothing the shell would read otherwise.
+QString shellWord(const QString& word) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:=+-]+$"));
+    if (plain.match(word).hasMatch())
+        return word;
+    return u'\'' + QString(word).replace(QStringLiteral("'"), QStringLiteral("'\\''")) + u'\'';
+}
+
+// The program that starts the demo: "torvane" where that is the one beside this tool (installed),
+// else the one of this build by its path, as in the source tree no torvane is on PATH.
+QString torvaneCommand() {
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& candidate :
+         {here.filePath(QStringLiteral("torvane")), here.filePath(QStringLiteral("../src/app/torvane"))}) {
+        const QFileInfo program(candidate);
+        if (!program.isExecutable())
+            continue;
+        const QString onPath = QStandardPaths::findExecutable(QStringLiteral("torvane"));
+        return !onPath.isEmpty() && QFileInfo(onPath).canonicalFilePath() == program.canonicalFilePath()
+                   ? QStringLiteral("torvane")
+                   : program.canonicalFilePath();
+    }
+    return QStringLiteral("torvane");
+}
 
 int runDemo(const QStringList& args, QTextStream& out, QTextStream& err) {
     const Command& cmd = demoCommand();
@@ -39,8 +66,11 @@ int runDemo(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "torvane-tool " << cmd.name << ": " << s.message() << '\n';
         return 1;
     }
-    out << Text::tr("demo aangemaakt in ") << appDir << Text::tr("; start met: torvane --simulate --home ") << appDir
-        << Text::tr(" --settings ") << settingsFile << '\n';
+    out << Text::tr("demo aangemaakt in ") << appDir << Text::tr("; start met: ")
+        << QStringList{shellWord(torvaneCommand()), QStringLiteral("--simulate"), QStringLiteral("--home"),
+                       shellWord(appDir),           QStringLiteral("--settings"), shellWord(settingsFile)}
+               .join(u' ')
+        << '\n';
     return 0;
 }
 

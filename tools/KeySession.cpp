@@ -147,7 +147,8 @@ KeySession::Wait KeySession::waitForKey(int seconds, QString* why) {
             now = Text::tr(HeldLow);
             break;
         case Outcome::Unreadable:
-            now = whyUnreadable();
+            // Two keys once found stay the reason while the wait goes on.
+            now = seen == Text::tr(TwoKeys) ? Text::tr(TwoKeys) : whyUnreadable();
             break;
         case Outcome::TwoKeys:
             now = Text::tr(TwoKeys);

@@ -50,6 +50,14 @@ Torvane now works with %2.
 To use the old data: close Torvane, remove the new, empty folder %3 and %4
 Or start Torvane with --home and a folder of your own in which you put &quot;bestanden&quot;.</translation>
     </message>
+    <message>
+        <source>%1 is een bestand, geen map: daar kan Torvane zijn gegevens niet bewaren. Torvane start niet.</source>
+        <translation>%1 is a file, not a folder: Torvane cannot keep its data there. Torvane does not start.</translation>
+    </message>
+    <message>
+        <source>De map %1 kan niet worden aangemaakt: de map erboven is niet te beschrijven. Torvane start niet.</source>
+        <translation>The folder %1 cannot be created: the folder above it cannot be written to. Torvane does not start.</translation>
+    </message>
 </context>
 <context>
     <name>BackupCommands</name>
@@ -143,14 +151,6 @@ Or start Torvane with --home and a folder of your own in which you put &quot;bes
     <message>
         <source>meldt wat in een gegevensmap opvalt (afwijkende lengte, dubbele of foute sleutelcodes, ...); afsluitcode 0 als er niets is, 1 als er iets is</source>
         <translation>reports what stands out in a data folder (odd length, duplicate or wrong key codes, ...); exit code 0 if there is nothing, 1 if there is something</translation>
-    </message>
-    <message>
-        <source>BESTAND</source>
-        <translation>FILE</translation>
-    </message>
-    <message>
-        <source>ontleedt een programmeerbeeld: de 512 bytes van een Programmeersleutel (binair, of de 16 regels van &apos;keyimage&apos;) of een autonoom.hex; afsluitcode 1 bij een fout (CRC-8, een tekenpaar zonder bytewaarde, een tweede lijst die na de sleutels begint)</source>
-        <translation>decodes a programming image: the 512 bytes of a programming key (binary, or the 16 lines of &apos;keyimage&apos;) or an autonoom.hex; exit code 1 on a fault (CRC-8, a character pair without a byte value, a second list that starts after the keys)</translation>
     </message>
     <message>
         <source>PROGRAMMAMAP [--settings BESTAND]</source>
@@ -266,12 +266,8 @@ Or start Torvane with --home and a folder of your own in which you put &quot;bes
         <translation>demo made in </translation>
     </message>
     <message>
-        <source>; start met: torvane --simulate --home </source>
-        <translation>; start with: torvane --simulate --home </translation>
-    </message>
-    <message>
-        <source> --settings </source>
-        <translation> --settings </translation>
+        <source>; start met: </source>
+        <translation>; start with: </translation>
     </message>
 </context>
 <context>
@@ -922,6 +918,10 @@ Reader %1 has not been deleted.</translation>
         <source>Even geduld: de sleutel wordt nog geschreven</source>
         <translation>Please wait: the key is still being written</translation>
     </message>
+    <message>
+        <source>Probe weg: controleer de kabel en kies opnieuw de poort</source>
+        <translation>Probe gone: check the cable and choose the port again</translation>
+    </message>
 </context>
 <context>
     <name>StartWindow</name>
@@ -1233,6 +1233,10 @@ First an automatic backup of the current state is made.</translation>
         <source>Logboek</source>
         <translation>Change log</translation>
     </message>
+    <message>
+        <source>Reden</source>
+        <translation>Reason</translation>
+    </message>
 </context>
 <context>
     <name>backupwindow::LogboekFrm</name>
@@ -1432,6 +1436,10 @@ First an automatic backup of the current state is made.</translation>
     <message>
         <source>FOUT: </source>
         <translation>FAULT: </translation>
+    </message>
+    <message>
+        <source>geen sleutelinhoud: verwacht 512 bytes, 16 regels van 64 of één regel van 1024 hexadecimale cijfers</source>
+        <translation>no key content: expected 512 bytes, 16 lines of 64 or one line of 1024 hexadecimal digits</translation>
     </message>
 </context>
 <context>
@@ -1996,6 +2004,37 @@ This second start is ended.</translation>
         <source>1: eerste lijst, 2: tweede lijst</source>
         <translation>1: first list, 2: second list</translation>
     </message>
+    <message>
+        <source>Geen sleutelhouders met toegang tot deze lezer.</source>
+        <translation>No key holders with access to this reader.</translation>
+    </message>
+    <message>
+        <source>Geen lezers waartoe deze sleutelhouder toegang heeft.</source>
+        <translation>No readers this key holder has access to.</translation>
+    </message>
+    <message>
+        <source>Geen lezers gemarkeerd voor programmeren.</source>
+        <translation>No readers marked for programming.</translation>
+    </message>
+    <message>
+        <source>Geen sleutelhouders op deze locatie.</source>
+        <translation>No key holders at this location.</translation>
+    </message>
+</context>
+<context>
+    <name>reportwindow::PageRun</name>
+    <message>
+        <source>Annuleren</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Bladzijden tellen…</source>
+        <translation>Counting pages…</translation>
+    </message>
+    <message>
+        <source>Bladzijde %1 van %2</source>
+        <translation>Page %1 of %2</translation>
+    </message>
 </context>
 <context>
     <name>reportwindow::ReportsWindow</name>
@@ -2106,6 +2145,10 @@ Nothing has been exported.</translation>
     <message>
         <source>Ingelezen: </source>
         <translation>Imported: </translation>
+    </message>
+    <message>
+        <source>Lezers: </source>
+        <translation>Readers: </translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,7 @@
 #include "store/RecordFile.h"
 #include "store/SafeFile.h"
 #include "store/TextCodec.h"
+#include "ui/DefaultButton.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/TextField.h"
@@ -83,6 +84,7 @@ SleutelFrm::SleutelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::
     m_cancelcmd = button("cancelcmd", tr("Sluiten"), 240);
     m_zoekcmd = button("zoekcmd", tr(" Zoeken"), 1200);
     m_Nieuwcmd = button("Nieuwcmd", tr("Nieuw"), 2160);
+    ui::makeDefaultButton(m_cancelcmd);
     m_filtertxt = new QLineEdit(this);
     m_filtertxt->setObjectName(QStringLiteral("filtertxt"));
     m_filtertxt->setPlaceholderText(tr("Filter"));

@@ -1,17 +1,16 @@
 #include "AboutWindow.h"
 
 #include "ui/Grid.h"
+#include "ui/OwnedDialog.h"
 
 #include <QEvent>
 #include <QLabel>
-#include <QTimer>
 
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("aboutfrm"));
     setWindowTitle(tr("About"));
     ui::useDesignFont(this);
-    // A dialog of the main window that cannot be minimised or maximised.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ui::withoutMinimise(*this);
     setFixedSize(ui::toPixels(3075), ui::toPixels(1305));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -33,17 +32,9 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     Label3 = label("Label3", tr("Date: 1-06-2005"), 240, 960, 1455, 255);
 }
 
-// Minimised anyway (by the window manager) while it is modal, the box would leave the program
-// without a window to use: it comes back.
 void AboutWindow::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isModal() && (windowState() & Qt::WindowMinimized))
-        QTimer::singleShot(0, this, [this] {
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-            show();
-            raise();
-            activateWindow();
-        });
+    ui::comeBackWhenMinimised(*this, event);
 }
 
 QString AboutWindow::releaseText(int major, int minor) {

@@ -96,3 +96,17 @@ store::Status checkHome(const QString& home) {
                                         "Controleer de naam; Torvane start niet.")
                                    .arg(store::fileLabel(QDir::toNativeSeparators(info.absoluteFilePath()))));
 }
+
+store::Status makeAppFolder(const QString& appDir) {
+    if (QDir().mkpath(appDir) && QFileInfo(appDir).isDir())
+        return store::Status::ok();
+    const QString name = store::fileLabel(QDir::toNativeSeparators(appDir));
+    return store::Status::fail(
+        QFileInfo(appDir).exists()
+            ? Text::tr("%1 is een bestand, geen map: daar kan Torvane zijn gegevens niet bewaren. Torvane start "
+                       "niet.")
+                  .arg(name)
+            : Text::tr("De map %1 kan niet worden aangemaakt: de map erboven is niet te beschrijven. Torvane "
+                       "start niet.")
+                  .arg(name));
+}

@@ -39,6 +39,8 @@ QString installedDataNotice(const AppFolderPlaces& places);
 
 // Refuses a --home whose parent folder does not exist: a typo must not start on an empty data set.
 store::Status checkHome(const QString& home);
+// Makes the application folder when it is not there; fails with a Dutch message that names it.
+store::Status makeAppFolder(const QString& appDir);
 
 // The system's own places (SystemFolders*.cpp, one per system):
 // the user's data folder for Torvane: "torvane" in the XDG data home (~/.local/share), on Windows

@@ -169,8 +169,14 @@ void StartWindow::Form_Load() {
         return;
     }
     setLocationLabel(m_program.SubDir);
-    openDataSet();
+    const bool opened = openDataSet();
     openPort();
+    // The readers show at once, also where no window manager activates the window, or where another
+    // window (the simulated Probe) takes the focus first; the activation that may follow is not a second one.
+    if (opened) {
+        m_focus = Focus::This;
+        Form_Activate();
+    }
 }
 
 void StartWindow::restoreColumnWidths() {

@@ -8,8 +8,8 @@
 #include "reportwindow/ReportsWindow.h"
 
 // One line per window library: program.openLocations, program.openAccessMatrix,
-// program.openKeyHolderEditor, program.programReader, program.openReports. An opener left empty makes the main
-// window say that the window is not available yet.
+// program.openKeyHolderEditor (with program.leavingSite), program.programReader, program.openReports. An opener
+// left empty makes the main window say that the window is not available yet.
 void wireWindows(Program& program) {
     locations::install(program);
     accessmatrix::install(program);

@@ -83,7 +83,8 @@ Options parseOptions(const QApplication& app) {
 class PrintedMessages : public ui::MessageService {
 public:
     bool any = false;
-    Button askYesNo(QWidget*, const QString& title, const QString& text, Button = Button::No) override {
+    Button askYesNo(QWidget*, const QString& title, const QString& text, Button = Button::No,
+                    Icon = Icon::Stop) override {
         print(title, text);
         return Button::No;
     }
@@ -113,8 +114,7 @@ store::Status recover(const QString& appDir, const QSettings& settings, QStringL
     if (base.isEmpty())
         return store::Status::ok();
     store::Status recovered = store::recoverDataSets(QDir(appDir).filePath(base), &finished);
-    const QString chosen =
-        store::Folders(appDir).dataDir(settings.value(QStringLiteral("startfrm/subdir")).toString());
+    const QString chosen = store::Folders(appDir).dataDir(settings.value(QStringLiteral("startfrm/subdir")).toString());
     if (recovered && !chosen.isEmpty() && QFileInfo(chosen).isDir() && !QFileInfo(chosen.chopped(1)).isSymLink())
         recovered = store::recoverFolder(chosen, &finished);
     return recovered;
@@ -170,7 +170,10 @@ int main(int argc, char* argv[]) {
     if (const QString notice = installedDataNotice(places); !notice.isEmpty())
         messages.report(nullptr, title, notice, ui::MessageService::Icon::Information);
     // "bestanden" first, so the lock lies where every later start looks for it.
-    QDir().mkpath(appDir);
+    if (const store::Status s = makeAppFolder(appDir); !s) {
+        messages.report(nullptr, title, s.message(), ui::MessageService::Icon::Stop);
+        return 1;
+    }
     const bool baseIsNew = store::baseFolderName(appDir).isEmpty() &&
                            store::makeFolder(QDir(appDir).filePath(QStringLiteral("bestanden"))).isOk();
     store::InstanceLock lock(store::lockFolder(appDir));

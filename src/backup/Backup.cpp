@@ -100,6 +100,9 @@ QList<BackupInfo> backupNames(const QString& dataDir) {
 void countRecords(const QString& folder, BackupInfo* info) {
     info->readers = store::RecordFile::count(folder + store::ReaderFileName, store::AutonoomRecord::Length);
     info->keyHolders = store::RecordFile::count(folder + store::KeyHolderFileName, store::SleutelRecord::Length);
+    QFile reason(folder + ReasonFileName);
+    if (existsNoFollow(folder + ReasonFileName) && reason.open(QIODevice::ReadOnly))
+        info->reason = QString::fromUtf8(reason.read(1024)).simplified(); // one line, whatever the file holds
 }
 
 // Writes a whole copy of `from` at `to`, synced before it counts as written.
@@ -178,7 +181,7 @@ QByteArray timeText(const QDateTime& now) {
 }
 
 // Copies the site's files into a new backup folder, written under a temporary name and renamed when complete.
-Status writeBackup(const QString& dataDir, Kind kind, const QDateTime& now, QString* name) {
+Status writeBackup(const QString& dataDir, Kind kind, const QDateTime& now, QString* name, const QString& reason = {}) {
     if (Status s = backupsFolder(dataDir); !s)
         return Status::fail(Text::tr("De reservekopie kan niet worden gemaakt. %1").arg(s.message()));
     const QString dir = backupsDir(dataDir);
@@ -188,6 +191,8 @@ Status writeBackup(const QString& dataDir, Kind kind, const QDateTime& now, QStr
     if (Status s = store::makeFolder(temp); !s)
         return Status::fail(Text::tr("De reservekopie kan niet worden gemaakt. %1").arg(s.message()));
     Status s = store::replaceFile(temp + TimeFileName, timeText(now));
+    if (s && !reason.isEmpty())
+        s = store::replaceFile(temp + ReasonFileName, reason.toUtf8());
     for (const QString& file : siteFiles())
         if (s && existsNoFollow(dataDir + file))
             s = copyFile(dataDir + file, temp + file);
@@ -303,9 +308,9 @@ bool isBackupName(const QString& name) {
     return parseName(name, &info);
 }
 
-Status makeBackup(const QString& dataDir, Kind kind, QString* name, const QDateTime& now) {
+Status makeBackup(const QString& dataDir, Kind kind, QString* name, const QDateTime& now, const QString& reason) {
     QString chosen;
-    if (Status s = writeBackup(dataDir, kind, now, &chosen); !s)
+    if (Status s = writeBackup(dataDir, kind, now, &chosen, reason); !s)
         return s;
     if (kind == Kind::Auto)
         removeOldAutomatic(dataDir, {chosen});
@@ -346,7 +351,9 @@ RestoreResult restoreBackup(const QString& dataDir, const QString& name) {
                              "hersteld.")
                         .arg(name));
     // Not rotated yet: the rotation could take the very backup that is being restored.
-    if (const Status s = writeBackup(dataDir, Kind::Auto, QDateTime::currentDateTime(), &result.safetyBackup); !s)
+    if (const Status s = writeBackup(dataDir, Kind::Auto, QDateTime::currentDateTime(), &result.safetyBackup,
+                                     QStringLiteral("voor het terugzetten van %1").arg(name));
+        !s)
         return fail(Text::tr("Er is niets hersteld. %1").arg(s.message()));
     const QString safety = backupsDir(dataDir) + result.safetyBackup + u'/';
     const QStringList files = siteFiles();

@@ -12,6 +12,9 @@ namespace backup {
 inline const QString BackupFolderName = QStringLiteral("reservekopie");
 // In each backup: the moment it was made, in UTC (ISO 8601), by which backups are ordered.
 inline const QString TimeFileName = QStringLiteral("reservekopie.txt");
+// Beside the site's files in a backup: why an automatic one was made ("voor een import"). A
+// restore puts back the site's files only.
+inline const QString ReasonFileName = QStringLiteral("reden.txt");
 // Automatic backups beyond this many are removed, oldest first; backups by hand stay.
 constexpr int KeptAutomatic = 20;
 
@@ -27,6 +30,7 @@ struct BackupInfo {
     int sequence = 1; // 1, or the clash number
     int readers = 0;
     int keyHolders = 0;
+    QString reason; // "voor het verwijderen van lezer 3", ...; empty when none was given
 };
 
 // The files of a site that a backup holds, in the order a restore replaces them.
@@ -39,11 +43,11 @@ QString backupsDir(const QString& dataDir);
 bool isBackupName(const QString& name);
 
 // Copies the site's files into a new backup folder, written under a temporary name and renamed
-// when complete; the folder is named by `now` in local time and records it in UTC. After an
-// automatic one, automatic backups beyond KeptAutomatic are removed: only folders a backup made,
-// never through a link. `name` receives the folder's name.
+// when complete; the folder is named by `now` in local time and records it in UTC, with `reason`
+// beside the files. After an automatic one, automatic backups beyond KeptAutomatic are removed:
+// only folders a backup made, never through a link. `name` receives the folder's name.
 store::Status makeBackup(const QString& dataDir, Kind kind, QString* name = nullptr,
-                         const QDateTime& now = QDateTime::currentDateTime());
+                         const QDateTime& now = QDateTime::currentDateTime(), const QString& reason = {});
 
 // The site's backups, newest first.
 QList<BackupInfo> listBackups(const QString& dataDir);

@@ -43,6 +43,13 @@ QTreeWidget* list(QWidget* parent, const char* name, const QStringList& header) 
     return l;
 }
 
+// Every column as wide as its widest text, so dates, times and reasons show whole; the last one
+// also fills what room is left.
+void fitColumns(QTreeWidget* list) {
+    for (int c = 0; c < list->columnCount(); ++c)
+        list->resizeColumnToContents(c);
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -83,8 +90,8 @@ HerstelFrm::HerstelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::
     setObjectName(QStringLiteral("herstelfrm"));
     setWindowTitle(tr(RestoreTitle));
     ui::useDesignFont(this);
-    m_lijst =
-        list(this, "reservekopielijst", {tr("Datum"), tr("Tijd"), tr("Soort"), tr("Lezers"), tr("Sleutelhouders")});
+    m_lijst = list(this, "reservekopielijst",
+                   {tr("Datum"), tr("Tijd"), tr("Soort"), tr("Lezers"), tr("Sleutelhouders"), tr("Reden")});
     m_herstelcmd = button(this, "herstelcmd", tr("Terugzetten"));
     QPushButton* cancelcmd = button(this, "cancelcmd", tr("Sluiten"));
     auto* buttons = new QHBoxLayout;
@@ -107,7 +114,8 @@ void HerstelFrm::reload() {
     for (const backup::BackupInfo& b : m_backups)
         m_lijst->addTopLevelItem(new QTreeWidgetItem(
             {b.time.toString(QStringLiteral("dd-MM-yyyy")), b.time.toString(QStringLiteral("HH:mm:ss")),
-             backup::kindText(b.kind), QString::number(b.readers), QString::number(b.keyHolders)}));
+             backup::kindText(b.kind), QString::number(b.readers), QString::number(b.keyHolders), b.reason}));
+    fitColumns(m_lijst);
     if (!m_backups.isEmpty())
         m_lijst->setCurrentItem(m_lijst->topLevelItem(0));
     m_herstelcmd->setEnabled(!m_backups.isEmpty());
@@ -214,6 +222,7 @@ void LogboekFrm::reload() {
     for (auto it = entries.crbegin(); it != entries.crend(); ++it)
         items << new QTreeWidgetItem({it->tijd, it->gebruiker, it->handeling, it->onderwerp, it->details});
     m_lijst->addTopLevelItems(items);
+    fitColumns(m_lijst);
     filtertxt_Change();
 }
 

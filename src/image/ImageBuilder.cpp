@@ -134,37 +134,93 @@ ListedHolder listed(const char* h) {
 
 } // namespace
 
-std::vector<ReaderKeys> selectKeyLists(const QByteArray& holders, int from, int to) {
-    from = std::max(from, 0);
-    to = std::min(to, store::MaxAccessReaders);
-    std::vector<ReaderKeys> readers(size_t(std::max(to - from, 0)));
+namespace {
+
+// A list, or only its length.
+void add(std::vector<int>& list, int holder) {
+    list.push_back(holder);
+}
+void add(int& length, int) {
+    ++length;
+}
+
+// What a reader's lists come to, counted.
+struct KeyCount {
+    int first = 0, second = 0, withoutKey = 0;
+    int badHolder = 0;
+};
+
+// The one pass that selects the lists (or counts them) for the readers from..to-1, going on from
+// what `readers` holds; `holders` starts at record number `before` + 1.
+template <class Lists>
+void walkKeyLists(const QByteArray& holders, int from, int to, std::vector<Lists>& readers, int before = 0) {
     const int k = int(holders.size() / store::SleutelRecord::Length);
-    for (int i = 0; i < k && from < to; ++i) {
-        const ListedHolder h = listed(holders.constData() + qsizetype(i) * store::SleutelRecord::Length);
+    for (int n = 0; n < k && from < to; ++n) {
+        const int i = before + n;
+        const ListedHolder h = listed(holders.constData() + qsizetype(n) * store::SleutelRecord::Length);
         for (int byte = from / 8; byte <= (to - 1) / 8; ++byte) {
             const unsigned first = h.firstBits(byte), second = h.second[byte];
             for (unsigned bits = first | second; bits; bits &= bits - 1) {
                 const int r = byte * 8 + std::countr_zero(bits);
                 if (r < from || r >= to)
                     continue;
-                ReaderKeys& keys = readers[size_t(r - from)];
+                Lists& keys = readers[size_t(r - from)];
                 const unsigned mask = 1u << (r % 8);
                 if (keys.badHolder)
                     continue;
                 if (!h.hasKey)
-                    keys.withoutKey.push_back(i + 1);
+                    add(keys.withoutKey, i + 1);
                 else if (!h.definedPairs)
                     keys.badHolder = i + 1;
                 else {
                     if (first & mask)
-                        keys.first.push_back(i + 1);
+                        add(keys.first, i + 1);
                     if (second & mask)
-                        keys.second.push_back(i + 1);
+                        add(keys.second, i + 1);
                 }
             }
         }
     }
+}
+
+template <class Lists> std::vector<Lists> walkedKeyLists(const QByteArray& holders, int from, int to) {
+    from = std::max(from, 0);
+    to = std::min(to, store::MaxAccessReaders);
+    std::vector<Lists> readers(size_t(std::max(to - from, 0)));
+    walkKeyLists(holders, from, to, readers);
     return readers;
+}
+
+} // namespace
+
+std::vector<ReaderKeys> selectKeyLists(const QByteArray& holders, int from, int to) {
+    return walkedKeyLists<ReaderKeys>(holders, from, to);
+}
+
+std::vector<int> keyCounts(const QByteArray& holders, int from, int to) {
+    std::vector<int> counts;
+    for (const KeyCount& c : walkedKeyLists<KeyCount>(holders, from, to))
+        counts.push_back(c.first + c.second);
+    return counts;
+}
+
+std::vector<HolderPlace> holderPlaces(const QByteArray& holders, int k, int readers) {
+    constexpr int L = store::SleutelRecord::Length;
+    readers = std::clamp(readers, 0, store::MaxAccessReaders);
+    std::vector<KeyCount> counts(static_cast<size_t>(readers));
+    walkKeyLists(holders.left(qsizetype(k - 1) * L), 0, readers, counts);
+    const std::vector<KeyCount> before = counts;
+    walkKeyLists(holders.mid(qsizetype(k - 1) * L, L), 0, readers, counts, k - 1);
+    std::vector<HolderPlace> places(static_cast<size_t>(readers));
+    for (size_t r = 0; r < places.size(); ++r) {
+        places[r].first = counts[r].first > before[r].first ? before[r].first : -1;
+        places[r].second = counts[r].second > before[r].second ? before[r].second : -1;
+        places[r].withoutKey = counts[r].withoutKey > before[r].withoutKey;
+    }
+    walkKeyLists(holders.mid(qsizetype(k) * L), 0, readers, counts, k);
+    for (size_t r = 0; r < places.size(); ++r)
+        places[r].firstLength = counts[r].first;
+    return places;
 }
 
 QList<int> readersWithKeys(const QByteArray& holders, int readerCount) {

@@ -59,6 +59,18 @@ struct ReaderKeys {
 // The key lists of the readers with index from..to-1 (record number - 1), selected from the
 // key-holder file's content in one pass over the key holders. Readers above 128 get none.
 std::vector<ReaderKeys> selectKeyLists(const QByteArray& holders, int from, int to);
+// Only how many entries each of those lists would have, ReaderKeys::count(), without the lists.
+std::vector<int> keyCounts(const QByteArray& holders, int from, int to);
+
+// Where key holder k (from 1) stands in the lists of readers 0..readers-1, found without making
+// them: its place (from 0) in the first and in the second list, -1 where it is not in one; whether
+// it is left out for want of a key; and the length of the first list.
+struct HolderPlace {
+    int first = -1, second = -1;
+    bool withoutKey = false;
+    int firstLength = 0;
+};
+std::vector<HolderPlace> holderPlaces(const QByteArray& holders, int k, int readers);
 
 // The readers (record numbers up to readerCount, ascending) in whose key lists the key holders
 // of `holders` have an entry: what changes for those readers when the key holders are added.

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cctype>
 
 namespace {
 struct Text {
@@ -120,6 +122,19 @@ bool pageLines(const QByteArray& content, QByteArray& bytes, QString& why) {
     return true;
 }
 
+// OWFS's hex dump of a key's memory ("owread --hex"): one line of 1024 hexadecimal digits, no blanks.
+bool hexDumpLine(QByteArray line, QByteArray& bytes) {
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (line.size() != 2 * ImageSize ||
+        !std::all_of(line.cbegin(), line.cend(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+        return false;
+    bytes = QByteArray::fromHex(line);
+    return true;
+}
+
 // The 512 pairs of an image file; undefined pairs give 0x00 and are listed.
 DecodedImage imageFile(const QByteArray& chars) {
     QByteArray bytes(ImageSize, '\0');
@@ -193,7 +208,16 @@ DecodedImage decodeImage(const QByteArray& bytes, DecodedImage::Source source) {
     return d;
 }
 
-Status decodeImageData(const QByteArray& content, DecodedImage& image) {
+Status decodeImageData(const QByteArray& content, DecodedImage& image, bool asMemory) {
+    // An image file's byte 511 is "AA", a key's the CRC-8: a dump with the right CRC-8 is a key's.
+    if (QByteArray memory; hexDumpLine(content, memory) &&
+                           (asMemory || quint8(memory[ImageSize - 1]) == onewire::crc8(memory.left(ImageSize - 1)))) {
+        image = decodeImage(memory, DecodedImage::Source::KeyMemory);
+        return Status::ok();
+    }
+    if (asMemory && content.size() != ImageSize && !content.left(store::HexRecord::Length).contains('\n'))
+        return Status::fail(Text::tr("geen sleutelinhoud: verwacht 512 bytes, 16 regels van 64 of één regel van "
+                                     "1024 hexadecimale cijfers"));
     if (content.size() == ImageSize) {
         image = decodeImage(content, DecodedImage::Source::KeyMemory);
         return Status::ok();
@@ -216,13 +240,13 @@ Status decodeImageData(const QByteArray& content, DecodedImage& image) {
     return Status::ok();
 }
 
-Status decodeImageFile(const QString& path, DecodedImage& image) {
+Status decodeImageFile(const QString& path, DecodedImage& image, bool asMemory) {
     // Any file the user names, through a link too; but never a pipe or a device, which would
     // leave the command waiting or reading without end. Much longer than an image is no image.
     QByteArray content;
     if (Status s = store::readInputFile(path, content, 64 * 1024); !s)
         return s;
-    return decodeImageData(content, image);
+    return decodeImageData(content, image, asMemory);
 }
 
 QStringList describeImage(const DecodedImage& d) {

@@ -40,10 +40,12 @@ struct DecodedImage {
 DecodedImage decodeImage(const QByteArray& bytes, DecodedImage::Source source);
 
 // Decodes a file's content: 512 bytes of key memory, the same as 16 lines of 64 hexadecimal
-// digits (as "torvane-tool keyimage" prints them), or an "autonoom.hex" of 1024 characters.
-// Fails with a Dutch message when the content is none of these.
-store::Status decodeImageData(const QByteArray& content, DecodedImage& image);
-store::Status decodeImageFile(const QString& path, DecodedImage& image);
+// digits (as "torvane-tool keyimage" prints them) or as OWFS's hex dump (one line of 1024
+// hexadecimal digits whose last byte is the CRC-8 of the others), or an "autonoom.hex" of 1024
+// characters. `asMemory` reads any line of 1024 hexadecimal digits as key memory. Fails with a
+// Dutch message when the content is none of these.
+store::Status decodeImageData(const QByteArray& content, DecodedImage& image, bool asMemory = false);
+store::Status decodeImageFile(const QString& path, DecodedImage& image, bool asMemory = false);
 
 // The decoding as Dutch text lines, problems last; the same for the simulator window and the tool.
 QStringList describeImage(const DecodedImage& image);

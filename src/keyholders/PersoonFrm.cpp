@@ -8,6 +8,7 @@
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/RecordFile.h"
+#include "ui/DefaultButton.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/TextField.h"
@@ -141,6 +142,7 @@ PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
     m_Newcmd = button("Newcmd", tr(NewCaption), 1560);
     m_Applycmd = button("Applycmd", tr("O.K."), 3000);
     m_romcmd = button("romcmd", tr("Vervang Sleutel"), 4440);
+    ui::makeDefaultButton(m_Applycmd);
     // No length limit: "O.K." says what is wrong with a code of another length.
     m_Romtxt = textBox("Romtxt", 120, 3720, 1455, 32767);
 
@@ -345,8 +347,9 @@ bool PersoonFrm::hasUnsavedChanges() const {
 bool PersoonFrm::offerToSave() {
     if (!hasUnsavedChanges())
         return true;
-    if (ask(windowTitle().trimmed(), tr("Wijzigingen van nr %1 opslaan?").arg(CurrentRecord)) ==
-        ui::MessageService::Button::Yes)
+    // Not a warning: Enter keeps what was typed.
+    if (ask(windowTitle().trimmed(), tr("Wijzigingen van nr %1 opslaan?").arg(CurrentRecord),
+            ui::MessageService::Icon::Question, ui::MessageService::Button::Yes) == ui::MessageService::Button::Yes)
         return !m_closed && record_save() && !m_closed;
     return !m_closed;
 }
@@ -666,9 +669,10 @@ store::Status PersoonFrm::readHolder(int n) {
 
 // ---- message boxes; the event loop runs while one is open
 
-ui::MessageService::Button PersoonFrm::ask(const QString& title, const QString& text) {
+ui::MessageService::Button PersoonFrm::ask(const QString& title, const QString& text, ui::MessageService::Icon icon,
+                                           ui::MessageService::Button defaultButton) {
     Nested nested(*this);
-    return m_program.messages().askYesNo(this, title, text);
+    return m_program.messages().askYesNo(this, title, text, defaultButton, icon);
 }
 
 void PersoonFrm::message(const QString& title, const QString& text, ui::MessageService::Icon icon) {

@@ -88,7 +88,9 @@ private:
     store::Status readHolder(int n);
     QString holderPath() const;
     bool keyCodeAccepted(const store::SleutelRecord& stored, QString* code, bool* changed);
-    ui::MessageService::Button ask(const QString& title, const QString& text);
+    ui::MessageService::Button ask(const QString& title, const QString& text,
+                                   ui::MessageService::Icon icon = ui::MessageService::Icon::Stop,
+                                   ui::MessageService::Button defaultButton = ui::MessageService::Button::No);
     void message(const QString& title, const QString& text, ui::MessageService::Icon icon);
     void report(const store::Status& status);
 

@@ -236,6 +236,11 @@ void Locatiefrm::MSHGridEdit(int keyCode) {
 bool Locatiefrm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtedit && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) { // the edit is dropped, the cell keeps its text
+            txtedit->hide();
+            fg1->setFocus();
+            return true;
+        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             txtEdit_KeyPress(key);
             return true;

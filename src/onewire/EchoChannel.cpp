@@ -159,6 +159,11 @@ bool EchoChannel::waitForEchoes(const std::function<void()>& step) {
     return false;
 }
 
+bool EchoChannel::echoesPending() {
+    pump();
+    return m_received < m_sent && nowUs() - m_lineFreeNs / 1000 <= latencyAllowanceUs();
+}
+
 bool EchoChannel::drainEchoes(const std::function<void()>& step) {
     if (waitForEchoes(step))
         return true;

@@ -23,6 +23,7 @@ public:
     void setBitRate(int bitsPerSecond) override;
     bool waitForEchoes(const std::function<void()>& step = {}) override;
     bool drainEchoes(const std::function<void()>& step = {}) override;
+    bool echoesPending() override;
     bool vanished() const override { return m_vanished; }
     bool reopen() override;
     int actualBitRate() const override { return m_actualRate; }

@@ -243,6 +243,11 @@ bool Link::pollStep(ProbeResult* probe, const void* owner) {
     if (waiting > 1) {
         m_serial.discardInput();
         waiting = 0;
+    } else if (waiting == 0 && resetOut && m_serial.echoesPending()) {
+        // The last reset's echo is on its way (a USB adapter holds it): a second reset now
+        // would only make two echoes to discard.
+        m_resetOut = true;
+        return false;
     } else if (waiting == 0 && resetOut && probe && m_serial.outBufferCount() == 0) {
         probe->outcome = ProbeResult::Outcome::Silent;
     }

@@ -53,7 +53,7 @@ public:
     QString RomCode;          // serial number of the last key read, 12 hex digits
     int RomCmdToggle = 0;     // 0: the next DOW_ReadRom sends 0x0F, 1: 0x33
 
-    // Hides the programming window's progress bar when a page write gives up.
+    // Told when a page write gives up, so whatever shows the transfer's progress stops showing it.
     std::function<void()> hideProgress;
     // The event-loop step of a transfer, run inside every wait on the bus and at least every
     // EchoSliceUs of a long one; by default the application's pending events.

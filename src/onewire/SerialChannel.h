@@ -48,6 +48,8 @@ public:
     // False when they still did not come: the rate must not change under them. The channel
     // then counts them as lost, so that the link can start afresh.
     virtual bool drainEchoes(const std::function<void()>& step = {}) { return waitForEchoes(step); }
+    // Echoes of characters sent are still to come within the adapter's allowance.
+    virtual bool echoesPending() { return false; }
     // The device failed under the open port (a USB adapter pulled out): the channel closed it
     // and reopen() tries again, quietly, once the device is back.
     virtual bool vanished() const { return false; }

@@ -3,6 +3,8 @@
 #include "program/Program.h"
 #include "ui/Grid.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -50,6 +52,54 @@ private:
     QWidget* m_window;
 };
 
+// The buttons in view of `opener`, in global pixels.
+QList<QRect> buttonsOf(const QWidget* opener) {
+    QList<QRect> rects;
+    for (const QAbstractButton* b : opener->findChildren<QAbstractButton*>())
+        if (b->window() == opener && b->isVisibleTo(opener))
+            rects << QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    return rects;
+}
+
+bool coversAny(const QRect& frame, const QList<QRect>& rects) {
+    return std::any_of(rects.cbegin(), rects.cend(), [&](const QRect& r) { return frame.intersects(r); });
+}
+
+// A window's first opening (`wanted`, its client area) lies where its frame covers no button of the
+// window it came from: below those buttons, else beside or below that window; else as wanted.
+QRect clearOfButtons(const QRect& wanted, const QWidget* opener) {
+    const QList<QRect> buttons = buttonsOf(opener);
+    const QRect openerFrame = opener->frameGeometry();
+    // The frame this window will get, guessed from the opener's.
+    const QMargins margins(opener->geometry().left() - openerFrame.left(), opener->geometry().top() - openerFrame.top(),
+                           openerFrame.right() - opener->geometry().right(),
+                           openerFrame.bottom() - opener->geometry().bottom());
+    const auto frameOf = [&](const QRect& client) { return client.marginsAdded(margins); };
+    if (buttons.isEmpty() || !coversAny(frameOf(wanted), buttons))
+        return wanted;
+    QRect all;
+    for (const QRect& r : buttons)
+        all |= r;
+    constexpr int Gap = 4;
+    const int frameTop = margins.top() + Gap;
+    const QPoint places[] = {{wanted.x(), all.bottom() + frameTop},
+                             {openerFrame.right() + Gap + margins.left(), wanted.y()},
+                             {wanted.x(), openerFrame.bottom() + frameTop},
+                             {openerFrame.left() - wanted.width() - margins.right() - Gap, wanted.y()}};
+    for (const QPoint& p : places) {
+        const QRect moved = WindowPlacement::onScreen(QRect(p, wanted.size()));
+        if (!coversAny(frameOf(moved), buttons))
+            return moved;
+    }
+    return wanted;
+}
+
+// The window a new one came from: its parent's, else the one active as it opens.
+const QWidget* openerOf(const QWidget* window) {
+    const QWidget* opener = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
+    return opener && opener != window && opener->isVisible() ? opener : nullptr;
+}
+
 QRect pixels(const QRect& twips) {
     return {ui::toPixels(twips.x()), ui::toPixels(twips.y()), ui::toPixels(twips.width()),
             ui::toPixels(twips.height())};
@@ -73,7 +123,9 @@ void WindowPlacement::restore(QWidget* window) {
         QRect(m_program.intSetting(m_section, Left, m_default.x()), m_program.intSetting(m_section, Top, m_default.y()),
               size(Width, m_default.width()), size(Height, m_default.height()));
     const QRect wanted = pixels(m_twips);
-    const QRect shown = onScreen(wanted);
+    QRect shown = onScreen(wanted);
+    if (const QWidget* opener = openerOf(window); opener && m_program.setting(m_section, Left, {}).isEmpty())
+        shown = clearOfButtons(shown, opener);
     if (shown != wanted)
         m_twips = QRect(ui::toTwips(shown.x()), ui::toTwips(shown.y()), ui::toTwips(shown.width()),
                         ui::toTwips(shown.height()));

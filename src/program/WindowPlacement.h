@@ -15,7 +15,8 @@ inline QString colWidthKey(int col) {
 // "startuptop", "height", "width"): the place is that of the outer frame, the size that of the
 // client area. A window closed where it was put stores the very twips it was given, so whole
 // pixels never make the stored values drift from one run to the next. Whatever is stored, the
-// window opens wholly on a screen.
+// window opens wholly on a screen; with nothing stored, where it covers no button of the window
+// it was opened from.
 class WindowPlacement {
 public:
     static constexpr QRect DefaultTwips{200, 1000, 9000, 3500};

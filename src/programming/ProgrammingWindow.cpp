@@ -9,6 +9,7 @@
 #include "program/Program.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
+#include "ui/OwnedDialog.h"
 #include "ui/TextField.h"
 
 #include <QLabel>
@@ -81,6 +82,7 @@ ProgrammingWindow::ProgrammingWindow(Program& program, const QByteArray& keyImag
     setObjectName(QStringLiteral("probfrm"));
     setWindowTitle(tr("Probe Velmora   1.0"));
     setFixedSize(ui::toPixels(4425), ui::toPixels(2655));
+    ui::withoutMinimise(*this);
     QFont windowFont(QStringLiteral("MS Sans Serif"));
     windowFont.setPointSizeF(13.5);
     windowFont.setBold(true);
@@ -322,6 +324,11 @@ void ProgrammingWindow::Timer3_Timer() {
     if (m_program.hasLink())
         m_program.link().SlowMode = false;
     done(QDialog::Accepted);
+}
+
+void ProgrammingWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    ui::comeBackWhenMinimised(*this, event);
 }
 
 void ProgrammingWindow::ladercmd_Click() {

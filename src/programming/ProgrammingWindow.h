@@ -47,6 +47,9 @@ public:
 
     void done(int result) override; // every way of closing the window comes here
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void Form_Load();
     void Form_Unload();

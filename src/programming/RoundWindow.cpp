@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -179,6 +180,13 @@ void RoundWindow::Timer_Tick() {
 void RoundWindow::probed(const onewire::ProbeResult& probe) {
     if (!m_program.adapter().answersTo(this))
         return;
+    if (probe.outcome == onewire::ProbeResult::Outcome::Gone) {
+        m_prompt->setText(tr("Probe weg: controleer de kabel en kies opnieuw de poort"));
+        m_gone = true;
+        return;
+    }
+    if (std::exchange(m_gone, false))
+        showPrompt(); // the adapter is back
     if (m_state == State::WaitingForRemoval) {
         if (probe.outcome == onewire::ProbeResult::Outcome::NoKey) {
             m_state = State::WaitingForKey;

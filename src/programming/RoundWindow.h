@@ -68,6 +68,7 @@ private:
     int m_current = -1;
     bool m_checkNext = false;
     bool m_closePending = false;
+    bool m_gone = false; // the adapter vanished; said in the prompt until it is back
     bool m_stopped = false; // "Stoppen": a key checked afterwards does not resume the round
     QString m_keySerial;
     image::ImageBuild m_build;

@@ -329,6 +329,11 @@ bool ReaderGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched != &txtedit || event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto* press = static_cast<QKeyEvent*>(event);
+    if (press->key() == Qt::Key_Escape) { // the edit is dropped, the cell keeps its text
+        txtedit.hide();
+        fg2.setFocus();
+        return true;
+    }
     QChar key;
     if (press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter)
         key = u'\r';

@@ -3,12 +3,12 @@
 #include "store/RecordFile.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <algorithm>
 #include <vector>
 
@@ -316,12 +316,18 @@ QSizeF a4Points(const Table& table) {
 // Draws in points from the edge of the page onto a device of its own resolution.
 class PageWriter {
 public:
-    PageWriter(QPagedPaintDevice& device, const Layout& layout)
-        : m_device(device), m_layout(layout), m_scale(device.logicalDpiY() / 72.0),
+    PageWriter(QPagedPaintDevice& device, const Layout& layout, const PageCheck& goOn, int pages)
+        : m_device(device), m_layout(layout), m_goOn(goOn), m_pageTotal(pages), m_scale(device.logicalDpiY() / 72.0),
           m_origin(device.pageLayout().paintRect(QPageLayout::Point).topLeft()), m_painter(&device),
           m_gridPen(Qt::darkGray, BorderPoints * m_scale) {}
     bool isActive() const { return m_painter.isActive(); }
 
+    // Whether the next page may be drawn.
+    bool goOn() {
+        m_stopped = m_stopped || (m_goOn && !m_goOn(m_pages + 1, m_pageTotal));
+        return !m_stopped;
+    }
+    bool stopped() const { return m_stopped; }
     // A new page but for the first; returns the top of its area.
     double startPage() {
         if (m_pages++ > 0)
@@ -357,6 +363,9 @@ private:
 
     QPagedPaintDevice& m_device;
     const Layout& m_layout;
+    const PageCheck& m_goOn;
+    int m_pageTotal;
+    bool m_stopped = false;
     double m_scale;
     QPointF m_origin;
     QPainter m_painter;
@@ -405,6 +414,8 @@ void drawTablePage(PageWriter& out, const Table& table, const Layout& layout, co
 void drawLegend(PageWriter& out, const Table& table, const Layout& layout) {
     qsizetype next = 0;
     do {
+        if (!out.goOn())
+            return;
         double top = out.startPage();
         int rows = layout.legendRows;
         if (next == 0) {
@@ -422,14 +433,17 @@ void drawLegend(PageWriter& out, const Table& table, const Layout& layout) {
 
 } // namespace
 
-void printTable(const Table& table, const QString& siteName, const QDate& date, QPagedPaintDevice& device) {
+bool printTable(const Table& table, const QString& siteName, const QDate& date, QPagedPaintDevice& device,
+                const PageCheck& goOn) {
     device.setPageOrientation(orientation(table));
     const Layout layout = layoutOf(table, siteName, date, device.pageLayout().fullRect(QPageLayout::Point).size());
-    PageWriter out(device, layout);
+    PageWriter out(device, layout, goOn, layout.pageCount(table));
     if (!out.isActive())
-        return;
+        return true;
     for (const QList<int>& columns : layout.groups)
         for (int page = 0; page < layout.pagesOfRows(); ++page) {
+            if (!out.goOn())
+                return false;
             double top = out.startPage();
             if (page == 0 && &columns == &layout.groups.front()) {
                 for (int i = 0; i < layout.head.size(); ++i) {
@@ -445,27 +459,36 @@ void printTable(const Table& table, const QString& siteName, const QDate& date, 
         }
     if (isMatrix(table))
         drawLegend(out, table, layout);
+    return !out.stopped();
 }
 
 int pageCount(const Table& table, const QString& siteName) {
     return layoutOf(table, siteName, QDate(2000, 12, 31), a4Points(table)).pageCount(table);
 }
 
-store::Status writePdf(const Table& table, const QString& siteName, const QDate& date, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+store::Status writePdf(const Table& table, const QString& siteName, const QDate& date, const QString& path,
+                       const PageCheck& goOn) {
+    const auto failed = [&](const QFileDevice& file) {
         return store::Status::fail(
             Text::tr("Het bestand %1 kan niet worden geschreven: %2").arg(store::fileLabel(path), file.errorString()));
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file);
+    bool whole = false;
     {
         QPdfWriter writer(&file);
-        writer.setTitle(titleOf(table, siteName));
+        writer.setTitle(titleOf(table, siteName).simplified()); // a viewer shows one line
         writer.setCreator(QStringLiteral("Torvane"));
         writer.setPageSize(QPageSize(QPageSize::A4));
-        printTable(table, siteName, date, writer);
+        whole = printTable(table, siteName, date, writer, goOn);
     }
-    if (file.error() != QFileDevice::NoError)
-        return store::Status::fail(
-            Text::tr("Het bestand %1 kan niet worden geschreven: %2").arg(store::fileLabel(path), file.errorString()));
+    if (!whole) {
+        file.cancelWriting();
+        return store::Status::ok();
+    }
+    if (file.error() != QFileDevice::NoError || !file.commit())
+        return failed(file);
     return store::Status::ok();
 }
 

@@ -48,12 +48,6 @@ QString leftOut() {
     return Text::tr("geen sleutelcode van vier tekens: blijft buiten de lezer");
 }
 
-// A holder's place in a list that is in record order; -1 when absent.
-int placeIn(const std::vector<int>& list, int k) {
-    const auto it = std::lower_bound(list.begin(), list.end(), k);
-    return it != list.end() && *it == k ? int(it - list.begin()) : -1;
-}
-
 } // namespace
 
 Table readerTable(const Site& site, int n) {
@@ -76,7 +70,8 @@ Table readerTable(const Site& site, int n) {
         t.csvRows = 0;
         return t;
     }
-    const image::ReaderKeys& keys = site.keyLists()[size_t(n - 1)];
+    // This reader's lists alone: one byte of every record looked at, not all sixteen.
+    image::ReaderKeys keys = image::selectKeyLists(site.holderBytes(), n - 1, n).front();
     t.notes << Text::tr("Eerste lijst: %1 sleutel(s); tweede lijst: %2 sleutel(s)")
                    .arg(keys.first.size())
                    .arg(keys.second.size());
@@ -89,9 +84,11 @@ Table readerTable(const Site& site, int n) {
                             "geprogrammeerd. De lijsten stoppen voor deze sleutelhouder.")
                        .arg(keys.badHolder);
     const int listed = keys.count();
+    if (listed == 0)
+        t.notes << Text::tr("Geen sleutelhouders met toegang tot deze lezer.");
     t.rowCount = listed + int(keys.withoutKey.size());
     t.csvRows = std::min(listed, image::MaxImageKeys);
-    t.cell = [&site, &keys, listed](int row, int col) -> QString {
+    t.cell = [&site, keys = std::move(keys), listed](int row, int col) -> QString {
         const bool inLists = row < listed;
         const bool first = row < int(keys.first.size());
         const int k = first     ? keys.first[size_t(row)]
@@ -126,25 +123,28 @@ Table holderTable(const Site& site, int k) {
     if (!holder.isValid())
         t.notes << Text::tr("Niet geldig: staat in geen enkele eerste lijst.");
     QList<QStringList> reaching[2], others;
-    const std::vector<image::ReaderKeys>& lists = site.keyLists();
-    for (int r = 0; r < int(lists.size()); ++r) {
-        const image::ReaderKeys& keys = lists[size_t(r)];
+    // Its places found in one counting pass: the lists themselves are not needed.
+    const std::vector<image::HolderPlace> found = image::holderPlaces(site.holderBytes(), k, site.readerCount());
+    for (int r = 0; r < int(found.size()); ++r) {
+        const image::HolderPlace& at = found[size_t(r)];
         const QString lezer = QString::number(r + 1), naam = readerName(site, r + 1);
-        const int places[2] = {placeIn(keys.first, k), placeIn(keys.second, k)};
+        const int places[2] = {at.first, at.second};
         for (int l = 0; l < 2; ++l) {
             if (places[l] < 0)
                 continue;
-            const int place = places[l] + (l == 1 ? int(keys.first.size()) : 0);
+            const int place = places[l] + (l == 1 ? at.firstLength : 0);
             if (place < image::MaxImageKeys)
                 reaching[l] << QStringList{QString::number(l + 1), lezer, naam};
             else
                 others << QStringList{QString::number(l + 1), lezer, naam, notReaching()};
         }
-        if (placeIn(keys.withoutKey, k) >= 0)
+        if (at.withoutKey)
             others << QStringList{QStringLiteral("-"), lezer, naam, leftOut()};
     }
     t.csvRows = int(reaching[0].size() + reaching[1].size());
     setRows(t, reaching[0] + reaching[1] + others);
+    if (t.rowCount == 0)
+        t.notes << Text::tr("Geen lezers waartoe deze sleutelhouder toegang heeft.");
     return t;
 }
 
@@ -161,6 +161,8 @@ Table markedTable(const Site& site) {
             rows << QStringList{QString::number(n), shownText(r.LezerNaam()), shownText(r.Datum())};
     }
     setRows(t, rows);
+    if (t.rowCount == 0)
+        t.notes << Text::tr("Geen lezers gemarkeerd voor programmeren.");
     return t;
 }
 
@@ -177,6 +179,8 @@ Table matrixTable(const Site& site) {
     t.fixedColumns = 2;
     t.rowCount = site.holderCount();
     t.notes << Text::tr("1: eerste lijst, 2: tweede lijst");
+    if (t.rowCount == 0)
+        t.notes << Text::tr("Geen sleutelhouders op deze locatie.");
     static const QString one = QStringLiteral("1"), two = QStringLiteral("2");
     t.cell = [&site](int row, int col) -> QString {
         if (col == 0)
@@ -190,6 +194,20 @@ Table matrixTable(const Site& site) {
         return store::hasBit(t2, r) ? two : store::hasBit(t1, r) ? one : QString();
     };
     return t;
+}
+
+Table viewTable(const Site& site, View view, int choice) {
+    switch (view) {
+    case View::Reader:
+        return choice > 0 ? readerTable(site, choice) : Table();
+    case View::Holder:
+        return choice > 0 ? holderTable(site, choice) : Table();
+    case View::Marked:
+        return markedTable(site);
+    case View::Matrix:
+        break;
+    }
+    return matrixTable(site);
 }
 
 QString headerText(const Table& table, int c) {

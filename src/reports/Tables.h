@@ -49,6 +49,10 @@ Table markedTable(const Site& site);
 // Columns: nummer;naam;1;2;...;M.
 Table matrixTable(const Site& site);
 
+// The table of a view; `choice` is the reader or key holder (from 1) of the first two, 0 for
+// none (an empty table).
+Table viewTable(const Site& site, View view, int choice);
+
 // A column's title as shown on screen, in text and on paper; the CSV keeps `header` as it is.
 QString headerText(const Table& table, int c);
 

@@ -1,5 +1,6 @@
 #include "ReportsWindow.h"
 
+#include "PageRun.h"
 #include "access/SleutelFrm.h"
 #include "backupwindow/BackupWindows.h"
 #include "keyholders/PersoonFrm.h"
@@ -8,6 +9,7 @@
 #include "site/KeyHolderCsv.h"
 #include "store/RecordFile.h"
 #include "store/SafeFile.h"
+#include "store/TextCodec.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 
@@ -18,7 +20,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,6 +27,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStringListModel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -36,14 +39,6 @@ namespace {
 QPointer<ReportsWindow> s_current;
 
 const char* const Caption = QT_TRANSLATE_NOOP("reportwindow::ReportsWindow", "Overzichten");
-// The wait cursor while paper or a PDF is made.
-struct BusyCursor {
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 // Sheets of paper a printer gets without asking first. A PDF of any length takes seconds and no
 // paper, so it never asks.
 constexpr int LongPrint = 50;
@@ -87,6 +82,9 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    const int reader = section - m_table.fixedColumns;
+    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && m_table.fixedColumns > 0 && reader >= 0)
+        return m_table.legend.value(reader);
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)
@@ -130,6 +128,8 @@ void ReportsWindow::createControls() {
     m_keuze = new QComboBox(this);
     m_keuze->setObjectName(QStringLiteral("keuze"));
     m_keuze->setMinimumContentsLength(30);
+    // A plain list model: 32,767 key holders are set in one go, not made into items one by one.
+    m_keuze->setModel(new QStringListModel(m_keuze));
     m_notities = new QLabel(this);
     m_notities->setObjectName(QStringLiteral("notities"));
     m_notities->setWordWrap(true);
@@ -224,53 +224,48 @@ void ReportsWindow::showView(reports::View view, int choice) {
 // The readers or the key holders to choose from, by number and name.
 void ReportsWindow::fillChoice() {
     const QSignalBlocker quiet(m_keuze);
-    m_keuze->clear();
     const bool readers = view() == reports::View::Reader, holders = view() == reports::View::Holder;
     m_keuze->setVisible(readers || holders);
     QStringList items;
     if (readers)
         for (int n = 1; n <= m_site.readerCount(); ++n)
             items << QStringLiteral("%1  %2").arg(n).arg(store::shownText(m_site.reader(n).LezerNaam()));
-    if (holders)
+    if (holders) { // names read in place: a list of 32,767 makes no record copies
+        items.reserve(m_site.holderCount());
         for (int k = 1; k <= m_site.holderCount(); ++k)
-            items << QStringLiteral("%1  %2").arg(k).arg(store::shownText(m_site.holder(k).Naam()));
-    m_keuze->addItems(items);
+            items << QString::number(k) + QStringLiteral("  ") +
+                         store::shownText(store::decodeText(m_site.holderData(k) + store::SleutelRecord::NaamOffset,
+                                                            store::SleutelRecord::NaamWidth));
+    }
+    static_cast<QStringListModel*>(m_keuze->model())->setStringList(items);
 }
 
 void ReportsWindow::refreshView() {
-    const int choice = m_keuze->currentIndex() + 1;
-    reports::Table table;
-    switch (view()) {
-    case reports::View::Reader:
-        table = choice > 0 ? reports::readerTable(m_site, choice) : reports::Table();
-        break;
-    case reports::View::Holder:
-        table = choice > 0 ? reports::holderTable(m_site, choice) : reports::Table();
-        break;
-    case reports::View::Marked:
-        table = reports::markedTable(m_site);
-        break;
-    case reports::View::Matrix:
-        table = reports::matrixTable(m_site);
-        break;
-    }
-    if (m_site.dataDir().isEmpty())
-        table.notes = QStringList{tr("Er is geen locatie gekozen (knop \"Locaties\" in het hoofdvenster).")};
-    else if (!table.cell)
-        table.notes << (view() == reports::View::Reader ? tr("Deze locatie heeft geen lezers.")
-                                                        : tr("Deze locatie heeft geen sleutelhouders."));
-    m_notities->setText(table.notes.join(u'\n'));
+    reports::Table table = tableOf(m_site);
+    QStringList notes = table.notes;
+    // On screen the matrix's reader columns are numbers; their names go above, whole.
+    if (!table.legend.isEmpty())
+        notes << tr("Lezers: ") + table.legend.join(QStringLiteral(", "));
+    m_notities->setText(notes.join(u'\n'));
     m_model->setTable(std::move(table));
     // Narrow columns for the matrix's "1" and "2"; no fitting to contents on a large table.
     const bool matrix = view() == reports::View::Matrix;
-    m_tabel->horizontalHeader()->setStretchLastSection(!matrix);
-    m_tabel->horizontalHeader()->setDefaultSectionSize(matrix ? 32 : 120);
+    QHeaderView* header = m_tabel->horizontalHeader();
+    header->setStretchLastSection(!matrix);
+    header->setDefaultSectionSize(matrix ? 32 : 120);
     if (matrix)
         m_tabel->setColumnWidth(1, 200);
-    const bool rows = m_model->table().rowCount > 0 || view() == reports::View::Marked;
-    m_afdrukcmd->setEnabled(rows);
-    m_pdfcmd->setEnabled(rows);
-    m_csvcmd->setEnabled(rows);
+    // Every column at least as wide as its title.
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        header->resizeSection(c,
+                              std::max(header->sectionSize(c),
+                                       header->fontMetrics().horizontalAdvance(m_model->table().header[c]) + margins));
+    // An empty report can go out too: it says in words that it is empty.
+    const bool report = bool(m_model->table().cell);
+    m_afdrukcmd->setEnabled(report);
+    m_pdfcmd->setEnabled(report);
+    m_csvcmd->setEnabled(report);
     m_exportcmd->setEnabled(!m_site.dataDir().isEmpty());
     m_importcmd->setEnabled(!m_site.dataDir().isEmpty());
 }
@@ -288,9 +283,9 @@ bool ReportsWindow::longPrintConfirmed() {
     const int pages = reports::pageCount(m_model->table(), m_site.name());
     if (pages <= LongPrint)
         return true;
-    return m_program.messages().askYesNo(this, tr("Afdrukken"),
-                                         tr("Dit overzicht beslaat %1 bladzijden (A4). Toch afdrukken?").arg(pages)) ==
-           ui::MessageService::Button::Yes;
+    return m_program.messages().askYesNo(
+               this, tr("Afdrukken"), tr("Dit overzicht beslaat %1 bladzijden (A4). Toch afdrukken?").arg(pages),
+               ui::MessageService::Button::No, ui::MessageService::Icon::Question) == ui::MessageService::Button::Yes;
 }
 
 void ReportsWindow::afdrukcmd_Click() {
@@ -300,8 +295,18 @@ void ReportsWindow::afdrukcmd_Click() {
     printer.setDocName(m_model->table().title);
     if (!choosePrinter(printer))
         return;
-    const BusyCursor busy;
-    reports::printTable(m_model->table(), m_site.name(), QDate::currentDate(), printer);
+    const Paper paper = paperOfView();
+    drawPagesInBackground(this, tr("Afdrukken"), [&](const reports::PageCheck& goOn) {
+        // A cancel stops the print job, rather than printing the pages drawn so far.
+        const bool whole = reports::printTable(paper.table, paper.site->name(), QDate::currentDate(), printer,
+                                               [&](int page, int pages) {
+                                                   if (goOn(page, pages))
+                                                       return true;
+                                                   printer.abort();
+                                                   return false;
+                                               });
+        (void)whole;
+    });
 }
 
 void ReportsWindow::pdfcmd_Click() {
@@ -310,11 +315,37 @@ void ReportsWindow::pdfcmd_Click() {
     if (path.isEmpty())
         return;
     QString pdf;
-    store::Status s = store::resolveOutputTarget(path, m_site.dataDir(), pdf);
-    const BusyCursor busy;
-    if (s)
-        s = reports::writePdf(m_model->table(), m_site.name(), QDate::currentDate(), pdf);
-    report(s);
+    if (const store::Status s = store::resolveOutputTarget(path, m_site.dataDir(), pdf); !s) {
+        report(s);
+        return;
+    }
+    const Paper paper = paperOfView();
+    store::Status written = store::Status::ok();
+    const bool whole = drawPagesInBackground(this, tr("Opslaan als PDF"), [&](const reports::PageCheck& goOn) {
+        written = reports::writePdf(paper.table, paper.site->name(), QDate::currentDate(), pdf, goOn);
+    });
+    if (whole)
+        report(written);
+}
+
+// The view's table of `site`, with a note when there is nothing to show.
+reports::Table ReportsWindow::tableOf(const site::Site& site) const {
+    reports::Table table = reports::viewTable(site, view(), m_keuze->currentIndex() + 1);
+    if (site.dataDir().isEmpty())
+        table.notes = QStringList{tr("Er is geen locatie gekozen (knop \"Locaties\" in het hoofdvenster).")};
+    else if (!table.cell)
+        table.notes << (view() == reports::View::Reader ? tr("Deze locatie heeft geen lezers.")
+                                                        : tr("Deze locatie heeft geen sleutelhouders."));
+    return table;
+}
+
+// The view's table over a copy of the site of its own, which a reload while the pages are drawn
+// leaves alone.
+ReportsWindow::Paper ReportsWindow::paperOfView() const {
+    Paper paper;
+    paper.site = std::make_shared<const site::Site>(m_site);
+    paper.table = tableOf(*paper.site);
+    return paper;
 }
 
 bool ReportsWindow::saveBytes(const QString& caption, const QString& extension, const QString& filter,
@@ -367,7 +398,8 @@ void ReportsWindow::importcmd_Click() {
                                          .arg(plan.holders.size())
                                          .arg(site.name())
                                          .arg(plan.marked.size());
-            return m_program.messages().askYesNo(this, title, question) == ui::MessageService::Button::Yes;
+            return m_program.messages().askYesNo(this, title, question, ui::MessageService::Button::No,
+                                                 ui::MessageService::Icon::Question) == ui::MessageService::Button::Yes;
         });
     if (!r.status) {
         report(r.status);

@@ -2,8 +2,8 @@
 
 #include "program/Program.h"
 #include "program/WindowPlacement.h"
-#include "site/Site.h"
 #include "reports/Tables.h"
+#include "site/Site.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>
@@ -74,6 +74,12 @@ private:
     void fillChoice();
     void refreshView();
     QString suggestedName(const QString& extension) const;
+    struct Paper {
+        std::shared_ptr<const site::Site> site;
+        reports::Table table;
+    };
+    Paper paperOfView() const;
+    reports::Table tableOf(const site::Site& site) const;
     // False when the view would print many sheets and the user says no.
     bool longPrintConfirmed();
     bool saveBytes(const QString& caption, const QString& extension, const QString& filter, const QByteArray& bytes);

@@ -53,7 +53,7 @@ ImportResult importKeyHolders(const QString& dataDir, const QString& csvPath, co
     result.plan = planImport(site, csv);
     if (!result.plan.ok() || result.plan.holders.isEmpty() || !confirm || !confirm(site, result.plan))
         return result;
-    if ((result.status = automaticBackup(dataDir)); !result.status)
+    if ((result.status = automaticBackup(dataDir, QStringLiteral("voor een import"))); !result.status)
         return result;
     if (const store::Status written = writeImport(site, result.plan); !written) {
         result.status = notImported(written);

@@ -190,7 +190,7 @@ Result deleteReader(const QString& dataDir, int n, const Unchanged<AutonoomRecor
         return failed(Status::fail(Text::tr("Lezer %1 bestaat niet (meer); er is niets verwijderd.").arg(n)));
     if (!stillUnchanged(readers, n, unchanged))
         return staleResult();
-    if (s = automaticBackup(dataDir); !s)
+    if (s = automaticBackup(dataDir, QStringLiteral("voor het verwijderen van lezer %1").arg(n)); !s)
         return failed(s);
     const AutonoomRecord gone = readers.record(n);
     QList<FileChange> changes{{readers.path, store::withoutRecord(readers.bytes, AutonoomRecord::Length, n)},
@@ -263,7 +263,8 @@ Result deleteKeyHolder(const QString& dataDir, int k, const Unchanged<SleutelRec
         return failed(Status::fail(Text::tr("Sleutelhouder %1 bestaat niet (meer); er is niets verwijderd.").arg(k)));
     if (!stillUnchanged(file, k, unchanged))
         return staleResult();
-    if (const Status s = automaticBackup(dataDir); !s)
+    if (const Status s = automaticBackup(dataDir, QStringLiteral("voor het verwijderen van sleutelhouder %1").arg(k));
+        !s)
         return failed(s);
     const SleutelRecord gone = file.record(k);
     return written(dataDir,
@@ -300,8 +301,8 @@ Result recordProgramming(const QString& dataDir, int n, const Programming& outco
 
 // ---- backups
 
-store::Status automaticBackup(const QString& dataDir) {
-    const Status s = backup::makeBackup(dataDir, backup::Kind::Auto);
+store::Status automaticBackup(const QString& dataDir, const QString& reason) {
+    const Status s = backup::makeBackup(dataDir, backup::Kind::Auto, nullptr, QDateTime::currentDateTime(), reason);
     if (s)
         return s;
     return Status::fail(s.message() +

@@ -69,7 +69,8 @@ Result recordProgramming(const QString& dataDir, int n, const Programming& outco
 Result makeBackup(const QString& dataDir, backup::Kind kind, QString* name = nullptr);
 Result restore(const QString& dataDir, const QString& name, backup::RestoreResult* detail = nullptr);
 // The automatic backup before a change that removes or rewrites many records; no backup, no change.
-store::Status automaticBackup(const QString& dataDir);
+// `reason` says why, in the restore list ("voor een import").
+store::Status automaticBackup(const QString& dataDir, const QString& reason = {});
 
 // Record n of the site list "locatie.bst" in `baseDir`; one past the last makes a new one.
 Result saveLocation(const QString& baseDir, int n, const Unchanged<store::LocatieRecord>& unchanged,

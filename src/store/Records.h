@@ -188,7 +188,10 @@ public:
 
     // The fields read in place by whole-file passes.
     static constexpr int GeldigOffset = fieldNamed(Fields, "Geldig").offset;
+    static constexpr int NaamOffset = fieldNamed(Fields, "Naam").offset;
+    static constexpr int NaamWidth = fieldNamed(Fields, "Naam").width;
     static constexpr int SleutelCodeOffset = fieldNamed(Fields, "SleutelCode").offset;
+    static constexpr int SleutelCodeWidth = fieldNamed(Fields, "SleutelCode").width;
     static constexpr int Toegang1Offset = fieldNamed(Fields, "Toegang1").offset;
     static constexpr int Toegang2Offset = fieldNamed(Fields, "Toegang2").offset;
     static constexpr int AccessSetLength = fieldNamed(Fields, "Toegang1").width;

@@ -22,14 +22,25 @@ int encodeChar(char16_t u) {
 
 } // namespace
 
-QString decodeText(const char* bytes, int width) {
-    QString out(width, Qt::Uninitialized);
-    QChar* to = out.data(); // once: indexing a QString checks its sharing per character
+namespace {
+void decodeInto(const char* bytes, int width, QChar* to) {
     for (int i = 0; i < width; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         to[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
     }
+}
+} // namespace
+
+QString decodeText(const char* bytes, int width) {
+    QString out(width, Qt::Uninitialized);
+    decodeInto(bytes, width, out.data()); // once: indexing a QString checks its sharing per character
     return out;
+}
+
+void appendText(QString& out, const char* bytes, int width) {
+    const qsizetype at = out.size();
+    out.resize(at + width);
+    decodeInto(bytes, width, out.data() + at);
 }
 
 QByteArray encodeText(const QString& text) {

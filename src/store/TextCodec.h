@@ -9,6 +9,8 @@ namespace store {
 // character and back, so fields (zero bytes and the five unassigned codes included) survive a
 // read and a write unchanged. Characters the code page lacks are written as '?'.
 QString decodeText(const char* bytes, int width);
+// The same appended to `out`, for passes that build one long text.
+void appendText(QString& out, const char* bytes, int width);
 QByteArray encodeText(const QString& text);
 // The same into `to`, which takes text.size() bytes.
 void encodeText(QStringView text, char* to);

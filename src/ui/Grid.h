@@ -9,7 +9,7 @@
 
 namespace ui {
 
-// Colours are 0x00BBGGRR values; the two system colours the windows use have the top bit set.
+// Colours are 0x00BBGGRR values; the system colours (the Sys... values below) have the top bit set.
 constexpr quint32 SysWindowBackground = 0x80000005;
 constexpr quint32 SysButtonFace = 0x8000000F;
 constexpr quint32 SysWindowText = 0x80000008;

@@ -12,9 +12,27 @@ struct Text {
 
 namespace ui {
 
+namespace {
+
+QMessageBox::Icon boxIcon(MessageService::Icon icon) {
+    switch (icon) {
+    case MessageService::Icon::Stop:
+        return QMessageBox::Critical;
+    case MessageService::Icon::Exclamation:
+        return QMessageBox::Warning;
+    case MessageService::Icon::Information:
+        return QMessageBox::Information;
+    case MessageService::Icon::Question:
+        break;
+    }
+    return QMessageBox::Question;
+}
+
+} // namespace
+
 MessageService::Button WidgetMessageService::askYesNo(QWidget* parent, const QString& title, const QString& text,
-                                                      Button preferred) {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+                                                      Button preferred, Icon icon) {
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(preferred == Button::Yes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(Text::tr("Ja"));
@@ -24,18 +42,15 @@ MessageService::Button WidgetMessageService::askYesNo(QWidget* parent, const QSt
 
 MessageService::Button WidgetMessageService::report(QWidget* parent, const QString& title, const QString& text,
                                                     Icon icon) {
-    const auto qicon = icon == Icon::Stop          ? QMessageBox::Critical
-                       : icon == Icon::Exclamation ? QMessageBox::Warning
-                                                   : QMessageBox::Information;
-    QMessageBox box(qicon, title, text, QMessageBox::Ok, parent);
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parent);
     box.exec();
     return Button::Ok;
 }
 
 MessageService::Button ScriptedMessageService::askYesNo(QWidget*, const QString& title, const QString& text,
-                                                        Button preferred) {
+                                                        Button preferred, Icon icon) {
     const Button fallback = preferred == Button::Yes ? Button::Yes : Button::No;
-    m_shown.append({title, text, Icon::Stop, true, fallback});
+    m_shown.append({title, text, icon, true, fallback});
     if (whileShown)
         whileShown(m_shown.last());
     return m_answers.isEmpty() ? fallback : m_answers.takeFirst();

@@ -11,14 +11,15 @@ namespace ui {
 // Message boxes, behind a seam so tests can answer them.
 class MessageService {
 public:
-    enum class Icon { Stop, Exclamation, Information };
+    enum class Icon { Stop, Exclamation, Information, Question };
     enum class Button { Ok, Yes, No };
 
     virtual ~MessageService() = default;
 
-    // Yes and No, stop icon; `preferred` (Yes or No) is the default button.
-    virtual Button askYesNo(QWidget* parent, const QString& title, const QString& text,
-                            Button preferred = Button::No) = 0;
+    // Yes and No; `preferred` (Yes or No) is the default button. A warning (a deletion) has the stop
+    // icon, a question that is none the question icon.
+    virtual Button askYesNo(QWidget* parent, const QString& title, const QString& text, Button preferred = Button::No,
+                            Icon icon = Icon::Stop) = 0;
     // OK only.
     virtual Button report(QWidget* parent, const QString& title, const QString& text, Icon icon) = 0;
 };
@@ -26,7 +27,8 @@ public:
 // Real message boxes.
 class WidgetMessageService : public MessageService {
 public:
-    Button askYesNo(QWidget* parent, const QString& title, const QString& text, Button preferred = Button::No) override;
+    Button askYesNo(QWidget* parent, const QString& title, const QString& text, Button preferred = Button::No,
+                    Icon icon = Icon::Stop) override;
     Button report(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
 };
 
@@ -48,7 +50,8 @@ public:
     std::function<void(const Shown&)> whileShown;
 
     // With no scripted answer left, a question is answered with its default button.
-    Button askYesNo(QWidget* parent, const QString& title, const QString& text, Button preferred = Button::No) override;
+    Button askYesNo(QWidget* parent, const QString& title, const QString& text, Button preferred = Button::No,
+                    Icon icon = Icon::Stop) override;
     Button report(QWidget* parent, const QString& title, const QString& text, Icon icon) override;
 
 private:

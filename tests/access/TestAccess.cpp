@@ -142,6 +142,7 @@ QByteArray zeroSet() {
 class TestAccess : public QObject {
     Q_OBJECT
 private slots:
+    void enterPressesSluiten();
     void columnMinimums_data();
     void columnMinimums();
     void layout_data();
@@ -187,6 +188,19 @@ private slots:
     void filterSeesChangedFileAndRebuilds();
     void filterKeepsTheFocusWhileTyping();
 };
+
+// "Sluiten" is the matrix's default button: Enter in the grid presses it.
+void TestAccess::enterPressesSluiten() {
+    Matrix m;
+    m.plainHolders(3);
+    m.open();
+    QVERIFY(m.window->findChild<QPushButton*>(QStringLiteral("cancelcmd"))->isDefault());
+    m.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m.window));
+    m.grid()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(accessmatrix::currentMatrix(), nullptr);
+}
 
 void TestAccess::columnMinimums_data() {
     QTest::addColumn<QList<int>>("stored"); // colwidth(0) .. colwidth(5); -1 = not stored

@@ -109,6 +109,7 @@ private slots:
     void progOkOnNewReaderRowWritesNothing();
     void resizeKeepsGridInside();
     void activationAfterOwnWindowsOnly();
+    void readersShownBeforeAnyActivation();
     void buttons();
     void accessMatrixMissing();
     void endCommitsEdit();
@@ -540,6 +541,15 @@ void TestApp::activationAfterOwnWindowsOnly() {
     QDialog other;
     comeBackFrom(other);
     QCOMPARE(w.fg2->textMatrix(1, 2), QStringLiteral("lezer 1             "));
+}
+
+// Start-up fills the list itself: no event (no window manager's activation) has been handled yet.
+void TestApp::readersShownBeforeAnyActivation() {
+    Main m;
+    writeFile(m.data() + QStringLiteral("autonoom.bst"), readers(3));
+    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    QCOMPARE(w.fg2->rows(), 5);
+    QCOMPARE(w.fg2->textMatrix(3, 2), QStringLiteral("lezer 3             "));
 }
 
 void TestApp::buttons() {

@@ -243,7 +243,8 @@ void TestBackup::automaticOnesStayAtTwenty() {
         (b.kind == Kind::Auto ? automatic : byHand) << b.name;
     QCOMPARE(byHand.size(), 2);
     std::reverse(made.begin(), made.end());
-    QCOMPARE(automatic, made.mid(0, KeptAutomatic));
+    QCOMPARE(automatic.size(), 20); // the number itself: a changed limit must fail here
+    QCOMPARE(automatic, made.mid(0, 20));
 }
 
 void TestBackup::clashesGetANumber() {

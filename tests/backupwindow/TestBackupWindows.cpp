@@ -109,7 +109,9 @@ void TestBackupWindows::restoreAfterConfirmation() {
         backup::makeBackup(f.data(), backup::Kind::Hand, &older, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))).isOk());
     f.writeSite(4, 9, true);
     QVERIFY(
-        backup::makeBackup(f.data(), backup::Kind::Auto, nullptr, QDateTime(QDate(2026, 3, 5), QTime(8, 0))).isOk());
+        backup::makeBackup(f.data(), backup::Kind::Auto, nullptr, QDateTime(QDate(2026, 3, 5), QTime(8, 0)),
+                           QStringLiteral("voor een import"))
+            .isOk());
     const QByteArray readersBackedUp = readers(2);
 
     QTest::mouseClick(f.hostButton("terugzetcmd"), Qt::LeftButton);
@@ -118,9 +120,12 @@ void TestBackupWindows::restoreAfterConfirmation() {
     auto* list = window->findChild<QTreeWidget*>(QStringLiteral("reservekopielijst"));
     QCOMPARE(list->topLevelItemCount(), 2);
     QCOMPARE(row(list, 0), (QStringList{QStringLiteral("05-03-2026"), QStringLiteral("08:00:00"),
-                                        QStringLiteral("automatisch"), QStringLiteral("4"), QStringLiteral("9")}));
+                                        QStringLiteral("automatisch"), QStringLiteral("4"), QStringLiteral("9"),
+                                        QStringLiteral("voor een import")}));
     QCOMPARE(row(list, 1), (QStringList{QStringLiteral("04-03-2026"), QStringLiteral("05:06:07"),
-                                        QStringLiteral("met de hand"), QStringLiteral("2"), QStringLiteral("3")}));
+                                        QStringLiteral("met de hand"), QStringLiteral("2"), QStringLiteral("3"),
+                                        QString()}));
+    QVERIFY(list->columnWidth(5) >= list->fontMetrics().horizontalAdvance(QStringLiteral("voor een import")));
 
     list->setCurrentItem(list->topLevelItem(1));
     f.messages.setNextAnswer(Button::Yes);
@@ -139,7 +144,9 @@ void TestBackupWindows::restoreAfterConfirmation() {
     QCOMPARE(readFile(f.data() + store::KeyHolderFileName), manyHolders(3, 1));
     QVERIFY(!QFileInfo::exists(f.data() + store::ImageFileName));
     QCOMPARE(f.main.reloads, 1);
-    QCOMPARE(list->topLevelItemCount(), 3); // the automatic backup of what was replaced
+    QCOMPARE(list->topLevelItemCount(), 3); // the automatic backup of what was replaced, and why
+    QCOMPARE(row(list, 0)[5], QStringLiteral("voor het terugzetten van ") + older);
+    QVERIFY(!QFileInfo::exists(f.data() + backup::ReasonFileName)); // a restore puts back the site's files only
     QCOMPARE(f.log().size(), 1);
     QCOMPARE(f.log()[0].handeling, QStringLiteral("herstel"));
     QVERIFY(f.log()[0].details.startsWith(QStringLiteral("reservekopie ") + older + u' '));
@@ -208,6 +215,11 @@ void TestBackupWindows::logNewestFirstAndFiltered() {
                                                QStringLiteral("c")}));
     QCOMPARE(row(list, 2)[4], QStringLiteral("a"));
     QCOMPARE(row(list, 0)[1], backup::loginName());
+    // Every column but the last shows its texts whole: the time first of all.
+    for (int c = 0; c + 1 < list->columnCount(); ++c)
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            QVERIFY2(list->columnWidth(c) >= list->fontMetrics().horizontalAdvance(row(list, i)[c]),
+                     qPrintable(row(list, i)[c]));
     const auto shown = [&] {
         QStringList out;
         for (int i = 0; i < list->topLevelItemCount(); ++i)

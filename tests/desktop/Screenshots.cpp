@@ -125,8 +125,8 @@ bool mainWindowShot() {
     return ok;
 }
 
-// The window "Overzichten" on the reader Voordeur, and the first page of that view's PDF as
-// pdftoppm draws it.
+// The window "Overzichten" on the reader Voordeur and on the access matrix, and the first page of
+// the reader's PDF as pdftoppm draws it.
 bool overviews(StartWindow& main) {
     main.overzichtenbtn->click();
     reportwindow::ReportsWindow* window = reportwindow::currentReports();
@@ -136,6 +136,10 @@ bool overviews(StartWindow& main) {
     window->showView(reports::View::Reader, 1);
     QTest::qWait(200);
     bool ok = save(window, QStringLiteral("demo-overzichten.png"));
+    window->showView(reports::View::Matrix);
+    QTest::qWait(200);
+    ok = save(window, QStringLiteral("demo-overzichten-matrix.png")) && ok;
+    window->showView(reports::View::Reader, 1);
     QTemporaryDir tmp;
     const QString pdf = tmp.filePath(QStringLiteral("lezer.pdf"));
     window->chooseFile = [&](const QString&, const QString&, const QString&, bool) { return pdf; };

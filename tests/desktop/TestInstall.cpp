@@ -63,6 +63,7 @@ private slots:
     void installTrees();
     void lockFolder();
     void homeWithoutParentRefused();
+    void homeThatCannotBeMadeNamed();
     void startFinishesInterruptedChange();
     void installedProgram_data();
     void installedProgram();
@@ -247,6 +248,36 @@ void TestInstall::homeWithoutParentRefused() {
     QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("typo"))));
 }
 
+// A --home that names a file, or lies in a folder that cannot be written: the message names it,
+// and says nothing of a lock.
+void TestInstall::homeThatCannotBeMadeNamed() {
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("eenbestand"));
+    testsupport::writeFile(file, "x");
+    QVERIFY(checkHome(file));
+    const store::Status made = makeAppFolder(file);
+    QVERIFY(!made);
+    QVERIFY2(made.message().contains(QStringLiteral("eenbestand")), qPrintable(made.message()));
+    QProcess torvane;
+    torvane.setProcessEnvironment(startEnvironment(tmp.path()));
+    torvane.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/src/app/torvane"),
+                  {QStringLiteral("--quit-after-start"), QStringLiteral("--home"), file});
+    QVERIFY(torvane.waitForFinished(30000));
+    QCOMPARE(torvane.exitCode(), 1);
+    const QString err = QString::fromUtf8(torvane.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("eenbestand")) && !err.contains(QStringLiteral("vergrendel")),
+             qPrintable(err));
+
+    const QString parent = tmp.filePath(QStringLiteral("alleenlezen"));
+    QVERIFY(QDir().mkpath(parent));
+    FolderLock lock(parent);
+    if (!lock.locked())
+        QSKIP("this file system cannot make a folder read-only");
+    const store::Status below = makeAppFolder(parent + QStringLiteral("/torvane"));
+    QVERIFY2(!below && below.message().contains(QStringLiteral("kan niet worden aangemaakt")),
+             qPrintable(below.message()));
+}
+
 // A reader deletion cut off between its two renames: the next start renames the rest, says so,
 // and removes what an unfinished write left.
 void TestInstall::startFinishesInterruptedChange() {
@@ -258,8 +289,8 @@ void TestInstall::startFinishesInterruptedChange() {
     testsupport::writeFile(site + QStringLiteral(".autonoom.hex.torvane-a1b2c3"), "half");
     // The user's own copies, named as an earlier version named its temporary files or otherwise.
     const QStringList copies = {QStringLiteral("asleutel.bst.backup"), QStringLiteral("autonoom.bst.kopie1"),
-                                QStringLiteral("asleutel.bst.bak"), QStringLiteral("autonoom.bst.old"),
-                                QStringLiteral("asleutel.bst~"), QStringLiteral("autonoom.bst.orig")};
+                                QStringLiteral("asleutel.bst.bak"),    QStringLiteral("autonoom.bst.old"),
+                                QStringLiteral("asleutel.bst~"),       QStringLiteral("autonoom.bst.orig")};
     for (const QString& copy : copies)
         testsupport::writeFile(site + copy, "van de gebruiker");
     testsupport::writeFile(site + QStringLiteral("../locatie.bst.backup"), "van de gebruiker");
@@ -290,8 +321,9 @@ void TestInstall::installedProgram_data() {
     QTest::newRow("old data beside the program, writable") << true << false;
 }
 
-// `cmake --install` into a temporary prefix: the three programs, the desktop entry, the icon and
-// the copyright file (and the OWFS plugin, its helper and its own copyright, where it is built), nothing else. The installed program starts
+// `cmake --install` into a temporary prefix: the three programs with their manual pages, the desktop
+// entry, the icon, the AppStream metadata, the copyright file and the change log (and the OWFS plugin,
+// its helper, its own copyright and change log, where it is built), nothing else. The installed program starts
 // on the user's data folder, never on its own folder, also when that can be written or holds an old "bestanden" (which
 // it names once).
 void TestInstall::installedProgram() {
@@ -305,14 +337,20 @@ void TestInstall::installedProgram() {
                              QStringLiteral("bin/torvane-sim"),
                              QStringLiteral("bin/torvane-tool"),
                              QStringLiteral("share/applications/torvane.desktop"),
+                             QStringLiteral("share/doc/torvane/changelog.gz"),
                              QStringLiteral("share/doc/torvane/copyright"),
-                             QStringLiteral("share/icons/hicolor/scalable/apps/torvane.svg")};
+                             QStringLiteral("share/icons/hicolor/scalable/apps/torvane.svg"),
+                             QStringLiteral("share/man/man1/torvane-sim.1.gz"),
+                             QStringLiteral("share/man/man1/torvane-tool.1.gz"),
+                             QStringLiteral("share/man/man1/torvane.1.gz"),
+                             QStringLiteral("share/metainfo/org.example.torvane.metainfo.xml")};
 #ifdef TORVANE_OWFS_PLUGIN
     installed << QStringLiteral(TORVANE_PLUGIN_INSTALL_DIR "/torvane-owfs.so")
+              << QStringLiteral("share/doc/torvane-owfs/changelog.gz")
               << QStringLiteral(TORVANE_PLUGIN_INSTALL_DIR "/torvane-owfs-helper")
               << QStringLiteral("share/doc/torvane-owfs/copyright");
-    installed.sort();
 #endif
+    installed.sort();
     QCOMPARE(filesBelow(prefix), installed);
     const QString entry =
         QString::fromUtf8(testsupport::readFile(prefix + QStringLiteral("/share/applications/torvane.desktop")));
@@ -412,7 +450,8 @@ void TestInstall::readOnlyWithoutWriteRights() {
     testsupport::writeFile(app + QStringLiteral("/bestanden/locatie.bst"), location.bytes());
     const QString nobodyHome = tmp.filePath(QStringLiteral("nobody"));
     testsupport::writeFile(nobodyHome + QStringLiteral("/torvane.ini"), "[startfrm]\nsubdir=kantoor\n");
-    QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody"), nobodyHome}) == 0);
+    QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody"), nobodyHome}) ==
+            0);
     const auto listing = [&] {
         QStringList names;
         QDirIterator it(app, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);

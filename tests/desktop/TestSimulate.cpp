@@ -8,7 +8,6 @@
 #include "app/Wiring.h"
 #include "demo/DemoSite.h"
 #include "demo/VirtualKeys.h"
-#include "site/Operations.h"
 #include "image/ImageBuilder.h"
 #include "image/KeyTransfer.h"
 #include "keyholders/PersoonFrm.h"
@@ -17,6 +16,7 @@
 #include "programming/ProgrammingWindow.h"
 #include "sim/SimChannel.h"
 #include "simwindow/SimProbeWindow.h"
+#include "site/Operations.h"
 #include "store/DataFiles.h"
 #include "ui/MessageService.h"
 
@@ -384,6 +384,18 @@ void TestSimulate::demoCommandWorksFromAnyFolder() {
     const QString out = QString::fromUtf8(tool.readAllStandardOutput());
     const QString dir = QDir(work.path()).canonicalPath();
     QVERIFY2(out.contains(QStringLiteral("--home %1/app --settings %1/demo.ini").arg(dir)), qPrintable(out));
+    // The command itself starts the demo, here from the build, where no torvane is on PATH.
+    QStringList command = QProcess::splitCommand(out.section(QStringLiteral("start met: "), 1).trimmed());
+    QVERIFY2(!command.isEmpty() && QFileInfo(command.first()).isAbsolute(), qPrintable(out));
+    QProcess torvane;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    torvane.setProcessEnvironment(env);
+    torvane.setWorkingDirectory(QDir::tempPath());
+    torvane.start(command.takeFirst(), command << QStringLiteral("--quit-after-start"));
+    QVERIFY(torvane.waitForFinished(30000));
+    QVERIFY2(torvane.exitStatus() == QProcess::NormalExit && torvane.exitCode() == 0,
+             torvane.readAllStandardError().constData());
 }
 
 void TestSimulate::simulateOnlyOnADemo_data() {

@@ -1,7 +1,7 @@
 #include "ImageTests.h"
 #include "TestSupport.h"
-#include "site/Operations.h"
 #include "image/ImageBuilder.h"
+#include "site/Operations.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
@@ -124,6 +124,24 @@ void TestImageBuilder::selectionOfAllReaders() {
     writeFile(m_folder.path(KeyHolderFileName), holders);
     const std::vector<image::ReaderKeys> all = image::selectKeyLists(holders, 0, 200);
     QCOMPARE(int(all.size()), 128);
+    const std::vector<int> counts = image::keyCounts(holders, 0, 200);
+    QCOMPARE(int(counts.size()), 128);
+    // A key holder's places, found without the lists, are its places in them.
+    const auto placeIn = [](const std::vector<int>& list, int k) {
+        const auto it = std::find(list.begin(), list.end(), k);
+        return it == list.end() ? -1 : int(it - list.begin());
+    };
+    for (int k = 1; k <= 300; k += 13) {
+        const std::vector<image::HolderPlace> places = image::holderPlaces(holders, k, 128);
+        QCOMPARE(int(places.size()), 128);
+        for (int r = 0; r < 128; ++r) {
+            const image::ReaderKeys& keys = all[size_t(r)];
+            QCOMPARE(places[size_t(r)].first, placeIn(keys.first, k));
+            QCOMPARE(places[size_t(r)].second, placeIn(keys.second, k));
+            QCOMPARE(places[size_t(r)].withoutKey, placeIn(keys.withoutKey, k) >= 0);
+            QCOMPARE(places[size_t(r)].firstLength, int(keys.first.size()));
+        }
+    }
     for (int r = 0; r < 128; ++r) {
         std::vector<int> first, second, withoutKey;
         int bad = 0;
@@ -151,6 +169,7 @@ void TestImageBuilder::selectionOfAllReaders() {
         QCOMPARE(keys.withoutKey, withoutKey);
         QCOMPARE(keys.badHolder, bad);
         QCOMPARE(image::keyCount(holders, r), int(first.size() + second.size()));
+        QCOMPARE(counts[size_t(r)], int(first.size() + second.size()));
 
         const auto build = buildImage(m_folder.dir(), r + 1);
         QCOMPARE(build.status.isOk(), bad == 0);

@@ -65,6 +65,7 @@ private slots:
     void builderImageDecodes();
     void tool_data();
     void tool();
+    void hexDumpAsMemory();
 };
 
 void TestImageDecode::goodImage_data() {
@@ -73,6 +74,9 @@ void TestImageDecode::goodImage_data() {
     QTest::newRow("512-byte dump") << keyMemory() << int(Source::KeyMemory);
     QTest::newRow("keyimage lines") << pageLines(keyMemory()) << int(Source::KeyMemory);
     QTest::newRow("keyimage lines, CRLF") << pageLines(keyMemory()).replace("\n", "\r\n") << int(Source::KeyMemory);
+    QTest::newRow("OWFS hex dump") << keyMemory().toHex().toUpper() + '\n' << int(Source::KeyMemory);
+    QTest::newRow("OWFS hex dump, lower case, CRLF") << keyMemory().toHex() + "\r\n" << int(Source::KeyMemory);
+    QTest::newRow("OWFS hex dump, no line end") << keyMemory().toHex() << int(Source::KeyMemory);
     QTest::newRow("autonoom.hex") << imageFile(keyMemory()) << int(Source::ImageFile);
     QTest::newRow("autonoom.hex, lower case") << imageFile(keyMemory()).toLower() << int(Source::ImageFile);
 }
@@ -259,6 +263,36 @@ void TestImageDecode::tool() {
     QCOMPARE(runTool({QStringLiteral("decode")}).code, 2);
     QCOMPARE(runTool({QStringLiteral("decode"), path, path}).code, 2);
     QCOMPARE(runTool({QStringLiteral("decode"), dir.filePath(QStringLiteral("missing"))}).code, 1);
+}
+
+// A line of 1024 digits whose last byte is not the CRC-8 reads as an autonoom.hex, unless --memory
+// says it is a key's memory; --memory refuses what is no key memory at all.
+void TestImageDecode::hexDumpAsMemory() {
+    QByteArray memory = keyMemory();
+    memory[511] = char(memory[511] ^ 0x5A);
+    const QByteArray dump = memory.toHex().toUpper() + '\n';
+    DecodedImage d;
+    QVERIFY(image::decodeImageData(dump, d).isOk());
+    QCOMPARE(d.source, Source::ImageFile);
+    QVERIFY(image::decodeImageData(dump, d, true).isOk());
+    QCOMPARE(d.source, Source::KeyMemory);
+    QVERIFY(!d.lastByteRight());
+    QCOMPARE(d.firstList, (QStringList{QStringLiteral("1A2B"), QStringLiteral("E1D2")}));
+    const store::Status refused = image::decodeImageData(imageFile(keyMemory()), d, true);
+    QVERIFY2(!refused && refused.message().contains(QStringLiteral("geen sleutelinhoud")),
+             qPrintable(refused.message()));
+    QVERIFY(image::decodeImageData(pageLines(keyMemory()), d, true).isOk()); // the other forms of key memory stay
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("memory"));
+    writeFile(path, dump);
+    const ToolRun run = runTool({QStringLiteral("decode"), path, QStringLiteral("--memory")});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.out.contains(QStringLiteral("Inhoud van een Programmeersleutel")) &&
+                 run.out.contains(QStringLiteral("NIET de juiste CRC-8")),
+             qPrintable(run.out + run.err));
+    writeFile(path, keyMemory().toHex() + '\n');
+    QCOMPARE(runTool({QStringLiteral("decode"), path}).code, 0);
 }
 
 int runTestImageDecode(int argc, char** argv) {

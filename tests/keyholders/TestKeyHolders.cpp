@@ -182,6 +182,7 @@ private slots:
     void opening();
     void recordNumberLabel();
     void okStoresTheSevenFields();
+    void enterPressesOk();
     void okOnZeroRecord();
     void okKeyCode_data();
     void okKeyCode();
@@ -325,6 +326,21 @@ void TestKeyHolders::recordNumberLabel() {
     QCOMPARE(box(e, "wptxt")->text(), QStringLiteral("Plaats 7"));
     QCOMPARE(box(e, "teltxt")->text(), QStringLiteral("0123-7"));
     QCOMPARE(box(e, "mobtxt")->text(), QStringLiteral("06-7"));
+}
+
+// "O.K." is the editor's default button: Enter in a text box presses it.
+void TestKeyHolders::enterPressesOk() {
+    Editor f;
+    f.readers(2);
+    f.holders({{QStringLiteral("een"), QStringLiteral("1111111111")}});
+    PersoonFrm* e = f.openRecord(1);
+    QVERIFY(button(e, "Applycmd")->isDefault());
+    e->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e));
+    box(e, "naamtxt")->setFocus();
+    box(e, "naamtxt")->setText(QStringLiteral("Anders"));
+    QTest::keyClick(box(e, "naamtxt"), Qt::Key_Return);
+    QCOMPARE(f.holderInFile(1).Naam().trimmed(), QStringLiteral("Anders"));
 }
 
 void TestKeyHolders::okStoresTheSevenFields() {
@@ -594,6 +610,9 @@ void TestKeyHolders::nieuwOffersToSaveTypedChanges() {
     QCOMPARE(f.messages.shown().size(), 1);
     QCOMPARE(f.messages.shown()[0].text, QStringLiteral("Wijzigingen van nr 2 opslaan?"));
     QVERIFY(f.messages.shown()[0].question);
+    // Not a warning: the question icon, and Enter keeps what was typed.
+    QCOMPARE(f.messages.shown()[0].icon, ui::MessageService::Icon::Question);
+    QCOMPARE(f.messages.shown()[0].preferred, Button::Yes);
     QCOMPARE(f.holderInFile(2).Naam(),
              answer == Button::Yes ? QStringLiteral("getypt").leftJustified(30) : before.Naam());
     QCOMPARE(f.holderCount(), 4);
@@ -620,6 +639,8 @@ void TestKeyHolders::wissen() {
     QCOMPARE(f.messages.shown().size(), 1);
     QCOMPARE(f.messages.shown()[0].title, QStringLiteral("Sleutel gegevens weggooien"));
     QCOMPARE(f.messages.shown()[0].text, QStringLiteral("Wissen regel  3"));
+    QCOMPARE(f.messages.shown()[0].icon, ui::MessageService::Icon::Stop); // a deletion warns; No the default
+    QCOMPARE(f.messages.shown()[0].preferred, Button::No);
     QVERIFY(f.messages.shown()[0].question);
     if (answer == Button::No) {
         QCOMPARE(readFile(f.holdersPath()), old);

@@ -78,6 +78,7 @@ private slots:
     void columnWidths_data();
     void columnWidths();
     void defaultGeometry();
+    void escapeDropsTheEdit();
     void storedGeometry_data();
     void storedGeometry();
     void missingFileCreated();
@@ -351,6 +352,21 @@ void TestLocations::editorOpening() {
     QVERIFY(qAbs(editor()->y() - (grid()->y() + ui::toPixels(grid()->cellTop()))) <= 1);
     QVERIFY(qAbs(editor()->width() - ui::toPixels(grid()->cellWidth() - 8)) <= 1);
     QVERIFY(cell.width() > 0);
+}
+
+// Escape closes the editor: the cell and the file keep what they held.
+void TestLocations::escapeDropsTheEdit() {
+    writeSites({site(QStringLiteral("Kantoor"))});
+    openShown();
+    clickCell(grid(), 1, 1);
+    const QString shown = grid()->textMatrix(1, 1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zolder"));
+    QVERIFY(editor()->isVisible());
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    QVERIFY(!editor()->isVisible());
+    QCOMPARE(grid()->textMatrix(1, 1), shown);
+    w->FG1_LeaveCell(); // moving on saves the row as it stands
+    QVERIFY(readFile(file()).contains("Kantoor") && !readFile(file()).contains("Zolder"));
 }
 
 void TestLocations::doubleClickEditsCellText() {

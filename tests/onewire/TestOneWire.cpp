@@ -119,6 +119,7 @@ private slots:
     void slowRateReport();
     void garbledWriteSlotRewritten_data();
     void garbledWriteSlotRewritten();
+    void laggingAdapterKeepsRate_data();
     void laggingAdapterKeepsRate();
     void allowanceWidensAndNarrows();
     void lostEchoesFailTheRateChange();
@@ -891,12 +892,21 @@ void TestOneWire::garbledWriteSlotRewritten() {
              2);
 }
 
-// A transmit side that lags 45 ms now and then: the echoes come later than the allowance. The
-// rate never changes under them, and the key is written all the same.
+void TestOneWire::laggingAdapterKeepsRate_data() {
+    QTest::addColumn<int>("lagMs");
+    QTest::addColumn<int>("every"); // every n-th write lags
+    QTest::newRow("45 ms, every second write") << 45 << 2;
+    QTest::newRow("200 ms, longer than any allowance, every ninth") << 200 << 9;
+}
+
+// A transmit side that lags now and then: echoes later than the allowance. The rate never
+// changes under them (the link drains and waits), and the key is written all the same.
 void TestOneWire::laggingAdapterKeepsRate() {
+    QFETCH(int, lagMs);
+    QFETCH(int, every);
     sim::SimulatedLink s;
     s.channel.setLatencyUs(1000);
-    s.channel.setLag(45000, 7);
+    s.channel.setLag(lagMs * 1000, every);
     const int key = s.bus().addMemoryKey(0x06, 0x665544332211);
     const QByteArray image = randomImage();
     for (int p = 1; p <= 16; ++p)
@@ -906,7 +916,8 @@ void TestOneWire::laggingAdapterKeepsRate() {
     QCOMPARE(back, image);
     QCOMPARE(s.bus().memory(key), image);
     QCOMPARE(s.channel.rateChangesWithEchoesOut(), 0);
-    QVERIFY(s.channel.allowance().us() >= 45000);
+    if (lagMs * 1000 < onewire::EchoAllowance::MostUs)
+        QVERIFY(s.channel.allowance().us() >= lagMs * 1000); // widened to the lag, and kept
 }
 
 void TestOneWire::allowanceWidensAndNarrows() {

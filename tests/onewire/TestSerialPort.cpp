@@ -375,6 +375,8 @@ void TestSerialPort::portVanishesAndReturns() {
     QVERIFY(real.probe(view, 20));
     QVERIFY(first->stop());
     first.reset();
+    // Unplugged, the device's node goes too (a pseudo-terminal's number may be taken again at once).
+    QVERIFY(QFile::remove(name));
     onewire::ProbeResult::Outcome seen = onewire::ProbeResult::Outcome::Nothing;
     for (int i = 0; i < 20 && seen != onewire::ProbeResult::Outcome::Gone; ++i, QTest::qWait(100))
         seen = real.link.DOW_ProbeKey(&real).outcome;
@@ -384,7 +386,6 @@ void TestSerialPort::portVanishesAndReturns() {
 
     SimProcess second;
     QVERIFY(second.start({QStringLiteral("--prog"), QStringLiteral("06:0000000000AB")}));
-    QVERIFY(QFile::remove(name));
     QVERIFY(QFile::link(second.slave, name));
     QVERIFY(real.probe(view, 20));
     QCOMPARE(real.link.RomCode, QStringLiteral("0000000000AB"));

@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <utility>
 
@@ -98,6 +99,7 @@ private slots:
     void transferFaults();
     void emptyKeyList();
     void checkKeyWritesNothing();
+    void adapterGoneShown();
     void disagreeingReadBackReadAgain();
     void throughLatencyTimer_data();
     void throughLatencyTimer();
@@ -113,6 +115,7 @@ private slots:
     void sleutelLadenWarnsThenOpens();
     void writesTheImageItWasOpenedWith();
     void installWiresProgramReader();
+    void minimisedComesBackWithItsOwner();
 };
 
 void TestProgrammingWindow::opensWaiting() {
@@ -422,6 +425,26 @@ void TestProgrammingWindow::checkKeyWritesNothing() {
     QCOMPARE(p.bus().memory(key), p.keyImage());
 }
 
+// The adapter pulled out: the picture and its tooltip say so; plugged in again, the key is found
+// and written without "I/O poort instellen".
+void TestProgrammingWindow::adapterGoneShown() {
+    SimProgram p;
+    p.site();
+    const int key = p.bus().addMemoryKey(0x06, Serial, false);
+    ProgrammingWindow w(p.program);
+    w.show();
+    auto* img = child<QLabel>(w, "imgNotConnected");
+    p.sim.channel.vanish();
+    tick(p, w);
+    QVERIFY(img->isVisible());
+    QCOMPARE(img->toolTip(), QStringLiteral("Probe weg: controleer de kabel en kies opnieuw de poort"));
+    p.sim.channel.comeBack();
+    p.bus().putOn(key);
+    tickUntilDecided(p, w, State::Done);
+    QCOMPARE(w.state(), State::Done);
+    QVERIFY(!img->isVisible());
+}
+
 // A read-back that disagrees only by a misread echo is settled by its second read: no page is
 // written again (one reset more than a clean transfer, not a round of rewrites).
 void TestProgrammingWindow::disagreeingReadBackReadAgain() {
@@ -727,6 +750,27 @@ void TestProgrammingWindow::installWiresProgramReader() {
     p.program.programReader(1);
     QVERIFY(!p.program.Prog_Ok);
     QCOMPARE(marks(), QByteArray("X "));
+}
+
+// Like the about box: no minimise button, and minimised anyway with the window it belongs to
+// while it is modal, both come back.
+void TestProgrammingWindow::minimisedComesBackWithItsOwner() {
+    SimProgram p;
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    ProgrammingWindow w(p.program, &owner);
+    QCOMPARE(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint), Qt::WindowFlags());
+    w.setWindowModality(Qt::ApplicationModal);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.windowHandle()->transientParent(), owner.windowHandle());
+    owner.setWindowState(Qt::WindowMinimized);
+    w.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!(w.windowState() & Qt::WindowMinimized));
+    QVERIFY(!(owner.windowState() & Qt::WindowMinimized));
+    QVERIFY(w.isVisible());
+    w.reject();
 }
 
 int runTestProgrammingWindow(int argc, char** argv) {

@@ -77,6 +77,9 @@ private slots:
     void whichKeyForWhichDoorAsPdf();
     void noneMarked();
     void closedDuringTransferWaits();
+    void throughLatencyTimer_data();
+    void throughLatencyTimer();
+    void adapterVanishesAndReturns();
 };
 
 // Reader 1 on the key, the key taken away and presented again, reader 2 fails (its code has no
@@ -227,6 +230,44 @@ void TestRoundWindow::closedDuringTransferWaits() {
     QVERIFY(!w.isVisible());
     QCOMPARE(r.marks(), QStringLiteral(" XX"));
     QCOMPARE(r.sim.bus().memory(r.key).left(3), QByteArray::fromHex("A1B2C3"));
+}
+
+void TestRoundWindow::throughLatencyTimer_data() {
+    QTest::addColumn<int>("tickMs");
+    for (const int ms : {16, 50, 80})
+        QTest::addRow("%d ms", ms) << ms;
+}
+
+// The round polls every 25 ms: with a USB adapter that holds a reset's echo longer than that,
+// the poll waits for it instead of sending resets whose echoes it would have to discard.
+void TestRoundWindow::throughLatencyTimer() {
+    QFETCH(int, tickMs);
+    Round r;
+    r.sim.channel.setLatencyTimerUs(tickMs * 1000);
+    r.sim.bus().putOn(r.key);
+    RoundWindow w(r.program);
+    for (int i = 0; i < 40 && w.state() != State::WaitingForRemoval; ++i) {
+        r.clock().advance(25000);
+        w.Timer_Tick();
+    }
+    QCOMPARE(w.state(), State::WaitingForRemoval);
+    QCOMPARE(r.marks(), QStringLiteral(" XX"));
+}
+
+// A USB adapter pulled out is said in the prompt; plugged in again, the round goes on by itself.
+void TestRoundWindow::adapterVanishesAndReturns() {
+    Round r;
+    RoundWindow w(r.program);
+    auto* prompt = w.findChild<QLabel*>(QStringLiteral("rondeprompt"));
+    r.sim.channel.vanish();
+    tickUntil(r, w, State::Writing, 2);
+    QCOMPARE(prompt->text(), QStringLiteral("Probe weg: controleer de kabel en kies opnieuw de poort"));
+    r.sim.channel.comeBack();
+    r.sim.bus().putOn(r.key);
+    tickUntil(r, w, State::WaitingForRemoval);
+    QCOMPARE(w.state(), State::WaitingForRemoval);
+    QVERIFY(prompt->text().startsWith(QStringLiteral("Neem de sleutel weg")));
+    QCOMPARE(r.marks(), QStringLiteral(" XX"));
 }
 
 int runTestRoundWindow(int argc, char** argv) {

@@ -104,6 +104,7 @@ QString padded(const QString& text, int width) {
 class TestReaders : public QObject {
     Q_OBJECT
 private slots:
+    void escapeDropsTheEdit();
     void emptyOrMissingFile_data();
     void emptyOrMissingFile();
     void threeRecords();
@@ -323,6 +324,22 @@ void TestReaders::nameEditorStartsAfterFirstCharacter() {
     // The editor lies over the cell.
     const QRect cell = h.fg2->cellRect(1, ReaderGrid::ColName).translated(h.fg2->pos());
     QVERIFY(cell.contains(h.txtedit->geometry().center()));
+}
+
+// Escape closes the editor: the cell and the file keep what they held.
+void TestReaders::escapeDropsTheEdit() {
+    Host h;
+    h.load({reader(QStringLiteral("Hal"))});
+    const QByteArray before = readFile(h.readerFile());
+    const QString shown = h.cell(1, ReaderGrid::ColName);
+    doubleClickCell(h.fg2, 1, ReaderGrid::ColName);
+    QVERIFY(h.txtedit->isVisible());
+    QTest::keyClicks(h.txtedit, QStringLiteral("xyz"));
+    QTest::keyClick(h.txtedit, Qt::Key_Escape);
+    QVERIFY(h.txtedit->isHidden());
+    QCOMPARE(h.cell(1, ReaderGrid::ColName), shown);
+    h.grid.Fg2_LeaveCell(); // what moving on does: nothing left to save
+    QCOMPARE(readFile(h.readerFile()), before);
 }
 
 void TestReaders::codeFilter() {

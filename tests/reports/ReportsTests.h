@@ -27,3 +27,5 @@ struct NamedSite {
 
 // The text of a PDF file as pdftotext gives it.
 QString pdfText(const QString& path);
+// Its number of pages as pdfinfo gives it.
+int pdfPages(const QString& path);

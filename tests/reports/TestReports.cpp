@@ -60,6 +60,17 @@ QString pdfText(const QString& path) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+int pdfPages(const QString& path) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    info.waitForFinished(30000);
+    return QString::fromUtf8(info.readAllStandardOutput())
+        .section(QStringLiteral("Pages:"), 1)
+        .simplified()
+        .section(u' ', 0, 0)
+        .toInt();
+}
+
 namespace {
 
 // Three readers named after their doors.
@@ -80,17 +91,6 @@ site::Site loaded(const NamedSite& s) {
     if (!st)
         qWarning() << st.message();
     return site;
-}
-
-int pdfPages(const QString& path) {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {path});
-    info.waitForFinished(30000);
-    return QString::fromUtf8(info.readAllStandardOutput())
-        .section(QStringLiteral("Pages:"), 1)
-        .simplified()
-        .section(u' ', 0, 0)
-        .toInt();
 }
 
 QString csvText(const QByteArray& bytes) {
@@ -168,12 +168,44 @@ private slots:
     void importReusesLoneZeroRecord();
     void importKeepsRecordNumbersInRange();
     void pdfHoldsSiteAndNames();
+    void emptyReportSaysSo_data();
+    void emptyReportSaysSo();
     void pdfPagesAsCounted_data();
     void pdfPagesAsCounted();
     void tool_data();
     void tool();
     void toolImport();
 };
+
+void TestReports::emptyReportSaysSo_data() {
+    QTest::addColumn<int>("view");
+    QTest::addColumn<bool>("holders"); // one key holder without access, else none
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("reader") << int(reports::View::Reader) << true << "Geen sleutelhouders met toegang tot deze lezer.";
+    QTest::newRow("holder") << int(reports::View::Holder) << true
+                            << "Geen lezers waartoe deze sleutelhouder toegang heeft.";
+    QTest::newRow("marked") << int(reports::View::Marked) << true << "Geen lezers gemarkeerd voor programmeren.";
+    QTest::newRow("matrix") << int(reports::View::Matrix) << false << "Geen sleutelhouders op deze locatie.";
+}
+
+// An empty report says so in words, in text and on paper; its CSV stays a header line only.
+void TestReports::emptyReportSaysSo() {
+    QFETCH(int, view);
+    QFETCH(bool, holders);
+    QFETCH(QString, sentence);
+    NamedSite s;
+    s.write(doors(), holders ? recordsOf({person(QStringLiteral("Anna"), QStringLiteral("1A2B3C4D5E"), {})}) : "");
+    const site::Site site = loaded(s);
+    const reports::Table t = reports::viewTable(site, reports::View(view), 1);
+    QCOMPARE(t.rowCount, 0);
+    QVERIFY2(reports::plainText(t).contains(sentence), qPrintable(reports::plainText(t)));
+    const QString pdf = s.path(QStringLiteral("leeg.pdf"));
+    QVERIFY(reports::writePdf(t, site.name(), QDate(2026, 12, 18), pdf).isOk());
+    QVERIFY2(pdfText(pdf).simplified().contains(sentence), qPrintable(pdfText(pdf)));
+    const QByteArray csv = reports::csvBytes(t);
+    QCOMPARE(csv.count("\r\n"), 1);
+    QVERIFY(!csv.contains(sentence.toUtf8()));
+}
 
 // What the reader view lists is what the builder writes into the image, entry by entry.
 void TestReports::readerViewEqualsBuilder() {

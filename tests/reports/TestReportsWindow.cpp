@@ -11,10 +11,14 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 using namespace store;
@@ -58,10 +62,13 @@ class TestReportsWindow : public QObject {
     Q_OBJECT
 private slots:
     void views();
+    void titlesAndReaderNamesWhole();
     void csvAndPdf();
     void dialogsRefuseTheData_data();
     void dialogsRefuseTheData();
     void print();
+    void pdfDrawnAside();
+    void pdfCancelledLeavesNoFile();
     void importAfterConfirmation();
     void importRefusedWithReasons();
     void importRefusedWhileMatrixOpen();
@@ -106,6 +113,32 @@ void TestReportsWindow::views() {
     w->reload();
     QCOMPARE(tabel->model()->rowCount(), 1);
     QCOMPARE(cellText(tabel, 0, 1), QStringLiteral("Serverruimte"));
+    w->close();
+}
+
+// Every column as wide as its title; the matrix names its readers above the table and in the
+// tooltip of their columns; an empty view says so above its header row.
+void TestReportsWindow::titlesAndReaderNamesWhole() {
+    Fixture f;
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    auto* tabel = w->findChild<QTableView*>(QStringLiteral("tabel"));
+    auto* notities = w->findChild<QLabel*>(QStringLiteral("notities"));
+    for (const reports::View view : {reports::View::Matrix, reports::View::Reader}) {
+        w->showView(view, 1);
+        for (int c = 0; c < tabel->model()->columnCount(); ++c) {
+            const QString title = tabel->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(tabel->columnWidth(c) > tabel->horizontalHeader()->fontMetrics().horizontalAdvance(title),
+                     qPrintable(title));
+        }
+    }
+    w->showView(reports::View::Matrix);
+    QVERIFY2(notities->text().contains(QStringLiteral("Lezers: 1 = Voordeur, 2 = Serverruimte")),
+             qPrintable(notities->text()));
+    QCOMPARE(tabel->model()->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QStringLiteral("2 = Serverruimte"));
+    w->showView(reports::View::Marked);
+    QVERIFY(notities->text().contains(QStringLiteral("Geen lezers gemarkeerd voor programmeren.")));
+    QVERIFY(w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->isEnabled());
     w->close();
 }
 
@@ -193,6 +226,93 @@ void TestReportsWindow::print() {
     QVERIFY2(text.contains(QStringLiteral("Toegangsmatrix")) && text.contains(QStringLiteral("2 = Serverruimte")),
              qPrintable(text));
 #endif
+    w->close();
+}
+
+namespace {
+
+// Makes the site's matrix many pages long: 128 readers, `holders` key holders with access to all.
+void makeLarge(Fixture& f, int holders) {
+    QByteArray readers;
+    for (int n = 1; n <= 128; ++n) {
+        AutonoomRecord r = defaultReader(QDate(2026, 1, 2));
+        r.setLezerNaam(QStringLiteral("Deur %1").arg(n));
+        readers += r.bytes();
+    }
+    writeFile(f.dir() + ReaderFileName, readers);
+    QList<int> all;
+    for (int n = 1; n <= 128; ++n)
+        all << n;
+    QList<SleutelRecord> people;
+    for (int k = 1; k <= holders; ++k)
+        people << person(QStringLiteral("Houder %1").arg(k), QStringLiteral("%1").arg(k, 10, 16, QChar(u'0')), all);
+    writeFile(f.dir() + KeyHolderFileName, recordsOf(people));
+}
+
+// While a button's work runs, what the progress dialog says, seen from the window's own event
+// loop; `cancelAt` presses "Annuleren" once that many pages are drawn (0: never).
+struct ProgressWatch {
+    QStringList labels;
+    bool cancelled = false;
+    QTimer timer;
+    explicit ProgressWatch(int cancelAt) {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this, cancelAt] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QProgressDialog*>(top);
+                if (!dialog || dialog->objectName() != QStringLiteral("bladzijden") || !dialog->isVisible())
+                    continue;
+                if (labels.isEmpty() || labels.last() != dialog->labelText())
+                    labels << dialog->labelText();
+                auto* cancel = dialog->findChild<QPushButton*>();
+                if (cancelAt > 0 && dialog->value() >= cancelAt && cancel &&
+                    cancel->text() == QStringLiteral("Annuleren")) {
+                    cancelled = true;
+                    cancel->click();
+                }
+            }
+        });
+        timer.start();
+    }
+};
+
+} // namespace
+
+// The PDF is drawn on a worker thread: the window's event loop runs on and the dialog counts the pages.
+void TestReportsWindow::pdfDrawnAside() {
+    Fixture f;
+    makeLarge(f, 400);
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    w->showView(reports::View::Matrix);
+    const QString target = f.fx.app() + QStringLiteral("matrix.pdf");
+    w->chooseFile = [&](const QString&, const QString&, const QString&, bool) { return target; };
+    ProgressWatch watch(0);
+    w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click();
+    const int pages = reports::pageCount(w->table(), QStringLiteral("Kantoor Zuid"));
+    QCOMPARE(pdfPages(target), pages);
+    const QStringList counted =
+        watch.labels.filter(QRegularExpression(QStringLiteral("^Bladzijde \\d+ van %1$").arg(pages)));
+    QVERIFY2(!counted.isEmpty(), qPrintable(watch.labels.join(u'|')));
+    QVERIFY(f.fx.messages.shown().isEmpty());
+    w->close();
+}
+
+// "Annuleren" stops the PDF: the file that was there stays as it was, and nothing is left beside it.
+void TestReportsWindow::pdfCancelledLeavesNoFile() {
+    Fixture f;
+    makeLarge(f, 3000);
+    reportwindow::ReportsWindow* w = reportwindow::openReports(f.program);
+    w->showView(reports::View::Matrix);
+    const QString folder = f.fx.app() + QStringLiteral("uit/");
+    const QString target = folder + QStringLiteral("matrix.pdf");
+    writeFile(target, "de vorige");
+    w->chooseFile = [&](const QString&, const QString&, const QString&, bool) { return target; };
+    ProgressWatch watch(3);
+    w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click();
+    QVERIFY2(watch.cancelled, qPrintable(watch.labels.join(u'|')));
+    QCOMPARE(readFile(target), QByteArray("de vorige"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("matrix.pdf")});
+    QVERIFY(f.fx.messages.shown().isEmpty());
     w->close();
 }
 

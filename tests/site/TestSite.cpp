@@ -299,6 +299,12 @@ void TestSite::deletionsKeepTheOldFileInTmp() {
     QCOMPARE(readFile(path(QStringLiteral("tmp.bst"))), readersBefore);
     QCOMPARE(store::readersWithBit(holderInFile(1).Toegang1()), QList<int>{1});
     QCOMPARE(store::readersWithBit(holderInFile(3).Toegang2()), QList<int>{1});
+    // Each automatic backup says what it was made for, newest first.
+    QStringList reasons;
+    for (const backup::BackupInfo& b : backup::listBackups(dir()))
+        reasons << b.reason;
+    QCOMPARE(reasons, (QStringList{QStringLiteral("voor het verwijderen van lezer 1"),
+                                   QStringLiteral("voor het verwijderen van sleutelhouder 2")}));
 }
 
 // The image and the reader's key count are one change; the reader's other fields stay.

@@ -20,6 +20,8 @@ private slots:
     void encodings();
     void foreignLinesInUtf8Marked();
     void unterminatedQuoteRefused();
+    void hostileInput_data();
+    void hostileInput();
 };
 
 void TestCsv::fields_data() {
@@ -155,6 +157,102 @@ void TestCsv::unterminatedQuoteRefused() {
     const Status s = csv::parse(QByteArray("h\nx\n\"open;\n"), rows);
     QVERIFY(!s);
     QVERIFY(s.message().contains(QStringLiteral("rij 3")));
+}
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+QByteArray columns(int n) {
+    QByteArray line;
+    for (int i = 0; i < n; ++i)
+        line += (i ? ";" : "") + QByteArray::number(i);
+    return line;
+}
+
+QStringList numbers(int n) {
+    QStringList fields;
+    for (int i = 0; i < n; ++i)
+        fields << QString::number(i);
+    return fields;
+}
+
+} // namespace
+
+// Input a file from elsewhere may hold: each parses to exactly these records on these rows, or is
+// refused naming the row where the trouble starts; nothing is lost, nothing crashes.
+void TestCsv::hostileInput_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QList<int>>("lines");
+    QTest::addColumn<QString>("refusal"); // empty: accepted
+    const auto row = [](std::initializer_list<const char*> fields) {
+        QStringList out;
+        for (const char* f : fields)
+            out << QString::fromUtf8(f);
+        return out;
+    };
+    const QString mb(1 << 20, u'x');
+    const QString bom(QChar(0xFEFF));
+    const QString accepted;
+    const auto refused = [](int row) { return QStringLiteral("rij %1").arg(row); };
+    QTest::newRow("quote inside a field")
+        << QByteArray("a\"b;c\r\n") << Rows{row({"a\"b", "c"})} << QList<int>{1} << accepted;
+    QTest::newRow("quote at a field's end")
+        << QByteArray("ab\";c") << Rows{row({"ab\"", "c"})} << QList<int>{1} << accepted;
+    QTest::newRow("quotes at both ends") << QByteArray("\"a\";\"\"") << Rows{row({"a", ""})} << QList<int>{1}
+                                         << accepted;
+    QTest::newRow("doubled quotes") << QByteArray("\"\"\"a\"\"\"") << Rows{row({"\"a\""})} << QList<int>{1} << accepted;
+    QTest::newRow("text after the closing quote")
+        << QByteArray("\"a\"b;c") << Rows{row({"ab", "c"})} << QList<int>{1} << accepted;
+    QTest::newRow("lone quote") << QByteArray("\"") << Rows{} << QList<int>{} << refused(1);
+    QTest::newRow("unterminated on line 3") << QByteArray("x\r\ny\r\n\"z\r\nw") << Rows{} << QList<int>{} << refused(3);
+    QTest::newRow("CR alone") << QByteArray("a;b\rc;d\r") << Rows{row({"a", "b"}), row({"c", "d"})} << QList<int>{1, 2}
+                              << accepted;
+    QTest::newRow("LF alone") << QByteArray("a\nb\n") << Rows{row({"a"}), row({"b"})} << QList<int>{1, 2} << accepted;
+    QTest::newRow("CRLF, LF and CR mixed")
+        << QByteArray("a\r\nb\nc\rd") << Rows{row({"a"}), row({"b"}), row({"c"}), row({"d"})} << QList<int>{1, 2, 3, 4}
+        << accepted;
+    QTest::newRow("line break in quotes")
+        << QByteArray("\"a\nb\";c\nd") << Rows{row({"a\nb", "c"}), row({"d"})} << QList<int>{1, 2} << accepted;
+    QTest::newRow("CRLF in quotes") << QByteArray("\"a\r\nb\"\r\nc") << Rows{row({"a\r\nb"}), row({"c"})}
+                                    << QList<int>{1, 2} << accepted;
+    QTest::newRow("a NUL") << QByteArray("a\0b;c", 5) << Rows{{QString::fromLatin1("a\0b", 3), QStringLiteral("c")}}
+                           << QList<int>{1} << accepted;
+    QTest::newRow("1 MB in a field") << mb.toLatin1() + ";y" << Rows{{mb, QStringLiteral("y")}} << QList<int>{1}
+                                     << accepted;
+    QTest::newRow("1 MB quoted") << "\"" + mb.toLatin1() + "\"\"\";y" << Rows{{mb + u'"', QStringLiteral("y")}}
+                                 << QList<int>{1} << accepted;
+    QTest::newRow("10,000 columns") << columns(10000) + "\r\n" + columns(2) << Rows{numbers(10000), numbers(2)}
+                                    << QList<int>{1, 2} << accepted;
+    QTest::newRow("BOM at the start") << QByteArray("\xEF\xBB\xBFnaam;x") << Rows{row({"naam", "x"})} << QList<int>{1}
+                                      << accepted;
+    QTest::newRow("BOM in the middle") << QByteArray("a\r\n\xEF\xBB\xBF"
+                                                     "b;c\xEF\xBB\xBF")
+                                       << Rows{row({"a"}), {bom + u'b', u'c' + bom}} << QList<int>{1, 2} << accepted;
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\na\r\n\r\n") << Rows{row({"a"})} << QList<int>{3} << accepted;
+    QTest::newRow("separators only") << QByteArray(";;\r\na") << Rows{row({"a"})} << QList<int>{2} << accepted;
+    QTest::newRow("guard taken off") << QByteArray("'=1;''=2") << Rows{row({"=1", "'=2"})} << QList<int>{1} << accepted;
+    QTest::newRow("Windows-1252") << QByteArray("caf\xE9") << Rows{row({"caf\xC3\xA9"})} << QList<int>{1} << accepted;
+}
+
+void TestCsv::hostileInput() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(Rows, rows);
+    QFETCH(QList<int>, lines);
+    QFETCH(QString, refusal);
+    QList<csv::Row> parsed;
+    const Status s = csv::parse(bytes, parsed);
+    QCOMPARE(s.isOk(), refusal.isEmpty());
+    if (!s) {
+        QVERIFY2(s.message().contains(refusal), qPrintable(s.message()));
+        return;
+    }
+    QCOMPARE(parsed.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QCOMPARE(parsed[i].fields, rows[i]);
+        QCOMPARE(parsed[i].number, lines[i]);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCsv)

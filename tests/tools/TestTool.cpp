@@ -58,6 +58,7 @@ private slots:
     void usage_data();
     void usage();
     void dumpListsRecordsInOrder();
+    void dumpShowsPercentSignsAsTheyAre();
     void dumpEveryField();
     void checkCleanFolder();
     void checkFindings_data();
@@ -118,6 +119,21 @@ void TestTool::dumpListsRecordsInOrder() {
     QVERIFY(run.out.contains(QStringLiteral("Houd")));
     QVERIFY(run.out.contains(QStringLiteral("Jansen")));
     QVERIFY(run.out.contains(QStringLiteral("23456789AB  2  1")));
+}
+
+// A "%1" in a name is text like any other: it takes no other cell's place, nor the other cell its.
+void TestTool::dumpShowsPercentSignsAsTheyAre() {
+    QTemporaryDir dir;
+    testsupport::writeFile(dir.filePath(QStringLiteral("autonoom.bst")),
+                           reader(QStringLiteral("Deur %1 %9"), QStringLiteral("12AB")).bytes());
+    testsupport::writeFile(dir.filePath(QStringLiteral("asleutel.bst")),
+                           holder(QStringLiteral("50%2 korting"), QStringLiteral("23456789AB"), 1).bytes());
+    const Run run = tool({QStringLiteral("dump"), dir.path()});
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.out.contains(QStringLiteral("   1  Deur %1 %9")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QStringLiteral("    1  ja      50%2 korting")) &&
+                 run.out.contains(QStringLiteral("23456789AB  1  -\n")),
+             qPrintable(run.out));
 }
 
 // --fields lists each field of each record as the layout describes it, reserved ones included,
@@ -340,11 +356,11 @@ void TestTool::outputBesideALooseSiteAllowed() {
     QTemporaryDir dir;
     testsupport::writeFile(dir.filePath(QStringLiteral("autonoom.bst")),
                            reader(QStringLiteral("voordeur"), QStringLiteral("12AB34")).bytes());
-    const Run beside = tool({QStringLiteral("export"), dir.path(), QStringLiteral("--out"),
-                             dir.filePath(QStringLiteral("export.csv"))});
+    const Run beside = tool(
+        {QStringLiteral("export"), dir.path(), QStringLiteral("--out"), dir.filePath(QStringLiteral("export.csv"))});
     QVERIFY2(beside.code == 0, qPrintable(beside.err));
-    const Run over = tool({QStringLiteral("export"), dir.path(), QStringLiteral("--out"),
-                           dir.filePath(QStringLiteral("asleutel.bst"))});
+    const Run over = tool(
+        {QStringLiteral("export"), dir.path(), QStringLiteral("--out"), dir.filePath(QStringLiteral("asleutel.bst"))});
     QCOMPARE(over.code, 1);
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("asleutel.bst"))));
 }

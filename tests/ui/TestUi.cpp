@@ -817,6 +817,12 @@ void TestUi::scriptedMessages() {
     QCOMPARE(messages.shown()[0].icon, ui::MessageService::Icon::Stop);
     QCOMPARE(messages.shown()[2].icon, ui::MessageService::Icon::Exclamation);
     QVERIFY(!messages.shown()[2].question);
+    // A question whose default is Yes is answered Yes when nothing is scripted.
+    QCOMPARE(messages.askYesNo(nullptr, QStringLiteral("t"), QStringLiteral("opslaan?"),
+                               ui::MessageService::Button::Yes, ui::MessageService::Icon::Question),
+             ui::MessageService::Button::Yes);
+    QCOMPARE(messages.shown().last().icon, ui::MessageService::Icon::Question);
+    QCOMPARE(messages.shown().last().preferred, ui::MessageService::Button::Yes);
 }
 
 void TestUi::questionDefaultButton_data() {

@@ -11,6 +11,7 @@
 #include "store/Records.h"
 #include "ui/Grid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -151,6 +152,7 @@ private slots:
     void gridsInsideTheirWindows();
     void titleDragResizesAndIsNoPress_data();
     void titleDragResizesAndIsNoPress();
+    void newWindowCoversNoButtonOfItsOpener();
 };
 
 // The editor left open when the matrix is closed and another site chosen: its changes go into
@@ -484,6 +486,37 @@ void TestWindows::textEditors() {
     QVERIFY(s.fx.messages.shown().isEmpty());
     // A field shown empty after its first zero byte is stored with blanks.
     QCOMPARE(readFile(field.file).mid(field.offset, field.width), after.toLatin1().leftJustified(field.width, ' '));
+}
+
+namespace {
+
+// The buttons in view of `opener` that the frame of `window` covers, by name.
+QStringList coveredButtons(const QWidget* opener, const QWidget* window) {
+    QStringList covered;
+    for (const QAbstractButton* b : opener->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(opener) && window->frameGeometry().intersects(QRect(b->mapToGlobal(QPoint()), b->size())))
+            covered << b->objectName();
+    return covered;
+}
+
+} // namespace
+
+// With no place stored, the matrix opens clear of the main window's buttons, and the key-holder
+// editor clear of the matrix's.
+void TestWindows::newWindowCoversNoButtonOfItsOpener() {
+    Sites s;
+    StartWindow& main = s.start();
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QTest::mouseClick(main.persoonbtn, Qt::LeftButton);
+    QWidget* matrix = s.matrix();
+    QVERIFY(matrix);
+    QVERIFY(QTest::qWaitForWindowActive(matrix));
+    QCOMPARE(coveredButtons(&main, matrix), QStringList());
+    clickCell(s.matrix()->fg3(), 1, 0);
+    QWidget* editor = keyholders::currentEditor();
+    QVERIFY(editor);
+    QCOMPARE(coveredButtons(matrix, editor), QStringList());
 }
 
 // Whatever geometry is stored, each window opens with its outer frame on the screen.
