@@ -103,6 +103,33 @@ Result unchangedResult(const store::Record& record) {
     return stored(Result(), record);
 }
 
+// Record n of a file as an edit makes it, against what the file holds now.
+template <class R>
+struct RecordEdit {
+    FileNow<R> file;
+    R before;
+    R after;
+    bool isNew = false; // one past the last record
+    bool changesNothing() const { return !isNew && after.bytes() == before.bytes(); }
+};
+
+// Reads the file and applies `edit` to record n; a refusal (no such number, the record changed
+// meanwhile, the file unreadable) comes back as a failed Result, and then nothing is to be written.
+template <class R>
+Result editRecord(const QString& path, int n, const Unchanged<R>& unchanged, const Edit<R>& edit, RecordEdit<R>& e) {
+    if (const Status s = readNow(path, e.file); !s)
+        return failed(s);
+    if (const Status s = refusedNumber(n, e.file.count()); !s)
+        return failed(s);
+    if (!stillUnchanged(e.file, n, unchanged))
+        return staleResult();
+    e.isNew = n > e.file.count();
+    e.before = e.isNew ? R() : e.file.record(n);
+    e.after = e.before;
+    edit(e.after);
+    return {};
+}
+
 // The change itself done; then its line in the site's log.
 Result written(const QString& dataDir, const Status& status, const backup::Change& line) {
     Result r = failed(status);
@@ -160,22 +187,14 @@ QString readerNameIn(const QString& dataDir, int n) {
 
 Result saveReader(const QString& dataDir, int n, const Unchanged<AutonoomRecord>& unchanged,
                   const Edit<AutonoomRecord>& edit) {
-    FileNow<AutonoomRecord> file;
-    if (const Status s = readNow(dataDir + store::ReaderFileName, file); !s)
-        return failed(s);
-    if (const Status s = refusedNumber(n, file.count()); !s)
-        return failed(s);
-    if (!stillUnchanged(file, n, unchanged))
-        return staleResult();
-    const bool isNew = n > file.count();
-    const AutonoomRecord before = isNew ? AutonoomRecord() : file.record(n);
-    AutonoomRecord after = before;
-    edit(after);
-    if (!isNew && after.bytes() == before.bytes())
-        return unchangedResult(after);
-    return stored(written(dataDir, store::replaceFile(file.path, file.with(n, after)),
-                          backup::readerSaved(n, before, after, isNew)),
-                  after);
+    RecordEdit<AutonoomRecord> e;
+    if (Result r = editRecord(dataDir + store::ReaderFileName, n, unchanged, edit, e); !r)
+        return r;
+    if (e.changesNothing())
+        return unchangedResult(e.after);
+    return stored(written(dataDir, store::replaceFile(e.file.path, e.file.with(n, e.after)),
+                          backup::readerSaved(n, e.before, e.after, e.isNew)),
+                  e.after);
 }
 
 Result deleteReader(const QString& dataDir, int n, const Unchanged<AutonoomRecord>& unchanged) {
@@ -212,22 +231,13 @@ Result deleteReader(const QString& dataDir, int n, const Unchanged<AutonoomRecor
 
 Result saveKeyHolder(const QString& dataDir, int k, const Unchanged<SleutelRecord>& unchanged,
                      const Edit<SleutelRecord>& edit) {
-    FileNow<SleutelRecord> file;
-    if (const Status s = readNow(dataDir + store::KeyHolderFileName, file); !s)
-        return failed(s);
-    if (const Status s = refusedNumber(k, file.count()); !s)
-        return failed(s);
-    if (!stillUnchanged(file, k, unchanged))
-        return staleResult();
-    const bool isNew = k > file.count();
-    const SleutelRecord before = isNew ? SleutelRecord() : file.record(k);
-    SleutelRecord after = before;
-    edit(after);
-    if (!isNew && after.bytes() == before.bytes())
-        return unchangedResult(after);
-    return stored(written(dataDir, writeHolderChange(dataDir, file.with(k, after), readersChangedBy(before, after)),
-                          backup::keyHolderSaved(k, before, after, isNew)),
-                  after);
+    RecordEdit<SleutelRecord> e;
+    if (Result r = editRecord(dataDir + store::KeyHolderFileName, k, unchanged, edit, e); !r)
+        return r;
+    if (e.changesNothing())
+        return unchangedResult(e.after);
+    const Status s = writeHolderChange(dataDir, e.file.with(k, e.after), readersChangedBy(e.before, e.after));
+    return stored(written(dataDir, s, backup::keyHolderSaved(k, e.before, e.after, e.isNew)), e.after);
 }
 
 Result setAccess(const QString& dataDir, int k, int n, int list, const Unchanged<SleutelRecord>& unchanged) {
@@ -328,19 +338,12 @@ Result restore(const QString& dataDir, const QString& name, backup::RestoreResul
 
 Result saveLocation(const QString& baseDir, int n, const Unchanged<LocatieRecord>& unchanged,
                     const Edit<LocatieRecord>& edit) {
-    FileNow<LocatieRecord> file;
-    if (const Status s = readNow(QDir(baseDir).filePath(store::LocationFileName), file); !s)
-        return failed(s);
-    if (const Status s = refusedNumber(n, file.count()); !s)
-        return failed(s);
-    if (!stillUnchanged(file, n, unchanged))
-        return staleResult();
-    LocatieRecord record = n > file.count() ? LocatieRecord() : file.record(n);
-    const QByteArray before = record.bytes();
-    edit(record);
-    if (n <= file.count() && record.bytes() == before)
-        return {};
-    return failed(store::replaceFile(file.path, file.with(n, record)));
+    RecordEdit<LocatieRecord> e;
+    if (Result r = editRecord(QDir(baseDir).filePath(store::LocationFileName), n, unchanged, edit, e); !r)
+        return r;
+    if (e.changesNothing())
+        return unchangedResult(e.after);
+    return stored(failed(store::replaceFile(e.file.path, e.file.with(n, e.after))), e.after);
 }
 
 Result deleteLocation(const QString& baseDir, int k, const Unchanged<LocatieRecord>& unchanged) {

@@ -201,7 +201,9 @@ void TestReports::emptyReportSaysSo() {
     QVERIFY2(reports::plainText(t).contains(sentence), qPrintable(reports::plainText(t)));
     const QString pdf = s.path(QStringLiteral("leeg.pdf"));
     QVERIFY(reports::writePdf(t, site.name(), QDate(2026, 12, 18), pdf).isOk());
+#ifndef Q_OS_WIN // no pdftotext under wine
     QVERIFY2(pdfText(pdf).simplified().contains(sentence), qPrintable(pdfText(pdf)));
+#endif
     const QByteArray csv = reports::csvBytes(t);
     QCOMPARE(csv.count("\r\n"), 1);
     QVERIFY(!csv.contains(sentence.toUtf8()));

@@ -289,7 +289,9 @@ void TestReportsWindow::pdfDrawnAside() {
     ProgressWatch watch(0);
     w->findChild<QPushButton*>(QStringLiteral("pdfcmd"))->click();
     const int pages = reports::pageCount(w->table(), QStringLiteral("Kantoor Zuid"));
+#ifndef Q_OS_WIN // no pdfinfo under wine
     QCOMPARE(pdfPages(target), pages);
+#endif
     const QStringList counted =
         watch.labels.filter(QRegularExpression(QStringLiteral("^Bladzijde \\d+ van %1$").arg(pages)));
     QVERIFY2(!counted.isEmpty(), qPrintable(watch.labels.join(u'|')));

@@ -55,7 +55,9 @@ void TestIncludePaths::onlyTheTreesAndQt() {
     QVERIFY2(!folders.isEmpty(), "no compile_commands.json in the build folder");
     const QStringList allowed = {QStringLiteral(TORVANE_SOURCE_DIR), qEnvironmentVariable("TORVANE_BIN_DIR"),
                                  QLibraryInfo::path(QLibraryInfo::HeadersPath),
-                                 QLibraryInfo::path(QLibraryInfo::ArchDataPath) + QStringLiteral("/mkspecs")};
+                                 QLibraryInfo::path(QLibraryInfo::ArchDataPath) + QStringLiteral("/mkspecs"),
+                                 // as the build saw them: a cross-built Qt runs from elsewhere
+                                 QStringLiteral(TORVANE_QT_HEADERS), QStringLiteral(TORVANE_QT_MKSPECS)};
     for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
         const bool ok =
             std::any_of(allowed.cbegin(), allowed.cend(), [&](const QString& root) { return inside(it.key(), root); });
