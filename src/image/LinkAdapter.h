@@ -1,6 +1,7 @@
 #pragma once
 
 #include "onewire/Adapter.h"
+#include "onewire/Link.h"
 
 namespace image {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "onewire/Link.h"
+#include "onewire/ProbeResult.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,8 +1,10 @@
-#include "Grid.h"
+#include "ui/Units.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
+#include <QWidget>
+#include <algorithm>
 
 namespace ui {
 
