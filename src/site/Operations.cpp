@@ -177,10 +177,6 @@ Status writeHolderChange(const QString& dataDir, const QByteArray& holders, cons
     return store::replaceFiles(changes);
 }
 
-QString readerNameIn(const QString& dataDir, int n) {
-    return backup::readerNameInSite(dataDir, n);
-}
-
 } // namespace
 
 // ---- readers
@@ -261,7 +257,7 @@ Result setAccess(const QString& dataDir, int k, int n, int list, const Unchanged
     if (after.bytes() == before.bytes())
         return unchangedResult(after);
     return stored(written(dataDir, writeHolderChange(dataDir, file.with(k, after), {n}),
-                          backup::accessChanged(k, before, after, n, readerNameIn(dataDir, n))),
+                          backup::accessChanged(k, before, after, n, backup::readerNameInSite(dataDir, n))),
                   after);
 }
 
@@ -294,15 +290,17 @@ image::ImageBuild buildImage(const QString& dataDir, int n) {
 }
 
 Result recordProgramming(const QString& dataDir, int n, const Programming& outcome) {
-    const QString name = readerNameIn(dataDir, n);
-    if (!outcome.ok)
-        return written(dataDir, Status::ok(), backup::programmingFailed(n, name, outcome.romCode, outcome.why));
+    // One read of the reader file gives the log its name and the mark its record.
     FileNow<AutonoomRecord> file;
     Status s = readNow(dataDir + store::ReaderFileName, file);
-    if (s && (n < 1 || n > file.count()))
+    const bool there = s && n >= 1 && n <= file.count();
+    AutonoomRecord reader = there ? file.record(n) : AutonoomRecord();
+    const QString name = store::shownText(reader.LezerNaam());
+    if (!outcome.ok)
+        return written(dataDir, Status::ok(), backup::programmingFailed(n, name, outcome.romCode, outcome.why));
+    if (s && !there)
         s = Status::fail(Text::tr("Lezer %1 bestaat niet meer; er is geen markering gewist.").arg(n));
     if (s) {
-        AutonoomRecord reader = file.record(n);
         reader.setGewijzigd(QStringLiteral(" "));
         s = store::replaceFile(file.path, file.with(n, reader));
     }
