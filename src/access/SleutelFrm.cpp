@@ -70,7 +70,7 @@ int twipsY(const QWidget* w) {
 
 } // namespace
 
-SleutelFrm::SleutelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
+SleutelFrm::SleutelFrm(program::Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
     setObjectName(QStringLiteral("sleutelfrm"));
     setWindowTitle(tr("sleutelhouders"));
     ui::useDesignFont(this);
@@ -130,10 +130,10 @@ SleutelFrm::~SleutelFrm() = default;
 // ---- opening and closing
 
 void SleutelFrm::Form_Load() {
-    m_fg3->setColWidth(FirstReaderCol, m_program.intSetting(GridSection, colWidthKey(FirstReaderCol), 900));
+    m_fg3->setColWidth(FirstReaderCol, m_program.intSetting(GridSection, program::colWidthKey(FirstReaderCol), 900));
     static constexpr int minimum[FirstReaderCol] = {200, 900, 100, 100, 100};
     for (int c = 0; c < FirstReaderCol; ++c)
-        m_fg3->setColWidth(c, std::max(minimum[c], m_program.intSetting(GridSection, colWidthKey(c), 900)));
+        m_fg3->setColWidth(c, std::max(minimum[c], m_program.intSetting(GridSection, program::colWidthKey(c), 900)));
 
     m_placement.restore(this);
     Form_Resize();
@@ -183,9 +183,9 @@ void SleutelFrm::Form_Unload() {
     commitEdit();
     if (s_current == this)
         s_current = nullptr;
-    if (WindowPlacement::isNormal(this))
+    if (program::WindowPlacement::isNormal(this))
         storeSettings();
-    if (MainWindowLink* main = m_program.mainWindow) {
+    if (program::MainWindowLink* main = m_program.mainWindow) {
         main->setUsable(true);
         main->activate();
     }
@@ -193,7 +193,7 @@ void SleutelFrm::Form_Unload() {
 
 void SleutelFrm::storeSettings() {
     for (int c = 0; c <= FirstReaderCol; ++c)
-        m_program.setSetting(GridSection, colWidthKey(c), QString::number(m_fg3->colWidth(c)));
+        m_program.setSetting(GridSection, program::colWidthKey(c), QString::number(m_fg3->colWidth(c)));
     m_placement.store(this);
     m_program.setSetting(GridSection, TopRowKey, QString::number(topRowSetting()));
 }
@@ -403,7 +403,7 @@ void SleutelFrm::colourFixedCells() {
 
 // The reader the user came from in the main window; its empty new-reader row means reader 1.
 void SleutelFrm::preselectReader() {
-    MainWindowLink* main = m_program.mainWindow;
+    program::MainWindowLink* main = m_program.mainWindow;
     int s = main ? main->currentReaderNumber() : 1;
     if (!main || s > main->readerRowCount() - 2 || s < 1)
         s = 1;
@@ -498,7 +498,7 @@ void SleutelFrm::fg3_Click() {
     }
     if (PressInNumberColumn && !PressInHeader) {
         m_program.setSetting(GridSection, TopRowKey, QString::number(topRowSetting()));
-        openEditor(EditorOpening::Record);
+        openEditor(program::EditorOpening::Record);
     }
     if (PressInHeader && !PressInNumberColumn) {
         m_fg3->setCol(1);
@@ -558,15 +558,15 @@ void SleutelFrm::commitEdit() {
 }
 
 void SleutelFrm::Nieuwcmd_Click() {
-    openEditor(EditorOpening::New);
+    openEditor(program::EditorOpening::New);
 }
 
 void SleutelFrm::zoekcmd_Click() {
     m_zoekcmd->setEnabled(false);
-    openEditor(EditorOpening::Search);
+    openEditor(program::EditorOpening::Search);
 }
 
-void SleutelFrm::openEditor(EditorOpening how) {
+void SleutelFrm::openEditor(program::EditorOpening how) {
     if (m_program.openKeyHolderEditor)
         m_program.openKeyHolderEditor(how);
 }
@@ -698,7 +698,7 @@ SleutelFrm* currentMatrix() {
     return s_current.data();
 }
 
-SleutelFrm* openAccessMatrix(Program& program) {
+SleutelFrm* openAccessMatrix(program::Program& program) {
     if (SleutelFrm* open = currentMatrix()) {
         open->show();
         open->raise();
@@ -718,7 +718,7 @@ SleutelFrm* openAccessMatrix(Program& program) {
     return window;
 }
 
-void install(Program& program) {
+void install(program::Program& program) {
     program.openAccessMatrix = [&program] { openAccessMatrix(program); };
 }
 

@@ -26,12 +26,14 @@
 using store::Status;
 using ui::setGeometryTwips;
 
+namespace app {
+
 namespace {
 
 const QString Section = QStringLiteral("startfrm");
 const QString GridSection = QStringLiteral("FG2");
-const char* const HelpCaption = QT_TRANSLATE_NOOP("StartWindow", "Help");
-const char* const HelpCloseCaption = QT_TRANSLATE_NOOP("StartWindow", "X Help");
+const char* const HelpCaption = QT_TRANSLATE_NOOP("app::StartWindow", "Help");
+const char* const HelpCloseCaption = QT_TRANSLATE_NOOP("app::StartWindow", "X Help");
 
 constexpr int DefaultColWidth = 900, MinNameColWidth = 200, FixedColWidth = 600;
 constexpr int GridMargin = 120;
@@ -59,21 +61,21 @@ QStringList helpLines() {
 }
 
 // A number setting that also has to be a sensible size in twips.
-int twipsSetting(const Program& program, const QString& section, const QString& key, int fallback, int least) {
+int twipsSetting(const program::Program& program, const QString& section, const QString& key, int fallback, int least) {
     const int v = program.intSetting(section, key, fallback);
     return v < least || v > 1000000 ? fallback : v;
 }
 
 } // namespace
 
-StartWindow::StartWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
+StartWindow::StartWindow(program::Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("startfrm"));
     setWindowTitle(store::readOnlyReason().isEmpty() ? tr("Torvane Lezers ") : tr("Torvane Lezers  (alleen lezen)"));
     ui::useDesignFont(this);
     createControls();
     setTabOrder();
-    m_readers = std::make_unique<ReaderGrid>(program, *fg2, *txtedit, *List1, *wiscmd);
-    connect(wiscmd, &QPushButton::clicked, m_readers.get(), &ReaderGrid::wiscmd_Click);
+    m_readers = std::make_unique<readers::ReaderGrid>(program, *fg2, *txtedit, *List1, *wiscmd);
+    connect(wiscmd, &QPushButton::clicked, m_readers.get(), &readers::ReaderGrid::wiscmd_Click);
     connect(locatiebtn, &QPushButton::clicked, this, &StartWindow::locatiebtn_Click);
     connect(persoonbtn, &QPushButton::clicked, this, &StartWindow::persoonbtn_Click);
     connect(optiebtn, &QPushButton::clicked, this, &StartWindow::optiebtn_Click);
@@ -121,7 +123,7 @@ void StartWindow::createControls() {
     fg2 = new ui::Grid(this);
     fg2->setObjectName(QStringLiteral("fg2"));
     setGeometryTwips(fg2, 120, 960, 7215, 6855);
-    fg2->setCols(ReaderGrid::ColumnCount);
+    fg2->setCols(readers::ReaderGrid::ColumnCount);
     fg2->setRows(2);
     fg2->setFixedRows(1);
     fg2->setFixedCols(2);
@@ -158,12 +160,12 @@ void StartWindow::Form_Load() {
     m_placement.restore(this);
     m_program.SubDir = m_program.setting(Section, QStringLiteral("subdir"), m_program.SubDir).trimmed().toLower();
     fg2->setCols(8);
-    fg2->setColWidth(ReaderGrid::ColRelais, FixedColWidth);
-    fg2->setColWidth(ReaderGrid::ColTime, FixedColWidth);
-    fg2->setColAlignment(ReaderGrid::ColMark, Qt::AlignCenter);
+    fg2->setColWidth(readers::ReaderGrid::ColRelais, FixedColWidth);
+    fg2->setColWidth(readers::ReaderGrid::ColTime, FixedColWidth);
+    fg2->setColAlignment(readers::ReaderGrid::ColMark, Qt::AlignCenter);
     txtedit->clear();
     show();
-    WindowPlacement::keepFrameOnScreen(this);
+    program::WindowPlacement::keepFrameOnScreen(this);
     if (!findBaseFolder()) {
         openLocations(false);
         return;
@@ -181,8 +183,9 @@ void StartWindow::Form_Load() {
 
 void StartWindow::restoreColumnWidths() {
     for (int c = 0; c < 6; ++c) {
-        const int w = twipsSetting(m_program, GridSection, colWidthKey(c), DefaultColWidth, 0);
-        const bool named = c == ReaderGrid::ColName || c == ReaderGrid::ColKeys || c == ReaderGrid::ColCode;
+        const int w = twipsSetting(m_program, GridSection, program::colWidthKey(c), DefaultColWidth, 0);
+        const bool named =
+            c == readers::ReaderGrid::ColName || c == readers::ReaderGrid::ColKeys || c == readers::ReaderGrid::ColCode;
         fg2->setColWidth(c, named ? std::max(w, MinNameColWidth) : w);
     }
 }
@@ -398,7 +401,7 @@ void StartWindow::Form_Unload() {
     m_unloaded = true;
     if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
         for (int c = 0; c < 6; ++c)
-            m_program.setSetting(GridSection, colWidthKey(c), QString::number(fg2->colWidth(c)));
+            m_program.setSetting(GridSection, program::colWidthKey(c), QString::number(fg2->colWidth(c)));
         m_placement.store(this);
         m_program.setSetting(Section, QStringLiteral("subdir"), m_program.SubDir);
         m_program.setSetting(Section, QStringLiteral("poort"), QString::number(m_program.serial().portNumber()));
@@ -447,3 +450,5 @@ void StartWindow::reloadReaders() {
 void StartWindow::setLocationLabel(const QString& text) {
     ui::setElidedText(lblLocatie, text.trimmed()); // a site's name comes padded from its record
 }
+
+} // namespace app

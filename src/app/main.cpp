@@ -144,33 +144,33 @@ int main(int argc, char* argv[]) {
     if (options.demo) {
         const store::Status s =
             options.home.isEmpty() && options.settingsFile.isEmpty()
-                ? ownDemo(userDataFolder(), &options.home, &options.settingsFile)
+                ? app::ownDemo(app::userDataFolder(), &options.home, &options.settingsFile)
                 : store::Status::fail(Text::tr("--demo kiest zelf zijn map en instellingen; laat --home en "
                                                "--settings weg. Torvane start niet."));
         if (stopped(s))
             return 1;
         options.simulate = true;
     }
-    if (stopped(checkHome(options.home)))
+    if (stopped(app::checkHome(options.home)))
         return 1;
     const QString programDir = QCoreApplication::applicationDirPath();
-    AppFolderPlaces places;
+    app::AppFolderPlaces places;
     places.home = options.home.isEmpty() ? QString() : QDir(options.home).absolutePath();
     places.programDir = programDir;
     places.programWritable = QFileInfo(programDir).isWritable();
     places.installDirs = {QStringLiteral(TORVANE_INSTALL_BINDIR), QStringLiteral("/usr/bin"),
                           QStringLiteral("/usr/local/bin")};
-    places.userData = userDataFolder();
+    places.userData = app::userDataFolder();
     places.buildOutput = QStringLiteral(TORVANE_BUILD_OUTPUT_DIR);
     places.buildHome = QStringLiteral(TORVANE_BUILD_HOME);
-    addSystemPlaces(places);
-    const QString appDir = applicationFolder(places);
-    if (options.simulate && stopped(checkSimulation(appDir)))
+    app::addSystemPlaces(places);
+    const QString appDir = app::applicationFolder(places);
+    if (options.simulate && stopped(app::checkSimulation(appDir)))
         return 1;
-    if (const QString notice = installedDataNotice(places); !notice.isEmpty())
+    if (const QString notice = app::installedDataNotice(places); !notice.isEmpty())
         messages.report(nullptr, title, notice, ui::MessageService::Icon::Information);
     // "bestanden" first, so the lock lies where every later start looks for it.
-    if (const store::Status s = makeAppFolder(appDir); !s) {
+    if (const store::Status s = app::makeAppFolder(appDir); !s) {
         messages.report(nullptr, title, s.message(), ui::MessageService::Icon::Stop);
         return 1;
     }
@@ -201,13 +201,14 @@ int main(int argc, char* argv[]) {
     if (!recovered)
         messages.report(nullptr, title, recovered.message(), ui::MessageService::Icon::Exclamation);
 
-    const Hardware hardware = createHardware(*settings, options.simulate);
-    Program program(*settings, store::Folders(appDir), *hardware.serial, *hardware.ports, hardware.link, messages);
+    const app::Hardware hardware = app::createHardware(*settings, options.simulate);
+    program::Program program(*settings, store::Folders(appDir), *hardware.serial, *hardware.ports, hardware.link,
+                             messages);
     program.probeOnly = hardware.simulated() != nullptr;
-    StartWindow window(program);
+    app::StartWindow window(program);
     window.baseIsNew = baseIsNew;
-    wireWindows(program);
-    QObject::connect(&window, &StartWindow::unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    app::wireWindows(program);
+    QObject::connect(&window, &app::StartWindow::unloaded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     window.Form_Load();
     QPointer<simwindow::SimProbeWindow> simWindow;
     if (hardware.simulated())

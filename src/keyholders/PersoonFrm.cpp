@@ -88,7 +88,7 @@ private:
     PersoonFrm& m_window;
 };
 
-PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
+PersoonFrm::PersoonFrm(program::Program& program, QWidget* parent)
     : QWidget(parent, Qt::Window), m_program(program), SleutelBuffer(program.SleutelBuffer) {
     setObjectName(QStringLiteral("persoonfrm"));
     setWindowTitle(tr("Personalia "));
@@ -691,7 +691,7 @@ PersoonFrm* currentEditor() {
     return s_current.data();
 }
 
-PersoonFrm* openKeyHolderEditor(Program& program, EditorOpening how) {
+PersoonFrm* openKeyHolderEditor(program::Program& program, program::EditorOpening how) {
     PersoonFrm* editor = currentEditor();
     if (!editor) {
         editor = new PersoonFrm(program);
@@ -700,13 +700,13 @@ PersoonFrm* openKeyHolderEditor(Program& program, EditorOpening how) {
     editor->show();
     editor->raise();
     editor->activateWindow();
-    if (how == EditorOpening::New)
+    if (how == program::EditorOpening::New)
         editor->Newcmd_Click();
     return editor;
 }
 
-void install(Program& program) {
-    program.openKeyHolderEditor = [&program](EditorOpening how) { openKeyHolderEditor(program, how); };
+void install(program::Program& program) {
+    program.openKeyHolderEditor = [&program](program::EditorOpening how) { openKeyHolderEditor(program, how); };
     program.leavingSite = [] {
         PersoonFrm* editor = currentEditor();
         return !editor || editor->leaveSite();

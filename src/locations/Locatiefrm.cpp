@@ -52,7 +52,7 @@ QString numberText(int n) {
 
 } // namespace
 
-Locatiefrm::Locatiefrm(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
+Locatiefrm::Locatiefrm(program::Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
     setObjectName(QStringLiteral("Locatiefrm"));
     setWindowTitle(tr("Locaties "));
     ui::useDesignFont(this);
@@ -96,7 +96,7 @@ void Locatiefrm::report(const QString& text) {
 void Locatiefrm::Form_Load() {
     fg1->setCols(Columns);
     for (int i = 0; i < Columns; ++i) {
-        const int width = m_program.intSetting(GridSection, colWidthKey(i), i < 6 ? 900 : 100);
+        const int width = m_program.intSetting(GridSection, program::colWidthKey(i), i < 6 ? 900 : 100);
         fg1->setColWidth(i, std::max(width, MinColumnWidth));
     }
     m_placement.restore(this);
@@ -334,7 +334,7 @@ void Locatiefrm::chooseSite() {
     // The windows of the site in use let go of it first.
     if (m_program.folders().dataDir(folder) != m_program.DataDir() && m_program.leavingSite && !m_program.leavingSite())
         return;
-    MainWindowLink* main = m_program.mainWindow;
+    program::MainWindowLink* main = m_program.mainWindow;
     if (main)
         main->setLocationLabel(fg1->textMatrix(row, 1));
     m_program.SubDir = folder;
@@ -373,7 +373,7 @@ void Locatiefrm::Form_Unload() {
         FG1_LeaveCell();
     if (m_placement.store(this))
         for (int i = 0; i < Columns; ++i)
-            m_program.setSetting(GridSection, colWidthKey(i), QString::number(fg1->colWidth(i)));
+            m_program.setSetting(GridSection, program::colWidthKey(i), QString::number(fg1->colWidth(i)));
     m_program.setSetting(QStringLiteral("startfrm"), QStringLiteral("subdir"), m_program.SubDir);
     if (m_program.mainWindow)
         m_program.mainWindow->setUsable(true);

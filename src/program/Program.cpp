@@ -9,9 +9,11 @@
 
 namespace {
 struct Text {
-    Q_DECLARE_TR_FUNCTIONS(Program)
+    Q_DECLARE_TR_FUNCTIONS(program::Program)
 };
 } // namespace
+
+namespace program {
 
 namespace {
 const QString PortSection = QStringLiteral("poorten");
@@ -95,3 +97,5 @@ void Program::noteLogged(const store::Status& logged) {
                                                   "niet terug zolang het programma open is."),
                       ui::MessageService::Icon::Exclamation);
 }
+
+} // namespace program

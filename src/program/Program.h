@@ -31,6 +31,8 @@ namespace ui {
 class MessageService;
 }
 
+namespace program {
+
 // What the windows ask of the main window without knowing its class.
 class MainWindowLink {
 public:
@@ -144,3 +146,5 @@ private:
     std::unique_ptr<image::LinkAdapter> m_probe;
     std::unique_ptr<owfs::OwfsAdapter> m_owfs;
 };
+
+} // namespace program

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace program {
+
 namespace {
 const QString Left = QStringLiteral("startuplft");
 const QString Top = QStringLiteral("startuptop");
@@ -162,3 +164,5 @@ bool WindowPlacement::store(const QWidget* window) {
 bool WindowPlacement::isNormal(const QWidget* window) {
     return !(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
+
+} // namespace program

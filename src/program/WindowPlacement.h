@@ -3,8 +3,11 @@
 #include <QRect>
 #include <QString>
 
-class Program;
 class QWidget;
+
+namespace program {
+
+class Program;
 
 // The settings key of a grid column's width: "colwidth(0)", "colwidth(1)", ...
 inline QString colWidthKey(int col) {
@@ -43,3 +46,5 @@ private:
     QRect m_twips;
     QRect m_pixels;
 };
+
+} // namespace program

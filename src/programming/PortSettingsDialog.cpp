@@ -19,6 +19,8 @@
 #include <QSerialPortInfo>
 #endif
 
+namespace programming {
+
 namespace {
 
 #ifdef Q_OS_WIN
@@ -62,16 +64,17 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
 
 const QString PortSection = QStringLiteral("poorten");
 const char* const OwfsExamples = QT_TRANSLATE_NOOP(
-    "PortSettingsDialog", "Bijvoorbeeld -u (USB-adapter), /dev/ttyUSB0 (DS2480B), --passive=/dev/ttyS0 "
-                          "(passieve adapter) of -s localhost:4304 (owserver)");
-const char* const OwfsMissing =
-    QT_TRANSLATE_NOOP("PortSettingsDialog", "Installeer het pakket torvane-owfs om een adapter via OWFS te gebruiken");
+    "programming::PortSettingsDialog", "Bijvoorbeeld -u (USB-adapter), /dev/ttyUSB0 (DS2480B), --passive=/dev/ttyS0 "
+                                       "(passieve adapter) of -s localhost:4304 (owserver)");
+const char* const OwfsMissing = QT_TRANSLATE_NOOP(
+    "programming::PortSettingsDialog", "Installeer het pakket torvane-owfs om een adapter via OWFS te gebruiken");
 const char* const OwfsSimulated =
-    QT_TRANSLATE_NOOP("PortSettingsDialog", "Met --simulate is de gesimuleerde Probe de adapter");
+    QT_TRANSLATE_NOOP("programming::PortSettingsDialog", "Met --simulate is de gesimuleerde Probe de adapter");
 
 } // namespace
 
-PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDialog(parent), m_program(program) {
+PortSettingsDialog::PortSettingsDialog(program::Program& program, QWidget* parent)
+    : QDialog(parent), m_program(program) {
     setObjectName(QStringLiteral("properties"));
     setWindowTitle(tr("Poort instelling"));
     setFixedSize(ui::toPixels(4680), ui::toPixels(3390));
@@ -243,3 +246,5 @@ void PortSettingsDialog::warnAboutBitRate() {
     if (!problem.isEmpty())
         m_program.messages().report(this, tr("Torvane"), problem, ui::MessageService::Icon::Exclamation);
 }
+
+} // namespace programming

@@ -2,12 +2,17 @@
 
 #include <QDialog>
 
-class Program;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+
+namespace program {
+class Program;
+}
+
+namespace programming {
 
 // The port settings dialog "properties": the kind of adapter (the Probe on a serial port, or an
 // adapter through OWFS with its device arguments), which serial port the Probe hangs on, and the
@@ -16,7 +21,7 @@ class QTabWidget;
 class PortSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PortSettingsDialog(Program& program, QWidget* parent = nullptr);
+    explicit PortSettingsDialog(program::Program& program, QWidget* parent = nullptr);
 
     void LoadPropertySettings();
     void cmdOK_Click();
@@ -31,7 +36,7 @@ private:
     void showKind();
     bool chooseOwfs();
 
-    Program& m_program;
+    program::Program& m_program;
     QTabWidget* propertiesTab;
     QComboBox* Cboport;
     QLabel* Label1;
@@ -44,3 +49,5 @@ private:
     QLabel* lblOwfs;
     QList<QWidget*> m_probeOnly;
 };
+
+} // namespace programming

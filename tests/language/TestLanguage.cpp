@@ -178,7 +178,7 @@ private slots:
         QFETCH(QString, text);
         QVERIFY(language::install(lang));
         testsupport::ProgramFixture fx;
-        StartWindow window(fx.program);
+        app::StartWindow window(fx.program);
         window.Form_Load();
         auto* b = window.findChild<QPushButton*>(button);
         QVERIFY(b);
@@ -212,7 +212,7 @@ private slots:
         file.write(r.bytes());
         file.close();
         fx.settings.setValue(QStringLiteral("startfrm/subdir"), QStringLiteral("kantoor"));
-        StartWindow window(fx.program);
+        app::StartWindow window(fx.program);
         window.Form_Load();
         window.Form_Activate();
         QCOMPARE(window.fg2->textMatrix(1, 2).trimmed(), QStringLiteral("Voordeur"));

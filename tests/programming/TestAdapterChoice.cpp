@@ -48,11 +48,11 @@ void TestAdapterChoice::owfsChosen() {
 #endif
     Fixture f;
     f.program.owfsInstalled = [] { return true; };
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     auto* kind = child<QComboBox>(d, "cboSoort");
     QCOMPARE(kind->currentText(), QStringLiteral("Probe (seri\u00eble poort)"));
     QVERIFY(!child<QLineEdit>(d, "txtOwfs")->isVisibleTo(&d));
-    kind->setCurrentIndex(PortSettingsDialog::OwfsKind);
+    kind->setCurrentIndex(programming::PortSettingsDialog::OwfsKind);
     QCOMPARE(kind->currentText(), QStringLiteral("OWFS-adapter"));
     QVERIFY(child<QLineEdit>(d, "txtOwfs")->isVisibleTo(&d));
     QVERIFY(!child<QComboBox>(d, "Cboport")->isVisibleTo(&d));
@@ -75,9 +75,9 @@ void TestAdapterChoice::owfsWithoutArguments() {
 #endif
     Fixture f;
     f.program.owfsInstalled = [] { return true; };
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     d.show();
-    child<QComboBox>(d, "cboSoort")->setCurrentIndex(PortSettingsDialog::OwfsKind);
+    child<QComboBox>(d, "cboSoort")->setCurrentIndex(programming::PortSettingsDialog::OwfsKind);
     child<QPushButton>(d, "cmdOK")->click();
     QVERIFY(d.isVisible()); // the user can still type them
     QCOMPARE(f.messages.shown().size(), 1);
@@ -97,10 +97,10 @@ void TestAdapterChoice::backToProbe() {
     f.settings.setValue(QStringLiteral("poorten/owfs"), QStringLiteral("-u"));
     f.program.chooseAdapter();
     QVERIFY(qobject_cast<owfs::OwfsAdapter*>(f.current()));
-    PortSettingsDialog d(f.program);
-    QCOMPARE(child<QComboBox>(d, "cboSoort")->currentIndex(), PortSettingsDialog::OwfsKind);
+    programming::PortSettingsDialog d(f.program);
+    QCOMPARE(child<QComboBox>(d, "cboSoort")->currentIndex(), programming::PortSettingsDialog::OwfsKind);
     QCOMPARE(child<QLineEdit>(d, "txtOwfs")->text(), QStringLiteral("-u"));
-    child<QComboBox>(d, "cboSoort")->setCurrentIndex(PortSettingsDialog::ProbeKind);
+    child<QComboBox>(d, "cboSoort")->setCurrentIndex(programming::PortSettingsDialog::ProbeKind);
     QVERIFY(child<QComboBox>(d, "Cboport")->isVisibleTo(&d));
     child<QPushButton>(d, "cmdOK")->click();
     QCOMPARE(f.setting("soort"), QStringLiteral("probe"));
@@ -117,14 +117,14 @@ void TestAdapterChoice::withoutPlugin() {
     Fixture f;
     f.program.owfsInstalled = [] { return false; };
     f.settings.setValue(QStringLiteral("poorten/soort"), QStringLiteral("owfs"));
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     auto* kind = child<QComboBox>(d, "cboSoort");
-    QCOMPARE(kind->currentIndex(), PortSettingsDialog::ProbeKind);
+    QCOMPARE(kind->currentIndex(), programming::PortSettingsDialog::ProbeKind);
     auto* model = qobject_cast<QStandardItemModel*>(kind->model());
     QVERIFY(model);
-    QVERIFY(!model->item(PortSettingsDialog::OwfsKind)->isEnabled());
-    QVERIFY(model->item(PortSettingsDialog::ProbeKind)->isEnabled());
-    QVERIFY(kind->itemData(PortSettingsDialog::OwfsKind, Qt::ToolTipRole)
+    QVERIFY(!model->item(programming::PortSettingsDialog::OwfsKind)->isEnabled());
+    QVERIFY(model->item(programming::PortSettingsDialog::ProbeKind)->isEnabled());
+    QVERIFY(kind->itemData(programming::PortSettingsDialog::OwfsKind, Qt::ToolTipRole)
                 .toString()
                 .contains(QStringLiteral("torvane-owfs")));
     auto* hint = child<QLabel>(d, "lblOwfs");
@@ -144,10 +144,12 @@ void TestAdapterChoice::simulatedProbeOnly() {
     f.settings.setValue(QStringLiteral("poorten/owfs"), QStringLiteral("-u"));
     QVERIFY(!f.program.usesOwfs());
     QVERIFY(qobject_cast<image::LinkAdapter*>(f.current()));
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     auto* kind = child<QComboBox>(d, "cboSoort");
-    QCOMPARE(kind->currentIndex(), PortSettingsDialog::ProbeKind);
-    QVERIFY(!qobject_cast<QStandardItemModel*>(kind->model())->item(PortSettingsDialog::OwfsKind)->isEnabled());
+    QCOMPARE(kind->currentIndex(), programming::PortSettingsDialog::ProbeKind);
+    QVERIFY(!qobject_cast<QStandardItemModel*>(kind->model())
+                 ->item(programming::PortSettingsDialog::OwfsKind)
+                 ->isEnabled());
 }
 
 int runTestAdapterChoice(int argc, char** argv) {
