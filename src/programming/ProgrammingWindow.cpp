@@ -259,8 +259,9 @@ void ProgrammingWindow::transfer() {
         transferEnded(false, m_imageStatus.message());
         return;
     }
+    disconnect(m_pageGaveUp);
     if (m_program.hasLink())
-        m_program.link().hideProgress = [this] { ProgressBar1->hide(); };
+        m_pageGaveUp = connect(&m_program.link(), &onewire::Link::pageWriteGaveUp, ProgressBar1, &QWidget::hide);
     // The answers come by pageWritten() and transferEnded(): on the Probe before this returns.
     if (!m_program.adapter().writeImage(m_keyImage, this))
         transferEnded(false, QStringLiteral("Mislukt: de adapter is nog bezig"));
@@ -280,8 +281,7 @@ void ProgrammingWindow::pageWritten(int page, bool written) {
 void ProgrammingWindow::transferEnded(bool ok, const QString& why) {
     if (m_state != State::Transferring)
         return;
-    if (m_program.hasLink())
-        m_program.link().hideProgress = nullptr;
+    disconnect(m_pageGaveUp);
     ProgressBar1->hide();
     ladercmd->setEnabled(true);
     Command1->setEnabled(true);

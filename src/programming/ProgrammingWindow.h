@@ -78,6 +78,8 @@ private:
     bool m_unloaded = false;
     bool m_checkNext = false;   // the next programming key is checked
     bool m_needRemoval = false; // a checked key is on the Probe: no transfer until it has left
+    // While a transfer runs, a page write the link gives up on hides the progress at once.
+    QMetaObject::Connection m_pageGaveUp;
 
     QLabel* Label1;
     QLabel* Label2;

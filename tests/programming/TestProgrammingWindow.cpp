@@ -93,6 +93,7 @@ private slots:
     void fullTransfer_data();
     void fullTransfer();
     void keyRemovedAfterPage5();
+    void linkGivingUpHidesProgress();
     void eventLoopRunsDuringTransfer_data();
     void eventLoopRunsDuringTransfer();
     void keyIgnoringWritesFails();
@@ -267,6 +268,30 @@ void TestProgrammingWindow::keyRemovedAfterPage5() {
     QCOMPARE(memory.mid(160), QByteArray(352, '\0'));
     w.close();
     QVERIFY(!p.program.Prog_Ok);
+}
+
+// The link's word that a page write gave up hides the progress at once, before the adapter
+// answers for the page; once the transfer has ended the window no longer listens to it.
+void TestProgrammingWindow::linkGivingUpHidesProgress() {
+    SimProgram p;
+    p.site();
+    p.bus().addMemoryKey(0x06, Serial);
+    programming::ProgrammingWindow w(p.program);
+    w.show();
+    auto* bar = child<QProgressBar>(w, "ProgressBar1");
+    bool hiddenAtOnce = false;
+    connect(bar, &QProgressBar::valueChanged, [&](int v) {
+        if (v == 3 && bar->isVisible()) {
+            emit p.sim.link.pageWriteGaveUp();
+            hiddenAtOnce = !bar->isVisible();
+        }
+    });
+    tickUntilDecided(p, w, State::Done);
+    QCOMPARE(w.state(), State::Done);
+    QVERIFY(hiddenAtOnce);
+    bar->show();
+    emit p.sim.link.pageWriteGaveUp();
+    QVERIFY(bar->isVisible());
 }
 
 void TestProgrammingWindow::eventLoopRunsDuringTransfer_data() {
