@@ -209,7 +209,7 @@ bool StartWindow::findBaseFolder() {
 
 void StartWindow::openPort() {
     // OWFS opens its own adapter, at the first look for a key.
-    if (m_program.usesOwfs())
+    if (m_program.adapterKind() != adapters::Kind::Probe)
         return;
     onewire::SerialChannel& serial = m_program.serial();
     const QString port = m_program.setting(Section, QStringLiteral("poort"), QString());

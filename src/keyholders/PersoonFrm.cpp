@@ -487,7 +487,7 @@ void PersoonFrm::Timer1_Timer() {
     m_Timer1->stop();
     if (m_closed)
         return;
-    const bool noAdapter = !m_program.usesOwfs() && !m_program.hasLink();
+    const bool noAdapter = m_program.adapterKind() == adapters::Kind::Probe && !m_program.hasLink();
     if (noAdapter || otherWindowModal()) {
         // The programming window and its dialogs are modal: while one is open it has the port.
         m_program.adapter().release(this);
@@ -515,7 +515,7 @@ void PersoonFrm::romFound(const onewire::ProbeResult& key) {
     const QString rom = key.serial;
     FoundRecord = 0;
     const QString romCode = key.serial.right(KeyCodeLength);
-    if (!m_program.usesOwfs())
+    if (m_program.adapterKind() == adapters::Kind::Probe)
         m_program.link().RomCode = romCode;
     m_Romtxt->setText(keyCodeOf(romCode));
     m_noROMimg->hide();

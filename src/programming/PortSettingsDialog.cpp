@@ -97,8 +97,8 @@ PortSettingsDialog::PortSettingsDialog(program::Program& program, QWidget* paren
     if ((!owfsInstalled || program.probeOnly) && DevicePerPort) {
         const QString why = program.probeOnly ? tr(OwfsSimulated) : tr(OwfsMissing);
         if (auto* model = qobject_cast<QStandardItemModel*>(cboSoort->model()))
-            model->item(OwfsKind)->setEnabled(false);
-        cboSoort->setItemData(OwfsKind, why, Qt::ToolTipRole);
+            model->item(int(adapters::Kind::Owfs))->setEnabled(false);
+        cboSoort->setItemData(int(adapters::Kind::Owfs), why, Qt::ToolTipRole);
         cboSoort->setToolTip(why);
     }
 
@@ -137,7 +137,8 @@ PortSettingsDialog::PortSettingsDialog(program::Program& program, QWidget* paren
                            static_cast<QWidget*>(cboCom2)})
             w->hide();
     }
-    cboSoort->setCurrentIndex(program.usesOwfs() && owfsInstalled ? OwfsKind : ProbeKind);
+    const bool owfs = program.adapterKind() == adapters::Kind::Owfs && owfsInstalled;
+    cboSoort->setCurrentIndex(int(owfs ? adapters::Kind::Owfs : adapters::Kind::Probe));
     connect(cboSoort, &QComboBox::currentIndexChanged, this, &PortSettingsDialog::showKind);
     showKind();
 
@@ -175,8 +176,12 @@ void PortSettingsDialog::LoadPropertySettings() {
         Cboport->setEditText(QStringLiteral("cboPort"));
 }
 
+adapters::Kind PortSettingsDialog::chosenKind() const {
+    return cboSoort->currentIndex() == int(adapters::Kind::Owfs) ? adapters::Kind::Owfs : adapters::Kind::Probe;
+}
+
 void PortSettingsDialog::showKind() {
-    const bool owfs = cboSoort->currentIndex() == OwfsKind;
+    const bool owfs = chosenKind() == adapters::Kind::Owfs;
     for (QWidget* w : m_probeOnly)
         w->setVisible(!owfs);
     lblArgs->setVisible(owfs);
@@ -191,20 +196,20 @@ bool PortSettingsDialog::chooseOwfs() {
         m_program.messages().report(this, tr("Torvane"), owfs::noArguments(), ui::MessageService::Icon::Exclamation);
         return false;
     }
-    m_program.setSetting(PortSection, QStringLiteral("soort"), QStringLiteral("owfs"));
+    m_program.setSetting(PortSection, QStringLiteral("soort"), adapters::storedName(adapters::Kind::Owfs));
     m_program.setSetting(PortSection, QStringLiteral("owfs"), arguments);
     m_program.chooseAdapter();
     return true;
 }
 
 void PortSettingsDialog::cmdOK_Click() {
-    if (cboSoort->currentIndex() == OwfsKind) {
+    if (chosenKind() == adapters::Kind::Owfs) {
         // OWFS opens its own adapter: the serial port stays closed.
         if (chooseOwfs())
             accept();
         return;
     }
-    m_program.setSetting(PortSection, QStringLiteral("soort"), QStringLiteral("probe"));
+    m_program.setSetting(PortSection, QStringLiteral("soort"), adapters::storedName(adapters::Kind::Probe));
     m_program.chooseAdapter(); // an OWFS engine lets go of the adapter before the port opens
     onewire::SerialChannel& serial = m_program.serial();
     const int old = serial.portNumber();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "adapters/AdapterKind.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -26,14 +28,12 @@ public:
     void LoadPropertySettings();
     void cmdOK_Click();
 
-    static constexpr int ProbeKind = 0;
-    static constexpr int OwfsKind = 1;
-
 private:
     void Form_Load();
     void storeDevicePaths();
     void warnAboutBitRate();
     void showKind();
+    adapters::Kind chosenKind() const; // cboSoort lists the kinds in their order
     bool chooseOwfs();
 
     program::Program& m_program;

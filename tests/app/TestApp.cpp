@@ -361,7 +361,7 @@ void TestApp::owfsOpensNoSerialPort() {
     m.load(QStringLiteral("kantoor"));
     QCOMPARE(m.fx.serial.openCount, 0);
     QVERIFY(m.fx.ports.calls.isEmpty());
-    QVERIFY(m.fx.program.usesOwfs());
+    QCOMPARE(m.fx.program.adapterKind(), adapters::Kind::Owfs);
     QVERIFY(m.fx.messages.shown().isEmpty());
 }
 
