@@ -1663,7 +1663,7 @@ The location has not been chosen.</translation>
     </message>
 </context>
 <context>
-    <name>main</name>
+    <name>app::Options</name>
     <message>
         <source>Torvane: beheer van offline deurlezers en hun sleutels.</source>
         <translation>Torvane: looking after offline door readers and their keys.</translation>
@@ -1704,6 +1704,15 @@ The location has not been chosen.</translation>
         <source>--lang kent alleen nl en en.</source>
         <translation>--lang knows only nl and en.</translation>
     </message>
+</context>
+<context>
+    <name>app::FolderLock</name>
+    <message>
+        <source>
+Deze tweede start wordt beëindigd.</source>
+        <translation>
+This second start is ended.</translation>
+    </message>
     <message>
         <source>Torvane is alleen-lezen gestart: in de map %1 mag u niet schrijven (eigenaar: %2). Er is niets veranderd.</source>
         <translation>Torvane has started read-only: you may not write in the folder %1 (owner: %2). Nothing has been changed.</translation>
@@ -1711,12 +1720,6 @@ The location has not been chosen.</translation>
     <message>
         <source>--demo kiest zelf zijn map en instellingen; laat --home en --settings weg. Torvane start niet.</source>
         <translation>--demo chooses its own folder and settings; leave out --home and --settings. Torvane does not start.</translation>
-    </message>
-    <message>
-        <source>
-Deze tweede start wordt beëindigd.</source>
-        <translation>
-This second start is ended.</translation>
     </message>
     <message>
         <source> Torvane start niet.</source>
