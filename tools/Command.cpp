@@ -107,6 +107,14 @@ int Command::run(const QStringList& args, QTextStream& out, QTextStream& err) co
     return body(given, out, err);
 }
 
+const std::vector<const Command*>& commands() {
+    static const std::vector<const Command*> all{
+        &dumpCommand(),   &checkCommand(),  &imageCommand(),  &keyimageCommand(), &programCommand(), &roundCommand(),
+        &verifyCommand(), &decodeCommand(), &demoCommand(),   &backupCommand(),   &backupsCommand(), &restoreCommand(),
+        &logCommand(),    &exportCommand(), &importCommand(), &reportCommand()};
+    return all;
+}
+
 QString usageText(const Command& command) {
     return QCoreApplication::translate("tool::Command", command.usage);
 }

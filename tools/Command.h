@@ -62,7 +62,9 @@ bool parseToolLine(QCommandLineParser& parser, const QStringList& args);
 // Why `parser` refused `args` (its parse() returned false), in the tool's own words.
 QString parseError(const QCommandLineParser& parser, const QStringList& args, const std::vector<Option>& options);
 
-// Each command file defines its commands; main.cpp lists them.
+// Every command, in the order the help lists them.
+const std::vector<const Command*>& commands();
+// Each command file defines its commands.
 const Command& dumpCommand();
 const Command& checkCommand();
 const Command& imageCommand();

@@ -7,7 +7,6 @@
 #include <QTextStream>
 #include <cstdio>
 #include <memory>
-#include <vector>
 #ifdef Q_OS_WIN
 #include <QDir>
 #include <QFileInfo>
@@ -38,13 +37,6 @@ void chooseFontFolder() {
     qputenv("QT_QPA_FONTDIR", QDir::toNativeSeparators(folder).toLocal8Bit());
 }
 #endif
-
-std::vector<const Command*> commands() {
-    return {&dumpCommand(),    &checkCommand(),  &imageCommand(),   &keyimageCommand(),
-            &programCommand(), &roundCommand(),  &verifyCommand(),  &decodeCommand(),
-            &demoCommand(),    &backupCommand(), &backupsCommand(), &restoreCommand(),
-            &logCommand(),     &exportCommand(), &importCommand(),  &reportCommand()};
-}
 
 // What the manual page says, section by section, but for "see also".
 void printHelp(QTextStream& out) {
