@@ -1,6 +1,6 @@
 #include "Command.h"
 #include "backup/Backup.h"
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "site/Operations.h"
 
 #include <QCoreApplication>
@@ -106,12 +106,12 @@ int runLog(const QStringList& args, QTextStream& out, QTextStream& err) {
     int code = 0;
     if (!takeDataDir(cmd, rest, out, err, &dir, &code))
         return code;
-    QList<backup::LogEntry> entries;
-    if (const store::Status s = backup::readLog(dir, entries); !s) {
+    QList<changelog::LogEntry> entries;
+    if (const store::Status s = changelog::readLog(dir, entries); !s) {
         err << "torvane-tool " << cmd.name << ": " << s.message() << '\n';
         return 1;
     }
-    for (const backup::LogEntry& e : entries)
+    for (const changelog::LogEntry& e : entries)
         if (!since.isValid() || e.time() >= since)
             out << e.tijd << '\t' << e.gebruiker << '\t' << e.handeling << '\t' << e.onderwerp << '\t' << e.details
                 << '\n';

@@ -1,6 +1,6 @@
 #include "SleutelFrm.h"
 
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "site/Operations.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"

@@ -1,7 +1,7 @@
 #include "PersoonFrm.h"
 
 #include "access/SleutelFrm.h"
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "onewire/Adapter.h"
 #include "onewire/Link.h"
 #include "site/Operations.h"

@@ -5,7 +5,7 @@
 #include "app/StartWindow.h"
 #include "app/Wiring.h"
 #include "backup/Backup.h"
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "backupwindow/BackupWindows.h"
 #include "keyholders/PersoonFrm.h"
 #include "programming/ProgrammingWindow.h"
@@ -324,7 +324,7 @@ void TestChangeLog::windowsLogTheirChanges() {
 
 void TestChangeLog::unwritableLogIsReportedOnceAndChangesGoOn() {
     Site s;
-    QVERIFY(QDir().mkpath(s.data() + backup::LogFileName)); // a folder where the log should be
+    QVERIFY(QDir().mkpath(s.data() + changelog::LogFileName)); // a folder where the log should be
     accessmatrix::SleutelFrm* m = s.matrix();
     clickCell(m->fg3(), 2, 6);
     clickCell(m->fg3(), 2, 6);
