@@ -1,6 +1,6 @@
 #include "Command.h"
 #include "backup/Backup.h"
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "site/Operations.h"
 
 #include <QCoreApplication>
@@ -74,12 +74,12 @@ int runLog(const Arguments& given, QTextStream& out, QTextStream& err) {
                           Text::tr("--since verwacht een datum als 2026-12-18 of 2026-12-18T10:00:00, niet '%1'")
                               .arg(given.value("since")),
                           err);
-    QList<backup::LogEntry> entries;
-    if (const store::Status s = backup::readLog(dir, entries); !s) {
+    QList<changelog::LogEntry> entries;
+    if (const store::Status s = changelog::readLog(dir, entries); !s) {
         err << "torvane-tool " << cmd.name << ": " << s.message() << '\n';
         return 1;
     }
-    for (const backup::LogEntry& e : entries)
+    for (const changelog::LogEntry& e : entries)
         if (!since.isValid() || e.time() >= since)
             out << e.tijd << '\t' << e.gebruiker << '\t' << e.handeling << '\t' << e.onderwerp << '\t' << e.details
                 << '\n';

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "store/InstanceLock.h"
 
 #include <QCommandLineParser>

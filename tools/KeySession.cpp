@@ -2,6 +2,7 @@
 
 #include "image/KeyTransfer.h"
 #include "owfs/OwfsAdapter.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,7 +53,7 @@ struct KeySession::Probe {
     image::LinkAdapter adapter{&link};
 
     explicit Probe(const QString& device) {
-        settings.setValue(QStringLiteral("poorten/com1"), device);
+        settings::setText(settings, settings::PortDevice, device, 1);
         settings.sync();
         serial.setDeviceHint(Text::tr("geef met --port het apparaat waarop hij zit"));
         ports.EnablePorts(0x3F8, 0x3FF);

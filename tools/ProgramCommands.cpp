@@ -1,6 +1,6 @@
 #include "Command.h"
 #include "KeySession.h"
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "image/ImageBuilder.h"
 #include "image/KeyCheck.h"
 #include "image/KeyTransfer.h"

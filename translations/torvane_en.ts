@@ -665,7 +665,7 @@ Choose a location.</translation>
     </message>
 </context>
 <context>
-    <name>backup::Logboek</name>
+    <name>changelog::Logboek</name>
     <message>
         <source>Het logboek %1 kan niet worden geschreven. %2</source>
         <translation>The change log %1 cannot be written. %2</translation>
