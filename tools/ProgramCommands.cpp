@@ -97,10 +97,10 @@ int runImage(const Arguments& given, QTextStream& out, QTextStream& err) {
     image::ImageBuild build;
     if (!built(cmd, a, build, err))
         return 1;
-    out << "lezer: " << build.readerNumber << '\n'
-        << "lezerkode: " << build.readerCode.trimmed() << '\n'
-        << "eerste lijst: " << build.firstList << '\n'
-        << "tweede lijst: " << build.secondList << '\n'
+    out << Text::tr("lezer: ") << build.readerNumber << '\n'
+        << Text::tr("lezerkode: ") << build.readerCode.trimmed() << '\n'
+        << Text::tr("eerste lijst: ") << build.firstList << '\n'
+        << Text::tr("tweede lijst: ") << build.secondList << '\n'
         << "SecondListStart: " << build.secondListStart << '\n';
     return 0;
 }
@@ -272,7 +272,8 @@ int runRound(const Arguments& given, QTextStream& out, QTextStream& err) {
             keyOn = false;
         }
         if (const int code = keyPresented(cmd, session, a.timeout, err); code >= 0) {
-            out << head << (code == 1 ? "mislukt: de adapter antwoordt niet" : "geen Programmeersleutel aangeboden")
+            out << head
+                << (code == 1 ? Text::tr("mislukt: de adapter antwoordt niet") : Text::tr("geen Programmeersleutel aangeboden"))
                 << '\n';
             return failed || code == 1 ? 1 : 3;
         }

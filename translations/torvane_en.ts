@@ -665,21 +665,6 @@ Choose a location.</translation>
     </message>
 </context>
 <context>
-    <name>changelog::Logboek</name>
-    <message>
-        <source>Het logboek %1 kan niet worden geschreven. %2</source>
-        <translation>The change log %1 cannot be written. %2</translation>
-    </message>
-    <message>
-        <source>Het logboek %1 kan niet worden geschreven: %2</source>
-        <translation>The change log %1 cannot be written: %2</translation>
-    </message>
-    <message>
-        <source>Het logboek %1 is onleesbaar. %2</source>
-        <translation>The change log %1 is unreadable. %2</translation>
-    </message>
-</context>
-<context>
     <name>backupwindow::HerstelFrm</name>
     <message>
         <source>Reservekopie terugzetten</source>
@@ -809,6 +794,21 @@ First an automatic backup of the current state is made.</translation>
     <message>
         <source>Sluiten</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>changelog::Logboek</name>
+    <message>
+        <source>Het logboek %1 kan niet worden geschreven. %2</source>
+        <translation>The change log %1 cannot be written. %2</translation>
+    </message>
+    <message>
+        <source>Het logboek %1 kan niet worden geschreven: %2</source>
+        <translation>The change log %1 cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>Het logboek %1 is onleesbaar. %2</source>
+        <translation>The change log %1 is unreadable. %2</translation>
     </message>
 </context>
 <context>
@@ -2587,6 +2587,30 @@ Torvane finishes the change at the next start.</translation>
     <message>
         <source> op deze sleutel is overschreven)</source>
         <translation> on this key has been overwritten)</translation>
+    </message>
+    <message>
+        <source>lezer: </source>
+        <translation>reader: </translation>
+    </message>
+    <message>
+        <source>lezerkode: </source>
+        <translation>reader code: </translation>
+    </message>
+    <message>
+        <source>eerste lijst: </source>
+        <translation>first list: </translation>
+    </message>
+    <message>
+        <source>tweede lijst: </source>
+        <translation>second list: </translation>
+    </message>
+    <message>
+        <source>mislukt: de adapter antwoordt niet</source>
+        <translation>failed: the adapter does not answer</translation>
+    </message>
+    <message>
+        <source>geen Programmeersleutel aangeboden</source>
+        <translation>no programming key presented</translation>
     </message>
 </context>
 <context>
