@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+namespace tool {
+
 // The adapter a programming command works with (the Probe at a device path, or OWFS with its
 // device arguments), and the waits for a key on it. Messages go to err after the command's name.
 class KeySession {
@@ -58,3 +60,5 @@ private:
     QString m_serial;
     int m_family = 0;
 };
+
+} // namespace tool

@@ -30,9 +30,6 @@ namespace {
 
 QPointer<SleutelFrm> s_current;
 
-const QString GridSection = QStringLiteral("fg3");
-const QString TopRowKey = QStringLiteral("toprow");
-
 constexpr int FirstReaderCol = 5;
 constexpr int GridLeft = 240;
 constexpr int GridTop = 600;
@@ -130,10 +127,9 @@ SleutelFrm::~SleutelFrm() = default;
 // ---- opening and closing
 
 void SleutelFrm::Form_Load() {
-    m_fg3->setColWidth(FirstReaderCol, m_program.intSetting(GridSection, program::colWidthKey(FirstReaderCol), 900));
-    static constexpr int minimum[FirstReaderCol] = {200, 900, 100, 100, 100};
+    m_fg3->setColWidth(FirstReaderCol, m_program.setting(settings::MatrixGridColumn, FirstReaderCol));
     for (int c = 0; c < FirstReaderCol; ++c)
-        m_fg3->setColWidth(c, std::max(minimum[c], m_program.intSetting(GridSection, program::colWidthKey(c), 900)));
+        m_fg3->setColWidth(c, m_program.setting(settings::MatrixGridColumn, c));
 
     m_placement.restore(this);
     Form_Resize();
@@ -163,7 +159,7 @@ void SleutelFrm::openDataSet() {
 
 void SleutelFrm::Form_Activate() {
     fg3_laden();
-    const int stored = m_program.intSetting(GridSection, TopRowKey, 1);
+    const int stored = m_program.setting(settings::MatrixTopRow);
     const int top = filtering() ? rowOfRecord(stored) : stored;
     if (top >= m_fg3->fixedRows() && top < m_fg3->rows() - 1)
         m_fg3->setTopRow(top);
@@ -193,9 +189,9 @@ void SleutelFrm::Form_Unload() {
 
 void SleutelFrm::storeSettings() {
     for (int c = 0; c <= FirstReaderCol; ++c)
-        m_program.setSetting(GridSection, program::colWidthKey(c), QString::number(m_fg3->colWidth(c)));
+        m_program.setSetting(settings::MatrixGridColumn, m_fg3->colWidth(c), c);
     m_placement.store(this);
-    m_program.setSetting(GridSection, TopRowKey, QString::number(topRowSetting()));
+    m_program.setSetting(settings::MatrixTopRow, topRowSetting());
 }
 
 bool SleutelFrm::event(QEvent* event) {
@@ -497,7 +493,7 @@ void SleutelFrm::fg3_Click() {
         placeLabel();
     }
     if (PressInNumberColumn && !PressInHeader) {
-        m_program.setSetting(GridSection, TopRowKey, QString::number(topRowSetting()));
+        m_program.setSetting(settings::MatrixTopRow, topRowSetting());
         openEditor(program::EditorOpening::Record);
     }
     if (PressInHeader && !PressInNumberColumn) {

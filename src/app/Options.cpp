@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include "language/Language.h"
+#include "settings/Settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,9 +22,8 @@ std::unique_ptr<QSettings> openSettings(const QString& file) {
 
 void startLanguage(const QStringList& arguments) {
     const QString option = language::optionValue(arguments, QStringLiteral("lang"));
-    const QString setting = openSettings(language::optionValue(arguments, QStringLiteral("settings")))
-                                ->value(QStringLiteral("taal"))
-                                .toString();
+    const QString setting =
+        settings::text(*openSettings(language::optionValue(arguments, QStringLiteral("settings"))), settings::Language);
     language::install(language::choose(option, setting, QLocale::system()));
 }
 

@@ -6,6 +6,7 @@
 #include "StartWindow.h"
 #include "Wiring.h"
 #include "program/Program.h"
+#include "settings/Settings.h"
 #include "simwindow/SimProbeWindow.h"
 #include "store/Folders.h"
 #include "store/SafeFile.h"
@@ -30,7 +31,7 @@ store::Status recover(const QString& appDir, const QSettings& settings, QStringL
     if (base.isEmpty())
         return store::Status::ok();
     store::Status recovered = store::recoverDataSets(QDir(appDir).filePath(base), &finished);
-    const QString chosen = store::Folders(appDir).dataDir(settings.value(QStringLiteral("startfrm/subdir")).toString());
+    const QString chosen = store::Folders(appDir).dataDir(settings::text(settings, settings::SubDir));
     if (recovered && !chosen.isEmpty() && QFileInfo(chosen).isDir() && !QFileInfo(chosen.chopped(1)).isSymLink())
         recovered = store::recoverFolder(chosen, &finished);
     return recovered;

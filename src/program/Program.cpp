@@ -14,10 +14,6 @@ struct Text {
 
 namespace program {
 
-namespace {
-const QString PortSection = QStringLiteral("poorten");
-}
-
 Program::Program(QSettings& settings, const store::Folders& folders, onewire::SerialChannel& serial,
                  onewire::PortIo& ports, onewire::Link* link, ui::MessageService& messages)
     : m_settings(settings), m_folders(folders), m_serial(serial), m_ports(ports), m_link(link), m_messages(messages) {}
@@ -33,7 +29,7 @@ void Program::setLink(onewire::Link* link) {
 adapters::Kind Program::adapterKind() const {
     if (probeOnly)
         return adapters::Kind::Probe;
-    return adapters::kindOf(setting(PortSection, QStringLiteral("soort"), QStringLiteral("probe")));
+    return adapters::kindOf(setting(settings::AdapterKind));
 }
 
 bool Program::owfsAvailable() const {
@@ -52,7 +48,7 @@ void Program::chooseAdapter() {
     const adapters::Kind kind = adapterKind();
     QString arguments;
     if (kind == adapters::Kind::Owfs)
-        arguments = setting(PortSection, QStringLiteral("owfs"), QString()).trimmed();
+        arguments = setting(settings::OwfsArguments);
     if (!m_made || kind != m_madeKind || arguments != m_madeArguments) {
         m_adapter->choose(nullptr);
         // The one before lets go of its adapter (an OWFS engine closes) before the next one opens.
@@ -73,12 +69,6 @@ store::Status SiteBinding::mayWrite(const Program& program) const {
     if (program.DataDir() == m_dataDir)
         return store::Status::ok();
     return store::Status::fail(Text::tr("Dit venster hoort bij locatie %1; er is niets opgeslagen.").arg(m_site));
-}
-
-int Program::intSetting(const QString& section, const QString& key, int fallback) const {
-    bool ok = false;
-    const double v = setting(section, key, QString::number(fallback)).trimmed().toDouble(&ok);
-    return ok && v > -1e9 && v < 1e9 ? int(v) : fallback;
 }
 
 void Program::reportMissingWindow(const QString& name) {

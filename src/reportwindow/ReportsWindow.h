@@ -86,7 +86,7 @@ private:
     void report(const store::Status& status, const QString& done = {});
 
     program::Program& m_program;
-    program::WindowPlacement m_placement{m_program, QStringLiteral("overzichten")};
+    program::WindowPlacement m_placement{m_program, settings::ReportsWindow};
     site::Site m_site;
     TableModel* m_model;
     QComboBox* m_weergave;

@@ -10,6 +10,7 @@
 #include "keyholders/PersoonFrm.h"
 #include "programming/ProgrammingWindow.h"
 #include "reportwindow/ReportsWindow.h"
+#include "settings/Settings.h"
 #include "sim/SimChannel.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
@@ -67,7 +68,7 @@ struct Site {
     QString data() const { return base() + QStringLiteral("kantoor/"); }
 
     Site() {
-        settings.setValue(QStringLiteral("startfrm/subdir"), QStringLiteral("kantoor"));
+        settings::setText(settings, settings::SubDir, QStringLiteral("kantoor"));
         QDir().mkpath(data());
         store::AutonoomRecord hal = store::defaultReader(QDate(2026, 1, 5)), poort = hal;
         hal.setLezerNaam(QStringLiteral("hal"));
