@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QFont>
 #include <algorithm>
+#include <array>
 
 namespace ui {
 
@@ -53,6 +54,13 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
+}
+
+// The views' headers lie under the fixed rows and columns, sized by the grid: their size from
+// their contents, which Qt works out through the style for 200 sections after every reset, is
+// never used.
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    return role == Qt::SizeHintRole ? QVariant(QSize(0, 0)) : QAbstractTableModel::headerData(section, orientation, role);
 }
 
 bool GridModel::isFixed(int row, int col) const {
@@ -242,10 +250,11 @@ void GridModel::setRowBacks(int row, int firstCol, QByteArrayView codes, const s
     const int count = int(std::min<qsizetype>(codes.size(), m_cols - firstCol));
     if (row < 0 || row >= rowCount() || firstCol < 0 || count <= 0)
         return;
-    QByteArray indices(qsizetype(colours.size()), '\0');
-    for (size_t i = 0; i < colours.size(); ++i) {
-        indices[qsizetype(i)] = char(colours[i] ? paletteIndex(colours[i]) : 0);
-        if (quint8(indices[qsizetype(i)]) == OverflowIndex) { // rare: the cell-by-cell way keeps the colour
+    // A code is a byte: colours past the 256th are never named.
+    std::array<quint8, 256> indices{};
+    for (size_t i = 0; i < std::min<size_t>(colours.size(), indices.size()); ++i) {
+        indices[i] = colours[i] ? paletteIndex(colours[i]) : 0;
+        if (indices[i] == OverflowIndex) { // rare: the cell-by-cell way keeps the colour
             for (int c = 0; c < count; ++c)
                 setBack(row, firstCol + c, colours[size_t(quint8(codes[c]))]);
             return;
