@@ -197,20 +197,9 @@ quint32 GridModel::back(int row, int col) const {
 void GridModel::setBack(int row, int col, quint32 color) {
     if (row < 0 || size_t(row) >= m_rows.size() || col < 0 || col >= m_cols)
         return;
-    quint8 index = 0;
-    // The few colours a grid mostly uses are found faster by a short scan than by hashing, and a
-    // scan without an early exit costs the same whichever colour comes (a load's colours are random).
-    const int nearCount = int(std::min<size_t>(m_palette.size(), 8));
-    int near = 0;
-    for (int i = 1; i < nearCount; ++i)
-        near |= i & -int(m_palette[i] == color);
-    if (near != 0) {
-        index = quint8(near);
-    } else if (color != 0) {
-        index = paletteIndex(color);
-        if (index == OverflowIndex)
-            look(row, col).back = color;
-    }
+    const quint8 index = colourIndex(color);
+    if (index == OverflowIndex)
+        look(row, col).back = color;
     QByteArray& b = m_rows[row].back;
     if (col >= b.size()) {
         if (index == 0)
@@ -221,6 +210,18 @@ void GridModel::setBack(int row, int col, quint32 color) {
     }
     b[col] = char(index);
     cellChanged(row, col, BackRoles);
+}
+
+quint8 GridModel::colourIndex(quint32 color) {
+    // The few colours a grid mostly uses are found faster by a short scan than by hashing, and a
+    // scan without an early exit costs the same whichever colour comes (a load's colours are random).
+    const int nearCount = int(std::min<size_t>(m_palette.size(), 8));
+    int near = 0;
+    for (int i = 1; i < nearCount; ++i)
+        near |= i & -int(m_palette[i] == color);
+    if (near != 0)
+        return quint8(near);
+    return color != 0 ? paletteIndex(color) : 0;
 }
 
 quint8 GridModel::paletteIndex(quint32 color) {
@@ -253,7 +254,7 @@ void GridModel::setRowBacks(int row, int firstCol, QByteArrayView codes, const s
     // A code is a byte: colours past the 256th are never named.
     std::array<quint8, 256> indices{};
     for (size_t i = 0; i < std::min<size_t>(colours.size(), indices.size()); ++i) {
-        indices[i] = colours[i] ? paletteIndex(colours[i]) : 0;
+        indices[i] = colourIndex(colours[i]);
         if (indices[i] == OverflowIndex) { // rare: the cell-by-cell way keeps the colour
             for (int c = 0; c < count; ++c)
                 setBack(row, firstCol + c, colours[size_t(quint8(codes[c]))]);

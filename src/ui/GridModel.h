@@ -117,6 +117,8 @@ private:
     const Look* findLook(int row, int col) const;
     // The palette index of a colour, added when new; OverflowIndex when the palette is full.
     quint8 paletteIndex(quint32 color);
+    // The same, 0 for 0 (not set).
+    quint8 colourIndex(quint32 color);
     Look& look(int row, int col);
 
     std::vector<Row> m_rows;
