@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <charconv>
+#include <iterator>
 
 namespace {
 struct Text {
@@ -68,28 +70,29 @@ QString notUtf8() {
 // The access set a toegang field names (reader numbers separated by blanks), or why it is refused.
 QByteArray readerSet(QStringView text, int readers, QString* fault) {
     QByteArray set(SleutelRecord::AccessSetLength, '\0');
+    char* bits = set.data();
     for (qsizetype i = 0; i < text.size();) {
         if (text[i] == u' ') {
             ++i;
             continue;
         }
         const qsizetype start = i;
-        while (i < text.size() && text[i] != u' ')
-            ++i;
-        const QStringView word = text.sliced(start, i - start);
         int n = 0;
-        for (QChar c : word)
-            n = c >= u'0' && c <= u'9' && n >= 0 && n <= store::MaxAccessReaders ? n * 10 + (c.unicode() - u'0') : -1;
+        for (; i < text.size() && text[i] != u' '; ++i) {
+            const char16_t c = text[i].unicode();
+            n = c >= u'0' && c <= u'9' && n >= 0 && n <= store::MaxAccessReaders ? n * 10 + (c - u'0') : -1;
+        }
         if (n < 1 || n > store::MaxAccessReaders) {
-            *fault = Text::tr("\"%1\" is geen lezernummer van 1 tot en met %2").arg(word).arg(store::MaxAccessReaders);
+            *fault = Text::tr("\"%1\" is geen lezernummer van 1 tot en met %2")
+                         .arg(text.sliced(start, i - start))
+                         .arg(store::MaxAccessReaders);
             return {};
         }
         if (n > readers) {
             *fault = Text::tr("lezer %1 bestaat niet (de laatste lezer is %2)").arg(n).arg(readers);
             return {};
         }
-        int mode = 1;
-        store::BitFind(set, n - 1, mode);
+        bits[(n - 1) / 8] = char(quint8(bits[(n - 1) / 8]) | 1u << ((n - 1) % 8));
     }
     return set;
 }
@@ -132,30 +135,46 @@ const QStringList& keyHolderColumns() {
 }
 
 QByteArray exportKeyHolders(const Site& site) {
-    QString text;
+    // The columns naam .. matrixtekst, in their order.
+    static constexpr store::FieldDescription Texts[] = {
+        SleutelRecord::field("Naam"),     SleutelRecord::field("Adres"),       SleutelRecord::field("Woonplaats"),
+        SleutelRecord::field("Telefoon"), SleutelRecord::field("Mobiel"),      SleutelRecord::field("SleutelCode"),
+        SleutelRecord::field("MatrixTekst")};
+    static_assert(Naam + std::size(Texts) == Toegang1);
+    // The byte-order mark as the text's first character: one conversion makes the whole file.
+    QString text(1, QChar(0xFEFF));
     text.reserve(qsizetype(site.holderCount()) * 160);
     store::csv::appendLine(text, keyHolderColumns());
-    SleutelRecord h;
     const int readers = site.readerCount();
-    QStringList fields(keyHolderColumns().size());
+    // A row's fields go one after the other into `row`, which keeps its room from row to row, and
+    // are written from there: no text of its own per field.
+    QString row;
+    qsizetype ends[ColumnCount];
+    QStringView fields[ColumnCount];
     for (int k = 1; k <= site.holderCount(); ++k) {
-        if (isZeroRecord(site.holderData(k), SleutelRecord::Length))
+        const char* h = site.holderData(k);
+        if (isZeroRecord(h, SleutelRecord::Length))
             continue; // nobody: what a new site starts with, and the matrix shows no one either
-        h.setBytes(site.holderData(k), SleutelRecord::Length);
-        fields[Nummer] = QString::number(k);
-        fields[Geldig] = h.isValid() ? QStringLiteral("1") : QStringLiteral("0");
-        fields[Naam] = store::shownText(h.Naam());
-        fields[Adres] = store::shownText(h.Adres());
-        fields[Woonplaats] = store::shownText(h.Woonplaats());
-        fields[Telefoon] = store::shownText(h.Telefoon());
-        fields[Mobiel] = store::shownText(h.Mobiel());
-        fields[SleutelCode] = store::shownText(h.SleutelCode());
-        fields[MatrixTekst] = store::shownText(h.MatrixTekst());
-        fields[Toegang1] = readerNumbers(site.holderData(k) + SleutelRecord::Toegang1Offset, readers);
-        fields[Toegang2] = readerNumbers(site.holderData(k) + SleutelRecord::Toegang2Offset, readers);
+        row.resize(0);
+        int c = 0;
+        char digits[12];
+        row += QLatin1StringView(digits, std::to_chars(digits, digits + sizeof digits, k).ptr);
+        ends[c++] = row.size();
+        row += h[SleutelRecord::GeldigOffset] == '1' ? u'1' : u'0';
+        ends[c++] = row.size();
+        for (const store::FieldDescription& f : Texts) {
+            store::appendText(row, h + f.offset, store::shownLength(h + f.offset, f.width));
+            ends[c++] = row.size();
+        }
+        for (const int set : {SleutelRecord::Toegang1Offset, SleutelRecord::Toegang2Offset}) {
+            appendReaderNumbers(row, h + set, readers);
+            ends[c++] = row.size();
+        }
+        for (c = 0; c < ColumnCount; ++c)
+            fields[c] = QStringView(row).sliced(c == 0 ? 0 : ends[c - 1], ends[c] - (c == 0 ? 0 : ends[c - 1]));
         store::csv::appendLine(text, fields);
     }
-    return store::csv::bom() + text.toUtf8();
+    return text.toUtf8();
 }
 
 // Shown in the chosen language, written into the change log in Dutch.

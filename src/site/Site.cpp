@@ -71,7 +71,7 @@ const std::vector<image::ReaderKeys>& Site::keyLists() const {
     return m_keys;
 }
 
-QString readerNumbers(const char* set, int readers) {
+void appendReaderNumbers(QString& out, const char* set, int readers, QChar separator) {
     // Written into one buffer: 128 numbers of at most three digits and their blanks.
     char16_t buffer[store::MaxAccessReaders * 4];
     qsizetype at = 0;
@@ -82,14 +82,20 @@ QString readerNumbers(const char* set, int readers) {
             if (n > last)
                 break;
             if (at > 0)
-                buffer[at++] = u' ';
+                buffer[at++] = separator.unicode();
             if (n >= 100)
                 buffer[at++] = char16_t(u'0' + n / 100);
             if (n >= 10)
                 buffer[at++] = char16_t(u'0' + n / 10 % 10);
             buffer[at++] = char16_t(u'0' + n % 10);
         }
-    return QString(reinterpret_cast<const QChar*>(buffer), at);
+    out.append(reinterpret_cast<const QChar*>(buffer), at);
+}
+
+QString readerNumbers(const char* set, int readers) {
+    QString out;
+    appendReaderNumbers(out, set, readers);
+    return out;
 }
 
 } // namespace site

@@ -134,13 +134,23 @@ QString field(const QString& text) {
     return out;
 }
 
-void appendLine(QString& out, const QStringList& fields) {
-    for (qsizetype i = 0; i < fields.size(); ++i) {
+namespace {
+template <class Fields> void appendFields(QString& out, const Fields& fields) {
+    for (qsizetype i = 0; i < qsizetype(fields.size()); ++i) {
         if (i > 0)
             out += u';';
         appendField(out, fields[i]);
     }
     out += QLatin1String("\r\n");
+}
+} // namespace
+
+void appendLine(QString& out, const QStringList& fields) {
+    appendFields(out, fields);
+}
+
+void appendLine(QString& out, std::span<const QStringView> fields) {
+    appendFields(out, fields);
 }
 
 QString line(const QStringList& fields) {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <span>
 
 namespace store {
 
@@ -19,6 +20,7 @@ namespace csv {
 QString field(const QString& text);                        // one field, guarded and quoted where needed
 QString line(const QStringList& fields);                   // the fields joined by ";", ending in CRLF
 void appendLine(QString& text, const QStringList& fields); // the same onto `text`, for long files
+void appendLine(QString& text, std::span<const QStringView> fields);
 QByteArray bom();                                          // the UTF-8 byte-order mark
 QByteArray document(const QStringList& header, const QList<QStringList>& rows); // BOM, header, rows
 

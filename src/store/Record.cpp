@@ -50,11 +50,15 @@ QString shownText(QStringView field) {
 }
 
 QString shownText(const char* bytes, int width) {
+    return decodeText(bytes, shownLength(bytes, width));
+}
+
+int shownLength(const char* bytes, int width) {
     const void* zero = std::memchr(bytes, 0, size_t(width));
     int end = zero ? int(static_cast<const char*>(zero) - bytes) : width;
     while (end > 0 && bytes[end - 1] == ' ')
         --end;
-    return decodeText(bytes, end);
+    return end;
 }
 
 } // namespace store

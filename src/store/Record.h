@@ -44,5 +44,7 @@ private:
 QString shownText(QStringView field);
 // The same read in place from `width` bytes of a record.
 QString shownText(const char* bytes, int width);
+// How many of those bytes it shows.
+int shownLength(const char* bytes, int width);
 
 } // namespace store
