@@ -8,6 +8,7 @@
 #include <QHash>
 #include <charconv>
 #include <iterator>
+#include <utility>
 
 namespace {
 struct Text {
@@ -24,18 +25,17 @@ using store::SleutelRecord;
 enum Column { Nummer, Geldig, Naam, Adres, Woonplaats, Telefoon, Mobiel, SleutelCode, MatrixTekst, Toegang1, Toegang2 };
 constexpr int ColumnCount = Toegang2 + 1;
 
-// The text columns: their field's width and how a record takes them.
+// The text columns and their fields.
 struct TextColumn {
     Column column;
-    int width;
-    void (SleutelRecord::*set)(const QString&);
+    store::FieldDescription field;
 };
-constexpr TextColumn TextColumns[] = {{Naam, 30, &SleutelRecord::setNaam},
-                                      {Adres, 30, &SleutelRecord::setAdres},
-                                      {Woonplaats, 21, &SleutelRecord::setWoonplaats},
-                                      {Telefoon, 15, &SleutelRecord::setTelefoon},
-                                      {Mobiel, 15, &SleutelRecord::setMobiel},
-                                      {MatrixTekst, 58, &SleutelRecord::setMatrixTekst}};
+constexpr TextColumn TextColumns[] = {{Naam, SleutelRecord::field("Naam")},
+                                      {Adres, SleutelRecord::field("Adres")},
+                                      {Woonplaats, SleutelRecord::field("Woonplaats")},
+                                      {Telefoon, SleutelRecord::field("Telefoon")},
+                                      {Mobiel, SleutelRecord::field("Mobiel")},
+                                      {MatrixTekst, SleutelRecord::field("MatrixTekst")}};
 
 constexpr int CodeWidth = SleutelRecord::field("SleutelCode").width;
 const QString NoKeyZeros = QStringLiteral("0000000000");
@@ -54,7 +54,7 @@ bool isHexCode(const QString& code) {
 }
 
 // Why a text cannot go into a field of `width` characters; empty when it can.
-QString textFault(const QString& text, int width) {
+QString textFault(QStringView text, int width) {
     if (text.size() > width)
         return Text::tr("is langer dan %1 tekens").arg(width);
     for (QChar c : text)
@@ -213,17 +213,18 @@ bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int reader
         refuse(Text::tr("%1 velden, maar de kopregel heeft %2 kolommen").arg(row.fields.size()).arg(columns.size()));
         return false;
     }
-    QString value[ColumnCount];
+    // Read where the row holds them: the row's texts are used again for the next row.
+    QStringView value[ColumnCount];
     for (qsizetype f = 0; f < row.fields.size(); ++f)
         value[columns[f]] = row.fields[f];
 
-    const QString geldig = value[Geldig].trimmed().isEmpty() ? QStringLiteral("1") : value[Geldig].trimmed();
-    if (geldig != QStringLiteral("1") && geldig != QStringLiteral("0"))
+    const QStringView geldig = value[Geldig].trimmed().isEmpty() ? u"1" : value[Geldig].trimmed();
+    if (geldig != u"1" && geldig != u"0")
         refuse(Text::tr("geldig is \"%1\"; toegestaan zijn 1 en 0").arg(value[Geldig]));
     for (const TextColumn& t : TextColumns)
-        if (const QString fault = textFault(value[t.column], t.width); !fault.isEmpty())
+        if (const QString fault = textFault(value[t.column], t.field.width); !fault.isEmpty())
             refuse(QStringLiteral("%1 %2").arg(keyHolderColumns()[t.column], fault));
-    const QString code = value[SleutelCode].trimmed().toUpper();
+    const QString code = value[SleutelCode].trimmed().toString().toUpper();
     const bool hasKey = !isNoKey(code);
     // Without a name a row is taken only when a key or access says whom it gives entry: the files
     // hold such key holders ("Nieuw" makes one), and an export of them must come back.
@@ -249,9 +250,10 @@ bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int reader
     if (refusals.size() != before)
         return false;
 
-    h.setGeldig(geldig);
+    constexpr store::FieldDescription Geldigheid = SleutelRecord::field("Geldig");
+    h.setText(Geldigheid.offset, Geldigheid.width, geldig);
     for (const TextColumn& t : TextColumns)
-        (h.*t.set)(value[t.column]);
+        h.setText(t.field.offset, t.field.width, value[t.column]);
     h.setSleutelCode(code);
     h.setToegang1(first);
     h.setToegang2(second);
@@ -262,18 +264,6 @@ bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int reader
 
 ImportPlan planImport(const Site& site, const QByteArray& csv) {
     ImportPlan plan;
-    QList<store::csv::Row> rows;
-    if (const store::Status s = store::csv::parse(csv, rows); !s) {
-        plan.refusals << s.message();
-        return plan;
-    }
-    if (rows.isEmpty()) {
-        plan.refusals << Text::tr("Het bestand is leeg: er staat geen kopregel in.");
-        return plan;
-    }
-    const QList<int> columns = headerColumns(rows.front(), plan.refusals);
-    if (!plan.ok())
-        return plan;
     QHash<QString, int> codes; // key code in upper case -> who has it: a record number, or minus a row number
     for (int k = 1; k <= site.holderCount(); ++k) {
         const QString code =
@@ -282,11 +272,30 @@ ImportPlan planImport(const Site& site, const QByteArray& csv) {
             codes.insert(code, k);
     }
     const int readers = site.readerCount();
-    for (qsizetype i = 1; i < rows.size(); ++i) {
-        SleutelRecord h;
-        if (rowRecord(rows[i], columns, readers, codes, plan.refusals, h))
-            plan.holders << h;
+    // Row by row as the file is read, so that no list of every row's texts is made.
+    bool header = true, headerRefused = false;
+    QList<int> columns;
+    const store::Status read = store::csv::parse(csv, [&](const store::csv::Row& row) {
+        if (std::exchange(header, false)) {
+            columns = headerColumns(row, plan.refusals);
+            headerRefused = !plan.ok();
+        } else if (!headerRefused) {
+            SleutelRecord h;
+            if (rowRecord(row, columns, readers, codes, plan.refusals, h))
+                plan.holders << h;
+        }
+    });
+    if (!read) {
+        plan = ImportPlan();
+        plan.refusals << read.message();
+        return plan;
     }
+    if (header) {
+        plan.refusals << Text::tr("Het bestand is leeg: er staat geen kopregel in.");
+        return plan;
+    }
+    if (headerRefused)
+        return plan;
     plan.reuseFirst = site.holderCount() == 1 && isZeroRecord(site.holderData(1), SleutelRecord::Length);
     const int kept = plan.reuseFirst ? 0 : site.holderCount();
     if (plan.ok() && kept + plan.holders.size() > store::MaxRecords)

@@ -18,10 +18,10 @@ QString Record::text(int offset, int width) const {
     return decodeText(m_bytes.constData() + offset, width);
 }
 
-void Record::setText(int offset, int width, const QString& value) {
+void Record::setText(int offset, int width, QStringView value) {
     const qsizetype n = std::min<qsizetype>(width, value.size());
     char* to = m_bytes.data() + offset;
-    encodeText(QStringView(value).first(n), to);
+    encodeText(value.first(n), to);
     std::memset(to + n, ' ', size_t(width - n));
 }
 
