@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QStringEncoder>
 #include <charconv>
 #include <iterator>
 #include <utility>
@@ -77,12 +78,15 @@ QByteArray readerSet(QStringView text, int readers, QString* fault) {
             continue;
         }
         const qsizetype start = i;
+        // Without a test per digit: a word is judged once it ends (its value held below 10,000).
         int n = 0;
+        bool digits = true;
         for (; i < text.size() && text[i] != u' '; ++i) {
-            const char16_t c = text[i].unicode();
-            n = c >= u'0' && c <= u'9' && n >= 0 && n <= store::MaxAccessReaders ? n * 10 + (c - u'0') : -1;
+            const unsigned d = unsigned(text[i].unicode()) - u'0';
+            digits &= d <= 9;
+            n = std::min(n * 10 + int(d % 10), 10000);
         }
-        if (n < 1 || n > store::MaxAccessReaders) {
+        if (!digits || n < 1 || n > store::MaxAccessReaders) {
             *fault = Text::tr("\"%1\" is geen lezernummer van 1 tot en met %2")
                          .arg(text.sliced(start, i - start))
                          .arg(store::MaxAccessReaders);
@@ -141,10 +145,19 @@ QByteArray exportKeyHolders(const Site& site) {
         SleutelRecord::field("Telefoon"), SleutelRecord::field("Mobiel"),      SleutelRecord::field("SleutelCode"),
         SleutelRecord::field("MatrixTekst")};
     static_assert(Naam + std::size(Texts) == Toegang1);
-    // The byte-order mark as the text's first character: one conversion makes the whole file.
-    QString text(1, QChar(0xFEFF));
-    text.reserve(qsizetype(site.holderCount()) * 160);
+    // Each line converted to UTF-8 as soon as it is made, so the file is never held as UTF-16 too.
+    QByteArray bytes = store::csv::bom();
+    bytes.reserve(qsizetype(site.holderCount()) * 256);
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    QString text;
+    const auto convert = [&] {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + utf8.requiredSpace(text.size()));
+        bytes.truncate(utf8.appendToBuffer(bytes.data() + at, text) - bytes.constData());
+        text.resize(0);
+    };
     store::csv::appendLine(text, keyHolderColumns());
+    convert();
     const int readers = site.readerCount();
     // A row's fields go one after the other into `row`, which keeps its room from row to row, and
     // are written from there: no text of its own per field.
@@ -173,8 +186,9 @@ QByteArray exportKeyHolders(const Site& site) {
         for (c = 0; c < ColumnCount; ++c)
             fields[c] = QStringView(row).sliced(c == 0 ? 0 : ends[c - 1], ends[c] - (c == 0 ? 0 : ends[c - 1]));
         store::csv::appendLine(text, fields);
+        convert();
     }
-    return text.toUtf8();
+    return bytes;
 }
 
 // Shown in the chosen language, written into the change log in Dutch.
