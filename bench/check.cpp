@@ -17,7 +17,7 @@ struct Outcome {
     qsizetype lines = 0;
 };
 
-bench::Turns measure(const Command& command, const QString& dir, qint64& sum, Outcome& outcome) {
+bench::Turns measure(const tool::Command& command, const QString& dir, qint64& sum, Outcome& outcome) {
     QString output;
     const bench::Turns t = bench::inTurns(
         Runs, [&] { sum += bench::baseline(dir); },
@@ -43,9 +43,9 @@ int main(int argc, char** argv) {
     std::printf("torvane-tool, %d key holders x %d readers (processor time, best of %d rounds)\n", holders,
                 bench::Readers, Runs);
     const struct {
-        const Command& command;
+        const tool::Command& command;
         double goal;
-    } commands[] = {{checkCommand(), 2}, {dumpCommand(), 5}};
+    } commands[] = {{tool::checkCommand(), 2}, {tool::dumpCommand(), 5}};
     for (const auto& c : commands) {
         Outcome outcome;
         const bench::Turns t = measure(c.command, dir, sum, outcome);

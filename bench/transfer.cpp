@@ -9,6 +9,7 @@
 #include "onewire/Link.h"
 #include "onewire/SerialPortChannel.h"
 #include "onewire/UartPortIo.h"
+#include "settings/Settings.h"
 #include "sim/SimChannel.h"
 
 #include <QCoreApplication>
@@ -79,7 +80,7 @@ bool throughPty(const QString& simPath, qint64 latencyUs, Figures& f) {
         return false;
     QTemporaryDir dir;
     QSettings settings(dir.filePath(QStringLiteral("b.ini")), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("poorten/com1"), QString::fromLocal8Bit(sim.readLine()).trimmed());
+    settings::setText(settings, settings::PortDevice, QString::fromLocal8Bit(sim.readLine()).trimmed(), 1);
     onewire::SteadyClock clock;
     onewire::SerialPortChannel channel(settings);
     onewire::UartPortIo ports(channel);

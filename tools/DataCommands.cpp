@@ -20,15 +20,15 @@
 #include <utility>
 #include <vector>
 
-namespace {
-struct Text {
-    Q_DECLARE_TR_FUNCTIONS(DataCommands)
-};
-} // namespace
-
 using namespace store;
 
+namespace tool {
+
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(tool::DataCommands)
+};
 
 // Every whole record of a file's content.
 template <typename R> QList<R> records(const QByteArray& data) {
@@ -156,13 +156,9 @@ void appendHolderLine(QString& out, int number, const char* h, int readers) {
     out += u'\n';
 }
 
-int runDump(const QStringList& args, QTextStream& out, QTextStream& err) {
-    QStringList rest = args;
-    const bool everyField = rest.removeAll(QStringLiteral("--fields")) > 0;
-    QString dir;
-    int code = 0;
-    if (!takeDataDir(dumpCommand(), rest, out, err, &dir, &code))
-        return code;
+int runDump(const Arguments& given, QTextStream& out, QTextStream& err) {
+    const QString& dir = given.positional.first();
+    const bool everyField = given.isSet("fields");
     QList<AutonoomRecord> readers;
     QByteArray holderBytes;
     if (!readAll(dumpCommand(), dir, ReaderFileName, readers, err) ||
@@ -312,11 +308,8 @@ void checkKeyCounts(int readers, const QByteArray& holders, QStringList& finding
     }
 }
 
-int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
-    QString dir;
-    int code = 0;
-    if (!takeDataDir(checkCommand(), args, out, err, &dir, &code))
-        return code;
+int runCheck(const Arguments& given, QTextStream& out, QTextStream& err) {
+    const QString& dir = given.positional.first();
     QList<AutonoomRecord> readers;
     QByteArray holderBytes, image;
     if (!readAll(checkCommand(), dir, ReaderFileName, readers, err) ||
@@ -342,20 +335,30 @@ int runCheck(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 const Command& dumpCommand() {
     static const Command c{
-        "dump", QT_TRANSLATE_NOOP("Command", "DATAMAP [--fields]"),
-        QT_TRANSLATE_NOOP("Command",
+        "dump",
+        QT_TRANSLATE_NOOP("tool::Command", "DATAMAP [--fields]"),
+        QT_TRANSLATE_NOOP("tool::Command",
                           "toont de lezers en sleutelhouders van een gegevensmap; met --fields elk veld van elk "
                           "record (naam, plaats, breedte, waarde), de gereserveerde velden ook"),
+        First::DataDir,
+        1,
+        {{"fields"}},
         runDump};
     return c;
 }
 
 const Command& checkCommand() {
     static const Command c{
-        "check", QT_TRANSLATE_NOOP("Command", "DATAMAP"),
-        QT_TRANSLATE_NOOP("Command",
+        "check",
+        QT_TRANSLATE_NOOP("tool::Command", "DATAMAP"),
+        QT_TRANSLATE_NOOP("tool::Command",
                           "meldt wat in een gegevensmap opvalt (afwijkende lengte, dubbele of foute sleutelcodes, ...);"
                           " afsluitcode 0 als er niets is, 1 als er iets is"),
+        First::DataDir,
+        1,
+        {},
         runCheck};
     return c;
 }
+
+} // namespace tool

@@ -8,13 +8,13 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace {
-struct Text {
-    Q_DECLARE_TR_FUNCTIONS(DemoCommand)
-};
-} // namespace
+namespace tool {
 
 namespace {
+
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(tool::DemoCommand)
+};
 
 // A word for the shell: as it is when it holds nothing the shell would read otherwise.
 QString shellWord(const QString& word) {
@@ -41,26 +41,12 @@ QString torvaneCommand() {
     return QStringLiteral("torvane");
 }
 
-int runDemo(const QStringList& args, QTextStream& out, QTextStream& err) {
+int runDemo(const Arguments& given, QTextStream& out, QTextStream& err) {
     const Command& cmd = demoCommand();
-    if (wantsHelp(cmd, args, out))
-        return 0;
-    QStringList positional;
-    QString settingsFile;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--settings") && i + 1 < args.size())
-            settingsFile = args[++i];
-        else if (args[i].startsWith(u'-'))
-            return usageError(cmd, Text::tr("onbekende optie '%1'").arg(args[i]), err);
-        else
-            positional << args[i];
-    }
-    if (positional.size() != 1)
-        return usageError(cmd, Text::tr("verwacht precies één programmamap (zie --help)"), err);
-    const QString appDir = QDir(positional.first()).absolutePath();
+    const QString appDir = QDir(given.positional.first()).absolutePath();
     // Absolute, so the command printed below works from any folder.
-    settingsFile =
-        settingsFile.isEmpty() ? appDir + QStringLiteral("/torvane.ini") : QFileInfo(settingsFile).absoluteFilePath();
+    const QString settingsFile = given.isSet("settings") ? QFileInfo(given.value("settings")).absoluteFilePath()
+                                                         : appDir + QStringLiteral("/torvane.ini");
     QSettings settings(settingsFile, QSettings::IniFormat);
     if (const store::Status s = demo::createDemoSite(appDir, settings); !s) {
         err << "torvane-tool " << cmd.name << ": " << s.message() << '\n';
@@ -78,9 +64,17 @@ int runDemo(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 const Command& demoCommand() {
     static const Command c{
-        "demo", QT_TRANSLATE_NOOP("Command", "PROGRAMMAMAP [--settings BESTAND]"),
-        QT_TRANSLATE_NOOP("Command", "maakt in een lege programmamap een demo: een locatie met drie lezers en vijf "
-                                     "sleutelhouders, gekozen in de instellingen (standaard PROGRAMMAMAP/torvane.ini)"),
+        "demo",
+        QT_TRANSLATE_NOOP("tool::Command", "PROGRAMMAMAP [--settings BESTAND]"),
+        QT_TRANSLATE_NOOP("tool::Command",
+                          "maakt in een lege programmamap een demo: een locatie met drie lezers en vijf "
+                          "sleutelhouders, gekozen in de instellingen (standaard PROGRAMMAMAP/torvane.ini), en toont "
+                          "de opdracht die haar start"),
+        First::AppDir,
+        1,
+        {{"settings", true}},
         runDemo};
     return c;
 }
+
+} // namespace tool

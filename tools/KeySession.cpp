@@ -2,15 +2,18 @@
 
 #include "image/KeyTransfer.h"
 #include "owfs/OwfsAdapter.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
+namespace tool {
+
 namespace {
 struct Text {
-    Q_DECLARE_TR_FUNCTIONS(KeySession)
+    Q_DECLARE_TR_FUNCTIONS(tool::KeySession)
 };
 } // namespace
 
@@ -18,11 +21,13 @@ namespace {
 
 constexpr qint64 PollMs = 100;
 
-const char* const HeldLow = QT_TRANSLATE_NOOP("KeySession", "er antwoordt geen sleutel (de lijn blijft laag)");
-const char* const TwoKeys = QT_TRANSLATE_NOOP("KeySession", "twee sleutels tegelijk op de Probe");
-const char* const Unreadable = QT_TRANSLATE_NOOP("KeySession", "onleesbaar: slecht contact of meer dan één sleutel");
-const char* const Silent = QT_TRANSLATE_NOOP("KeySession", "de adapter antwoordt niet");
-const char* const Gone = QT_TRANSLATE_NOOP("KeySession", "Probe weg: controleer de kabel en kies opnieuw de poort");
+const char* const HeldLow = QT_TRANSLATE_NOOP("tool::KeySession", "er antwoordt geen sleutel (de lijn blijft laag)");
+const char* const TwoKeys = QT_TRANSLATE_NOOP("tool::KeySession", "twee sleutels tegelijk op de Probe");
+const char* const Unreadable =
+    QT_TRANSLATE_NOOP("tool::KeySession", "onleesbaar: slecht contact of meer dan één sleutel");
+const char* const Silent = QT_TRANSLATE_NOOP("tool::KeySession", "de adapter antwoordt niet");
+const char* const Gone =
+    QT_TRANSLATE_NOOP("tool::KeySession", "Probe weg: controleer de kabel en kies opnieuw de poort");
 
 // Lets the events run until `done` or the deadline; the Probe answers at once, OWFS by signal.
 bool awaited(const std::function<bool()>& done, const QElapsedTimer& clock, qint64 deadlineMs) {
@@ -48,7 +53,7 @@ struct KeySession::Probe {
     image::LinkAdapter adapter{&link};
 
     explicit Probe(const QString& device) {
-        settings.setValue(QStringLiteral("poorten/com1"), device);
+        settings::setText(settings, settings::PortDevice, device, 1);
         settings.sync();
         serial.setDeviceHint(Text::tr("geef met --port het apparaat waarop hij zit"));
         ports.EnablePorts(0x3F8, 0x3FF);
@@ -238,3 +243,5 @@ bool KeySession::read(QByteArray* memory, QString* why) {
                      });
     return answered(m_adapter->readMemory(m_adapter), result, why);
 }
+
+} // namespace tool

@@ -19,6 +19,8 @@ namespace owfs {
 class OwfsAdapter;
 }
 
+namespace tool {
+
 // The adapter a programming command works with (the Probe at a device path, or OWFS with its
 // device arguments), and the waits for a key on it. Messages go to err after the command's name.
 class KeySession {
@@ -62,3 +64,5 @@ private:
     QString m_serial;
     int m_family = 0;
 };
+
+} // namespace tool

@@ -1,6 +1,6 @@
 #include "Command.h"
 #include "KeySession.h"
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "image/ImageBuilder.h"
 #include "image/KeyCheck.h"
 #include "image/KeyTransfer.h"
@@ -14,17 +14,16 @@
 #include <algorithm>
 #include <memory>
 
+namespace tool {
+
 namespace {
+
 struct Text {
-    Q_DECLARE_TR_FUNCTIONS(ProgramCommands)
+    Q_DECLARE_TR_FUNCTIONS(tool::ProgramCommands)
 };
-} // namespace
 
-namespace {
-
-// The arguments of the programming commands: DATADIR, then N where asked, and options
-// anywhere among them.
-struct Arguments {
+// What a programming command was given: DATADIR, N where it takes one, and the adapter.
+struct Request {
     QString dataDir;
     int reader = 0;
     QString port;
@@ -41,64 +40,24 @@ bool isWholeNumber(const QString& text, int min, int* value) {
     return true;
 }
 
-// Takes the option at args[i] (and its value); false with `why` set when it is not one of `options`.
-bool takeOption(const QStringList& args, qsizetype& i, const QStringList& options, Arguments& a, QString& why) {
-    QString name = args[i], value;
-    const qsizetype eq = name.indexOf(u'=');
-    if (eq > 0) {
-        value = name.mid(eq + 1);
-        name = name.left(eq);
-    } else if (i + 1 < args.size()) {
-        value = args[++i];
-    }
-    if (!options.contains(name)) {
-        why = Text::tr("onbekende optie '%1'").arg(name);
-        return false;
-    }
-    if (value.isEmpty()) {
-        why = Text::tr("optie %1 verwacht een waarde").arg(name);
-        return false;
-    }
-    if (name == QStringLiteral("--port")) {
-        a.port = value;
-        return true;
-    }
-    if (name == QStringLiteral("--owfs")) {
-        a.owfs = value;
-        return true;
-    }
-    if (!isWholeNumber(value, 1, &a.timeout)) {
-        why = Text::tr("--timeout verwacht een geheel aantal seconden vanaf 1, niet '%1'").arg(value);
-        return false;
-    }
-    return true;
-}
-
-// Shows the help when asked, else parses args into `a`; returns -1 when the command goes on,
+// Reads the reader's number and the adapter's options into `r`: -1 when the command goes on,
 // else its exit code.
-int parse(const Command& cmd, const QStringList& args, bool withReader, const QStringList& options, Arguments& a,
-          QTextStream& out, QTextStream& err) {
-    if (wantsHelp(cmd, args, out))
-        return 0;
-    QStringList positional;
-    QString why;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (!args[i].startsWith(QStringLiteral("--")))
-            positional << args[i];
-        else if (!takeOption(args, i, options, a, why))
-            return usageError(cmd, why, err);
-    }
-    const qsizetype wanted = withReader ? 2 : 1;
-    if (positional.size() != wanted)
-        return usageError(cmd, Text::tr("verwacht %1 (zie --help)").arg(usageText(cmd)), err);
-    if (!QFileInfo(positional[0]).isDir())
-        return usageError(cmd, Text::tr("map '%1' bestaat niet").arg(positional[0]), err);
-    a.dataDir = realDataDir(positional[0]);
-    if (withReader && !isWholeNumber(positional[1], 1, &a.reader))
-        return usageError(cmd, Text::tr("lezernummer '%1' is geen geheel getal vanaf 1").arg(positional[1]), err);
-    if (options.contains(QStringLiteral("--port")) && a.port.isEmpty() == a.owfs.trimmed().isEmpty())
+int request(const Command& cmd, const Arguments& given, Request& r, QTextStream& err) {
+    r.dataDir = given.positional.first();
+    if (cmd.positionals == 2 && !isWholeNumber(given.positional[1], 1, &r.reader))
+        return usageError(cmd, Text::tr("lezernummer '%1' is geen geheel getal vanaf 1").arg(given.positional[1]), err);
+    if (cmd.options.empty()) // a command without an adapter
+        return -1;
+    r.port = given.value("port");
+    r.owfs = given.value("owfs");
+    if (given.isSet("timeout") && !isWholeNumber(given.value("timeout"), 1, &r.timeout))
+        return usageError(
+            cmd,
+            Text::tr("--timeout verwacht een geheel aantal seconden vanaf 1, niet '%1'").arg(given.value("timeout")),
+            err);
+    if (r.port.isEmpty() == r.owfs.trimmed().isEmpty())
         return usageError(cmd,
-                          a.port.isEmpty() ? Text::tr("--port APPARAAT of --owfs ARGUMENTEN ontbreekt")
+                          r.port.isEmpty() ? Text::tr("--port APPARAAT of --owfs ARGUMENTEN ontbreekt")
                                            : Text::tr("--port en --owfs sluiten elkaar uit"),
                           err);
     return -1;
@@ -116,7 +75,7 @@ int refused(const Command& cmd, const QString& message, QTextStream& err) {
 }
 
 // Builds the image of reader a.reader as the column-0 click does; false after the refusal.
-bool built(const Command& cmd, const Arguments& a, image::ImageBuild& build, QTextStream& err) {
+bool built(const Command& cmd, const Request& a, image::ImageBuild& build, QTextStream& err) {
     build = site::buildImage(a.dataDir, a.reader);
     if (!build.status) {
         refused(cmd, build.status.message(), err);
@@ -127,10 +86,10 @@ bool built(const Command& cmd, const Arguments& a, image::ImageBuild& build, QTe
     return true;
 }
 
-int runImage(const QStringList& args, QTextStream& out, QTextStream& err) {
+int runImage(const Arguments& given, QTextStream& out, QTextStream& err) {
     const Command& cmd = imageCommand();
-    Arguments a;
-    if (const int code = parse(cmd, args, true, {}, a, out, err); code >= 0)
+    Request a;
+    if (const int code = request(cmd, given, a, err); code >= 0)
         return code;
     const auto lock = lockForWriting(cmd, a.dataDir, err);
     if (!lock)
@@ -138,21 +97,18 @@ int runImage(const QStringList& args, QTextStream& out, QTextStream& err) {
     image::ImageBuild build;
     if (!built(cmd, a, build, err))
         return 1;
-    out << "lezer: " << build.readerNumber << '\n'
-        << "lezerkode: " << build.readerCode.trimmed() << '\n'
-        << "eerste lijst: " << build.firstList << '\n'
-        << "tweede lijst: " << build.secondList << '\n'
+    out << Text::tr("lezer: ") << build.readerNumber << '\n'
+        << Text::tr("lezerkode: ") << build.readerCode.trimmed() << '\n'
+        << Text::tr("eerste lijst: ") << build.firstList << '\n'
+        << Text::tr("tweede lijst: ") << build.secondList << '\n'
         << "SecondListStart: " << build.secondListStart << '\n';
     return 0;
 }
 
-int runKeyImage(const QStringList& args, QTextStream& out, QTextStream& err) {
+int runKeyImage(const Arguments& given, QTextStream& out, QTextStream& err) {
     const Command& cmd = keyimageCommand();
-    Arguments a;
-    if (const int code = parse(cmd, args, false, {}, a, out, err); code >= 0)
-        return code;
     QByteArray bytes;
-    if (const store::Status s = image::loadKeyImage(a.dataDir, bytes); !s)
+    if (const store::Status s = image::loadKeyImage(given.positional.first(), bytes); !s)
         return refused(cmd, s.message(), err);
     for (int page = 0; page < 16; ++page)
         out << bytes.mid(page * 32, 32).toHex().toUpper() << '\n';
@@ -179,12 +135,12 @@ int keyPresented(const Command& cmd, KeySession& session, int timeout, QTextStre
     return -1;
 }
 
-const QStringList AdapterOptions = {QStringLiteral("--port"), QStringLiteral("--owfs"), QStringLiteral("--timeout")};
+const std::vector<Option> AdapterOptions = {{"port", true}, {"owfs", true}, {"timeout", true}};
 
-int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
+int runProgram(const Arguments& given, QTextStream&, QTextStream& err) {
     const Command& cmd = programCommand();
-    Arguments a;
-    if (const int code = parse(cmd, args, true, AdapterOptions, a, out, err); code >= 0)
+    Request a;
+    if (const int code = request(cmd, given, a, err); code >= 0)
         return code;
     const auto lock = lockForWriting(cmd, a.dataDir, err);
     if (!lock)
@@ -216,10 +172,10 @@ int runProgram(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-int runVerify(const QStringList& args, QTextStream& out, QTextStream& err) {
+int runVerify(const Arguments& given, QTextStream& out, QTextStream& err) {
     const Command& cmd = verifyCommand();
-    Arguments a;
-    if (const int code = parse(cmd, args, false, AdapterOptions, a, out, err); code >= 0)
+    Request a;
+    if (const int code = request(cmd, given, a, err); code >= 0)
         return code;
     KeySession session(cmd, err);
     if (!session.open(a.port, a.owfs))
@@ -275,10 +231,10 @@ int keyTakenAway(const Command& cmd, KeySession& session, int timeout, QTextStre
     return why.isEmpty() ? 3 : 1;
 }
 
-int runRound(const QStringList& args, QTextStream& out, QTextStream& err) {
+int runRound(const Arguments& given, QTextStream& out, QTextStream& err) {
     const Command& cmd = roundCommand();
-    Arguments a;
-    if (const int code = parse(cmd, args, false, AdapterOptions, a, out, err); code >= 0)
+    Request a;
+    if (const int code = request(cmd, given, a, err); code >= 0)
         return code;
     const auto lock = lockForWriting(cmd, a.dataDir, err);
     if (!lock)
@@ -316,7 +272,8 @@ int runRound(const QStringList& args, QTextStream& out, QTextStream& err) {
             keyOn = false;
         }
         if (const int code = keyPresented(cmd, session, a.timeout, err); code >= 0) {
-            out << head << (code == 1 ? "mislukt: de adapter antwoordt niet" : "geen Programmeersleutel aangeboden")
+            out << head
+                << (code == 1 ? Text::tr("mislukt: de adapter antwoordt niet") : Text::tr("geen Programmeersleutel aangeboden"))
                 << '\n';
             return failed || code == 1 ? 1 : 3;
         }
@@ -342,56 +299,78 @@ int runRound(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 const Command& verifyCommand() {
     static const Command c{
-        "verify", QT_TRANSLATE_NOOP("Command", "DATAMAP (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]"),
-        QT_TRANSLATE_NOOP("Command",
+        "verify",
+        QT_TRANSLATE_NOOP("tool::Command", "DATAMAP (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]"),
+        QT_TRANSLATE_NOOP("tool::Command",
                           "wacht op een Programmeersleutel, leest hem helemaal en zegt voor welke lezer hij is, of "
                           "zijn CRC-8 klopt en of hij actueel is (wat de lezer nu zou krijgen, veld voor veld); "
                           "schrijft niets; afsluitcode 0 actueel, 1 niet actueel of geen beeld van een lezer, "
                           "2 gebruik, 3 geen Programmeersleutel"),
+        First::DataDir,
+        1,
+        AdapterOptions,
         runVerify};
     return c;
 }
 
 const Command& roundCommand() {
     static const Command c{
-        "round", QT_TRANSLATE_NOOP("Command", "DATAMAP (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]"),
-        QT_TRANSLATE_NOOP("Command",
+        "round",
+        QT_TRANSLATE_NOOP("tool::Command", "DATAMAP (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]"),
+        QT_TRANSLATE_NOOP("tool::Command",
                           "programmeert alle gemarkeerde lezers na elkaar: per lezer wacht hij (ten hoogste "
                           "SECONDEN, standaard 30) op een Programmeersleutel, schrijft en controleert hem, wist de "
                           "markering, en wacht tot de sleutel is weggenomen; een regel per lezer; afsluitcode 0 alle "
                           "geprogrammeerd, 1 een lezer mislukt of geen adapter, 2 gebruik, 3 gewacht zonder sleutel"),
+        First::DataDir,
+        1,
+        AdapterOptions,
         runRound};
     return c;
 }
 
 const Command& imageCommand() {
     static const Command c{
-        "image", QT_TRANSLATE_NOOP("Command", "DATAMAP N"),
-        QT_TRANSLATE_NOOP("Command",
+        "image",
+        QT_TRANSLATE_NOOP("tool::Command", "DATAMAP N"),
+        QT_TRANSLATE_NOOP("tool::Command",
                           "maakt het programmeerbeeld van lezer N (autonoom.hex en het aantal sleutels), zoals een "
                           "klik in kolom 1 van het hoofdscherm"),
+        First::DataDir,
+        2,
+        {},
         runImage};
     return c;
 }
 
 const Command& keyimageCommand() {
     static const Command c{
-        "keyimage", QT_TRANSLATE_NOOP("Command", "DATAMAP"),
-        QT_TRANSLATE_NOOP("Command",
+        "keyimage",
+        QT_TRANSLATE_NOOP("tool::Command", "DATAMAP"),
+        QT_TRANSLATE_NOOP("tool::Command",
                           "toont de 512 bytes die een Programmeersleutel uit autonoom.hex krijgt (16 pagina's, de "
                           "laatste byte de CRC-8)"),
+        First::DataDir,
+        1,
+        {},
         runKeyImage};
     return c;
 }
 
 const Command& programCommand() {
     static const Command c{
-        "program", QT_TRANSLATE_NOOP("Command", "DATAMAP N (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]"),
-        QT_TRANSLATE_NOOP("Command",
+        "program",
+        QT_TRANSLATE_NOOP("tool::Command", "DATAMAP N (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]"),
+        QT_TRANSLATE_NOOP("tool::Command",
                           "maakt het programmeerbeeld van lezer N, wacht (standaard 30 s) op een Programmeersleutel "
                           "op de adapter (de Probe op APPARAAT, of via OWFS met zijn apparaatargumenten, zoals "
                           "\"-u\" of \"-s localhost:4304\") en schrijft en controleert hem; afsluitcode 0 gelukt, "
                           "1 geweigerd of mislukt, 2 gebruik, 3 geen Programmeersleutel"),
+        First::DataDir,
+        2,
+        AdapterOptions,
         runProgram};
     return c;
 }
+
+} // namespace tool

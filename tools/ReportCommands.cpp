@@ -11,51 +11,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace tool {
+
 namespace {
+
 struct Text {
-    Q_DECLARE_TR_FUNCTIONS(ReportCommands)
+    Q_DECLARE_TR_FUNCTIONS(tool::ReportCommands)
 };
-} // namespace
-
-namespace {
-
-// The arguments of export, import and report: positional ones and options, some with a value.
-struct Arguments {
-    QStringList positional;
-    QStringList flags;              // options without a value, as given
-    QHash<QString, QString> values; // options with a value
-};
-
-// False with the exit code set for --help or a usage error.
-bool parse(const Command& cmd, const QStringList& args, const QStringList& flags, const QStringList& valued,
-           int positionals, Arguments& a, QTextStream& out, QTextStream& err, int* code) {
-    if (wantsHelp(cmd, args, out)) {
-        *code = 0;
-        return false;
-    }
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (valued.contains(arg) && i + 1 < args.size() && !a.values.contains(arg))
-            a.values.insert(arg, args[++i]);
-        else if (flags.contains(arg) && !a.flags.contains(arg))
-            a.flags << arg;
-        else if (arg.startsWith(u'-') && arg.size() > 1) {
-            *code = usageError(cmd, Text::tr("onbekende of dubbele optie '%1' (zie --help)").arg(arg), err);
-            return false;
-        } else
-            a.positional << arg;
-    }
-    if (a.positional.size() != positionals) {
-        *code = usageError(cmd, Text::tr("verkeerd aantal argumenten (zie --help)"), err);
-        return false;
-    }
-    if (!QFileInfo(a.positional.first()).isDir()) {
-        *code = usageError(cmd, Text::tr("map '%1' bestaat niet").arg(a.positional.first()), err);
-        return false;
-    }
-    a.positional.first() = realDataDir(a.positional.first());
-    return true;
-}
 
 int fail(const Command& cmd, const QString& message, QTextStream& err) {
     err << "torvane-tool " << cmd.name << ": " << message << '\n';
@@ -85,28 +47,19 @@ int writeOut(const Command& cmd, const QByteArray& bytes, const QString& file, c
     return s ? 0 : fail(cmd, s.message(), err);
 }
 
-int runExport(const QStringList& args, QTextStream& out, QTextStream& err) {
+int runExport(const Arguments& a, QTextStream& out, QTextStream& err) {
     const Command& cmd = exportCommand();
-    Arguments a;
-    int code = 0;
-    if (!parse(cmd, args, {QStringLiteral("--matrix")}, {QStringLiteral("--out")}, 1, a, out, err, &code))
-        return code;
     site::Site site;
     if (!loadSite(cmd, a.positional.first(), site, err))
         return 1;
-    const QByteArray bytes = a.flags.contains(QStringLiteral("--matrix"))
-                                 ? reports::csvBytes(reports::matrixTable(site))
-                                 : site::exportKeyHolders(site);
-    return writeOut(cmd, bytes, a.values.value(QStringLiteral("--out")), a.positional.first(), out, err);
+    const QByteArray bytes =
+        a.isSet("matrix") ? reports::csvBytes(reports::matrixTable(site)) : site::exportKeyHolders(site);
+    return writeOut(cmd, bytes, a.value("out"), a.positional.first(), out, err);
 }
 
-int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
+int runImport(const Arguments& a, QTextStream& out, QTextStream& err) {
     const Command& cmd = importCommand();
-    Arguments a;
-    int code = 0;
-    if (!parse(cmd, args, {QStringLiteral("--dry-run")}, {}, 2, a, out, err, &code))
-        return code;
-    const bool dryRun = a.flags.contains(QStringLiteral("--dry-run"));
+    const bool dryRun = a.isSet("dry-run");
     // Held from the reading to the writing, so nobody changes the files in between.
     std::unique_ptr<store::InstanceLock> lock;
     if (!dryRun && !(lock = lockForWriting(cmd, a.positional.first(), err)))
@@ -134,25 +87,17 @@ int runImport(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 0;
 }
 
-int runReport(const QStringList& args, QTextStream& out, QTextStream& err) {
+int runReport(const Arguments& a, QTextStream& out, QTextStream& err) {
     const Command& cmd = reportCommand();
-    Arguments a;
-    int code = 0;
-    if (!parse(cmd, args, {QStringLiteral("--marked"), QStringLiteral("--csv")},
-               {QStringLiteral("--reader"), QStringLiteral("--holder"), QStringLiteral("--pdf")}, 1, a, out, err,
-               &code))
-        return code;
-    const bool reader = a.values.contains(QStringLiteral("--reader")),
-               holder = a.values.contains(QStringLiteral("--holder"));
-    const bool marked = a.flags.contains(QStringLiteral("--marked"));
+    const bool reader = a.isSet("reader"), holder = a.isSet("holder"), marked = a.isSet("marked");
     if (int(reader) + int(holder) + int(marked) != 1)
         return usageError(cmd, Text::tr("kies precies één van --reader N, --holder K en --marked"), err);
-    if (a.flags.contains(QStringLiteral("--csv")) && a.values.contains(QStringLiteral("--pdf")))
+    if (a.isSet("csv") && a.isSet("pdf"))
         return usageError(cmd, Text::tr("--csv en --pdf gaan niet samen"), err);
     int number = 0;
     if (!marked) {
         bool ok = false;
-        number = a.values.value(reader ? QStringLiteral("--reader") : QStringLiteral("--holder")).toInt(&ok);
+        number = a.value(reader ? "reader" : "holder").toInt(&ok);
         if (!ok)
             return usageError(cmd,
                               Text::tr("verwacht een nummer na %1")
@@ -173,15 +118,14 @@ int runReport(const QStringList& args, QTextStream& out, QTextStream& err) {
     const reports::Table table = reader   ? reports::readerTable(site, number)
                                  : holder ? reports::holderTable(site, number)
                                           : reports::markedTable(site);
-    if (a.values.contains(QStringLiteral("--pdf"))) {
+    if (a.isSet("pdf")) {
         QString pdf;
-        store::Status s =
-            store::resolveOutputTarget(a.values.value(QStringLiteral("--pdf")), a.positional.first(), pdf);
+        store::Status s = store::resolveOutputTarget(a.value("pdf"), a.positional.first(), pdf);
         if (s)
             s = reports::writePdf(table, site.name(), QDate::currentDate(), pdf);
         return s ? 0 : fail(cmd, s.message(), err);
     }
-    if (a.flags.contains(QStringLiteral("--csv")))
+    if (a.isSet("csv"))
         return writeOut(cmd, reports::csvBytes(table), {}, {}, out, err);
     out << reports::plainText(table);
     return 0;
@@ -191,36 +135,59 @@ int runReport(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 const Command& exportCommand() {
     static const Command c{
-        "export", QT_TRANSLATE_NOOP("Command", "DATAMAP [--out BESTAND] [--matrix]"),
-        QT_TRANSLATE_NOOP("Command",
-                          "schrijft de sleutelhouders als CSV (of met --matrix de toegangsmatrix); afsluitcode 1 als "
-                          "een bestand niet te lezen is"),
+        "export",
+        QT_TRANSLATE_NOOP("tool::Command", "DATAMAP [--out BESTAND] [--matrix]"),
+        QT_TRANSLATE_NOOP("tool::Command",
+                          "schrijft de sleutelhouders als CSV (of met --matrix de toegangsmatrix) naar BESTAND of de "
+                          "standaarduitvoer; afsluitcode 1 als een bestand niet te lezen is"),
+        First::DataDir,
+        1,
+        {{"out", true}, {"matrix"}},
         runExport};
     return c;
 }
 
 const Command& importCommand() {
     static const Command c{
-        "import", QT_TRANSLATE_NOOP("Command", "DATAMAP BESTAND [--dry-run]"),
-        QT_TRANSLATE_NOOP("Command",
-                          "voegt de sleutelhouders uit een CSV-bestand toe en markeert hun lezers; afsluitcode 1 als "
-                          "het bestand wordt geweigerd (dan verandert er niets)"),
+        "import",
+        QT_TRANSLATE_NOOP("tool::Command", "DATAMAP BESTAND [--dry-run]"),
+        QT_TRANSLATE_NOOP("tool::Command",
+                          "voegt de sleutelhouders uit een CSV-bestand toe en markeert hun lezers; --dry-run toont "
+                          "alleen wat er zou gebeuren; afsluitcode 1 als het bestand wordt geweigerd (dan verandert er "
+                          "niets)"),
+        First::DataDir,
+        2,
+        {{"dry-run"}},
         runImport};
     return c;
 }
 
 const Command& reportCommand() {
     static const Command c{
-        "report", QT_TRANSLATE_NOOP("Command", "DATAMAP (--reader N | --holder K | --marked) [--csv | --pdf BESTAND]"),
-        QT_TRANSLATE_NOOP("Command",
-                          "toont de sleutellijsten van een lezer, de lezers van een sleutelhouder of de gemarkeerde "
+        "report",
+        QT_TRANSLATE_NOOP("tool::Command", "DATAMAP (--reader N | --holder K | --marked) [--csv | --pdf BESTAND]"),
+        QT_TRANSLATE_NOOP("tool::Command",
+                          "toont de sleutellijsten van lezer N, de lezers van sleutelhouder K of de gemarkeerde "
                           "lezers, als tekst, CSV of PDF"),
+        First::DataDir,
+        1,
+        {{"reader", true}, {"holder", true}, {"marked"}, {"csv"}, {"pdf", true}},
         runReport};
     return c;
 }
 
-// Whether a command line needs the font and paint machinery of a GUI application.
+// Whether a command line needs the font and paint machinery of a GUI application: a report that
+// is drawn into a PDF, however the options are written.
 bool needsGui(const QStringList& args) {
-    return !args.isEmpty() && args.first() == QLatin1String(reportCommand().name) &&
-           args.contains(QStringLiteral("--pdf"));
+    QCommandLineParser line;
+    parseToolLine(line, args);
+    const QStringList words = line.positionalArguments();
+    if (words.isEmpty() || words.first() != QLatin1String(reportCommand().name))
+        return false;
+    QCommandLineParser report;
+    addOptions(report, reportCommand().options);
+    report.parse(QStringList{QStringLiteral("torvane-tool")} + words.mid(1));
+    return report.isSet(QStringLiteral("pdf"));
 }
+
+} // namespace tool

@@ -60,217 +60,6 @@ Or start Torvane with --home and a folder of your own in which you put &quot;bes
     </message>
 </context>
 <context>
-    <name>BackupCommands</name>
-    <message>
-        <source> lezers	</source>
-        <translation> readers	</translation>
-    </message>
-    <message>
-        <source> sleutelhouders
-</source>
-        <translation> key holders
-</translation>
-    </message>
-    <message>
-        <source>reservekopie </source>
-        <translation>backup </translation>
-    </message>
-    <message>
-        <source> teruggezet; de toestand ervoor staat in </source>
-        <translation> restored; the state before it is in </translation>
-    </message>
-    <message>
-        <source>--since verwacht een datum als 2026-12-18 of 2026-12-18T10:00:00, niet &apos;%1&apos;</source>
-        <translation>--since expects a date such as 2026-12-18 or 2026-12-18T10:00:00, not &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>: waarschuwing: </source>
-        <translation>: warning: </translation>
-    </message>
-</context>
-<context>
-    <name>Command</name>
-    <message>
-        <source>DATAMAP</source>
-        <translation>DATAFOLDER</translation>
-    </message>
-    <message>
-        <source>maakt een reservekopie met de hand van autonoom.bst, asleutel.bst en autonoom.hex in reservekopie/ en toont haar map</source>
-        <translation>makes a manual backup of autonoom.bst, asleutel.bst and autonoom.hex in reservekopie/ and shows its folder</translation>
-    </message>
-    <message>
-        <source>toont de reservekopieën, de nieuwste eerst: naam, datum en tijd, soort, lezers, sleutelhouders</source>
-        <translation>shows the backups, newest first: name, date and time, kind, readers, key holders</translation>
-    </message>
-    <message>
-        <source>DATAMAP NAAM</source>
-        <translation>DATAFOLDER NAME</translation>
-    </message>
-    <message>
-        <source>zet de reservekopie NAAM terug (na een automatische reservekopie van de huidige toestand); afsluitcode 0 teruggezet, 1 mislukt en niets half vervangen, 2 gebruik</source>
-        <translation>restores the backup NAME (after an automatic backup of the current state); exit code 0 restored, 1 failed and nothing half replaced, 2 usage</translation>
-    </message>
-    <message>
-        <source>DATAMAP [--since DATUM]</source>
-        <translation>DATAFOLDER [--since DATE]</translation>
-    </message>
-    <message>
-        <source>toont het logboek (logboek.csv) van de locatie, vanaf DATUM (2026-12-18 of 2026-12-18T10:00:00) als gegeven</source>
-        <translation>shows the location&apos;s change log (logboek.csv), from DATE (2026-12-18 or 2026-12-18T10:00:00) if given</translation>
-    </message>
-    <message>
-        <source>Gebruik: torvane-tool </source>
-        <translation>Usage: torvane-tool </translation>
-    </message>
-    <message>
-        <source>verwacht precies één map (zie --help)</source>
-        <translation>expects exactly one folder (see --help)</translation>
-    </message>
-    <message>
-        <source>verwacht %1 (zie --help)</source>
-        <translation>expects %1 (see --help)</translation>
-    </message>
-    <message>
-        <source>map &apos;%1&apos; bestaat niet</source>
-        <translation>folder &apos;%1&apos; does not exist</translation>
-    </message>
-    <message>
-        <source>; er is niets geschreven.
-</source>
-        <translation>; nothing has been written.
-</translation>
-    </message>
-    <message>
-        <source>DATAMAP [--fields]</source>
-        <translation>DATAFOLDER [--fields]</translation>
-    </message>
-    <message>
-        <source>toont de lezers en sleutelhouders van een gegevensmap; met --fields elk veld van elk record (naam, plaats, breedte, waarde), de gereserveerde velden ook</source>
-        <translation>shows the readers and key holders of a data folder; with --fields every field of every record (name, place, width, value), the reserved fields too</translation>
-    </message>
-    <message>
-        <source>meldt wat in een gegevensmap opvalt (afwijkende lengte, dubbele of foute sleutelcodes, ...); afsluitcode 0 als er niets is, 1 als er iets is</source>
-        <translation>reports what stands out in a data folder (odd length, duplicate or wrong key codes, ...); exit code 0 if there is nothing, 1 if there is something</translation>
-    </message>
-    <message>
-        <source>PROGRAMMAMAP [--settings BESTAND]</source>
-        <translation>APPFOLDER [--settings FILE]</translation>
-    </message>
-    <message>
-        <source>maakt in een lege programmamap een demo: een locatie met drie lezers en vijf sleutelhouders, gekozen in de instellingen (standaard PROGRAMMAMAP/torvane.ini)</source>
-        <translation>makes a demo in an empty application folder: a location with three readers and five key holders, chosen in the settings (by default APPFOLDER/torvane.ini)</translation>
-    </message>
-    <message>
-        <source>DATAMAP (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]</source>
-        <translation>DATAFOLDER (--port DEVICE | --owfs ARGUMENTS) [--timeout SECONDS]</translation>
-    </message>
-    <message>
-        <source>wacht op een Programmeersleutel, leest hem helemaal en zegt voor welke lezer hij is, of zijn CRC-8 klopt en of hij actueel is (wat de lezer nu zou krijgen, veld voor veld); schrijft niets; afsluitcode 0 actueel, 1 niet actueel of geen beeld van een lezer, 2 gebruik, 3 geen Programmeersleutel</source>
-        <translation>waits for a programming key, reads all of it and says which reader it is for, whether its CRC-8 is right and whether it is up to date (what the reader would get now, field by field); writes nothing; exit code 0 up to date, 1 not up to date or no image of a reader, 2 usage, 3 no programming key</translation>
-    </message>
-    <message>
-        <source>programmeert alle gemarkeerde lezers na elkaar: per lezer wacht hij (ten hoogste SECONDEN, standaard 30) op een Programmeersleutel, schrijft en controleert hem, wist de markering, en wacht tot de sleutel is weggenomen; een regel per lezer; afsluitcode 0 alle geprogrammeerd, 1 een lezer mislukt of geen adapter, 2 gebruik, 3 gewacht zonder sleutel</source>
-        <translation>programs all marked readers one after the other: for each reader it waits (at most SECONDS, by default 30) for a programming key, writes and checks it, clears the mark, and waits until the key has been taken away; one line per reader; exit code 0 all programmed, 1 a reader failed or no adapter, 2 usage, 3 waited without a key</translation>
-    </message>
-    <message>
-        <source>DATAMAP N</source>
-        <translation>DATAFOLDER N</translation>
-    </message>
-    <message>
-        <source>maakt het programmeerbeeld van lezer N (autonoom.hex en het aantal sleutels), zoals een klik in kolom 1 van het hoofdscherm</source>
-        <translation>makes the programming image of reader N (autonoom.hex and the number of keys), like a click in column 1 of the main window</translation>
-    </message>
-    <message>
-        <source>toont de 512 bytes die een Programmeersleutel uit autonoom.hex krijgt (16 pagina&apos;s, de laatste byte de CRC-8)</source>
-        <translation>shows the 512 bytes a programming key gets from autonoom.hex (16 pages, the last byte the CRC-8)</translation>
-    </message>
-    <message>
-        <source>DATAMAP N (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]</source>
-        <translation>DATAFOLDER N (--port DEVICE | --owfs ARGUMENTS) [--timeout SECONDS]</translation>
-    </message>
-    <message>
-        <source>maakt het programmeerbeeld van lezer N, wacht (standaard 30 s) op een Programmeersleutel op de adapter (de Probe op APPARAAT, of via OWFS met zijn apparaatargumenten, zoals &quot;-u&quot; of &quot;-s localhost:4304&quot;) en schrijft en controleert hem; afsluitcode 0 gelukt, 1 geweigerd of mislukt, 2 gebruik, 3 geen Programmeersleutel</source>
-        <translation>makes the programming image of reader N, waits (by default 30 s) for a programming key on the adapter (the Probe on DEVICE, or through OWFS with its device arguments, such as &quot;-u&quot; or &quot;-s localhost:4304&quot;) and writes and checks it; exit code 0 done, 1 refused or failed, 2 usage, 3 no programming key</translation>
-    </message>
-    <message>
-        <source>DATAMAP [--out BESTAND] [--matrix]</source>
-        <translation>DATAFOLDER [--out FILE] [--matrix]</translation>
-    </message>
-    <message>
-        <source>schrijft de sleutelhouders als CSV (of met --matrix de toegangsmatrix); afsluitcode 1 als een bestand niet te lezen is</source>
-        <translation>writes the key holders as CSV (or with --matrix the access matrix); exit code 1 if a file cannot be read</translation>
-    </message>
-    <message>
-        <source>DATAMAP BESTAND [--dry-run]</source>
-        <translation>DATAFOLDER FILE [--dry-run]</translation>
-    </message>
-    <message>
-        <source>voegt de sleutelhouders uit een CSV-bestand toe en markeert hun lezers; afsluitcode 1 als het bestand wordt geweigerd (dan verandert er niets)</source>
-        <translation>adds the key holders from a CSV file and marks their readers; exit code 1 if the file is refused (then nothing changes)</translation>
-    </message>
-    <message>
-        <source>DATAMAP (--reader N | --holder K | --marked) [--csv | --pdf BESTAND]</source>
-        <translation>DATAFOLDER (--reader N | --holder K | --marked) [--csv | --pdf FILE]</translation>
-    </message>
-    <message>
-        <source>toont de sleutellijsten van een lezer, de lezers van een sleutelhouder of de gemarkeerde lezers, als tekst, CSV of PDF</source>
-        <translation>shows the key lists of a reader, the readers of a key holder or the marked readers, as text, CSV or PDF</translation>
-    </message>
-</context>
-<context>
-    <name>DataCommands</name>
-    <message>
-        <source>%1: lengte %2 is geen veelvoud van %3; de laatste %4 bytes tellen niet mee</source>
-        <translation>%1: length %2 is not a multiple of %3; the last %4 bytes do not count</translation>
-    </message>
-    <message>
-        <source>autonoom.bst: lezers %1 tot en met %2 liggen boven 128 en hebben geen toegangsbits</source>
-        <translation>autonoom.bst: readers %1 to %2 lie above 128 and have no access bits</translation>
-    </message>
-    <message>
-        <source>lezer %1: lezerkode &quot;%2&quot; geeft een tekenpaar zonder bytewaarde</source>
-        <translation>reader %1: reader code &quot;%2&quot; gives a character pair without a byte value</translation>
-    </message>
-    <message>
-        <source>sleutelhouder %1: sleutelcode &quot;%2&quot; is geen 10 hexadecimale cijfers</source>
-        <translation>key holder %1: key code &quot;%2&quot; is not 10 hexadecimal digits</translation>
-    </message>
-    <message>
-        <source>sleutelcode %1 staat bij meer dan één sleutelhouder: %2</source>
-        <translation>key code %1 belongs to more than one key holder: %2</translation>
-    </message>
-    <message>
-        <source>lezer %1: %2 sleutels, meer dan de %3 die in een programmeersleutel passen</source>
-        <translation>reader %1: %2 keys, more than the %3 that fit in a programming key</translation>
-    </message>
-</context>
-<context>
-    <name>DecodeCommand</name>
-    <message>
-        <source>verwacht precies één bestand (zie --help)</source>
-        <translation>expects exactly one file (see --help)</translation>
-    </message>
-</context>
-<context>
-    <name>DemoCommand</name>
-    <message>
-        <source>onbekende optie &apos;%1&apos;</source>
-        <translation>unknown option &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>verwacht precies één programmamap (zie --help)</source>
-        <translation>expects exactly one application folder (see --help)</translation>
-    </message>
-    <message>
-        <source>demo aangemaakt in </source>
-        <translation>demo made in </translation>
-    </message>
-    <message>
-        <source>; start met: </source>
-        <translation>; start with: </translation>
-    </message>
-</context>
-<context>
     <name>DemoStart</name>
     <message>
         <source>--simulate werkt alleen op een demo, en %1 is geen demomap. Maak een demo met &quot;torvane-tool demo MAP&quot; en start Torvane met --simulate --home MAP, of kies &quot;Proberen zonder adapter&quot;. Zo komt een gesimuleerde sleutel nooit bij echte gegevens. Torvane start niet.</source>
@@ -287,85 +76,6 @@ Or start Torvane with --home and a folder of your own in which you put &quot;bes
     <message>
         <source> Deze map is geen demo; Torvane start niet. Verwijder of hernoem %1 om een nieuwe demo te laten maken.</source>
         <translation> This folder is not a demo; Torvane does not start. Remove or rename %1 to have a new demo made.</translation>
-    </message>
-</context>
-<context>
-    <name>KeySession</name>
-    <message>
-        <source>er antwoordt geen sleutel (de lijn blijft laag)</source>
-        <translation>no key answers (the line stays low)</translation>
-    </message>
-    <message>
-        <source>twee sleutels tegelijk op de Probe</source>
-        <translation>two keys on the Probe at once</translation>
-    </message>
-    <message>
-        <source>onleesbaar: slecht contact of meer dan één sleutel</source>
-        <translation>unreadable: bad contact or more than one key</translation>
-    </message>
-    <message>
-        <source>de adapter antwoordt niet</source>
-        <translation>the adapter does not answer</translation>
-    </message>
-    <message>
-        <source>Probe weg: controleer de kabel en kies opnieuw de poort</source>
-        <translation>Probe gone: check the cable and choose the port again</translation>
-    </message>
-    <message>
-        <source>geef met --port het apparaat waarop hij zit</source>
-        <translation>name the device it is on with --port</translation>
-    </message>
-    <message>
-        <source>via OWFS (%1)</source>
-        <translation>through OWFS (%1)</translation>
-    </message>
-    <message>
-        <source>waarschuwing: </source>
-        <translation>warning: </translation>
-    </message>
-    <message>
-        <source>op %1</source>
-        <translation>on %1</translation>
-    </message>
-    <message>
-        <source>Programmeersleutel </source>
-        <translation>Programming key </translation>
-    </message>
-    <message>
-        <source>) gevonden
-</source>
-        <translation>) found
-</translation>
-    </message>
-    <message>
-        <source>sleutel </source>
-        <translation>key </translation>
-    </message>
-    <message>
-        <source> is een </source>
-        <translation> is a </translation>
-    </message>
-    <message>
-        <source> (familie </source>
-        <translation> (family </translation>
-    </message>
-    <message>
-        <source>), geen Programmeersleutel; wacht verder
-</source>
-        <translation>), not a programming key; waiting on
-</translation>
-    </message>
-    <message>
-        <source>pagina </source>
-        <translation>page </translation>
-    </message>
-    <message>
-        <source> van </source>
-        <translation> of </translation>
-    </message>
-    <message>
-        <source>de adapter is nog bezig</source>
-        <translation>the adapter is still busy</translation>
     </message>
 </context>
 <context>
@@ -446,123 +156,6 @@ Or start Torvane with --home and a folder of your own in which you put &quot;bes
 De wijziging zelf is wel opgeslagen. Deze melding komt niet terug zolang het programma open is.</source>
         <translation>
 The change itself has been saved. This message does not come back while the program is open.</translation>
-    </message>
-</context>
-<context>
-    <name>ProgramCommands</name>
-    <message>
-        <source>onbekende optie &apos;%1&apos;</source>
-        <translation>unknown option &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>optie %1 verwacht een waarde</source>
-        <translation>option %1 expects a value</translation>
-    </message>
-    <message>
-        <source>--timeout verwacht een geheel aantal seconden vanaf 1, niet &apos;%1&apos;</source>
-        <translation>--timeout expects a whole number of seconds from 1, not &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>verwacht %1 (zie --help)</source>
-        <translation>expects %1 (see --help)</translation>
-    </message>
-    <message>
-        <source>map &apos;%1&apos; bestaat niet</source>
-        <translation>folder &apos;%1&apos; does not exist</translation>
-    </message>
-    <message>
-        <source>lezernummer &apos;%1&apos; is geen geheel getal vanaf 1</source>
-        <translation>reader number &apos;%1&apos; is not a whole number from 1</translation>
-    </message>
-    <message>
-        <source>--port APPARAAT of --owfs ARGUMENTEN ontbreekt</source>
-        <translation>--port DEVICE or --owfs ARGUMENTS is missing</translation>
-    </message>
-    <message>
-        <source>--port en --owfs sluiten elkaar uit</source>
-        <translation>--port and --owfs exclude each other</translation>
-    </message>
-    <message>
-        <source>waarschuwing: </source>
-        <translation>warning: </translation>
-    </message>
-    <message>
-        <source>wacht op een Programmeersleutel </source>
-        <translation>waiting for a programming key </translation>
-    </message>
-    <message>
-        <source> (ten hoogste </source>
-        <translation> (at most </translation>
-    </message>
-    <message>
-        <source>geen Programmeersleutel binnen </source>
-        <translation>no programming key within </translation>
-    </message>
-    <message>
-        <source>alle </source>
-        <translation>all </translation>
-    </message>
-    <message>
-        <source> bytes teruggelezen en gelijk; lezer </source>
-        <translation> bytes read back and equal; reader </translation>
-    </message>
-    <message>
-        <source> is geprogrammeerd
-</source>
-        <translation> is programmed
-</translation>
-    </message>
-    <message>
-        <source>sleutel: </source>
-        <translation>key: </translation>
-    </message>
-    <message>
-        <source>neem de sleutel weg
-</source>
-        <translation>take the key away
-</translation>
-    </message>
-    <message>
-        <source>de sleutel is niet weggenomen binnen %1 s</source>
-        <translation>the key was not taken away within %1 s</translation>
-    </message>
-    <message>
-        <source>geen gemarkeerde lezers
-</source>
-        <translation>no marked readers
-</translation>
-    </message>
-    <message>
-        <source>lezer %1 &quot;%2&quot;: </source>
-        <translation>reader %1 &quot;%2&quot;: </translation>
-    </message>
-    <message>
-        <source>aan de beurt
-</source>
-        <translation>next
-</translation>
-    </message>
-    <message>
-        <source>mislukt: </source>
-        <translation>failed: </translation>
-    </message>
-    <message>
-        <source>niet geprogrammeerd: de vorige sleutel is niet weggenomen
-</source>
-        <translation>not programmed: the previous key has not been taken away
-</translation>
-    </message>
-    <message>
-        <source>geprogrammeerd op sleutel </source>
-        <translation>programmed on key </translation>
-    </message>
-    <message>
-        <source> (het beeld van lezer </source>
-        <translation> (the image of reader </translation>
-    </message>
-    <message>
-        <source> op deze sleutel is overschreven)</source>
-        <translation> on this key has been overwritten)</translation>
     </message>
 </context>
 <context>
@@ -727,61 +320,6 @@ Reader %1 has not been deleted.</translation>
     <message>
         <source>Houd</source>
         <translation>Hold</translation>
-    </message>
-</context>
-<context>
-    <name>ReportCommands</name>
-    <message>
-        <source>onbekende of dubbele optie &apos;%1&apos; (zie --help)</source>
-        <translation>unknown or repeated option &apos;%1&apos; (see --help)</translation>
-    </message>
-    <message>
-        <source>verkeerd aantal argumenten (zie --help)</source>
-        <translation>wrong number of arguments (see --help)</translation>
-    </message>
-    <message>
-        <source>map &apos;%1&apos; bestaat niet</source>
-        <translation>folder &apos;%1&apos; does not exist</translation>
-    </message>
-    <message>
-        <source>niets ingelezen</source>
-        <translation>nothing imported</translation>
-    </message>
-    <message>
-        <source>Niets in te lezen: het bestand bevat geen sleutelhouders (niets geschreven)</source>
-        <translation>Nothing to import: the file holds no key holders (nothing written)</translation>
-    </message>
-    <message>
-        <source>Zou inlezen: %1 (niets geschreven)</source>
-        <translation>Would import: %1 (nothing written)</translation>
-    </message>
-    <message>
-        <source>: waarschuwing: </source>
-        <translation>: warning: </translation>
-    </message>
-    <message>
-        <source>Ingelezen: %1</source>
-        <translation>Imported: %1</translation>
-    </message>
-    <message>
-        <source>kies precies één van --reader N, --holder K en --marked</source>
-        <translation>choose exactly one of --reader N, --holder K and --marked</translation>
-    </message>
-    <message>
-        <source>--csv en --pdf gaan niet samen</source>
-        <translation>--csv and --pdf do not go together</translation>
-    </message>
-    <message>
-        <source>verwacht een nummer na %1</source>
-        <translation>expects a number after %1</translation>
-    </message>
-    <message>
-        <source>lezer %1 bestaat niet: er zijn %2 lezer(s)</source>
-        <translation>reader %1 does not exist: there are %2 reader(s)</translation>
-    </message>
-    <message>
-        <source>sleutelhouder %1 bestaat niet: er zijn %2 sleutelhouder(s)</source>
-        <translation>key holder %1 does not exist: there are %2 key holder(s)</translation>
     </message>
 </context>
 <context>
@@ -1127,21 +665,6 @@ Choose a location.</translation>
     </message>
 </context>
 <context>
-    <name>backup::Logboek</name>
-    <message>
-        <source>Het logboek %1 kan niet worden geschreven. %2</source>
-        <translation>The change log %1 cannot be written. %2</translation>
-    </message>
-    <message>
-        <source>Het logboek %1 kan niet worden geschreven: %2</source>
-        <translation>The change log %1 cannot be written: %2</translation>
-    </message>
-    <message>
-        <source>Het logboek %1 is onleesbaar. %2</source>
-        <translation>The change log %1 is unreadable. %2</translation>
-    </message>
-</context>
-<context>
     <name>backupwindow::HerstelFrm</name>
     <message>
         <source>Reservekopie terugzetten</source>
@@ -1271,6 +794,21 @@ First an automatic backup of the current state is made.</translation>
     <message>
         <source>Sluiten</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>changelog::Logboek</name>
+    <message>
+        <source>Het logboek %1 kan niet worden geschreven. %2</source>
+        <translation>The change log %1 cannot be written. %2</translation>
+    </message>
+    <message>
+        <source>Het logboek %1 kan niet worden geschreven: %2</source>
+        <translation>The change log %1 cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>Het logboek %1 is onleesbaar. %2</source>
+        <translation>The change log %1 is unreadable. %2</translation>
     </message>
 </context>
 <context>
@@ -2636,45 +2174,534 @@ Torvane finishes the change at the next start.</translation>
     </message>
 </context>
 <context>
-    <name>torvane_tool</name>
+    <name>tool::BackupCommands</name>
     <message>
-        <source>torvane-tool: hulpmiddel bij de gegevens van Torvane
-
+        <source> lezers	</source>
+        <translation> readers	</translation>
+    </message>
+    <message>
+        <source> sleutelhouders
 </source>
-        <translation>torvane-tool: a helper with Torvane&apos;s data
-
+        <translation> key holders
 </translation>
     </message>
     <message>
-        <source>Gebruik: torvane-tool &lt;opdracht&gt; [argumenten]
-
+        <source>reservekopie </source>
+        <translation>backup </translation>
+    </message>
+    <message>
+        <source> teruggezet; de toestand ervoor staat in </source>
+        <translation> restored; the state before it is in </translation>
+    </message>
+    <message>
+        <source>--since verwacht een datum als 2026-12-18 of 2026-12-18T10:00:00, niet &apos;%1&apos;</source>
+        <translation>--since expects a date such as 2026-12-18 or 2026-12-18T10:00:00, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>: waarschuwing: </source>
+        <translation>: warning: </translation>
+    </message>
+</context>
+<context>
+    <name>tool::Command</name>
+    <message>
+        <source>DATAMAP</source>
+        <translation>DATAFOLDER</translation>
+    </message>
+    <message>
+        <source>maakt een reservekopie met de hand van autonoom.bst, asleutel.bst en autonoom.hex in reservekopie/ en toont haar map</source>
+        <translation>makes a manual backup of autonoom.bst, asleutel.bst and autonoom.hex in reservekopie/ and shows its folder</translation>
+    </message>
+    <message>
+        <source>toont de reservekopieën, de nieuwste eerst: naam, datum en tijd, soort, lezers, sleutelhouders</source>
+        <translation>shows the backups, newest first: name, date and time, kind, readers, key holders</translation>
+    </message>
+    <message>
+        <source>DATAMAP NAAM</source>
+        <translation>DATAFOLDER NAME</translation>
+    </message>
+    <message>
+        <source>zet de reservekopie NAAM terug (na een automatische reservekopie van de huidige toestand); afsluitcode 0 teruggezet, 1 mislukt en niets half vervangen, 2 gebruik</source>
+        <translation>restores the backup NAME (after an automatic backup of the current state); exit code 0 restored, 1 failed and nothing half replaced, 2 usage</translation>
+    </message>
+    <message>
+        <source>DATAMAP [--since DATUM]</source>
+        <translation>DATAFOLDER [--since DATE]</translation>
+    </message>
+    <message>
+        <source>toont het logboek (logboek.csv) van de locatie, vanaf DATUM (2026-12-18 of 2026-12-18T10:00:00) als gegeven</source>
+        <translation>shows the location&apos;s change log (logboek.csv), from DATE (2026-12-18 or 2026-12-18T10:00:00) if given</translation>
+    </message>
+    <message>
+        <source>optie --%1 is meer dan één keer gegeven</source>
+        <translation>option --%1 is given more than once</translation>
+    </message>
+    <message>
+        <source>optie --%1 verwacht een waarde</source>
+        <translation>option --%1 expects a value</translation>
+    </message>
+    <message>
+        <source>verwacht precies één map (zie --help)</source>
+        <translation>expects exactly one folder (see --help)</translation>
+    </message>
+    <message>
+        <source>verwacht precies één bestand (zie --help)</source>
+        <translation>expects exactly one file (see --help)</translation>
+    </message>
+    <message>
+        <source>verwacht precies één programmamap (zie --help)</source>
+        <translation>expects exactly one application folder (see --help)</translation>
+    </message>
+    <message>
+        <source>verwacht %1 (zie --help)</source>
+        <translation>expects %1 (see --help)</translation>
+    </message>
+    <message>
+        <source>Gebruik: torvane-tool %1 %2</source>
+        <translation>Usage: torvane-tool %1 %2</translation>
+    </message>
+    <message>
+        <source>map &apos;%1&apos; bestaat niet</source>
+        <translation>folder &apos;%1&apos; does not exist</translation>
+    </message>
+    <message>
+        <source>onbekende optie &apos;%1&apos; (zie --help)</source>
+        <translation>unknown option &apos;%1&apos; (see --help)</translation>
+    </message>
+    <message>
+        <source>optie --%1 neemt geen waarde</source>
+        <translation>option --%1 takes no value</translation>
+    </message>
+    <message>
+        <source>optie %1 verwacht een waarde</source>
+        <translation>option %1 expects a value</translation>
+    </message>
+    <message>
+        <source> Sluit Torvane en probeer het opnieuw</source>
+        <translation> Close Torvane and try again</translation>
+    </message>
+    <message>
+        <source>; er is niets geschreven.
 </source>
-        <translation>Usage: torvane-tool &lt;command&gt; [arguments]
-
+        <translation>; nothing has been written.
 </translation>
     </message>
     <message>
-        <source>
-&apos;torvane-tool &lt;opdracht&gt; --help&apos; toont de hulp bij een opdracht.
+        <source>DATAMAP [--fields]</source>
+        <translation>DATAFOLDER [--fields]</translation>
+    </message>
+    <message>
+        <source>toont de lezers en sleutelhouders van een gegevensmap; met --fields elk veld van elk record (naam, plaats, breedte, waarde), de gereserveerde velden ook</source>
+        <translation>shows the readers and key holders of a data folder; with --fields every field of every record (name, place, width, value), the reserved fields too</translation>
+    </message>
+    <message>
+        <source>meldt wat in een gegevensmap opvalt (afwijkende lengte, dubbele of foute sleutelcodes, ...); afsluitcode 0 als er niets is, 1 als er iets is</source>
+        <translation>reports what stands out in a data folder (odd length, duplicate or wrong key codes, ...); exit code 0 if there is nothing, 1 if there is something</translation>
+    </message>
+    <message>
+        <source>BESTAND [--memory]</source>
+        <translation>FILE [--memory]</translation>
+    </message>
+    <message>
+        <source>ontleedt een programmeerbeeld: de 512 bytes van een Programmeersleutel (binair, de 16 regels van &apos;keyimage&apos; of de hexdump van OWFS: 1024 hexadecimale cijfers) of een autonoom.hex; --memory leest het bestand altijd als sleutelinhoud; afsluitcode 1 bij een fout (CRC-8, een tekenpaar zonder bytewaarde, een tweede lijst die na de sleutels begint)</source>
+        <translation>takes a programming image apart: the 512 bytes of a programming key (binary, the 16 lines of &apos;keyimage&apos; or OWFS&apos;s hex dump: 1024 hexadecimal digits) or an autonoom.hex; --memory always reads the file as a key&apos;s memory; exit code 1 on a fault (CRC-8, a character pair without a byte value, a second list that begins after the keys)</translation>
+    </message>
+    <message>
+        <source>PROGRAMMAMAP [--settings BESTAND]</source>
+        <translation>APPFOLDER [--settings FILE]</translation>
+    </message>
+    <message>
+        <source>maakt in een lege programmamap een demo: een locatie met drie lezers en vijf sleutelhouders, gekozen in de instellingen (standaard PROGRAMMAMAP/torvane.ini), en toont de opdracht die haar start</source>
+        <translation>makes a demo in an empty application folder: a location with three readers and five key holders, chosen in the settings (by default APPFOLDER/torvane.ini), and shows the command that starts it</translation>
+    </message>
+    <message>
+        <source>DATAMAP (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]</source>
+        <translation>DATAFOLDER (--port DEVICE | --owfs ARGUMENTS) [--timeout SECONDS]</translation>
+    </message>
+    <message>
+        <source>wacht op een Programmeersleutel, leest hem helemaal en zegt voor welke lezer hij is, of zijn CRC-8 klopt en of hij actueel is (wat de lezer nu zou krijgen, veld voor veld); schrijft niets; afsluitcode 0 actueel, 1 niet actueel of geen beeld van een lezer, 2 gebruik, 3 geen Programmeersleutel</source>
+        <translation>waits for a programming key, reads all of it and says which reader it is for, whether its CRC-8 is right and whether it is up to date (what the reader would get now, field by field); writes nothing; exit code 0 up to date, 1 not up to date or no image of a reader, 2 usage, 3 no programming key</translation>
+    </message>
+    <message>
+        <source>programmeert alle gemarkeerde lezers na elkaar: per lezer wacht hij (ten hoogste SECONDEN, standaard 30) op een Programmeersleutel, schrijft en controleert hem, wist de markering, en wacht tot de sleutel is weggenomen; een regel per lezer; afsluitcode 0 alle geprogrammeerd, 1 een lezer mislukt of geen adapter, 2 gebruik, 3 gewacht zonder sleutel</source>
+        <translation>programs all marked readers one after the other: for each reader it waits (at most SECONDS, by default 30) for a programming key, writes and checks it, clears the mark, and waits until the key has been taken away; one line per reader; exit code 0 all programmed, 1 a reader failed or no adapter, 2 usage, 3 waited without a key</translation>
+    </message>
+    <message>
+        <source>DATAMAP N</source>
+        <translation>DATAFOLDER N</translation>
+    </message>
+    <message>
+        <source>maakt het programmeerbeeld van lezer N (autonoom.hex en het aantal sleutels), zoals een klik in kolom 1 van het hoofdscherm</source>
+        <translation>makes the programming image of reader N (autonoom.hex and the number of keys), like a click in column 1 of the main window</translation>
+    </message>
+    <message>
+        <source>toont de 512 bytes die een Programmeersleutel uit autonoom.hex krijgt (16 pagina&apos;s, de laatste byte de CRC-8)</source>
+        <translation>shows the 512 bytes a programming key gets from autonoom.hex (16 pages, the last byte the CRC-8)</translation>
+    </message>
+    <message>
+        <source>DATAMAP N (--port APPARAAT | --owfs ARGUMENTEN) [--timeout SECONDEN]</source>
+        <translation>DATAFOLDER N (--port DEVICE | --owfs ARGUMENTS) [--timeout SECONDS]</translation>
+    </message>
+    <message>
+        <source>maakt het programmeerbeeld van lezer N, wacht (standaard 30 s) op een Programmeersleutel op de adapter (de Probe op APPARAAT, of via OWFS met zijn apparaatargumenten, zoals &quot;-u&quot; of &quot;-s localhost:4304&quot;) en schrijft en controleert hem; afsluitcode 0 gelukt, 1 geweigerd of mislukt, 2 gebruik, 3 geen Programmeersleutel</source>
+        <translation>makes the programming image of reader N, waits (by default 30 s) for a programming key on the adapter (the Probe on DEVICE, or through OWFS with its device arguments, such as &quot;-u&quot; or &quot;-s localhost:4304&quot;) and writes and checks it; exit code 0 done, 1 refused or failed, 2 usage, 3 no programming key</translation>
+    </message>
+    <message>
+        <source>DATAMAP [--out BESTAND] [--matrix]</source>
+        <translation>DATAFOLDER [--out FILE] [--matrix]</translation>
+    </message>
+    <message>
+        <source>schrijft de sleutelhouders als CSV (of met --matrix de toegangsmatrix) naar BESTAND of de standaarduitvoer; afsluitcode 1 als een bestand niet te lezen is</source>
+        <translation>writes the key holders as CSV (or with --matrix the access matrix) to FILE or standard output; exit code 1 if a file cannot be read</translation>
+    </message>
+    <message>
+        <source>DATAMAP BESTAND [--dry-run]</source>
+        <translation>DATAFOLDER FILE [--dry-run]</translation>
+    </message>
+    <message>
+        <source>voegt de sleutelhouders uit een CSV-bestand toe en markeert hun lezers; --dry-run toont alleen wat er zou gebeuren; afsluitcode 1 als het bestand wordt geweigerd (dan verandert er niets)</source>
+        <translation>adds the key holders from a CSV file and marks their readers; --dry-run only shows what would happen; exit code 1 if the file is refused (then nothing changes)</translation>
+    </message>
+    <message>
+        <source>DATAMAP (--reader N | --holder K | --marked) [--csv | --pdf BESTAND]</source>
+        <translation>DATAFOLDER (--reader N | --holder K | --marked) [--csv | --pdf FILE]</translation>
+    </message>
+    <message>
+        <source>toont de sleutellijsten van lezer N, de lezers van sleutelhouder K of de gemarkeerde lezers, als tekst, CSV of PDF</source>
+        <translation>shows the key lists of reader N, the readers of key holder K or the marked readers, as text, CSV or PDF</translation>
+    </message>
+</context>
+<context>
+    <name>tool::DataCommands</name>
+    <message>
+        <source>%1: lengte %2 is geen veelvoud van %3; de laatste %4 bytes tellen niet mee</source>
+        <translation>%1: length %2 is not a multiple of %3; the last %4 bytes do not count</translation>
+    </message>
+    <message>
+        <source>autonoom.bst: lezers %1 tot en met %2 liggen boven 128 en hebben geen toegangsbits</source>
+        <translation>autonoom.bst: readers %1 to %2 lie above 128 and have no access bits</translation>
+    </message>
+    <message>
+        <source>lezer %1: lezerkode &quot;%2&quot; geeft een tekenpaar zonder bytewaarde</source>
+        <translation>reader %1: reader code &quot;%2&quot; gives a character pair without a byte value</translation>
+    </message>
+    <message>
+        <source>sleutelhouder %1: sleutelcode &quot;%2&quot; is geen 10 hexadecimale cijfers</source>
+        <translation>key holder %1: key code &quot;%2&quot; is not 10 hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>sleutelcode %1 staat bij meer dan één sleutelhouder: %2</source>
+        <translation>key code %1 belongs to more than one key holder: %2</translation>
+    </message>
+    <message>
+        <source>lezer %1: %2 sleutels, meer dan de %3 die in een programmeersleutel passen</source>
+        <translation>reader %1: %2 keys, more than the %3 that fit in a programming key</translation>
+    </message>
+</context>
+<context>
+    <name>tool::DemoCommand</name>
+    <message>
+        <source>demo aangemaakt in </source>
+        <translation>demo made in </translation>
+    </message>
+    <message>
+        <source>; start met: </source>
+        <translation>; start with: </translation>
+    </message>
+</context>
+<context>
+    <name>tool::KeySession</name>
+    <message>
+        <source>er antwoordt geen sleutel (de lijn blijft laag)</source>
+        <translation>no key answers (the line stays low)</translation>
+    </message>
+    <message>
+        <source>twee sleutels tegelijk op de Probe</source>
+        <translation>two keys on the Probe at once</translation>
+    </message>
+    <message>
+        <source>onleesbaar: slecht contact of meer dan één sleutel</source>
+        <translation>unreadable: bad contact or more than one key</translation>
+    </message>
+    <message>
+        <source>de adapter antwoordt niet</source>
+        <translation>the adapter does not answer</translation>
+    </message>
+    <message>
+        <source>Probe weg: controleer de kabel en kies opnieuw de poort</source>
+        <translation>Probe gone: check the cable and choose the port again</translation>
+    </message>
+    <message>
+        <source>geef met --port het apparaat waarop hij zit</source>
+        <translation>name the device it is on with --port</translation>
+    </message>
+    <message>
+        <source>via OWFS (%1)</source>
+        <translation>through OWFS (%1)</translation>
+    </message>
+    <message>
+        <source>waarschuwing: </source>
+        <translation>warning: </translation>
+    </message>
+    <message>
+        <source>op %1</source>
+        <translation>on %1</translation>
+    </message>
+    <message>
+        <source>Programmeersleutel </source>
+        <translation>Programming key </translation>
+    </message>
+    <message>
+        <source>) gevonden
 </source>
-        <translation>
-&apos;torvane-tool &lt;command&gt; --help&apos; shows the help for a command.
+        <translation>) found
 </translation>
+    </message>
+    <message>
+        <source>sleutel </source>
+        <translation>key </translation>
+    </message>
+    <message>
+        <source> is een </source>
+        <translation> is a </translation>
+    </message>
+    <message>
+        <source> (familie </source>
+        <translation> (family </translation>
+    </message>
+    <message>
+        <source>), geen Programmeersleutel; wacht verder
+</source>
+        <translation>), not a programming key; waiting on
+</translation>
+    </message>
+    <message>
+        <source>pagina </source>
+        <translation>page </translation>
+    </message>
+    <message>
+        <source> van </source>
+        <translation> of </translation>
+    </message>
+    <message>
+        <source>de adapter is nog bezig</source>
+        <translation>the adapter is still busy</translation>
+    </message>
+</context>
+<context>
+    <name>tool::ProgramCommands</name>
+    <message>
+        <source>lezernummer &apos;%1&apos; is geen geheel getal vanaf 1</source>
+        <translation>reader number &apos;%1&apos; is not a whole number from 1</translation>
+    </message>
+    <message>
+        <source>--timeout verwacht een geheel aantal seconden vanaf 1, niet &apos;%1&apos;</source>
+        <translation>--timeout expects a whole number of seconds from 1, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--port APPARAAT of --owfs ARGUMENTEN ontbreekt</source>
+        <translation>--port DEVICE or --owfs ARGUMENTS is missing</translation>
+    </message>
+    <message>
+        <source>--port en --owfs sluiten elkaar uit</source>
+        <translation>--port and --owfs exclude each other</translation>
+    </message>
+    <message>
+        <source>waarschuwing: </source>
+        <translation>warning: </translation>
+    </message>
+    <message>
+        <source>wacht op een Programmeersleutel </source>
+        <translation>waiting for a programming key </translation>
+    </message>
+    <message>
+        <source> (ten hoogste </source>
+        <translation> (at most </translation>
+    </message>
+    <message>
+        <source>geen Programmeersleutel binnen </source>
+        <translation>no programming key within </translation>
+    </message>
+    <message>
+        <source>alle </source>
+        <translation>all </translation>
+    </message>
+    <message>
+        <source> bytes teruggelezen en gelijk; lezer </source>
+        <translation> bytes read back and equal; reader </translation>
+    </message>
+    <message>
+        <source> is geprogrammeerd
+</source>
+        <translation> is programmed
+</translation>
+    </message>
+    <message>
+        <source>sleutel: </source>
+        <translation>key: </translation>
+    </message>
+    <message>
+        <source>neem de sleutel weg
+</source>
+        <translation>take the key away
+</translation>
+    </message>
+    <message>
+        <source>de sleutel is niet weggenomen binnen %1 s</source>
+        <translation>the key was not taken away within %1 s</translation>
+    </message>
+    <message>
+        <source>geen gemarkeerde lezers
+</source>
+        <translation>no marked readers
+</translation>
+    </message>
+    <message>
+        <source>lezer %1 &quot;%2&quot;: </source>
+        <translation>reader %1 &quot;%2&quot;: </translation>
+    </message>
+    <message>
+        <source>aan de beurt
+</source>
+        <translation>next
+</translation>
+    </message>
+    <message>
+        <source>mislukt: </source>
+        <translation>failed: </translation>
+    </message>
+    <message>
+        <source>niet geprogrammeerd: de vorige sleutel is niet weggenomen
+</source>
+        <translation>not programmed: the previous key has not been taken away
+</translation>
+    </message>
+    <message>
+        <source>geprogrammeerd op sleutel </source>
+        <translation>programmed on key </translation>
+    </message>
+    <message>
+        <source> (het beeld van lezer </source>
+        <translation> (the image of reader </translation>
+    </message>
+    <message>
+        <source> op deze sleutel is overschreven)</source>
+        <translation> on this key has been overwritten)</translation>
+    </message>
+    <message>
+        <source>lezer: </source>
+        <translation>reader: </translation>
+    </message>
+    <message>
+        <source>lezerkode: </source>
+        <translation>reader code: </translation>
+    </message>
+    <message>
+        <source>eerste lijst: </source>
+        <translation>first list: </translation>
+    </message>
+    <message>
+        <source>tweede lijst: </source>
+        <translation>second list: </translation>
+    </message>
+    <message>
+        <source>mislukt: de adapter antwoordt niet</source>
+        <translation>failed: the adapter does not answer</translation>
+    </message>
+    <message>
+        <source>geen Programmeersleutel aangeboden</source>
+        <translation>no programming key presented</translation>
+    </message>
+</context>
+<context>
+    <name>tool::ReportCommands</name>
+    <message>
+        <source>niets ingelezen</source>
+        <translation>nothing imported</translation>
+    </message>
+    <message>
+        <source>Niets in te lezen: het bestand bevat geen sleutelhouders (niets geschreven)</source>
+        <translation>Nothing to import: the file holds no key holders (nothing written)</translation>
+    </message>
+    <message>
+        <source>Zou inlezen: %1 (niets geschreven)</source>
+        <translation>Would import: %1 (nothing written)</translation>
+    </message>
+    <message>
+        <source>: waarschuwing: </source>
+        <translation>: warning: </translation>
+    </message>
+    <message>
+        <source>Ingelezen: %1</source>
+        <translation>Imported: %1</translation>
+    </message>
+    <message>
+        <source>kies precies één van --reader N, --holder K en --marked</source>
+        <translation>choose exactly one of --reader N, --holder K and --marked</translation>
+    </message>
+    <message>
+        <source>--csv en --pdf gaan niet samen</source>
+        <translation>--csv and --pdf do not go together</translation>
+    </message>
+    <message>
+        <source>verwacht een nummer na %1</source>
+        <translation>expects a number after %1</translation>
+    </message>
+    <message>
+        <source>lezer %1 bestaat niet: er zijn %2 lezer(s)</source>
+        <translation>reader %1 does not exist: there are %2 reader(s)</translation>
+    </message>
+    <message>
+        <source>sleutelhouder %1 bestaat niet: er zijn %2 sleutelhouder(s)</source>
+        <translation>key holder %1 does not exist: there are %2 key holder(s)</translation>
+    </message>
+</context>
+<context>
+    <name>tool::main</name>
+    <message>
+        <source>torvane-tool - hulpmiddel bij de gegevens van Torvane, zonder vensters</source>
+        <translation>torvane-tool - a helper with Torvane&apos;s data, without windows</translation>
+    </message>
+    <message>
+        <source>Gebruik: torvane-tool &lt;opdracht&gt; [argumenten]</source>
+        <translation>Usage: torvane-tool &lt;command&gt; [arguments]</translation>
+    </message>
+    <message>
+        <source>         torvane-tool [opdracht] --help</source>
+        <translation>       torvane-tool [command] --help</translation>
+    </message>
+    <message>
+        <source>torvane-tool leest en schrijft de gegevens van een locatie van Torvane zonder vensters. DATAMAP is de map van een locatie, met autonoom.bst, asleutel.bst en autonoom.hex. Uitvoer voor programma&apos;s (CSV, dump, report --csv en keyimage) heeft een vaste vorm.</source>
+        <translation>torvane-tool reads and writes the data of a Torvane location without windows. DATAFOLDER is the folder of a location, with autonoom.bst, asleutel.bst and autonoom.hex. Output for programs (CSV, dump, report --csv and keyimage) has a fixed form.</translation>
+    </message>
+    <message>
+        <source>Opdrachten:</source>
+        <translation>Commands:</translation>
+    </message>
+    <message>
+        <source>Opties:</source>
+        <translation>Options:</translation>
+    </message>
+    <message>
+        <source>toont de hulp; na een opdracht de hulp bij die opdracht</source>
+        <translation>shows the help; after a command the help for that command</translation>
+    </message>
+    <message>
+        <source>meldingen en hulp in het Engels (zonder deze optie Nederlands); mag overal op de regel staan; CSV, dump, report --csv en keyimage blijven ongewijzigd</source>
+        <translation>messages and help in English (without this option Dutch); may stand anywhere on the line; CSV, dump, report --csv and keyimage stay as they are</translation>
+    </message>
+    <message>
+        <source>Afsluitcode: 0 gelukt, 1 mislukt of gevonden (zie de opdracht), 2 een fout in het gebruik.</source>
+        <translation>Exit code: 0 done, 1 failed or found (see the command), 2 a fault in the usage.</translation>
+    </message>
+    <message>
+        <source>torvane-tool: onbekende opdracht &apos;%1&apos; (zie torvane-tool --help)</source>
+        <translation>torvane-tool: unknown command &apos;%1&apos; (see torvane-tool --help)</translation>
     </message>
     <message>
         <source>torvane-tool: --lang kent alleen nl en en.
 </source>
         <translation>torvane-tool: --lang knows only nl and en.
-</translation>
-    </message>
-    <message>
-        <source>torvane-tool: onbekende opdracht &apos;</source>
-        <translation>torvane-tool: unknown command &apos;</translation>
-    </message>
-    <message>
-        <source>&apos; (zie torvane-tool --help)
-</source>
-        <translation>&apos; (see torvane-tool --help)
 </translation>
     </message>
 </context>

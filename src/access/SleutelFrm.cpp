@@ -1,6 +1,6 @@
 #include "SleutelFrm.h"
 
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "site/Operations.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
@@ -32,9 +32,6 @@ namespace accessmatrix {
 namespace {
 
 QPointer<SleutelFrm> s_current;
-
-const QString GridSection = QStringLiteral("fg3");
-const QString TopRowKey = QStringLiteral("toprow");
 
 constexpr int FirstReaderCol = 5;
 constexpr int GridLeft = 240;
@@ -146,10 +143,9 @@ SleutelFrm::~SleutelFrm() = default;
 // ---- opening and closing
 
 void SleutelFrm::Form_Load() {
-    m_fg3->setColWidth(FirstReaderCol, m_program.intSetting(GridSection, colWidthKey(FirstReaderCol), 900));
-    static constexpr int minimum[FirstReaderCol] = {200, 900, 100, 100, 100};
+    m_fg3->setColWidth(FirstReaderCol, m_program.setting(settings::MatrixGridColumn, FirstReaderCol));
     for (int c = 0; c < FirstReaderCol; ++c)
-        m_fg3->setColWidth(c, std::max(minimum[c], m_program.intSetting(GridSection, colWidthKey(c), 900)));
+        m_fg3->setColWidth(c, m_program.setting(settings::MatrixGridColumn, c));
 
     m_placement.restore(this);
     Form_Resize();
@@ -179,7 +175,7 @@ void SleutelFrm::openDataSet() {
 
 void SleutelFrm::Form_Activate() {
     fg3_laden();
-    const int stored = m_program.intSetting(GridSection, TopRowKey, 1);
+    const int stored = m_program.setting(settings::MatrixTopRow);
     const int top = filtering() ? rowOfRecord(stored) : stored;
     if (top >= m_fg3->fixedRows() && top < m_fg3->rows() - 1)
         m_fg3->setTopRow(top);
@@ -209,9 +205,9 @@ void SleutelFrm::Form_Unload() {
 
 void SleutelFrm::storeSettings() {
     for (int c = 0; c <= FirstReaderCol; ++c)
-        m_program.setSetting(GridSection, colWidthKey(c), QString::number(m_fg3->colWidth(c)));
+        m_program.setSetting(settings::MatrixGridColumn, m_fg3->colWidth(c), c);
     m_placement.store(this);
-    m_program.setSetting(GridSection, TopRowKey, QString::number(topRowSetting()));
+    m_program.setSetting(settings::MatrixTopRow, topRowSetting());
 }
 
 bool SleutelFrm::event(QEvent* event) {
@@ -516,7 +512,7 @@ void SleutelFrm::fg3_Click() {
         placeLabel();
     }
     if (PressInNumberColumn && !PressInHeader) {
-        m_program.setSetting(GridSection, TopRowKey, QString::number(topRowSetting()));
+        m_program.setSetting(settings::MatrixTopRow, topRowSetting());
         openEditor(EditorOpening::Record);
     }
     if (PressInHeader && !PressInNumberColumn) {

@@ -96,10 +96,10 @@ private:
     void report(const store::Status& status);
 
     Program& m_program;
-    SiteBinding m_site; // the data folder the rows were loaded from
+    SiteBinding m_site;      // the data folder the rows were loaded from
     QStringList m_editBegun; // the edited row's texts and record number when its edit began
     int m_editRecord = 0;
-    WindowPlacement m_placement{m_program, QStringLiteral("sleutelfrm")};
+    WindowPlacement m_placement{m_program, settings::MatrixWindow};
     QPushButton* m_cancelcmd;
     QPushButton* m_zoekcmd;
     QPushButton* m_Nieuwcmd;

@@ -28,12 +28,10 @@ using ui::setGeometryTwips;
 
 namespace {
 
-const QString Section = QStringLiteral("startfrm");
-const QString GridSection = QStringLiteral("FG2");
 const char* const HelpCaption = QT_TRANSLATE_NOOP("StartWindow", "Help");
 const char* const HelpCloseCaption = QT_TRANSLATE_NOOP("StartWindow", "X Help");
 
-constexpr int DefaultColWidth = 900, MinNameColWidth = 200, FixedColWidth = 600;
+constexpr int FixedColWidth = 600;
 constexpr int GridMargin = 120;
 
 QStringList helpLines() {
@@ -56,12 +54,6 @@ QStringList helpLines() {
             indent + StartWindow::tr("bij 'Puls' : eerste keer aanbieden sleutel = aan, tweede keer = uit"),
             StartWindow::tr("Kolom 8 [Click] = wijzigen/ invoeren Relais tijd"),
             StartWindow::tr("Kolom 9 =Datum ")};
-}
-
-// A number setting that also has to be a sensible size in twips.
-int twipsSetting(const Program& program, const QString& section, const QString& key, int fallback, int least) {
-    const int v = program.intSetting(section, key, fallback);
-    return v < least || v > 1000000 ? fallback : v;
 }
 
 } // namespace
@@ -156,7 +148,7 @@ void StartWindow::setTabOrder() {
 void StartWindow::Form_Load() {
     restoreColumnWidths();
     m_placement.restore(this);
-    m_program.SubDir = m_program.setting(Section, QStringLiteral("subdir"), m_program.SubDir).trimmed().toLower();
+    m_program.SubDir = m_program.setting(settings::SubDir).toLower();
     fg2->setCols(8);
     fg2->setColWidth(ReaderGrid::ColRelais, FixedColWidth);
     fg2->setColWidth(ReaderGrid::ColTime, FixedColWidth);
@@ -180,11 +172,8 @@ void StartWindow::Form_Load() {
 }
 
 void StartWindow::restoreColumnWidths() {
-    for (int c = 0; c < 6; ++c) {
-        const int w = twipsSetting(m_program, GridSection, colWidthKey(c), DefaultColWidth, 0);
-        const bool named = c == ReaderGrid::ColName || c == ReaderGrid::ColKeys || c == ReaderGrid::ColCode;
-        fg2->setColWidth(c, named ? std::max(w, MinNameColWidth) : w);
-    }
+    for (int c = 0; c < 6; ++c)
+        fg2->setColWidth(c, m_program.setting(settings::ReaderGridColumn, c));
 }
 
 // Makes sure "bestanden" is there; false when no site is selected (a new "bestanden" has none).
@@ -209,9 +198,8 @@ void StartWindow::openPort() {
     if (m_program.usesOwfs())
         return;
     onewire::SerialChannel& serial = m_program.serial();
-    const QString port = m_program.setting(Section, QStringLiteral("poort"), QString());
-    if (!port.trimmed().isEmpty())
-        serial.setPortNumber(m_program.intSetting(Section, QStringLiteral("poort"), serial.portNumber()));
+    if (const int port = m_program.setting(settings::Port))
+        serial.setPortNumber(port);
     quint16 first = 0, last = 0;
     if (m_program.ports().IsWinNT() && onewire::portRange(serial.portNumber(), first, last))
         m_program.ports().EnablePorts(first, last);
@@ -398,10 +386,10 @@ void StartWindow::Form_Unload() {
     m_unloaded = true;
     if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
         for (int c = 0; c < 6; ++c)
-            m_program.setSetting(GridSection, colWidthKey(c), QString::number(fg2->colWidth(c)));
+            m_program.setSetting(settings::ReaderGridColumn, fg2->colWidth(c), c);
         m_placement.store(this);
-        m_program.setSetting(Section, QStringLiteral("subdir"), m_program.SubDir);
-        m_program.setSetting(Section, QStringLiteral("poort"), QString::number(m_program.serial().portNumber()));
+        m_program.setSetting(settings::SubDir, m_program.SubDir);
+        m_program.setSetting(settings::Port, m_program.serial().portNumber());
     }
     if (m_program.ports().IsWinNT()) {
         m_program.ports().DisablePorts(0x3F8, 0x3FF);

@@ -97,7 +97,7 @@ private:
 
     Program& m_program;
     // Opened at its design size (client area 11175 x 7905) when nothing is stored.
-    WindowPlacement m_placement{m_program, QStringLiteral("startfrm"), QRect(200, 1000, 11175, 7905)};
+    WindowPlacement m_placement{m_program, settings::MainWindow};
     std::unique_ptr<ReaderGrid> m_readers;
     bool m_unloaded = false;
     QSet<QString> m_trailingNoted; // file and length of the trailing bytes already named

@@ -5,6 +5,7 @@
 #include "Wiring.h"
 #include "language/Language.h"
 #include "program/Program.h"
+#include "settings/Settings.h"
 #include "simwindow/SimProbeWindow.h"
 #include "store/Folders.h"
 #include "store/InstanceLock.h"
@@ -46,9 +47,8 @@ std::unique_ptr<QSettings> openSettings(const QString& file) {
 // --lang over the setting "taal" over the system's locale, chosen before any text is made.
 void startLanguage(const QStringList& arguments) {
     const QString option = language::optionValue(arguments, QStringLiteral("lang"));
-    const QString setting = openSettings(language::optionValue(arguments, QStringLiteral("settings")))
-                                ->value(QStringLiteral("taal"))
-                                .toString();
+    const QString setting =
+        settings::text(*openSettings(language::optionValue(arguments, QStringLiteral("settings"))), settings::Language);
     language::install(language::choose(option, setting, QLocale::system()));
 }
 
@@ -114,7 +114,7 @@ store::Status recover(const QString& appDir, const QSettings& settings, QStringL
     if (base.isEmpty())
         return store::Status::ok();
     store::Status recovered = store::recoverDataSets(QDir(appDir).filePath(base), &finished);
-    const QString chosen = store::Folders(appDir).dataDir(settings.value(QStringLiteral("startfrm/subdir")).toString());
+    const QString chosen = store::Folders(appDir).dataDir(settings::text(settings, settings::SubDir));
     if (recovered && !chosen.isEmpty() && QFileInfo(chosen).isDir() && !QFileInfo(chosen.chopped(1)).isSymLink())
         recovered = store::recoverFolder(chosen, &finished);
     return recovered;

@@ -1,7 +1,7 @@
 #include "BackupWindows.h"
 
 #include "access/SleutelFrm.h"
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "keyholders/PersoonFrm.h"
 #include "site/Operations.h"
 #include "store/DataFiles.h"
@@ -211,8 +211,8 @@ LogboekFrm::LogboekFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::
 void LogboekFrm::reload() {
     m_lijst->clear();
     const QString dir = siteDir(m_program);
-    QList<backup::LogEntry> entries;
-    const store::Status s = dir.isEmpty() ? store::Status::ok() : backup::readLog(dir, entries);
+    QList<changelog::LogEntry> entries;
+    const store::Status s = dir.isEmpty() ? store::Status::ok() : changelog::readLog(dir, entries);
     // Said once: the box's closing activates the window again, which reads the log again.
     if (!s && s.message() != m_lastProblem)
         m_program.messages().report(this, windowTitle(), s.message(), ui::MessageService::Icon::Exclamation);

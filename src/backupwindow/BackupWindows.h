@@ -33,7 +33,7 @@ private:
     void report(const QString& text, bool problem);
 
     Program& m_program;
-    WindowPlacement m_placement{m_program, QStringLiteral("herstelfrm"), QRect(600, 1200, 7500, 4500)};
+    WindowPlacement m_placement{m_program, settings::RestoreWindow};
     QTreeWidget* m_lijst;
     QPushButton* m_herstelcmd;
     QList<backup::BackupInfo> m_backups;
@@ -54,7 +54,7 @@ protected:
 
 private:
     Program& m_program;
-    WindowPlacement m_placement{m_program, QStringLiteral("logboekfrm"), QRect(600, 1200, 11000, 6000)};
+    WindowPlacement m_placement{m_program, settings::LogWindow};
     QLineEdit* m_filtertxt;
     QTreeWidget* m_lijst;
     QString m_lastProblem;

@@ -1,6 +1,7 @@
 #include "demo/DemoSite.h"
 
 #include "demo/VirtualKeys.h"
+#include "settings/Settings.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/RecordFile.h"
@@ -96,20 +97,17 @@ QByteArray site() {
 }
 
 // Windows and columns wide enough for the demo's names, in twips.
-void demoLayout(QSettings& settings) {
-    const auto widths = [&](const QString& grid, const QList<int>& twips) {
+void demoLayout(QSettings& store) {
+    const auto widths = [&](const settings::Number& grid, const QList<int>& twips) {
         for (int c = 0; c < twips.size(); ++c)
-            settings.setValue(QStringLiteral("%1/colwidth(%2)").arg(grid).arg(c), twips[c]);
+            settings::setNumber(store, grid, twips[c], c);
     };
-    settings.setValue(QStringLiteral("startfrm/width"), 11400);
-    settings.setValue(QStringLiteral("startfrm/height"), 4200);
-    widths(QStringLiteral("FG2"), {500, 450, 1900, 1500, 1100, 1500});
-    settings.setValue(QStringLiteral("sleutelfrm/width"), 10500);
-    settings.setValue(QStringLiteral("sleutelfrm/height"), 4200);
-    widths(QStringLiteral("fg3"), {450, 1700, 1600, 1100, 300, 1300});
+    settings::setSize(store, settings::MainWindow, {11400, 4200});
+    widths(settings::ReaderGridColumn, {500, 450, 1900, 1500, 1100, 1500});
+    settings::setSize(store, settings::MatrixWindow, {10500, 4200});
+    widths(settings::MatrixGridColumn, {450, 1700, 1600, 1100, 300, 1300});
     // Tall enough to show the key code below the buttons.
-    settings.setValue(QStringLiteral("persoonfrm/width"), 6000);
-    settings.setValue(QStringLiteral("persoonfrm/height"), 4200);
+    settings::setSize(store, settings::KeyHolderWindow, {6000, 4200});
 }
 
 const QByteArray MarkerText = "Deze programmamap is een demo van Torvane, gemaakt door torvane-tool demo.\n";
@@ -137,7 +135,7 @@ Status createDemoSite(const QString& appDir, QSettings& settings) {
                                            MarkerText + "Alleen hier start Torvane met --simulate.\n");
     if (!s)
         return s;
-    settings.setValue(QStringLiteral("startfrm/subdir"), DemoFolder);
+    settings::setText(settings, settings::SubDir, DemoFolder);
     demoLayout(settings);
     settings.sync();
     if (settings.status() != QSettings::NoError)

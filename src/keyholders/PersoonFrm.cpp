@@ -1,7 +1,7 @@
 #include "PersoonFrm.h"
 
 #include "access/SleutelFrm.h"
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "onewire/Adapter.h"
 #include "onewire/Link.h"
 #include "site/Operations.h"
@@ -31,8 +31,6 @@ namespace {
 
 QPointer<PersoonFrm> s_current;
 
-const QString MatrixGridSection = QStringLiteral("fg3");
-const QString TopRowKey = QStringLiteral("toprow");
 const char* const WarningTitle = QT_TRANSLATE_NOOP("keyholders::PersoonFrm", "Waarschuwing");
 const char* const CancelCaption = QT_TRANSLATE_NOOP("keyholders::PersoonFrm", "Cancel");
 const char* const NewCaption = QT_TRANSLATE_NOOP("keyholders::PersoonFrm", "Nieuw");
@@ -324,7 +322,7 @@ bool PersoonFrm::record_save() {
     }
     m_begunFrom = SleutelBuffer;
     m_shownValues = shownValues();
-    m_program.setSetting(MatrixGridSection, TopRowKey, QString::number(CurrentRecord));
+    m_program.setSetting(settings::MatrixTopRow, CurrentRecord);
     return true;
 }
 

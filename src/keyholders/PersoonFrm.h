@@ -97,7 +97,7 @@ private:
     Program& m_program;
     // Tall enough for Romtxt when nothing is stored.
     SiteBinding m_site;
-    WindowPlacement m_placement{m_program, QStringLiteral("persoonfrm"), QRect(200, 1000, 9000, 4200)};
+    WindowPlacement m_placement{m_program, settings::KeyHolderWindow};
     store::SleutelRecord& SleutelBuffer;
 
     QLabel* m_naamlbl;
@@ -122,13 +122,13 @@ private:
 
     int CurrentRecord = 0;
     int FoundRecord = 0;
-    QStringList m_shownValues;    // what the boxes held when the record was loaded or stored
+    QStringList m_shownValues;        // what the boxes held when the record was loaded or stored
     store::SleutelRecord m_begunFrom; // the record as it was when the boxes were filled or stored
-    QString m_warnedRom;          // the key last warned about while it stays on the adapter
-    int m_missedReads = 0;        // poll steps since the last key read
-    bool m_closed = false;        // Form_Unload has run
-    int m_nested = 0;             // inside the search wait or a message box
-    QEventLoop* m_wait = nullptr; // the search wait, while it runs
+    QString m_warnedRom;              // the key last warned about while it stays on the adapter
+    int m_missedReads = 0;            // poll steps since the last key read
+    bool m_closed = false;            // Form_Unload has run
+    int m_nested = 0;                 // inside the search wait or a message box
+    QEventLoop* m_wait = nullptr;     // the search wait, while it runs
 };
 
 // The open key-holder editor, or nullptr.

@@ -19,12 +19,10 @@ namespace locations {
 
 namespace {
 
-const QString GridSection = QStringLiteral("FG1");
 const char* const Title = QT_TRANSLATE_NOOP("locations::Locatiefrm", "Locaties");
 constexpr int Columns = 10;
 constexpr int MapColumn = 9;
 constexpr int MapWidth = store::LocatieRecord::field("Map").width;
-constexpr int MinColumnWidth = 200;
 
 // Columns 1 to 9 and the record fields they show; the record keeps its fields in another order.
 struct Field {
@@ -95,10 +93,8 @@ void Locatiefrm::report(const QString& text) {
 
 void Locatiefrm::Form_Load() {
     fg1->setCols(Columns);
-    for (int i = 0; i < Columns; ++i) {
-        const int width = m_program.intSetting(GridSection, colWidthKey(i), i < 6 ? 900 : 100);
-        fg1->setColWidth(i, std::max(width, MinColumnWidth));
-    }
+    for (int i = 0; i < Columns; ++i)
+        fg1->setColWidth(i, m_program.setting(settings::LocationGridColumn, i));
     m_placement.restore(this);
     txtedit->clear();
 
@@ -373,8 +369,8 @@ void Locatiefrm::Form_Unload() {
         FG1_LeaveCell();
     if (m_placement.store(this))
         for (int i = 0; i < Columns; ++i)
-            m_program.setSetting(GridSection, colWidthKey(i), QString::number(fg1->colWidth(i)));
-    m_program.setSetting(QStringLiteral("startfrm"), QStringLiteral("subdir"), m_program.SubDir);
+            m_program.setSetting(settings::LocationGridColumn, fg1->colWidth(i), i);
+    m_program.setSetting(settings::SubDir, m_program.SubDir);
     if (m_program.mainWindow)
         m_program.mainWindow->setUsable(true);
 }

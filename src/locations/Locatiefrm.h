@@ -69,7 +69,7 @@ private:
     QLineEdit* txtedit = nullptr;
     QPushButton* wiscmd = nullptr;
 
-    store::LocatieRecord m_record; // every read and write of "locatie.bst" passes through it
+    store::LocatieRecord m_record;        // every read and write of "locatie.bst" passes through it
     QList<store::LocatieRecord> m_loaded; // the records the rows were filled from, by number
     bool m_loading = false;
     bool m_numberColumn = false; // the last press was in column 0
@@ -77,7 +77,7 @@ private:
     int m_busy = 0;
     QString m_loadError; // of the last load, reported once
     // The geometry as restored, so a window that was not moved stores the twips it was given.
-    WindowPlacement m_placement{m_program, QStringLiteral("locatiefrm")};
+    WindowPlacement m_placement{m_program, settings::LocationWindow};
 };
 
 } // namespace locations

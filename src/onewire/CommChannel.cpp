@@ -1,5 +1,7 @@
 #include "CommChannel.h"
 
+#include "settings/Settings.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSettings>
@@ -34,7 +36,7 @@ int CommChannel::portNumberOf(const QString& name) {
 }
 
 QString CommChannel::devicePath(QSettings& settings, int port) {
-    const QString named = settings.value(QStringLiteral("poorten/com%1").arg(port)).toString().trimmed();
+    const QString named = settings::text(settings, settings::PortDevice, port);
     const int number = named.isEmpty() ? port : portNumberOf(named);
     // The \\.\ form is the only one that reaches COM10 and above.
     return number > 0 ? QStringLiteral("\\\\.\\COM%1").arg(number) : named;

@@ -8,8 +8,8 @@ class QSettings;
 namespace onewire {
 
 // The serial channel on a Windows communications port through the Win32 API: port n is
-// "\\.\COMn" (so COM10 and above work too), unless settings section "poorten", key "com<n>",
-// names another port. The driver's own rate setting switches the two speeds.
+// "\\.\COMn" (so COM10 and above work too), unless its device in the settings
+// (settings::PortDevice) names another port. The driver's own rate setting switches the two speeds.
 class CommChannel : public EchoChannel {
 public:
     CommChannel(CommApi& api, QSettings& settings, int port = 1);

@@ -1,6 +1,7 @@
 #include "SerialPortChannel.h"
 
 #include "Tty.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -39,7 +40,7 @@ SerialPortChannel::~SerialPortChannel() {
 
 QString SerialPortChannel::devicePath(QSettings& settings, int port) {
     const QString fallback = port == 2 ? QStringLiteral("/dev/ttyS1") : QStringLiteral("/dev/ttyS0");
-    const QString path = settings.value(QStringLiteral("poorten/com%1").arg(port), fallback).toString().trimmed();
+    const QString path = settings::text(settings, settings::PortDevice, port);
     return path.isEmpty() ? fallback : path;
 }
 

@@ -8,8 +8,8 @@
 namespace onewire {
 
 // The serial channel on a real port (a UART, a USB-serial adapter or a pseudo-terminal).
-// Port 1 and 2 stand for the device paths in settings section "poorten", keys "com1" and
-// "com2" (defaults /dev/ttyS0 and /dev/ttyS1), read at every open.
+// Port 1 and 2 stand for their device paths in the settings (settings::PortDevice, by default
+// /dev/ttyS0 and /dev/ttyS1), read at every open.
 class SerialPortChannel : public EchoChannel {
 public:
     explicit SerialPortChannel(QSettings& settings, int port = 1);
@@ -52,7 +52,6 @@ protected:
     bool deviceThere() const override;
 
 private:
-
     QSettings& m_settings;
     int m_port;
     QSerialPort m_serial;

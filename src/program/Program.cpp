@@ -13,10 +13,6 @@ struct Text {
 };
 } // namespace
 
-namespace {
-const QString PortSection = QStringLiteral("poorten");
-}
-
 Program::Program(QSettings& settings, const store::Folders& folders, onewire::SerialChannel& serial,
                  onewire::PortIo& ports, onewire::Link* link, ui::MessageService& messages)
     : m_settings(settings), m_folders(folders), m_serial(serial), m_ports(ports), m_link(link), m_messages(messages) {}
@@ -30,7 +26,7 @@ void Program::setLink(onewire::Link* link) {
 }
 
 bool Program::usesOwfs() const {
-    return !probeOnly && setting(PortSection, QStringLiteral("soort"), QStringLiteral("probe")).trimmed() == u"owfs";
+    return !probeOnly && setting(settings::AdapterKind) == u"owfs";
 }
 
 bool Program::owfsAvailable() const {
@@ -54,7 +50,7 @@ void Program::chooseAdapter() {
         m_owfs.reset(); // OWFS lets go of the adapter, for the serial port or anyone else
         return;
     }
-    const QString arguments = setting(PortSection, QStringLiteral("owfs"), QString()).trimmed();
+    const QString arguments = setting(settings::OwfsArguments);
     if (!m_owfs || m_owfs->arguments() != arguments) {
         m_adapter->choose(nullptr);
         m_owfs.reset(); // its engine closes before the next one opens
@@ -72,12 +68,6 @@ store::Status SiteBinding::mayWrite(const Program& program) const {
     if (program.DataDir() == m_dataDir)
         return store::Status::ok();
     return store::Status::fail(Text::tr("Dit venster hoort bij locatie %1; er is niets opgeslagen.").arg(m_site));
-}
-
-int Program::intSetting(const QString& section, const QString& key, int fallback) const {
-    bool ok = false;
-    const double v = setting(section, key, QString::number(fallback)).trimmed().toDouble(&ok);
-    return ok && v > -1e9 && v < 1e9 ? int(v) : fallback;
 }
 
 void Program::reportMissingWindow(const QString& name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/Settings.h"
 #include "store/Folders.h"
 #include "store/Records.h"
 #include "store/Status.h"
@@ -84,22 +85,27 @@ public:
     store::Folders& folders() { return m_folders; }
 
     QSettings& settings() { return m_settings; }
-    QString setting(const QString& section, const QString& key, const QString& fallback) const {
-        return m_settings.value(section + u'/' + key, fallback).toString();
+    // A setting of the table, `n` the number of a numbered key.
+    QString setting(const settings::Text& row, int n = settings::Single) const {
+        return settings::text(m_settings, row, n);
     }
-    void setSetting(const QString& section, const QString& key, const QString& value) {
-        m_settings.setValue(section + u'/' + key, value);
+    int setting(const settings::Number& row, int n = settings::Single) const {
+        return settings::number(m_settings, row, n);
     }
-    // A whole-number setting; a missing or unreadable value gives the default.
-    int intSetting(const QString& section, const QString& key, int fallback) const;
+    void setSetting(const settings::Text& row, const QString& value, int n = settings::Single) {
+        settings::setText(m_settings, row, value, n);
+    }
+    void setSetting(const settings::Number& row, int value, int n = settings::Single) {
+        settings::setNumber(m_settings, row, value, n);
+    }
 
     onewire::SerialChannel& serial() { return m_serial; } // the program's one serial channel
     onewire::PortIo& ports() { return m_ports; }
     onewire::Link& link() { return *m_link; } // the 1-Wire link on serial()
     bool hasLink() const { return m_link != nullptr; }
     void setLink(onewire::Link* link);
-    // The adapter that settings section "poorten" chooses: key "soort" "probe" (the link on
-    // serial(), the default) or "owfs" (OWFS with the device arguments in key "owfs"). Windows
+    // The adapter that the settings choose (settings::AdapterKind): "probe" (the link on
+    // serial(), the default) or "owfs" (OWFS with the device arguments settings::OwfsArguments). Windows
     // connect to it once; chooseAdapter() follows a changed setting.
     onewire::Adapter& adapter();
     void chooseAdapter();

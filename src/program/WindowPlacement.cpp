@@ -12,11 +12,6 @@
 #include <QWidget>
 
 namespace {
-const QString Left = QStringLiteral("startuplft");
-const QString Top = QStringLiteral("startuptop");
-const QString Height = QStringLiteral("height");
-const QString Width = QStringLiteral("width");
-
 // The screen area a window rectangle should open on: the screen it covers most, else the primary.
 QRect screenArea(const QRect& wanted) {
     QScreen* best = QGuiApplication::primaryScreen();
@@ -115,16 +110,10 @@ QRect WindowPlacement::onScreen(QRect wanted) {
 }
 
 void WindowPlacement::restore(QWidget* window) {
-    const auto size = [this](const QString& key, int fallback) {
-        const int twips = m_program.intSetting(m_section, key, fallback);
-        return twips > 0 ? twips : fallback;
-    };
-    m_twips =
-        QRect(m_program.intSetting(m_section, Left, m_default.x()), m_program.intSetting(m_section, Top, m_default.y()),
-              size(Width, m_default.width()), size(Height, m_default.height()));
+    m_twips = settings::placement(m_program.settings(), m_window);
     const QRect wanted = pixels(m_twips);
     QRect shown = onScreen(wanted);
-    if (const QWidget* opener = openerOf(window); opener && m_program.setting(m_section, Left, {}).isEmpty())
+    if (const QWidget* opener = openerOf(window); opener && !settings::isPlaced(m_program.settings(), m_window))
         shown = clearOfButtons(shown, opener);
     if (shown != wanted)
         m_twips = QRect(ui::toTwips(shown.x()), ui::toTwips(shown.y()), ui::toTwips(shown.width()),
@@ -152,10 +141,7 @@ bool WindowPlacement::store(const QWidget* window) {
     const QRect g = now == m_pixels ? m_twips
                                     : QRect(ui::toTwips(now.x()), ui::toTwips(now.y()), ui::toTwips(now.width()),
                                             ui::toTwips(now.height()));
-    m_program.setSetting(m_section, Left, QString::number(g.x()));
-    m_program.setSetting(m_section, Top, QString::number(g.y()));
-    m_program.setSetting(m_section, Height, QString::number(g.height()));
-    m_program.setSetting(m_section, Width, QString::number(g.width()));
+    settings::setPlacement(m_program.settings(), m_window, g);
     return true;
 }
 

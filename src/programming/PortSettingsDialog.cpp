@@ -60,7 +60,6 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
     return l;
 }
 
-const QString PortSection = QStringLiteral("poorten");
 const char* const OwfsExamples = QT_TRANSLATE_NOOP(
     "PortSettingsDialog", "Bijvoorbeeld -u (USB-adapter), /dev/ttyUSB0 (DS2480B), --passive=/dev/ttyS0 "
                           "(passieve adapter) of -s localhost:4304 (owserver)");
@@ -113,7 +112,7 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
     ui::setGeometryTwips(cboCom2, 1440, 2040, 2880, 315);
 
     lblArgs = label(page, tr("Argumenten"), 360, 1200, 1200, 375);
-    txtOwfs = new QLineEdit(program.setting(PortSection, QStringLiteral("owfs"), QString()), page);
+    txtOwfs = new QLineEdit(program.setting(settings::OwfsArguments), page);
     txtOwfs->setObjectName(QStringLiteral("txtOwfs"));
     txtOwfs->setPlaceholderText(QStringLiteral("-u"));
     txtOwfs->setToolTip(tr(OwfsExamples));
@@ -188,8 +187,8 @@ bool PortSettingsDialog::chooseOwfs() {
         m_program.messages().report(this, tr("Torvane"), owfs::noArguments(), ui::MessageService::Icon::Exclamation);
         return false;
     }
-    m_program.setSetting(PortSection, QStringLiteral("soort"), QStringLiteral("owfs"));
-    m_program.setSetting(PortSection, QStringLiteral("owfs"), arguments);
+    m_program.setSetting(settings::AdapterKind, QStringLiteral("owfs"));
+    m_program.setSetting(settings::OwfsArguments, arguments);
     m_program.chooseAdapter();
     return true;
 }
@@ -201,7 +200,7 @@ void PortSettingsDialog::cmdOK_Click() {
             accept();
         return;
     }
-    m_program.setSetting(PortSection, QStringLiteral("soort"), QStringLiteral("probe"));
+    m_program.setSetting(settings::AdapterKind, QStringLiteral("probe"));
     m_program.chooseAdapter(); // an OWFS engine lets go of the adapter before the port opens
     onewire::SerialChannel& serial = m_program.serial();
     const int old = serial.portNumber();
@@ -234,7 +233,7 @@ void PortSettingsDialog::storeDevicePaths() {
     for (int port = 1; port <= 2; ++port) {
         const QString path = boxes[port - 1]->currentText().trimmed();
         if (!path.isEmpty())
-            m_program.setSetting(PortSection, QStringLiteral("com%1").arg(port), path);
+            m_program.setSetting(settings::PortDevice, path, port);
     }
 }
 

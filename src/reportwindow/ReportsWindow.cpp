@@ -108,8 +108,6 @@ ReportsWindow::ReportsWindow(Program& program, QWidget* parent) : QWidget(parent
         return dialog.exec() == QDialog::Accepted;
     };
     m_placement.restore(this);
-    if (m_program.setting(m_placement.section(), QStringLiteral("width"), {}).isEmpty())
-        resize(ui::toPixels(12000), ui::toPixels(8000)); // room for a list of key holders
     s_current = this;
 }
 

@@ -86,7 +86,7 @@ private:
     void report(const store::Status& status, const QString& done = {});
 
     Program& m_program;
-    WindowPlacement m_placement{m_program, QStringLiteral("overzichten")};
+    WindowPlacement m_placement{m_program, settings::ReportsWindow};
     site::Site m_site;
     TableModel* m_model;
     QComboBox* m_weergave;

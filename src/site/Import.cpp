@@ -60,7 +60,7 @@ ImportResult importKeyHolders(const QString& dataDir, const QString& csvPath, co
         return result;
     }
     result.written = true;
-    result.logged = backup::appendLog(dataDir, result.plan.logLine(site, QFileInfo(csvPath).fileName()));
+    result.logged = changelog::appendLog(dataDir, result.plan.logLine(site, QFileInfo(csvPath).fileName()));
     return result;
 }
 

@@ -198,12 +198,12 @@ QString ImportPlan::summary() const {
     return Text::tr(SummaryText).arg(holders.size()).arg(marked.size());
 }
 
-backup::Change ImportPlan::logLine(const Site& site, const QString& fileName) const {
+changelog::Change ImportPlan::logLine(const Site& site, const QString& fileName) const {
     const int first = reuseFirst ? 1 : site.holderCount() + 1;
     QStringList readers;
     for (int n : marked)
         readers << QString::number(n);
-    return {backup::handeling::Import,
+    return {changelog::handeling::Import,
             QStringLiteral("sleutelhouders %1 tot en met %2").arg(first).arg(first + holders.size() - 1),
             QStringLiteral("%1 uit %2; gemarkeerde lezers: %3")
                 .arg(QString::fromUtf8(SummaryText).arg(holders.size()).arg(marked.size()), fileName,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "site/Site.h"
 
 #include <QByteArray>
@@ -27,7 +27,7 @@ struct ImportPlan {
     // "3 sleutelhouder(s), 2 lezer(s) gemarkeerd"
     QString summary() const;
     // The change log's line of this import from the file `fileName` into `site`, written before it.
-    backup::Change logLine(const Site& site, const QString& fileName) const;
+    changelog::Change logLine(const Site& site, const QString& fileName) const;
 };
 
 // Reads a key-holder CSV (see store::csv::parse for the encodings) against the site.

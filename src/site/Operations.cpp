@@ -1,6 +1,6 @@
 #include "site/Operations.h"
 
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "store/AccessBits.h"
 #include "store/DataFiles.h"
 #include "store/Folders.h"
@@ -131,10 +131,10 @@ Result editRecord(const QString& path, int n, const Unchanged<R>& unchanged, con
 }
 
 // The change itself done; then its line in the site's log.
-Result written(const QString& dataDir, const Status& status, const backup::Change& line) {
+Result written(const QString& dataDir, const Status& status, const changelog::Change& line) {
     Result r = failed(status);
     if (status && !line.isEmpty())
-        r.logged = backup::appendLog(dataDir, line);
+        r.logged = changelog::appendLog(dataDir, line);
     return r;
 }
 
@@ -189,7 +189,7 @@ Result saveReader(const QString& dataDir, int n, const Unchanged<AutonoomRecord>
     if (e.changesNothing())
         return unchangedResult(e.after);
     return stored(written(dataDir, store::replaceFile(e.file.path, e.file.with(n, e.after)),
-                          backup::readerSaved(n, e.before, e.after, e.isNew)),
+                          changelog::readerSaved(n, e.before, e.after, e.isNew)),
                   e.after);
 }
 
@@ -220,7 +220,7 @@ Result deleteReader(const QString& dataDir, int n, const Unchanged<AutonoomRecor
                             holder.setToegang2(store::withReaderRemoved(holder.Toegang2(), n - 1));
                             r.setBytes(holder.bytes());
                         })});
-    return written(dataDir, store::replaceFiles(changes), backup::readerDeleted(n, gone));
+    return written(dataDir, store::replaceFiles(changes), changelog::readerDeleted(n, gone));
 }
 
 // ---- key holders
@@ -233,7 +233,7 @@ Result saveKeyHolder(const QString& dataDir, int k, const Unchanged<SleutelRecor
     if (e.changesNothing())
         return unchangedResult(e.after);
     const Status s = writeHolderChange(dataDir, e.file.with(k, e.after), readersChangedBy(e.before, e.after));
-    return stored(written(dataDir, s, backup::keyHolderSaved(k, e.before, e.after, e.isNew)), e.after);
+    return stored(written(dataDir, s, changelog::keyHolderSaved(k, e.before, e.after, e.isNew)), e.after);
 }
 
 Result setAccess(const QString& dataDir, int k, int n, int list, const Unchanged<SleutelRecord>& unchanged) {
@@ -257,7 +257,7 @@ Result setAccess(const QString& dataDir, int k, int n, int list, const Unchanged
     if (after.bytes() == before.bytes())
         return unchangedResult(after);
     return stored(written(dataDir, writeHolderChange(dataDir, file.with(k, after), {n}),
-                          backup::accessChanged(k, before, after, n, backup::readerNameInSite(dataDir, n))),
+                          changelog::accessChanged(k, before, after, n, changelog::readerNameInSite(dataDir, n))),
                   after);
 }
 
@@ -276,7 +276,7 @@ Result deleteKeyHolder(const QString& dataDir, int k, const Unchanged<SleutelRec
     return written(dataDir,
                    writeHolderChange(dataDir, store::withoutRecord(file.bytes, SleutelRecord::Length, k),
                                      readersChangedBy(gone, SleutelRecord()), {{dataDir + TmpFileName, file.bytes}}),
-                   backup::keyHolderDeleted(k, gone));
+                   changelog::keyHolderDeleted(k, gone));
 }
 
 // ---- programming
@@ -297,14 +297,14 @@ Result recordProgramming(const QString& dataDir, int n, const Programming& outco
     AutonoomRecord reader = there ? file.record(n) : AutonoomRecord();
     const QString name = store::shownText(reader.LezerNaam());
     if (!outcome.ok)
-        return written(dataDir, Status::ok(), backup::programmingFailed(n, name, outcome.romCode, outcome.why));
+        return written(dataDir, Status::ok(), changelog::programmingFailed(n, name, outcome.romCode, outcome.why));
     if (s && !there)
         s = Status::fail(Text::tr("Lezer %1 bestaat niet meer; er is geen markering gewist.").arg(n));
     if (s) {
         reader.setGewijzigd(QStringLiteral(" "));
         s = store::replaceFile(file.path, file.with(n, reader));
     }
-    return written(dataDir, s, backup::programmed(n, name, outcome.romCode, outcome.firstList, outcome.secondList));
+    return written(dataDir, s, changelog::programmed(n, name, outcome.romCode, outcome.firstList, outcome.secondList));
 }
 
 // ---- backups
@@ -322,14 +322,14 @@ Result makeBackup(const QString& dataDir, backup::Kind kind, QString* name) {
     const Status s = backup::makeBackup(dataDir, kind, &made);
     if (name)
         *name = made;
-    return written(dataDir, s, backup::backedUp(made));
+    return written(dataDir, s, changelog::backedUp(made));
 }
 
 Result restore(const QString& dataDir, const QString& name, backup::RestoreResult* detail) {
     const backup::RestoreResult r = backup::restoreBackup(dataDir, name);
     if (detail)
         *detail = r;
-    return written(dataDir, r.status, backup::restored(name, r.safetyBackup));
+    return written(dataDir, r.status, changelog::restored(name, r.safetyBackup));
 }
 
 // ---- the site list
@@ -362,7 +362,7 @@ store::Status ensureLocationFile(const QString& baseDir) {
 }
 
 Result chooseSite(const QString& dataDir, const QString& name, const QString& folder) {
-    return written(dataDir, Status::ok(), backup::siteChosen(name, folder));
+    return written(dataDir, Status::ok(), changelog::siteChosen(name, folder));
 }
 
 // ---- a new site

@@ -1,5 +1,6 @@
 #include "GridTest.h"
 #include "ProgramFixture.h"
+#include "StoredSettings.h"
 #include "TestSupport.h"
 #include "access/SleutelFrm.h"
 #include "store/AccessBits.h"
@@ -19,6 +20,8 @@ using accessmatrix::SleutelFrm;
 using testsupport::clickCell;
 using testsupport::doubleClickCell;
 using testsupport::readFile;
+using testsupport::storedText;
+using testsupport::storeText;
 using testsupport::writeFile;
 
 namespace {
@@ -218,8 +221,7 @@ void TestAccess::columnMinimums() {
     Matrix m;
     for (int c = 0; c < 6; ++c)
         if (stored[c] >= 0)
-            m.program.setSetting(QStringLiteral("fg3"), QStringLiteral("colwidth(%1)").arg(c),
-                                 QString::number(stored[c]));
+            storeText(m.settings, settings::MatrixGridColumn.place, QString::number(stored[c]), c);
     m.readers(3);
     m.plainHolders(1);
     m.open();
@@ -372,7 +374,7 @@ void TestAccess::topRow() {
     QFETCH(QString, stored);
     QFETCH(int, expected);
     Matrix m;
-    m.program.setSetting(QStringLiteral("fg3"), QStringLiteral("toprow"), stored);
+    storeText(m.settings, settings::MatrixTopRow.place, stored);
     m.readers(2);
     m.plainHolders(holderCount);
     m.open();
@@ -613,8 +615,7 @@ void TestAccess::draggingAReaderTitleSetsEveryReaderColumn() {
     QCOMPARE((QStringList{g->textMatrix(1, 1), g->textMatrix(2, 1), g->textMatrix(3, 1)}), names);
     QVERIFY(m.editorOpenings.isEmpty());
     m.window->close();
-    QCOMPARE(m.program.setting(QStringLiteral("fg3"), QStringLiteral("colwidth(5)"), QString()),
-             QString::number(width));
+    QCOMPARE(storedText(m.settings, settings::MatrixGridColumn.place, 5), QString::number(width));
 }
 
 // A number beyond the last record + 1 is refused: a typo must not grow the file.
@@ -795,7 +796,7 @@ void TestAccess::buttonsHandOverToEditor() {
     int seen = 0;
     m.program.openKeyHolderEditor = [&](EditorOpening how) {
         QCOMPARE(how, EditorOpening::Record);
-        QCOMPARE(m.program.setting(QStringLiteral("fg3"), QStringLiteral("toprow"), QString()), QStringLiteral("6"));
+        QCOMPARE(storedText(m.settings, settings::MatrixTopRow.place), QStringLiteral("6"));
         seen = m.window->currentRecordNumber();
     };
     clickCell(g, 8, 0);
@@ -845,7 +846,7 @@ void TestAccess::activationRebuilds() {
 
     // The editor's way back: rebuild and restore "toprow".
     m.plainHolders(60);
-    m.program.setSetting(QStringLiteral("fg3"), QStringLiteral("toprow"), QStringLiteral("7"));
+    storeText(m.settings, settings::MatrixTopRow.place, QStringLiteral("7"));
     m.window->reactivate();
     QCOMPARE(g->rows(), 61);
     QCOMPARE(g->topRow(), 7);
@@ -892,21 +893,24 @@ void TestAccess::close() {
     QCOMPARE(m.main.usable, (QList<bool>{false, true}));
     QCOMPARE(m.main.activations, 1);
     QCOMPARE(accessmatrix::currentMatrix(), nullptr);
-    const auto stored = [&m](const char* section, const char* key) {
-        return m.program.setting(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("-"));
+    const auto column = [&m](int c) {
+        return storedText(m.settings, settings::MatrixGridColumn.place, c, QStringLiteral("-"));
+    };
+    const auto placed = [&m](const settings::Number& part) {
+        return storedText(m.settings, settings::MatrixWindow, part, QStringLiteral("-"));
     };
     if (maximised) {
         QVERIFY(m.settings.allKeys().isEmpty());
         return;
     }
-    QCOMPARE(stored("fg3", "colwidth(5)"), QStringLiteral("1200"));
-    QCOMPARE(stored("fg3", "colwidth(1)"), QStringLiteral("1500"));
-    QCOMPARE(stored("fg3", "colwidth(0)"), QStringLiteral("900"));
-    QCOMPARE(stored("fg3", "toprow"), QStringLiteral("9"));
-    QCOMPARE(stored("sleutelfrm", "startuplft"), QStringLiteral("600"));
-    QCOMPARE(stored("sleutelfrm", "startuptop"), QStringLiteral("1200"));
-    QCOMPARE(stored("sleutelfrm", "width"), QStringLiteral("9600"));
-    QCOMPARE(stored("sleutelfrm", "height"), QStringLiteral("4500"));
+    QCOMPARE(column(5), QStringLiteral("1200"));
+    QCOMPARE(column(1), QStringLiteral("1500"));
+    QCOMPARE(column(0), QStringLiteral("900"));
+    QCOMPARE(storedText(m.settings, settings::MatrixTopRow.place), QStringLiteral("9"));
+    QCOMPARE(placed(settings::WindowLeft), QStringLiteral("600"));
+    QCOMPARE(placed(settings::WindowTop), QStringLiteral("1200"));
+    QCOMPARE(placed(settings::WindowWidth), QStringLiteral("9600"));
+    QCOMPARE(placed(settings::WindowHeight), QStringLiteral("4500"));
 }
 
 void TestAccess::resizeKeepsGridMargin() {
@@ -1086,7 +1090,7 @@ void TestAccess::filterKeepsTopRowAsRecordNumber() {
     QCOMPARE(g->topRow(), 20);
     QCOMPARE(g->textMatrix(20, 0), QStringLiteral(" 108"));
     m.window->close();
-    QCOMPARE(m.program.setting(QStringLiteral("fg3"), QStringLiteral("toprow"), QString()), QStringLiteral("108"));
+    QCOMPARE(storedText(m.settings, settings::MatrixTopRow.place), QStringLiteral("108"));
 
     // The key-holder editor hands over record numbers; with the filter on they find their row.
     Matrix again;
@@ -1096,7 +1100,7 @@ void TestAccess::filterKeepsTopRowAsRecordNumber() {
     QTest::keyClicks(again.line("filtertxt"), QStringLiteral("persoon 1"));
     again.window->setFirstVisibleRow(130);
     QCOMPARE(again.grid()->textMatrix(again.grid()->topRow(), 0), QStringLiteral(" 130"));
-    again.program.setSetting(QStringLiteral("fg3"), QStringLiteral("toprow"), QStringLiteral("25")); // not shown
+    storeText(again.settings, settings::MatrixTopRow.place, QStringLiteral("25")); // not shown
     again.window->Form_Activate();
     QCOMPARE(again.grid()->textMatrix(again.grid()->topRow(), 0), QStringLiteral(" 100"));
 }

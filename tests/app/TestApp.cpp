@@ -1,13 +1,14 @@
 #include "GridTest.h"
 #include "LabelTest.h"
 #include "ProgramFixture.h"
+#include "StoredSettings.h"
 #include "TestSupport.h"
 #include "app/AboutWindow.h"
 #include "app/StartWindow.h"
 #include "store/DataFiles.h"
 #include "store/InstanceLock.h"
-#include "store/SafeFile.h"
 #include "store/Records.h"
+#include "store/SafeFile.h"
 #include "ui/Grid.h"
 
 #include <QDir>
@@ -20,9 +21,9 @@
 #include <QScreen>
 #include <QSysInfo>
 #include <QWindow>
+#include <QtTest>
 #include <optional>
 #include <sys/stat.h>
-#include <QtTest>
 #ifdef Q_OS_WIN
 // No root on Windows: what only root can set up is skipped.
 static int geteuid() {
@@ -48,13 +49,16 @@ struct Main {
             fx.program.openAccessMatrix = [this] { ++accessOpenings; };
         }
     }
-    void set(const QString& section, const QString& key, const QString& value) {
-        fx.settings.setValue(section + u'/' + key, value);
+    void set(const settings::Key& key, const QString& value, int n = settings::Single) {
+        testsupport::storeText(fx.settings, key, value, n);
+    }
+    void place(const settings::Number& part, const QString& value) {
+        testsupport::storeText(fx.settings, settings::MainWindow, part, value);
     }
     // The window after its start-up, the active data set being `subdir` (created with its files).
     StartWindow& load(const QString& subdir = QString()) {
         if (!subdir.isNull()) {
-            set(QStringLiteral("startfrm"), QStringLiteral("subdir"), subdir);
+            set(settings::SubDir.place, subdir);
             QDir().mkpath(fx.base()); // a first start (no "bestanden") forgets the sub-folder
         }
         window = std::make_unique<StartWindow>(fx.program);
@@ -62,8 +66,11 @@ struct Main {
         return *window;
     }
     QString data(const QString& sub = QStringLiteral("kantoor")) const { return fx.base() + sub + u'/'; }
-    QString stored(const QString& section, const QString& key) const {
-        return fx.settings.value(section + u'/' + key).toString();
+    QString stored(const settings::Key& key, int n = settings::Single) const {
+        return testsupport::storedText(fx.settings, key, n);
+    }
+    QString placed(const settings::Number& part) const {
+        return testsupport::storedText(fx.settings, settings::MainWindow, part);
     }
 };
 
@@ -243,7 +250,8 @@ void TestApp::columnWidths_data() {
     QTest::newRow("150") << "150" << 150 << 200;
     QTest::newRow("1200") << "1200" << 1200 << 1200;
     QTest::newRow("not a number") << "breed" << 900 << 900;
-    QTest::newRow("negative") << "-5" << 900 << 900;
+    QTest::newRow("negative, as the other grids take it") << "-5" << 0 << 200;
+    QTest::newRow("beyond the widest column") << "2000000" << 30000 << 30000;
     QTest::newRow("empty") << "" << 900 << 900;
 }
 
@@ -252,8 +260,8 @@ void TestApp::columnWidths() {
     QFETCH(int, col0);
     QFETCH(int, col2);
     Main m;
-    m.set(QStringLiteral("FG2"), QStringLiteral("colwidth(0)"), stored);
-    m.set(QStringLiteral("FG2"), QStringLiteral("colwidth(2)"), stored);
+    m.set(settings::ReaderGridColumn.place, stored, 0);
+    m.set(settings::ReaderGridColumn.place, stored, 2);
     StartWindow& w = m.load();
     QCOMPARE(w.fg2->colWidth(0), col0);
     QCOMPARE(w.fg2->colWidth(2), col2);
@@ -277,7 +285,9 @@ void TestApp::unreadableGeometryFallsBack() {
     QFETCH(QString, key);
     QFETCH(QString, value);
     Main m;
-    m.set(QStringLiteral("startfrm"), key, value);
+    const settings::Number* part = testsupport::windowPart(key);
+    QVERIFY(part);
+    m.place(*part, value);
     StartWindow& w = m.load();
     QCOMPARE(w.pos(), QPoint(ui::toPixels(200), ui::toPixels(1000)));
     QCOMPARE(w.size(), QSize(ui::toPixels(11175), ui::toPixels(7905)));
@@ -285,9 +295,9 @@ void TestApp::unreadableGeometryFallsBack() {
 
 void TestApp::windowOpensOnScreen() {
     Main m;
-    m.set(QStringLiteral("startfrm"), QStringLiteral("startuplft"), QStringLiteral("900000"));
-    m.set(QStringLiteral("startfrm"), QStringLiteral("startuptop"), QStringLiteral("-60000"));
-    m.set(QStringLiteral("startfrm"), QStringLiteral("width"), QStringLiteral("500000"));
+    m.place(settings::WindowLeft, QStringLiteral("900000"));
+    m.place(settings::WindowTop, QStringLiteral("-60000"));
+    m.place(settings::WindowWidth, QStringLiteral("500000"));
     StartWindow& w = m.load();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame = w.frameGeometry();
@@ -333,6 +343,10 @@ void TestApp::portSettings_data() {
     QTest::newRow("empty keeps 1") << "" << 1 << 1 << QStringList{QStringLiteral("Enable 3F8-3FF")} << true;
     QTest::newRow("not a number keeps 1") << "twee" << 1 << 1 << QStringList{QStringLiteral("Enable 3F8-3FF")} << true;
     QTest::newRow("7 has no range") << "7" << 1 << 7 << QStringList{} << false;
+    QTest::newRow("0 keeps 1") << "0" << 1 << 1 << QStringList{QStringLiteral("Enable 3F8-3FF")} << true;
+    QTest::newRow("negative keeps 1") << "-2" << 1 << 1 << QStringList{QStringLiteral("Enable 3F8-3FF")} << true;
+    QTest::newRow("1000 keeps 1") << "1000" << 1 << 1 << QStringList{QStringLiteral("Enable 3F8-3FF")} << true;
+    QTest::newRow("999") << "999" << 1 << 999 << QStringList{} << false;
     QTest::newRow("no grants needed") << "2" << 0 << 2 << QStringList{} << true;
 }
 
@@ -344,7 +358,7 @@ void TestApp::portSettings() {
     QFETCH(bool, open);
     Main m;
     m.fx.ports.winNT = winNT;
-    m.set(QStringLiteral("startfrm"), QStringLiteral("poort"), poort);
+    m.set(settings::Port.place, poort);
     m.load(QStringLiteral("kantoor"));
     QCOMPARE(m.fx.serial.port, port);
     QCOMPARE(m.fx.ports.calls, calls);
@@ -356,8 +370,8 @@ void TestApp::portSettings() {
 // With an adapter through OWFS the start leaves the serial port and its grants alone.
 void TestApp::owfsOpensNoSerialPort() {
     Main m;
-    m.set(QStringLiteral("poorten"), QStringLiteral("soort"), QStringLiteral("owfs"));
-    m.set(QStringLiteral("poorten"), QStringLiteral("owfs"), QStringLiteral("-s localhost:4304"));
+    m.set(settings::AdapterKind.place, QStringLiteral("owfs"));
+    m.set(settings::OwfsArguments.place, QStringLiteral("-s localhost:4304"));
     m.load(QStringLiteral("kantoor"));
     QCOMPARE(m.fx.serial.openCount, 0);
     QVERIFY(m.fx.ports.calls.isEmpty());
@@ -408,7 +422,7 @@ void TestApp::maximisedShutdownStoresNothing() {
     QSignalSpy ended(&w, &StartWindow::unloaded);
     w.close();
     QCOMPARE(ended.size(), 1);
-    QCOMPARE(m.fx.settings.allKeys(), QStringList{QStringLiteral("startfrm/subdir")}); // only what the test set
+    QCOMPARE(m.fx.settings.allKeys(), QStringList{settings::path(settings::SubDir.place)}); // only what the test set
     QCOMPARE(m.fx.ports.calls.mid(1),
              (QStringList{QStringLiteral("Disable 3F8-3FF"), QStringLiteral("Disable 2F8-2FF")}));
     QVERIFY(!m.fx.serial.opened);
@@ -416,23 +430,23 @@ void TestApp::maximisedShutdownStoresNothing() {
 
 void TestApp::normalShutdownStoresSettings() {
     Main m;
-    m.set(QStringLiteral("FG2"), QStringLiteral("colwidth(3)"), QStringLiteral("1500"));
-    m.set(QStringLiteral("startfrm"), QStringLiteral("poort"), QStringLiteral("2"));
+    m.set(settings::ReaderGridColumn.place, QStringLiteral("1500"), 3);
+    m.set(settings::Port.place, QStringLiteral("2"));
     StartWindow& w = m.load(QStringLiteral(" Kantoor"));
     w.move(ui::toPixels(1500), ui::toPixels(1500));
     w.resize(ui::toPixels(9750), ui::toPixels(6000));
     w.fg2->setColWidth(5, 1200);
     w.close();
-    QCOMPARE(m.stored(QStringLiteral("FG2"), QStringLiteral("colwidth(0)")), QStringLiteral("900"));
-    QCOMPARE(m.stored(QStringLiteral("FG2"), QStringLiteral("colwidth(3)")), QStringLiteral("1500"));
-    QCOMPARE(m.stored(QStringLiteral("FG2"), QStringLiteral("colwidth(5)")), QStringLiteral("1200"));
-    QVERIFY(!m.fx.settings.contains(QStringLiteral("FG2/colwidth(6)")));
-    QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("startuplft")), QStringLiteral("1500"));
-    QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("startuptop")), QStringLiteral("1500"));
-    QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("width")), QStringLiteral("9750"));
-    QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("height")), QStringLiteral("6000"));
-    QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("subdir")), QStringLiteral("kantoor"));
-    QCOMPARE(m.stored(QStringLiteral("startfrm"), QStringLiteral("poort")), QStringLiteral("2"));
+    QCOMPARE(m.stored(settings::ReaderGridColumn.place, 0), QStringLiteral("900"));
+    QCOMPARE(m.stored(settings::ReaderGridColumn.place, 3), QStringLiteral("1500"));
+    QCOMPARE(m.stored(settings::ReaderGridColumn.place, 5), QStringLiteral("1200"));
+    QVERIFY(!m.fx.settings.contains(settings::path(settings::ReaderGridColumn.place, 6)));
+    QCOMPARE(m.placed(settings::WindowLeft), QStringLiteral("1500"));
+    QCOMPARE(m.placed(settings::WindowTop), QStringLiteral("1500"));
+    QCOMPARE(m.placed(settings::WindowWidth), QStringLiteral("9750"));
+    QCOMPARE(m.placed(settings::WindowHeight), QStringLiteral("6000"));
+    QCOMPARE(m.stored(settings::SubDir.place), QStringLiteral("kantoor"));
+    QCOMPARE(m.stored(settings::Port.place), QStringLiteral("2"));
 
     // The next start comes back where this one ended.
     Main next;
@@ -708,9 +722,9 @@ void TestApp::instanceLock() {
 void TestApp::lockWithOwnNumberTakenOver() {
     QTemporaryDir dir;
     // Its number and name are this process's, as they were the ended copy's.
-    writeFile(dir.filePath(QStringLiteral("torvane.lock")),
-              QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-                  QCoreApplication::applicationName().toUtf8() + '\n' + store::lockHostName().toUtf8() + '\n');
+    writeFile(dir.filePath(QStringLiteral("torvane.lock")), QByteArray::number(QCoreApplication::applicationPid()) +
+                                                                '\n' + QCoreApplication::applicationName().toUtf8() +
+                                                                '\n' + store::lockHostName().toUtf8() + '\n');
     store::InstanceLock lock(dir.path());
     QVERIFY(lock.lock());
     store::InstanceLock second(dir.path());
@@ -795,7 +809,8 @@ void TestApp::staleLocksOfEveryKind() {
         sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
 #endif
         QVERIFY(sleeper.waitForStarted());
-        writeFile(path, QByteArray::number(sleeper.processId()) + "\ntorvane\n" + store::lockHostName().toUtf8() + '\n');
+        writeFile(path,
+                  QByteArray::number(sleeper.processId()) + "\ntorvane\n" + store::lockHostName().toUtf8() + '\n');
     }
     const auto stop = qScopeGuard([&] {
         sleeper.kill();
@@ -960,12 +975,12 @@ void TestApp::unlistedFoldersLeftUnchanged() {
     writeFile(site + store::ReaderFileName, readerBytes);
     if (keyHoldersThere)
         writeFile(site + store::KeyHolderFileName, holderBytes);
-    m.set(QStringLiteral("startfrm"), QStringLiteral("subdir"), QStringLiteral("kantoor"));
+    m.set(settings::SubDir.place, QStringLiteral("kantoor"));
     const bool root = geteuid() == 0;
     if (root) {
         QFile::setPermissions(m.fx.app(), QFile::Permissions(0x7755));
-        QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody"),
-                                                            m.fx.base()}) == 0);
+        QVERIFY(QProcess::execute(QStringLiteral("chown"),
+                                  {QStringLiteral("-R"), QStringLiteral("nobody"), m.fx.base()}) == 0);
     }
     const QStringList unlisted = baseUnlisted ? QStringList{m.fx.base(), site} : QStringList{site};
     for (const QString& folder : unlisted)

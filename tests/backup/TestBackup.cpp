@@ -1,7 +1,7 @@
 #include "SiteFixture.h"
 #include "TestSupport.h"
 #include "backup/Backup.h"
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "store/DataFiles.h"
 #include "store/Folders.h"
 #include "store/FileFaults.h"
@@ -18,6 +18,7 @@
 #endif
 
 using namespace backup;
+using namespace changelog;
 using store::Status;
 using testsupport::readFile;
 using testsupport::writeFile;

@@ -2,7 +2,7 @@
 #include "SiteFixture.h"
 #include "TestSupport.h"
 #include "access/SleutelFrm.h"
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "backupwindow/BackupWindows.h"
 #include "keyholders/PersoonFrm.h"
 #include "store/DataFiles.h"
@@ -58,9 +58,9 @@ struct Fixture : testsupport::ProgramFixture {
             QFile::remove(data() + store::ImageFileName);
     }
     QPushButton* hostButton(const char* name) { return host.findChild<QPushButton*>(QString::fromLatin1(name)); }
-    QList<backup::LogEntry> log() {
-        QList<backup::LogEntry> entries;
-        (void)backup::readLog(data(), entries);
+    QList<changelog::LogEntry> log() {
+        QList<changelog::LogEntry> entries;
+        (void)changelog::readLog(data(), entries);
         return entries;
     }
 };
@@ -198,13 +198,13 @@ void TestBackupWindows::restoreRefusedWhileEditing() {
 void TestBackupWindows::logNewestFirstAndFiltered() {
     Fixture f;
     const QDateTime t(QDate(2026, 3, 1), QTime(10, 0));
-    QVERIFY(backup::appendLog(f.data(), backup::handeling::Toegang, QStringLiteral("sleutelhouder 1 (Jansen)"),
+    QVERIFY(changelog::appendLog(f.data(), changelog::handeling::Toegang, QStringLiteral("sleutelhouder 1 (Jansen)"),
                               QStringLiteral("a"), t)
                 .isOk());
-    QVERIFY(backup::appendLog(f.data(), backup::handeling::LezerNieuw, QStringLiteral("lezer 2 (poort)"),
+    QVERIFY(changelog::appendLog(f.data(), changelog::handeling::LezerNieuw, QStringLiteral("lezer 2 (poort)"),
                               QStringLiteral("b"), t.addSecs(60))
                 .isOk());
-    QVERIFY(backup::appendLog(f.data(), backup::handeling::Toegang, QStringLiteral("sleutelhouder 2 (de Vries)"),
+    QVERIFY(changelog::appendLog(f.data(), changelog::handeling::Toegang, QStringLiteral("sleutelhouder 2 (de Vries)"),
                               QStringLiteral("c"), t.addSecs(120))
                 .isOk());
     QTest::mouseClick(f.hostButton("logboekcmd"), Qt::LeftButton);
@@ -214,7 +214,7 @@ void TestBackupWindows::logNewestFirstAndFiltered() {
     QCOMPARE(row(list, 0).mid(2), (QStringList{QStringLiteral("toegang"), QStringLiteral("sleutelhouder 2 (de Vries)"),
                                                QStringLiteral("c")}));
     QCOMPARE(row(list, 2)[4], QStringLiteral("a"));
-    QCOMPARE(row(list, 0)[1], backup::loginName());
+    QCOMPARE(row(list, 0)[1], changelog::loginName());
     // Every column but the last shows its texts whole: the time first of all.
     for (int c = 0; c + 1 < list->columnCount(); ++c)
         for (int i = 0; i < list->topLevelItemCount(); ++i)

@@ -5,11 +5,12 @@
 #include "app/StartWindow.h"
 #include "app/Wiring.h"
 #include "backup/Backup.h"
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "backupwindow/BackupWindows.h"
 #include "keyholders/PersoonFrm.h"
 #include "programming/ProgrammingWindow.h"
 #include "reportwindow/ReportsWindow.h"
+#include "settings/Settings.h"
 #include "sim/SimChannel.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
@@ -66,7 +67,7 @@ struct Site {
     QString data() const { return base() + QStringLiteral("kantoor/"); }
 
     Site() {
-        settings.setValue(QStringLiteral("startfrm/subdir"), QStringLiteral("kantoor"));
+        settings::setText(settings, settings::SubDir, QStringLiteral("kantoor"));
         QDir().mkpath(data());
         store::AutonoomRecord hal = store::defaultReader(QDate(2026, 1, 5)), poort = hal;
         hal.setLezerNaam(QStringLiteral("hal"));
@@ -323,7 +324,7 @@ void TestChangeLog::windowsLogTheirChanges() {
 
 void TestChangeLog::unwritableLogIsReportedOnceAndChangesGoOn() {
     Site s;
-    QVERIFY(QDir().mkpath(s.data() + backup::LogFileName)); // a folder where the log should be
+    QVERIFY(QDir().mkpath(s.data() + changelog::LogFileName)); // a folder where the log should be
     accessmatrix::SleutelFrm* m = s.matrix();
     clickCell(m->fg3(), 2, 6);
     clickCell(m->fg3(), 2, 6);

@@ -10,6 +10,7 @@
 #include "language/Language.h"
 #include "programming/ProgrammingWindow.h"
 #include "reportwindow/ReportsWindow.h"
+#include "settings/Settings.h"
 #include "sim/SimChannel.h"
 #include "simwindow/SimProbeWindow.h"
 #include "store/DataFiles.h"
@@ -112,11 +113,11 @@ bool mainWindowShot() {
         return false;
     file.close();
     QSettings settings(appDir.filePath(QStringLiteral("torvane.ini")), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("startfrm/subdir"), QStringLiteral("kantoor"));
+    settings::setText(settings, settings::SubDir, QStringLiteral("kantoor"));
     // Columns wide enough for their texts; the window's place and size are not stored.
     const int widths[] = {500, 450, 1900, 1400, 1000, 1400};
     for (int c = 0; c < 6; ++c)
-        settings.setValue(QStringLiteral("FG2/colwidth(%1)").arg(c), widths[c]);
+        settings::setNumber(settings, settings::ReaderGridColumn, widths[c], c);
     Started started(appDir.path(), settings);
     started.main.Form_Activate();
     QTest::qWait(100);

@@ -1,6 +1,7 @@
 #include "DesktopTests.h"
 #include "GridTest.h"
 #include "SiteFixture.h"
+#include "StoredSettings.h"
 #include "TestSupport.h"
 #include "access/SleutelFrm.h"
 #include "app/Hardware.h"
@@ -349,7 +350,7 @@ void TestSimulate::demoSite() {
     const auto location = testsupport::recordInFile<store::LocatieRecord>(
         app.filePath(QStringLiteral("bestanden/")) + store::LocationFileName, 1);
     QCOMPARE(location.Map().trimmed(), QStringLiteral("demo"));
-    QCOMPARE(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("startfrm/subdir")).toString(),
+    QCOMPARE(testsupport::storedText(QSettings(ini, QSettings::IniFormat), settings::SubDir.place),
              QStringLiteral("demo"));
     const QList<demo::VirtualKey>& keys = demo::standardKeys();
     QCOMPARE(testsupport::recordInFile<store::SleutelRecord>(holders, 1).SleutelCode(),

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "app/StartWindow.h"
 #include "app/Wiring.h"
+#include "settings/Settings.h"
 #include "ui/Grid.h"
 
 #include <QApplication>
@@ -63,7 +64,7 @@ void TestFirstStart::emptyFolderToChosenSiteAndRestart() {
         QCOMPARE(fg2->textMatrix(2, 1), QStringLiteral("2"));
         main.Form_Unload();
     }
-    QCOMPARE(fx.settings.value(QStringLiteral("startfrm/subdir")).toString().trimmed(), QStringLiteral("Kantoor"));
+    QCOMPARE(settings::text(fx.settings, settings::SubDir), QStringLiteral("Kantoor"));
 
     // The next start goes straight into the site and opens the port.
     fx.ports.calls.clear();

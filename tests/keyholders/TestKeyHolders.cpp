@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "StoredSettings.h"
 #include "TestSupport.h"
 #include "access/SleutelFrm.h"
 #include "keyholders/PersoonFrm.h"
@@ -375,7 +376,7 @@ void TestKeyHolders::okStoresTheSevenFields() {
     QCOMPARE(after.Reserve2(), before.Reserve2());
     QCOMPARE(after.bytes().mid(323), before.bytes().mid(323));
     QCOMPARE(f.holderInFile(1).bytes(), holderRecord({QStringLiteral("een"), QStringLiteral("1111111111")}, 1).bytes());
-    QCOMPARE(f.program.setting(QStringLiteral("fg3"), QStringLiteral("toprow"), {}), QStringLiteral("2"));
+    QCOMPARE(testsupport::storedText(f.settings, settings::MatrixTopRow.place), QStringLiteral("2"));
     QVERIFY(f.matrix->zoekcmd()->isEnabled());
     QVERIFY(!keyholders::currentEditor());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1156,7 +1157,6 @@ void TestKeyHolders::geometry() {
     QFETCH(bool, stored);
     Editor f;
     f.plainHolders(1);
-    const QString section = QStringLiteral("persoonfrm");
     PersoonFrm* e = f.openRecord(1);
     // The defaults: left 200, top 1000 (the outer frame), height 4200 (so Romtxt is inside), width 9000.
     QCOMPARE(QRect(e->pos(), e->size()),
@@ -1166,10 +1166,11 @@ void TestKeyHolders::geometry() {
     e->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    f.program.setSetting(section, QStringLiteral("startuplft"), QStringLiteral("1500"));
-    f.program.setSetting(section, QStringLiteral("startuptop"), QStringLiteral("750"));
-    f.program.setSetting(section, QStringLiteral("height"), QStringLiteral("4500"));
-    f.program.setSetting(section, QStringLiteral("width"), QStringLiteral("6000"));
+    const settings::Window& window = settings::KeyHolderWindow;
+    testsupport::storeText(f.settings, window, settings::WindowLeft, QStringLiteral("1500"));
+    testsupport::storeText(f.settings, window, settings::WindowTop, QStringLiteral("750"));
+    testsupport::storeText(f.settings, window, settings::WindowHeight, QStringLiteral("4500"));
+    testsupport::storeText(f.settings, window, settings::WindowWidth, QStringLiteral("6000"));
     e = f.openRecord(1);
     QCOMPARE(QRect(e->pos(), e->size()), QRect(100, 50, 400, 300));
     QVERIFY(e->geometry().top() > 50); // the frame is placed, the client area lies inside it
@@ -1181,10 +1182,10 @@ void TestKeyHolders::geometry() {
                                                       QStringLiteral("4650"), QStringLiteral("6300")}
                                         : QStringList{QStringLiteral("1500"), QStringLiteral("750"),
                                                       QStringLiteral("4500"), QStringLiteral("6000")};
-    QCOMPARE((QStringList{f.program.setting(section, QStringLiteral("startuplft"), {}),
-                          f.program.setting(section, QStringLiteral("startuptop"), {}),
-                          f.program.setting(section, QStringLiteral("height"), {}),
-                          f.program.setting(section, QStringLiteral("width"), {})}),
+    QCOMPARE((QStringList{testsupport::storedText(f.settings, window, settings::WindowLeft),
+                          testsupport::storedText(f.settings, window, settings::WindowTop),
+                          testsupport::storedText(f.settings, window, settings::WindowHeight),
+                          testsupport::storedText(f.settings, window, settings::WindowWidth)}),
              expected);
 }
 

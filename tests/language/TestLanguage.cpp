@@ -1,6 +1,8 @@
 #include "ProgramFixture.h"
+#include "StoredSettings.h"
 #include "app/StartWindow.h"
 #include "language/Language.h"
+#include "settings/Settings.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
 #include "ui/Grid.h"
@@ -211,7 +213,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(r.bytes());
         file.close();
-        fx.settings.setValue(QStringLiteral("startfrm/subdir"), QStringLiteral("kantoor"));
+        settings::setText(fx.settings, settings::SubDir, QStringLiteral("kantoor"));
         StartWindow window(fx.program);
         window.Form_Load();
         window.Form_Activate();
@@ -259,6 +261,10 @@ private slots:
                                            << "nl_NL.UTF-8" << en;
         QTest::newRow("taal nl over LANG") << QStringList() << "nl"
                                            << "en_US.UTF-8" << nl;
+        QTest::newRow("taal with blanks") << QStringList() << " en "
+                                          << "nl_NL.UTF-8" << en;
+        QTest::newRow("unknown taal passed over") << QStringList() << "de"
+                                                  << "en_US.UTF-8" << en;
         QTest::newRow("--lang en over taal") << words("--lang en") << "nl"
                                              << "nl_NL.UTF-8" << en;
         QTest::newRow("--lang nl over LANG") << words("--lang=nl") << ""
@@ -274,7 +280,7 @@ private slots:
         const QString ini = dir.filePath(QStringLiteral("torvane.ini"));
         if (!taal.isEmpty()) {
             QSettings settings(ini, QSettings::IniFormat);
-            settings.setValue(QStringLiteral("taal"), taal);
+            testsupport::storeText(settings, settings::Language.place, taal);
         }
         const QString out = run(binary(QStringLiteral("src/app/torvane")),
                                 args + words("--settings") + QStringList{ini, QStringLiteral("--help")}, lang);

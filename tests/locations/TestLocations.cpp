@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "StoredSettings.h"
 #include "TestSupport.h"
 #include "locations/Locatiefrm.h"
 #include "locations/Locations.h"
@@ -152,7 +153,12 @@ private:
     QLineEdit* editor() const { return w->findChild<QLineEdit*>(QStringLiteral("txtedit")); }
     QPushButton* wissen() const { return w->findChild<QPushButton*>(QStringLiteral("wiscmd")); }
     QByteArray record(int n) const { return readFile(file()).mid((n - 1) * L, L); }
-    QString setting(const QString& key) const { return f->settings.value(key).toString(); }
+    QString setting(const settings::Key& key, int n = settings::Single) const {
+        return testsupport::storedText(f->settings, key, n);
+    }
+    QString placed(const settings::Number& part) const {
+        return testsupport::storedText(f->settings, settings::LocationWindow, part);
+    }
     void choose(int row) { clickCell(grid(), row, 0); }
 };
 
@@ -190,7 +196,7 @@ void TestLocations::columnWidths() {
     QFETCH(int, col);
     QFETCH(int, width);
     if (!stored.isEmpty())
-        f->settings.setValue(QStringLiteral("FG1/colwidth(%1)").arg(col), stored);
+        testsupport::storeText(f->settings, settings::LocationGridColumn.place, stored, col);
     open();
     QCOMPARE(grid()->cols(), 10);
     QCOMPARE(grid()->colWidth(col), width);
@@ -225,7 +231,9 @@ void TestLocations::storedGeometry() {
     QFETCH(QString, key);
     QFETCH(QString, stored);
     QFETCH(QRect, twips);
-    f->settings.setValue(QStringLiteral("locatiefrm/") + key, stored);
+    const settings::Number* part = testsupport::windowPart(key);
+    QVERIFY(part);
+    testsupport::storeText(f->settings, settings::LocationWindow, *part, stored);
     open();
     QCOMPARE(w->geometry(), QRect(ui::toPixels(twips.x()), ui::toPixels(twips.y()), ui::toPixels(twips.width()),
                                   ui::toPixels(twips.height())));
@@ -485,7 +493,7 @@ void TestLocations::chooseBlankMapTakesNameStart() {
     QCOMPARE(main->reloads, 1);
     QCOMPARE(main->activations, 1);
     QVERIFY(!w->isVisible());
-    QCOMPARE(setting(QStringLiteral("startfrm/subdir")), QStringLiteral("Hoofdkantoor"));
+    QCOMPARE(setting(settings::SubDir.place), QStringLiteral("Hoofdkantoor"));
     QVERIFY(f->messages.shown().isEmpty());
     // No data file is made: the main window's loader does that. Only the change log says that
     // the site was chosen.
@@ -544,7 +552,7 @@ void TestLocations::chooseRefusesBadMap() {
     QVERIFY(!f->messages.shown()[0].question);
     QVERIFY(f->messages.shown()[0].text.contains(QStringLiteral("niet gekozen")));
     QCOMPARE(QDir(f->base()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    QVERIFY(!f->settings.contains(QStringLiteral("startfrm/subdir")));
+    QVERIFY(!f->settings.contains(settings::path(settings::SubDir.place)));
 }
 
 void TestLocations::chooseRefusesBadName_data() {
@@ -680,19 +688,19 @@ void TestLocations::deleteFailureReported() {
 }
 
 void TestLocations::closeNormalStoresAll() {
-    f->settings.setValue(QStringLiteral("FG1/colwidth(3)"), QStringLiteral("1234"));
-    f->settings.setValue(QStringLiteral("locatiefrm/height"), QStringLiteral("3500"));
+    testsupport::storeText(f->settings, settings::LocationGridColumn.place, QStringLiteral("1234"), 3);
+    testsupport::storeText(f->settings, settings::LocationWindow, settings::WindowHeight, QStringLiteral("3500"));
     f->program.SubDir = QStringLiteral("  Kantoor ");
     openShown();
     w->close();
-    QCOMPARE(setting(QStringLiteral("FG1/colwidth(0)")), QStringLiteral("900"));
-    QCOMPARE(setting(QStringLiteral("FG1/colwidth(3)")), QStringLiteral("1234"));
-    QCOMPARE(setting(QStringLiteral("FG1/colwidth(9)")), QStringLiteral("200"));
-    QCOMPARE(setting(QStringLiteral("locatiefrm/startuplft")), QStringLiteral("200"));
-    QCOMPARE(setting(QStringLiteral("locatiefrm/startuptop")), QStringLiteral("1000"));
-    QCOMPARE(setting(QStringLiteral("locatiefrm/height")), QStringLiteral("3500"));
-    QCOMPARE(setting(QStringLiteral("locatiefrm/width")), QStringLiteral("9000"));
-    QCOMPARE(setting(QStringLiteral("startfrm/subdir")), QStringLiteral("  Kantoor "));
+    QCOMPARE(setting(settings::LocationGridColumn.place, 0), QStringLiteral("900"));
+    QCOMPARE(setting(settings::LocationGridColumn.place, 3), QStringLiteral("1234"));
+    QCOMPARE(setting(settings::LocationGridColumn.place, 9), QStringLiteral("200"));
+    QCOMPARE(placed(settings::WindowLeft), QStringLiteral("200"));
+    QCOMPARE(placed(settings::WindowTop), QStringLiteral("1000"));
+    QCOMPARE(placed(settings::WindowHeight), QStringLiteral("3500"));
+    QCOMPARE(placed(settings::WindowWidth), QStringLiteral("9000"));
+    QCOMPARE(setting(settings::SubDir.place), QStringLiteral("  Kantoor "));
     QCOMPARE(main->usable, QList<bool>{true});
 }
 
@@ -702,8 +710,8 @@ void TestLocations::closeMaximisedStoresOnlySubdir() {
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     QVERIFY(w->isMaximized());
     w->close();
-    QCOMPARE(f->settings.allKeys(), QStringList{QStringLiteral("startfrm/subdir")});
-    QCOMPARE(setting(QStringLiteral("startfrm/subdir")), QStringLiteral("oud"));
+    QCOMPARE(f->settings.allKeys(), QStringList{settings::path(settings::SubDir.place)});
+    QCOMPARE(setting(settings::SubDir.place), QStringLiteral("oud"));
     QCOMPARE(main->usable, QList<bool>{true});
 }
 

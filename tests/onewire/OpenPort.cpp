@@ -1,6 +1,7 @@
 // Opens the device given as port 1 and prints why it did not open; exit code 0 when it opened.
 // The serial-port test runs it as another user, to meet the kernel's refusal.
 #include "onewire/SerialPortChannel.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
         return 2;
     QTemporaryDir dir;
     QSettings settings(dir.filePath(QStringLiteral("t.ini")), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("poorten/com1"), QString::fromLocal8Bit(argv[1]));
+    settings::setText(settings, settings::PortDevice, QString::fromLocal8Bit(argv[1]), 1);
     onewire::SerialPortChannel serial(settings, 1);
     QString error;
     const bool opened = serial.open(&error);

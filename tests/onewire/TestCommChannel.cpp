@@ -3,6 +3,7 @@
 #include "onewire/CommChannel.h"
 #include "onewire/Link.h"
 #include "onewire/UartPortIo.h"
+#include "settings/Settings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -160,11 +161,13 @@ private slots:
         QTest::addColumn<int>("port");
         QTest::addColumn<bool>("busy");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << 3 << false << "COM3 (\\\\.\\COM3) kan niet worden geopend: deze computer heeft die "
-                                                  "poort niet. Sluit de adapter aan, of kies onder \"I/O poort "
-                                                  "instellen\" de poort waarop hij zit.";
-        QTest::newRow("busy") << 2 << true << "COM2 (\\\\.\\COM2) kan niet worden geopend: de poort is in gebruik bij "
-                                              "een ander programma.";
+        QTest::newRow("missing") << 3 << false
+                                 << "COM3 (\\\\.\\COM3) kan niet worden geopend: deze computer heeft die "
+                                    "poort niet. Sluit de adapter aan, of kies onder \"I/O poort "
+                                    "instellen\" de poort waarop hij zit.";
+        QTest::newRow("busy") << 2 << true
+                              << "COM2 (\\\\.\\COM2) kan niet worden geopend: de poort is in gebruik bij "
+                                 "een ander programma.";
         QTest::newRow("no port") << 0 << false << "Poort COM0 bestaat niet";
     }
 
@@ -208,7 +211,7 @@ private slots:
         QFETCH(int, port);
         QFETCH(QString, path);
         if (!setting.isEmpty())
-            m_settings->setValue(QStringLiteral("poorten/com%1").arg(port), setting);
+            settings::setText(*m_settings, settings::PortDevice, setting, port);
         QCOMPARE(CommChannel::devicePath(*m_settings, port), path);
     }
 };

@@ -3,14 +3,15 @@
 #include "onewire/SerialPortChannel.h"
 #include "onewire/Tty.h"
 #include "onewire/UartPortIo.h"
+#include "settings/Settings.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
-#include <memory>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -61,7 +62,7 @@ struct RealLink {
     onewire::Link link{serial, ports, clock};
 
     explicit RealLink(const QString& path) {
-        settings.setValue(QStringLiteral("poorten/com1"), path);
+        settings::setText(settings, settings::PortDevice, path, 1);
         ports.EnablePorts(0x3F8, 0x3FF);
     }
     // Poll steps 100 ms apart, as the programming window makes them, until one reads a key.
@@ -129,14 +130,14 @@ void TestSerialPort::devicePaths() {
     QSettings settings(dir.filePath(QStringLiteral("t.ini")), QSettings::IniFormat);
     QCOMPARE(onewire::SerialPortChannel::devicePath(settings, 1), QStringLiteral("/dev/ttyS0"));
     QCOMPARE(onewire::SerialPortChannel::devicePath(settings, 2), QStringLiteral("/dev/ttyS1"));
-    settings.setValue(QStringLiteral("poorten/com2"), QStringLiteral("/dev/ttyUSB0"));
+    settings::setText(settings, settings::PortDevice, QStringLiteral("/dev/ttyUSB0"), 2);
     QCOMPARE(onewire::SerialPortChannel::devicePath(settings, 2), QStringLiteral("/dev/ttyUSB0"));
 }
 
 void TestSerialPort::openErrors() {
     QTemporaryDir dir;
     QSettings settings(dir.filePath(QStringLiteral("t.ini")), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("poorten/com1"), dir.filePath(QStringLiteral("geen-poort")));
+    settings::setText(settings, settings::PortDevice, dir.filePath(QStringLiteral("geen-poort")), 1);
     onewire::SerialPortChannel serial(settings, 3);
     QString error;
     QVERIFY(!serial.open(&error));
@@ -198,7 +199,7 @@ void TestSerialPort::deviceInUse() {
     QVERIFY(!pty.slave.isEmpty());
     QTemporaryDir dir;
     QSettings settings(dir.filePath(QStringLiteral("t.ini")), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("poorten/com1"), pty.slave);
+    settings::setText(settings, settings::PortDevice, pty.slave, 1);
     onewire::SerialPortChannel first(settings, 1), second(settings, 1);
     QVERIFY(first.open());
     QString error;
@@ -271,8 +272,8 @@ void TestSerialPort::wholeKeyThroughPty_data() {
     QTest::newRow("paced, 50 ms latency")
         << QStringList{QStringLiteral("--pace"), QStringLiteral("--latency"), QStringLiteral("50")};
     QTest::newRow("paced, every seventh write 45 ms late")
-        << QStringList{QStringLiteral("--pace"), QStringLiteral("--latency"), QStringLiteral("1"), QStringLiteral("--lag"),
-                       QStringLiteral("45")};
+        << QStringList{QStringLiteral("--pace"), QStringLiteral("--latency"), QStringLiteral("1"),
+                       QStringLiteral("--lag"), QStringLiteral("45")};
     for (const char* ms : {"16", "32", "50", "80"})
         QTest::addRow("paced, latency timer %s ms", ms)
             << QStringList{QStringLiteral("--pace"), QStringLiteral("--latency-timer"), QString::fromLatin1(ms)};

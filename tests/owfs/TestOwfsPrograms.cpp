@@ -1,4 +1,3 @@
-#include "site/Operations.h"
 #include "OwfsTests.h"
 #include "ProgramFixture.h"
 #include "SiteFixture.h"
@@ -7,6 +6,8 @@
 #include "image/ImageBuilder.h"
 #include "keyholders/PersoonFrm.h"
 #include "programming/ProgrammingWindow.h"
+#include "settings/Settings.h"
+#include "site/Operations.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
 #include "ui/Grid.h"
@@ -36,8 +37,8 @@ QStringList progKey(bool removedMidway = false) {
 // marked, and two key holders.
 struct Site : testsupport::ProgramFixture {
     explicit Site(const QString& arguments) {
-        settings.setValue(QStringLiteral("poorten/soort"), QStringLiteral("owfs"));
-        settings.setValue(QStringLiteral("poorten/owfs"), arguments);
+        settings::setText(settings, settings::AdapterKind, QStringLiteral("owfs"));
+        settings::setText(settings, settings::OwfsArguments, arguments);
         program.SubDir = QStringLiteral("site");
         writeFile(dir() + store::ReaderFileName, reader(QStringLiteral("0A"), 0, 5) + reader(QStringLiteral("A1B2C3")));
         writeFile(dir() + store::KeyHolderFileName,

@@ -1,5 +1,6 @@
 #include "ProgramFixture.h"
 #include "ProgrammingTests.h"
+#include "StoredSettings.h"
 #include "image/LinkAdapter.h"
 #include "onewire/Clock.h"
 #include "owfs/OwfsAdapter.h"
@@ -18,9 +19,7 @@ struct Fixture : testsupport::ProgramFixture {
     onewire::FakeClock clock;
     onewire::Link link{serial, ports, clock};
     Fixture() { program.setLink(&link); }
-    QString setting(const char* key) const {
-        return settings.value(QStringLiteral("poorten/") + QLatin1String(key)).toString();
-    }
+    QString setting(const settings::Text& row) const { return testsupport::storedText(settings, row.place); }
     onewire::Adapter* current() { return static_cast<onewire::ChosenAdapter&>(program.adapter()).current(); }
 };
 
@@ -60,8 +59,8 @@ void TestAdapterChoice::owfsChosen() {
     f.serial.openCount = 0;
     child<QPushButton>(d, "cmdOK")->click();
     QCOMPARE(d.result(), int(QDialog::Accepted));
-    QCOMPARE(f.setting("soort"), QStringLiteral("owfs"));
-    QCOMPARE(f.setting("owfs"), QStringLiteral("-s localhost:4304"));
+    QCOMPARE(f.setting(settings::AdapterKind), QStringLiteral("owfs"));
+    QCOMPARE(f.setting(settings::OwfsArguments), QStringLiteral("-s localhost:4304"));
     QCOMPARE(f.serial.openCount, 0);
     QVERIFY(!f.serial.isOpen());
     auto* owfs = qobject_cast<owfs::OwfsAdapter*>(f.current());
@@ -82,7 +81,7 @@ void TestAdapterChoice::owfsWithoutArguments() {
     QVERIFY(d.isVisible()); // the user can still type them
     QCOMPARE(f.messages.shown().size(), 1);
     QVERIFY(f.messages.shown().first().text.contains(QStringLiteral("geen argumenten")));
-    QVERIFY(f.setting("soort").isEmpty());
+    QVERIFY(f.setting(settings::AdapterKind).isEmpty());
     QVERIFY(qobject_cast<image::LinkAdapter*>(f.current()));
 }
 
@@ -93,8 +92,8 @@ void TestAdapterChoice::backToProbe() {
 #endif
     Fixture f;
     f.program.owfsInstalled = [] { return true; };
-    f.settings.setValue(QStringLiteral("poorten/soort"), QStringLiteral("owfs"));
-    f.settings.setValue(QStringLiteral("poorten/owfs"), QStringLiteral("-u"));
+    settings::setText(f.settings, settings::AdapterKind, QStringLiteral("owfs"));
+    settings::setText(f.settings, settings::OwfsArguments, QStringLiteral("-u"));
     f.program.chooseAdapter();
     QVERIFY(qobject_cast<owfs::OwfsAdapter*>(f.current()));
     PortSettingsDialog d(f.program);
@@ -103,8 +102,8 @@ void TestAdapterChoice::backToProbe() {
     child<QComboBox>(d, "cboSoort")->setCurrentIndex(PortSettingsDialog::ProbeKind);
     QVERIFY(child<QComboBox>(d, "Cboport")->isVisibleTo(&d));
     child<QPushButton>(d, "cmdOK")->click();
-    QCOMPARE(f.setting("soort"), QStringLiteral("probe"));
-    QCOMPARE(f.setting("owfs"), QStringLiteral("-u")); // kept for the next time
+    QCOMPARE(f.setting(settings::AdapterKind), QStringLiteral("probe"));
+    QCOMPARE(f.setting(settings::OwfsArguments), QStringLiteral("-u")); // kept for the next time
     QVERIFY(f.serial.isOpen());
     QVERIFY(qobject_cast<image::LinkAdapter*>(f.current()));
 }
@@ -116,7 +115,7 @@ void TestAdapterChoice::withoutPlugin() {
 #endif
     Fixture f;
     f.program.owfsInstalled = [] { return false; };
-    f.settings.setValue(QStringLiteral("poorten/soort"), QStringLiteral("owfs"));
+    settings::setText(f.settings, settings::AdapterKind, QStringLiteral("owfs"));
     PortSettingsDialog d(f.program);
     auto* kind = child<QComboBox>(d, "cboSoort");
     QCOMPARE(kind->currentIndex(), PortSettingsDialog::ProbeKind);
@@ -140,8 +139,8 @@ void TestAdapterChoice::simulatedProbeOnly() {
     Fixture f;
     f.program.owfsInstalled = [] { return true; };
     f.program.probeOnly = true;
-    f.settings.setValue(QStringLiteral("poorten/soort"), QStringLiteral("owfs"));
-    f.settings.setValue(QStringLiteral("poorten/owfs"), QStringLiteral("-u"));
+    settings::setText(f.settings, settings::AdapterKind, QStringLiteral("owfs"));
+    settings::setText(f.settings, settings::OwfsArguments, QStringLiteral("-u"));
     QVERIFY(!f.program.usesOwfs());
     QVERIFY(qobject_cast<image::LinkAdapter*>(f.current()));
     PortSettingsDialog d(f.program);

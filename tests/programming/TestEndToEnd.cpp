@@ -6,6 +6,7 @@
 #include "image/ImageBuilder.h"
 #include "programming/ProgrammingWindow.h"
 #include "programming/SleutelLaden.h"
+#include "settings/Settings.h"
 #include "sim/SimChannel.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
@@ -35,7 +36,7 @@ void TestEndToEnd::accessChangeToProgrammedKey() {
     sim::SimulatedLink sim(true);
     ui::ScriptedMessageService messages;
     Program program(settings, store::Folders(appDir.path() + u'/'), sim.channel, sim.ports, &sim.link, messages);
-    settings.setValue(QStringLiteral("startfrm/subdir"), QStringLiteral("kantoor"));
+    settings::setText(settings, settings::SubDir, QStringLiteral("kantoor"));
     const QString data = appDir.path() + QStringLiteral("/bestanden/kantoor/");
     QDir().mkpath(data);
     store::AutonoomRecord hal = store::defaultReader(QDate::currentDate()), poort = hal;

@@ -1,6 +1,7 @@
 #include "LabelTest.h"
 #include "ProgramFixture.h"
 #include "ProgrammingTests.h"
+#include "StoredSettings.h"
 #include "image/KeyTransfer.h"
 #include "onewire/Clock.h"
 #include "onewire/Link.h"
@@ -193,7 +194,7 @@ void TestPortSettings::devicePaths() {
     QSKIP("Windows names its ports itself: no device per port");
 #endif
     Fixture f;
-    f.program.setSetting(QStringLiteral("poorten"), QStringLiteral("com2"), QStringLiteral("/dev/ttyACM3"));
+    f.program.setSetting(settings::PortDevice, QStringLiteral("/dev/ttyACM3"), 2);
     PortSettingsDialog d(f.program);
     auto* com1 = child<QComboBox>(d, "cboCom1");
     auto* com2 = child<QComboBox>(d, "cboCom2");
@@ -203,10 +204,8 @@ void TestPortSettings::devicePaths() {
     com1->lineEdit()->setText(QStringLiteral(" /dev/ttyUSB0 "));
     com2->lineEdit()->clear(); // an emptied entry keeps the path it had
     clickOk(d);
-    QCOMPARE(f.program.setting(QStringLiteral("poorten"), QStringLiteral("com1"), QString()),
-             QStringLiteral("/dev/ttyUSB0"));
-    QCOMPARE(f.program.setting(QStringLiteral("poorten"), QStringLiteral("com2"), QString()),
-             QStringLiteral("/dev/ttyACM3"));
+    QCOMPARE(testsupport::storedText(f.settings, settings::PortDevice.place, 1), QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(testsupport::storedText(f.settings, settings::PortDevice.place, 2), QStringLiteral("/dev/ttyACM3"));
 }
 
 // On Windows the dialog offers the Probe only, on COM1 and COM2 first and then the other COM

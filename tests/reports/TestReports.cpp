@@ -1,6 +1,6 @@
 #include "ReportsTests.h"
 #include "TestSupport.h"
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "image/ImageBuilder.h"
 #include "reports/Printing.h"
 #include "reports/Tables.h"
@@ -769,8 +769,8 @@ void TestReports::toolImport() {
     run = runTool({QStringLiteral("import"), s.dir(), s.path(QStringLiteral("in.csv"))});
     QCOMPARE(run.code, 0);
     QCOMPARE(run.out, QStringLiteral("Ingelezen: 1 sleutelhouder(s), 1 lezer(s) gemarkeerd\n"));
-    QList<backup::LogEntry> log;
-    QVERIFY(backup::readLog(s.dir(), log).isOk());
+    QList<changelog::LogEntry> log;
+    QVERIFY(changelog::readLog(s.dir(), log).isOk());
     QCOMPARE(log.size(), 1);
     QCOMPARE(log[0].handeling, QStringLiteral("import"));
     QCOMPARE(log[0].onderwerp, QStringLiteral("sleutelhouders 1 tot en met 1"));

@@ -2,7 +2,7 @@
 #include "ReportsTests.h"
 #include "TestSupport.h"
 #include "access/SleutelFrm.h"
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "reports/Printing.h"
 #include "reportwindow/ReportsWindow.h"
 #include "store/DataFiles.h"
@@ -335,8 +335,8 @@ void TestReportsWindow::importAfterConfirmation() {
     QCOMPARE(readFile(f.dir() + KeyHolderFileName).size(), 3 * 512);
     QCOMPARE(testsupport::recordInFile<AutonoomRecord>(f.dir() + ReaderFileName, 2).Gewijzigd(), QStringLiteral("X"));
     QCOMPARE(testsupport::recordInFile<AutonoomRecord>(f.dir() + ReaderFileName, 1).Gewijzigd(), QStringLiteral(" "));
-    QList<backup::LogEntry> log;
-    QVERIFY(backup::readLog(f.dir(), log).isOk());
+    QList<changelog::LogEntry> log;
+    QVERIFY(changelog::readLog(f.dir(), log).isOk());
     QCOMPARE(log.size(), 1);
     QCOMPARE(log[0].onderwerp, QStringLiteral("sleutelhouders 3 tot en met 3"));
     w->showView(reports::View::Marked);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -11,13 +11,13 @@ namespace testsupport {
 // `onderwerp` and details matching the pattern `details`. Check QTest::currentTestFailed() after.
 inline void verifyOnlyLogLine(const QString& dataDir, const QString& handeling, const QString& onderwerp,
                               const QString& details) {
-    QList<backup::LogEntry> log;
-    QVERIFY(backup::readLog(dataDir, log).isOk());
+    QList<changelog::LogEntry> log;
+    QVERIFY(changelog::readLog(dataDir, log).isOk());
     QCOMPARE(log.size(), 1);
     QCOMPARE(log[0].handeling, handeling);
     QCOMPARE(log[0].onderwerp, onderwerp);
     QVERIFY2(QRegularExpression(details).match(log[0].details).hasMatch(), qPrintable(log[0].details));
-    QCOMPARE(log[0].gebruiker, backup::loginName());
+    QCOMPARE(log[0].gebruiker, changelog::loginName());
     QVERIFY(qAbs(log[0].time().secsTo(QDateTime::currentDateTime())) < 120);
 }
 

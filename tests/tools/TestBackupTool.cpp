@@ -1,7 +1,7 @@
 #include "LogTest.h"
 #include "ToolTests.h"
 #include "backup/Backup.h"
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 #include "store/DataFiles.h"
 #include "store/InstanceLock.h"
 
@@ -82,7 +82,7 @@ void TestBackupTool::changesAreLogged() {
     const QString dir = m_folder.dir();
     if (command == QStringLiteral("restore")) {
         QCOMPARE(runTool({QStringLiteral("backup"), dir}).code, 0);
-        QFile::remove(m_folder.path(backup::LogFileName));
+        QFile::remove(m_folder.path(changelog::LogFileName));
         const QString name = backup::listBackups(dir).first().name;
         QCOMPARE(runTool({QStringLiteral("restore"), dir, name}).code, 0);
     } else if (command == QStringLiteral("program")) {
@@ -161,16 +161,16 @@ void TestBackupTool::restoreRefusals() {
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(mentions), qPrintable(r.err));
     QCOMPARE(readFile(m_folder.path(store::KeyHolderFileName)), m_holders);
-    QVERIFY(!QFileInfo::exists(m_folder.path(backup::LogFileName)));
+    QVERIFY(!QFileInfo::exists(m_folder.path(changelog::LogFileName)));
     QVERIFY(backup::listBackups(m_folder.dir()).isEmpty());
 }
 
 void TestBackupTool::logSince() {
     const QString dir = m_folder.dir();
     const QDateTime day(QDate(2026, 3, 1), QTime(10, 0));
-    QVERIFY(backup::appendLog(dir, backup::handeling::Toegang, QStringLiteral("a"), QString(), day).isOk());
-    QVERIFY(backup::appendLog(dir, backup::handeling::Toegang, QStringLiteral("b"), QString(), day.addDays(1)).isOk());
-    QVERIFY(backup::appendLog(dir, backup::handeling::Toegang, QStringLiteral("c; \"d\""), QString(), day.addDays(2))
+    QVERIFY(changelog::appendLog(dir, changelog::handeling::Toegang, QStringLiteral("a"), QString(), day).isOk());
+    QVERIFY(changelog::appendLog(dir, changelog::handeling::Toegang, QStringLiteral("b"), QString(), day.addDays(1)).isOk());
+    QVERIFY(changelog::appendLog(dir, changelog::handeling::Toegang, QStringLiteral("c; \"d\""), QString(), day.addDays(2))
                 .isOk());
     const auto subjects = [&](const QStringList& options) {
         const ToolRun r = runTool(QStringList{QStringLiteral("log"), dir} + options);
@@ -207,7 +207,7 @@ void TestBackupTool::writingCommandsWaitForTheLock() {
     QVERIFY2(r.err.contains(QStringLiteral("er is niets geschreven")), qPrintable(r.err));
     QCOMPARE(backup::listBackups(dir).size(), 1);
     QCOMPARE(readFile(m_folder.path(store::KeyHolderFileName)), QByteArray());
-    QVERIFY(!QFileInfo::exists(m_folder.path(backup::LogFileName)));
+    QVERIFY(!QFileInfo::exists(m_folder.path(changelog::LogFileName)));
 }
 
 namespace {
@@ -355,10 +355,10 @@ void TestBackupTool::twoUsersOfAGroupShareTheSite() {
                  qPrintable(args.first() + u' ' + second.err));
     }
     QCOMPARE(readFile(site + store::KeyHolderFileName), m_holders);
-    QList<backup::LogEntry> log;
-    QVERIFY(backup::readLog(site, log).isOk());
+    QList<changelog::LogEntry> log;
+    QVERIFY(changelog::readLog(site, log).isOk());
     QStringList users;
-    for (const backup::LogEntry& e : log)
+    for (const changelog::LogEntry& e : log)
         users << e.gebruiker;
     QCOMPARE(users, (QStringList{QStringLiteral("torvane1"), QStringLiteral("torvane1"), QStringLiteral("torvane2"),
                                  QStringLiteral("torvane2"), QStringLiteral("torvane2")}));

@@ -8,6 +8,7 @@
 int runTestTool(int argc, char** argv);
 int runTestProgramTool(int argc, char** argv);
 int runTestBackupTool(int argc, char** argv);
+int runTestToolUsage(int argc, char** argv);
 
 // torvane-sim on a pseudo-terminal, as the tests of the program commands use it.
 using Simulator = testsupport::SimProcess;

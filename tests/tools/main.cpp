@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
 #ifndef TORVANE_NO_PTY
                                         {"TestProgramTool", runTestProgramTool},
 #endif
-                                        {"TestBackupTool", runTestBackupTool}});
+                                        {"TestBackupTool", runTestBackupTool},
+                                        {"TestToolUsage", runTestToolUsage}});
 }

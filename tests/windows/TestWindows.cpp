@@ -1,5 +1,6 @@
 #include "GridTest.h"
 #include "ProgramFixture.h"
+#include "StoredSettings.h"
 #include "TestSupport.h"
 #include "access/SleutelFrm.h"
 #include "app/StartWindow.h"
@@ -75,7 +76,7 @@ struct Sites {
             }
             writeFile(data(site) + store::KeyHolderFileName, holders);
         }
-        fx.settings.setValue(QStringLiteral("startfrm/subdir"), QStringLiteral("een"));
+        testsupport::storeText(fx.settings, settings::SubDir.place, QStringLiteral("een"));
     }
     ~Sites() {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -541,7 +542,10 @@ void TestWindows::absurdGeometry() {
     QFETCH(QString, key);
     QFETCH(QString, value);
     Sites s;
-    s.fx.settings.setValue(section + u'/' + key, value);
+    const settings::Window* window = testsupport::window(section);
+    const settings::Number* part = testsupport::windowPart(key);
+    QVERIFY(window && part);
+    testsupport::storeText(s.fx.settings, *window, *part, value);
     QWidget* w = openWindow(s, section);
     QVERIFY(w);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -556,26 +560,25 @@ void TestWindows::absurdGeometry() {
 void TestWindows::absurdColumnWidths_data() {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("grid");
-    QTest::addColumn<QString>("key");
     QTest::addColumn<int>("col");
     QTest::newRow("matrix reader columns") << "sleutelfrm"
-                                           << "fg3"
-                                           << "colwidth(5)" << 5;
+                                           << "fg3" << 5;
     QTest::newRow("matrix name") << "sleutelfrm"
-                                 << "fg3"
-                                 << "colwidth(1)" << 1;
+                                 << "fg3" << 1;
     QTest::newRow("locations") << "locatiefrm"
-                               << "FG1"
-                               << "colwidth(3)" << 3;
+                               << "FG1" << 3;
+    QTest::newRow("main grid") << "startfrm"
+                               << "FG2" << 0;
 }
 
 void TestWindows::absurdColumnWidths() {
     QFETCH(QString, section);
     QFETCH(QString, grid);
-    QFETCH(QString, key);
     QFETCH(int, col);
     Sites s;
-    s.fx.settings.setValue(grid + u'/' + key, QStringLiteral("636666666"));
+    const settings::Number* columns = testsupport::gridColumns(grid);
+    QVERIFY(columns);
+    testsupport::storeText(s.fx.settings, columns->place, QStringLiteral("636666666"), col);
     QWidget* w = openWindow(s, section);
     ui::Grid* g = w->findChild<ui::Grid*>(grid.toLower());
     QVERIFY(g);
@@ -657,8 +660,9 @@ void TestWindows::titleDragResizesAndIsNoPress() {
     QVERIFY(!s.matrix());
     QVERIFY(s.fx.messages.shown().isEmpty());
     w->close();
-    QCOMPARE(s.fx.settings.value(gridSection + QStringLiteral("/colwidth(%1)").arg(col)).toString(),
-             QString::number(width));
+    const settings::Number* columns = testsupport::gridColumns(gridSection);
+    QVERIFY(columns);
+    QCOMPARE(testsupport::storedText(s.fx.settings, columns->place, col), QString::number(width));
 }
 
 QTEST_MAIN(TestWindows)

@@ -10,7 +10,7 @@
 
 // The change log of a site, "logboek.csv" in its data folder: one line per change, appended and
 // flushed as the change is written, so a site manager can tell who changed which access when.
-namespace backup {
+namespace changelog {
 
 inline const QString LogFileName = QStringLiteral("logboek.csv");
 QStringList logHeader(); // tijd;gebruiker;handeling;onderwerp;details
@@ -88,4 +88,4 @@ QString keyHolderChanges(const store::SleutelRecord& before, const store::Sleute
 QString readerFields(const store::AutonoomRecord& reader);
 QString keyHolderFields(const store::SleutelRecord& holder);
 
-} // namespace backup
+} // namespace changelog

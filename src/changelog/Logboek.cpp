@@ -1,4 +1,4 @@
-#include "backup/Logboek.h"
+#include "changelog/Logboek.h"
 
 #include "store/AccessBits.h"
 #include "store/Csv.h"
@@ -16,13 +16,13 @@
 
 namespace {
 struct Text {
-    Q_DECLARE_TR_FUNCTIONS(backup::Logboek)
+    Q_DECLARE_TR_FUNCTIONS(changelog::Logboek)
 };
 } // namespace
 
 using store::Status;
 
-namespace backup {
+namespace changelog {
 
 namespace {
 
@@ -275,4 +275,4 @@ Change restored(const QString& backupName, const QString& safetyBackup) {
             QStringLiteral("reservekopie %1 teruggezet; de toestand ervoor staat in %2").arg(backupName, safetyBackup)};
 }
 
-} // namespace backup
+} // namespace changelog
