@@ -19,15 +19,16 @@ struct Outcome {
 
 bench::Turns measure(const tool::Command& command, const QString& dir, qint64& sum, Outcome& outcome) {
     QString output;
-    return bench::inTurns(
+    const bench::Turns t = bench::inTurns(
         Runs, [&] { sum += bench::baseline(dir); },
         [&] {
             output.clear();
             QTextStream out(&output), err(&output);
             outcome.code = command.run({dir}, out, err);
             out.flush();
-            outcome.lines = output.count(u'\n');
         });
+    outcome.lines = output.count(u'\n'); // for the printed line, not the command's work
+    return t;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -110,23 +111,10 @@ template <typename R> void listFields(const QString& title, const QList<R>& reco
 
 // The readers whose bit is set ("1,5,17"), or "-", appended to `out`.
 void appendReaderList(QString& out, const char* set, int readers) {
-    char16_t buffer[MaxAccessReaders * 4]; // 128 numbers of at most three digits and their commas
-    qsizetype at = 0;
-    for (int r = 0; r < std::min(readers, MaxAccessReaders); ++r) {
-        if (!(quint8(set[r / 8]) >> (r % 8) & 1u))
-            continue;
-        if (at > 0)
-            buffer[at++] = u',';
-        const int n = r + 1;
-        if (n >= 100)
-            buffer[at++] = char16_t(u'0' + n / 100);
-        if (n >= 10)
-            buffer[at++] = char16_t(u'0' + n / 10 % 10);
-        buffer[at++] = char16_t(u'0' + n % 10);
-    }
-    if (at == 0)
-        buffer[at++] = u'-';
-    out.append(reinterpret_cast<const QChar*>(buffer), at);
+    const qsizetype at = out.size();
+    site::appendReaderNumbers(out, set, readers, u',');
+    if (out.size() == at)
+        out += u'-';
 }
 
 // `count` blanks appended to `out`.
@@ -142,16 +130,26 @@ void appendCell(QString& out, QStringView text, int width) {
     appendBlanks(out, std::max<qsizetype>(0, width - text.size()) + 2);
 }
 
+// A text field as shown(), in a column as wide as the field, and the two blanks to the next
+// column, decoded straight into `out`.
+void appendFieldCell(QString& out, const char* field, int width) {
+    const qsizetype at = out.size();
+    appendText(out, field, shownLength(field, width));
+    for (auto c = out.begin() + at; c != out.end(); ++c)
+        if (c->unicode() < 0x20)
+            *c = u'·';
+    appendBlanks(out, std::max<qsizetype>(0, width - (out.size() - at)) + 2);
+}
+
 // One key holder's line of the listing (as row() would make it), straight from its record's bytes.
 void appendHolderLine(QString& out, int number, const char* h, int readers) {
-    const QString n = QString::number(number);
+    char digits[12];
+    const QLatin1StringView n(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
     appendBlanks(out, 5 - n.size());
     out.append(n).append(QStringLiteral("  "));
     appendCell(out, h[SleutelRecord::GeldigOffset] == '1' ? u"ja" : u"nee", 6);
-    appendCell(out, visible(shownText(h + SleutelRecord::NaamOffset, SleutelRecord::NaamWidth)),
-               SleutelRecord::NaamWidth);
-    appendCell(out, visible(shownText(h + SleutelRecord::SleutelCodeOffset, SleutelRecord::SleutelCodeWidth)),
-               SleutelRecord::SleutelCodeWidth);
+    appendFieldCell(out, h + SleutelRecord::NaamOffset, SleutelRecord::NaamWidth);
+    appendFieldCell(out, h + SleutelRecord::SleutelCodeOffset, SleutelRecord::SleutelCodeWidth);
     appendReaderList(out, h + SleutelRecord::Toegang1Offset, readers);
     out += QStringLiteral("  ");
     appendReaderList(out, h + SleutelRecord::Toegang2Offset, readers);
@@ -322,10 +320,10 @@ int runCheck(const Arguments& given, QTextStream& out, QTextStream& err) {
     checkLength(dir + ReaderFileName, AutonoomRecord::Length, findings);
     checkLength(dir + KeyHolderFileName, SleutelRecord::Length, findings);
     checkLength(dir + ImageFileName, HexRecord::Length, findings);
-    const auto holders = records<SleutelRecord>(holderBytes);
     checkReaders(readers, findings);
     // Every site the program makes starts with a key holder 1 of zero bytes: nobody, not a fault.
-    const bool newSiteFirst = !holders.isEmpty() && site::isZeroRecord(holderBytes.constData(), SleutelRecord::Length);
+    const bool newSiteFirst = holderBytes.size() >= SleutelRecord::Length &&
+                              site::isZeroRecord(holderBytes.constData(), SleutelRecord::Length);
     checkKeyCodes(holderBytes, newSiteFirst ? 1 : 0, findings);
     checkKeyCounts(int(readers.size()), holderBytes, findings);
     for (const QString& f : findings)

@@ -22,6 +22,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QtEndian>
+#include <array>
+#include <charconv>
 #include <cstring>
 
 namespace accessmatrix {
@@ -36,9 +39,12 @@ constexpr int GridTop = 600;
 constexpr int LabelHeight = 255;
 constexpr int LabelWidth = 2500;
 
-// Column 0 of a row: the record number with one leading blank.
+// Column 0 of a row: the record number with one leading blank, made in one piece (a load makes
+// one for every key holder).
 QString numberText(int n) {
-    return u' ' + QString::number(n);
+    char text[16] = {' '};
+    const char* end = std::to_chars(text + 1, text + sizeof text, n).ptr;
+    return QString::fromLatin1(text, end - text);
 }
 
 // The colours of the reader cells, by access code: bit 0 Toegang1, bit 1 Toegang2 (blue
@@ -47,14 +53,24 @@ constexpr char NoAccessCode = 4;
 const std::vector<quint32> AccessColours = {ui::SysWindowBackground, ui::ColorGreen, ui::ColorBlue, ui::ColorBlue,
                                             NoAccessBitColor};
 
+// Byte i of Spread[x] is bit i of x: the codes of eight readers from one byte of each set at once.
+constexpr std::array<quint64, 256> Spread = [] {
+    std::array<quint64, 256> t{};
+    for (unsigned x = 0; x < 256; ++x)
+        for (unsigned bit = 0; bit < 8; ++bit)
+            t[x] |= quint64(x >> bit & 1u) << (8 * bit);
+    return t;
+}();
+
 // The access codes of a key holder's reader cells, straight from the bytes of the two sets.
 void accessCodes(QByteArrayView toegang1, QByteArrayView toegang2, QByteArray& codes) {
     char* to = codes.data();
     const int inSets = int(std::min<qsizetype>(codes.size(), store::MaxAccessReaders));
-    for (int j = 0; j < inSets; ++j) {
-        const unsigned shift = unsigned(j % 8);
-        to[j] = char((quint8(toegang1[j / 8]) >> shift & 1u) | (quint8(toegang2[j / 8]) >> shift & 1u) << 1);
-    }
+    int j = 0;
+    for (; j + 8 <= inSets; j += 8)
+        qToLittleEndian(Spread[quint8(toegang1[j / 8])] | Spread[quint8(toegang2[j / 8])] << 1, to + j);
+    for (; j < inSets; ++j) // the readers of a last byte in part
+        to[j] = char((quint8(toegang1[j / 8]) >> (j % 8) & 1u) | (quint8(toegang2[j / 8]) >> (j % 8) & 1u) << 1);
     std::fill(to + inSets, to + codes.size(), NoAccessCode);
 }
 
@@ -250,22 +266,25 @@ void SleutelFrm::fg3_laden() {
     GridLoading = false;
 }
 
-// One row per key holder, every record read through the shared buffer: one call a row for its
-// texts and one for its reader cells' colours.
+// One row per key holder, read in place from the file's bytes: one call a row for its texts and
+// one for its reader cells' colours.
 void SleutelFrm::loadRows(const QByteArray& holders, int readerCount) {
-    using store::SleutelRecord;
-    SleutelRecord& buffer = m_program.SleutelBuffer;
-    const int k = int(holders.size() / SleutelRecord::Length);
+    using H = store::SleutelRecord;
+    const int k = int(holders.size() / H::Length);
     m_fg3->setRows(k + 1);
     QByteArray codes(readerCount, '\0');
     for (int row = 1; row <= k; ++row) {
-        buffer.setBytes(holders.constData() + qsizetype(row - 1) * SleutelRecord::Length, SleutelRecord::Length);
-        m_fg3->setRowTexts(row, {numberText(row), ui::shownField(buffer.Naam()), ui::shownField(buffer.Adres()),
-                                 ui::shownField(buffer.Woonplaats()), ui::shownField(buffer.MatrixTekst())});
-        accessCodes(buffer.rawView(SleutelRecord::Toegang1Offset, SleutelRecord::AccessSetLength),
-                    buffer.rawView(SleutelRecord::Toegang2Offset, SleutelRecord::AccessSetLength), codes);
+        const char* h = holders.constData() + qsizetype(row - 1) * H::Length;
+        const auto shown = [h](const store::FieldDescription& f) { return ui::shownField(h + f.offset, f.width); };
+        m_fg3->setRowTexts(row, {numberText(row), shown(H::field("Naam")), shown(H::field("Adres")),
+                                 shown(H::field("Woonplaats")), shown(H::field("MatrixTekst"))});
+        accessCodes(QByteArrayView(h + H::Toegang1Offset, H::AccessSetLength),
+                    QByteArrayView(h + H::Toegang2Offset, H::AccessSetLength), codes);
         m_fg3->setRowBackColors(row, FirstReaderCol, codes, AccessColours);
     }
+    // The shared buffer ends as a pass through every record leaves it: holding the last.
+    if (k > 0)
+        m_program.SleutelBuffer.setBytes(holders.constData() + qsizetype(k - 1) * H::Length, H::Length);
 }
 
 bool SleutelFrm::filtering() const {

@@ -6,6 +6,10 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QStringEncoder>
+#include <charconv>
+#include <iterator>
+#include <utility>
 
 namespace {
 struct Text {
@@ -22,18 +26,17 @@ using store::SleutelRecord;
 enum Column { Nummer, Geldig, Naam, Adres, Woonplaats, Telefoon, Mobiel, SleutelCode, MatrixTekst, Toegang1, Toegang2 };
 constexpr int ColumnCount = Toegang2 + 1;
 
-// The text columns: their field's width and how a record takes them.
+// The text columns and their fields.
 struct TextColumn {
     Column column;
-    int width;
-    void (SleutelRecord::*set)(const QString&);
+    store::FieldDescription field;
 };
-constexpr TextColumn TextColumns[] = {{Naam, 30, &SleutelRecord::setNaam},
-                                      {Adres, 30, &SleutelRecord::setAdres},
-                                      {Woonplaats, 21, &SleutelRecord::setWoonplaats},
-                                      {Telefoon, 15, &SleutelRecord::setTelefoon},
-                                      {Mobiel, 15, &SleutelRecord::setMobiel},
-                                      {MatrixTekst, 58, &SleutelRecord::setMatrixTekst}};
+constexpr TextColumn TextColumns[] = {{Naam, SleutelRecord::field("Naam")},
+                                      {Adres, SleutelRecord::field("Adres")},
+                                      {Woonplaats, SleutelRecord::field("Woonplaats")},
+                                      {Telefoon, SleutelRecord::field("Telefoon")},
+                                      {Mobiel, SleutelRecord::field("Mobiel")},
+                                      {MatrixTekst, SleutelRecord::field("MatrixTekst")}};
 
 constexpr int CodeWidth = SleutelRecord::field("SleutelCode").width;
 const QString NoKeyZeros = QStringLiteral("0000000000");
@@ -52,7 +55,7 @@ bool isHexCode(const QString& code) {
 }
 
 // Why a text cannot go into a field of `width` characters; empty when it can.
-QString textFault(const QString& text, int width) {
+QString textFault(QStringView text, int width) {
     if (text.size() > width)
         return Text::tr("is langer dan %1 tekens").arg(width);
     for (QChar c : text)
@@ -68,28 +71,32 @@ QString notUtf8() {
 // The access set a toegang field names (reader numbers separated by blanks), or why it is refused.
 QByteArray readerSet(QStringView text, int readers, QString* fault) {
     QByteArray set(SleutelRecord::AccessSetLength, '\0');
+    char* bits = set.data();
     for (qsizetype i = 0; i < text.size();) {
         if (text[i] == u' ') {
             ++i;
             continue;
         }
         const qsizetype start = i;
-        while (i < text.size() && text[i] != u' ')
-            ++i;
-        const QStringView word = text.sliced(start, i - start);
+        // Without a test per digit: a word is judged once it ends (its value held below 10,000).
         int n = 0;
-        for (QChar c : word)
-            n = c >= u'0' && c <= u'9' && n >= 0 && n <= store::MaxAccessReaders ? n * 10 + (c.unicode() - u'0') : -1;
-        if (n < 1 || n > store::MaxAccessReaders) {
-            *fault = Text::tr("\"%1\" is geen lezernummer van 1 tot en met %2").arg(word).arg(store::MaxAccessReaders);
+        bool digits = true;
+        for (; i < text.size() && text[i] != u' '; ++i) {
+            const unsigned d = unsigned(text[i].unicode()) - u'0';
+            digits &= d <= 9;
+            n = std::min(n * 10 + int(d % 10), 10000);
+        }
+        if (!digits || n < 1 || n > store::MaxAccessReaders) {
+            *fault = Text::tr("\"%1\" is geen lezernummer van 1 tot en met %2")
+                         .arg(text.sliced(start, i - start))
+                         .arg(store::MaxAccessReaders);
             return {};
         }
         if (n > readers) {
             *fault = Text::tr("lezer %1 bestaat niet (de laatste lezer is %2)").arg(n).arg(readers);
             return {};
         }
-        int mode = 1;
-        store::BitFind(set, n - 1, mode);
+        bits[(n - 1) / 8] = char(quint8(bits[(n - 1) / 8]) | 1u << ((n - 1) % 8));
     }
     return set;
 }
@@ -132,30 +139,56 @@ const QStringList& keyHolderColumns() {
 }
 
 QByteArray exportKeyHolders(const Site& site) {
+    // The columns naam .. matrixtekst, in their order.
+    static constexpr store::FieldDescription Texts[] = {
+        SleutelRecord::field("Naam"),     SleutelRecord::field("Adres"),       SleutelRecord::field("Woonplaats"),
+        SleutelRecord::field("Telefoon"), SleutelRecord::field("Mobiel"),      SleutelRecord::field("SleutelCode"),
+        SleutelRecord::field("MatrixTekst")};
+    static_assert(Naam + std::size(Texts) == Toegang1);
+    // Each line converted to UTF-8 as soon as it is made, so the file is never held as UTF-16 too.
+    QByteArray bytes = store::csv::bom();
+    bytes.reserve(qsizetype(site.holderCount()) * 256);
+    QStringEncoder utf8(QStringEncoder::Utf8);
     QString text;
-    text.reserve(qsizetype(site.holderCount()) * 160);
+    const auto convert = [&] {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + utf8.requiredSpace(text.size()));
+        bytes.truncate(utf8.appendToBuffer(bytes.data() + at, text) - bytes.constData());
+        text.resize(0);
+    };
     store::csv::appendLine(text, keyHolderColumns());
-    SleutelRecord h;
+    convert();
     const int readers = site.readerCount();
-    QStringList fields(keyHolderColumns().size());
+    // A row's fields go one after the other into `row`, which keeps its room from row to row, and
+    // are written from there: no text of its own per field.
+    QString row;
+    qsizetype ends[ColumnCount];
+    QStringView fields[ColumnCount];
     for (int k = 1; k <= site.holderCount(); ++k) {
-        if (isZeroRecord(site.holderData(k), SleutelRecord::Length))
+        const char* h = site.holderData(k);
+        if (isZeroRecord(h, SleutelRecord::Length))
             continue; // nobody: what a new site starts with, and the matrix shows no one either
-        h.setBytes(site.holderData(k), SleutelRecord::Length);
-        fields[Nummer] = QString::number(k);
-        fields[Geldig] = h.isValid() ? QStringLiteral("1") : QStringLiteral("0");
-        fields[Naam] = store::shownText(h.Naam());
-        fields[Adres] = store::shownText(h.Adres());
-        fields[Woonplaats] = store::shownText(h.Woonplaats());
-        fields[Telefoon] = store::shownText(h.Telefoon());
-        fields[Mobiel] = store::shownText(h.Mobiel());
-        fields[SleutelCode] = store::shownText(h.SleutelCode());
-        fields[MatrixTekst] = store::shownText(h.MatrixTekst());
-        fields[Toegang1] = readerNumbers(site.holderData(k) + SleutelRecord::Toegang1Offset, readers);
-        fields[Toegang2] = readerNumbers(site.holderData(k) + SleutelRecord::Toegang2Offset, readers);
+        row.resize(0);
+        int c = 0;
+        char digits[12];
+        row += QLatin1StringView(digits, std::to_chars(digits, digits + sizeof digits, k).ptr);
+        ends[c++] = row.size();
+        row += h[SleutelRecord::GeldigOffset] == '1' ? u'1' : u'0';
+        ends[c++] = row.size();
+        for (const store::FieldDescription& f : Texts) {
+            store::appendText(row, h + f.offset, store::shownLength(h + f.offset, f.width));
+            ends[c++] = row.size();
+        }
+        for (const int set : {SleutelRecord::Toegang1Offset, SleutelRecord::Toegang2Offset}) {
+            appendReaderNumbers(row, h + set, readers);
+            ends[c++] = row.size();
+        }
+        for (c = 0; c < ColumnCount; ++c)
+            fields[c] = QStringView(row).sliced(c == 0 ? 0 : ends[c - 1], ends[c] - (c == 0 ? 0 : ends[c - 1]));
         store::csv::appendLine(text, fields);
+        convert();
     }
-    return store::csv::bom() + text.toUtf8();
+    return bytes;
 }
 
 // Shown in the chosen language, written into the change log in Dutch.
@@ -194,17 +227,18 @@ bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int reader
         refuse(Text::tr("%1 velden, maar de kopregel heeft %2 kolommen").arg(row.fields.size()).arg(columns.size()));
         return false;
     }
-    QString value[ColumnCount];
+    // Read where the row holds them: the row's texts are used again for the next row.
+    QStringView value[ColumnCount];
     for (qsizetype f = 0; f < row.fields.size(); ++f)
         value[columns[f]] = row.fields[f];
 
-    const QString geldig = value[Geldig].trimmed().isEmpty() ? QStringLiteral("1") : value[Geldig].trimmed();
-    if (geldig != QStringLiteral("1") && geldig != QStringLiteral("0"))
+    const QStringView geldig = value[Geldig].trimmed().isEmpty() ? u"1" : value[Geldig].trimmed();
+    if (geldig != u"1" && geldig != u"0")
         refuse(Text::tr("geldig is \"%1\"; toegestaan zijn 1 en 0").arg(value[Geldig]));
     for (const TextColumn& t : TextColumns)
-        if (const QString fault = textFault(value[t.column], t.width); !fault.isEmpty())
+        if (const QString fault = textFault(value[t.column], t.field.width); !fault.isEmpty())
             refuse(QStringLiteral("%1 %2").arg(keyHolderColumns()[t.column], fault));
-    const QString code = value[SleutelCode].trimmed().toUpper();
+    const QString code = value[SleutelCode].trimmed().toString().toUpper();
     const bool hasKey = !isNoKey(code);
     // Without a name a row is taken only when a key or access says whom it gives entry: the files
     // hold such key holders ("Nieuw" makes one), and an export of them must come back.
@@ -230,9 +264,10 @@ bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int reader
     if (refusals.size() != before)
         return false;
 
-    h.setGeldig(geldig);
+    constexpr store::FieldDescription Geldigheid = SleutelRecord::field("Geldig");
+    h.setText(Geldigheid.offset, Geldigheid.width, geldig);
     for (const TextColumn& t : TextColumns)
-        (h.*t.set)(value[t.column]);
+        h.setText(t.field.offset, t.field.width, value[t.column]);
     h.setSleutelCode(code);
     h.setToegang1(first);
     h.setToegang2(second);
@@ -243,18 +278,6 @@ bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int reader
 
 ImportPlan planImport(const Site& site, const QByteArray& csv) {
     ImportPlan plan;
-    QList<store::csv::Row> rows;
-    if (const store::Status s = store::csv::parse(csv, rows); !s) {
-        plan.refusals << s.message();
-        return plan;
-    }
-    if (rows.isEmpty()) {
-        plan.refusals << Text::tr("Het bestand is leeg: er staat geen kopregel in.");
-        return plan;
-    }
-    const QList<int> columns = headerColumns(rows.front(), plan.refusals);
-    if (!plan.ok())
-        return plan;
     QHash<QString, int> codes; // key code in upper case -> who has it: a record number, or minus a row number
     for (int k = 1; k <= site.holderCount(); ++k) {
         const QString code =
@@ -263,11 +286,30 @@ ImportPlan planImport(const Site& site, const QByteArray& csv) {
             codes.insert(code, k);
     }
     const int readers = site.readerCount();
-    for (qsizetype i = 1; i < rows.size(); ++i) {
-        SleutelRecord h;
-        if (rowRecord(rows[i], columns, readers, codes, plan.refusals, h))
-            plan.holders << h;
+    // Row by row as the file is read, so that no list of every row's texts is made.
+    bool header = true, headerRefused = false;
+    QList<int> columns;
+    const store::Status read = store::csv::parse(csv, [&](const store::csv::Row& row) {
+        if (std::exchange(header, false)) {
+            columns = headerColumns(row, plan.refusals);
+            headerRefused = !plan.ok();
+        } else if (!headerRefused) {
+            SleutelRecord h;
+            if (rowRecord(row, columns, readers, codes, plan.refusals, h))
+                plan.holders << h;
+        }
+    });
+    if (!read) {
+        plan = ImportPlan();
+        plan.refusals << read.message();
+        return plan;
     }
+    if (header) {
+        plan.refusals << Text::tr("Het bestand is leeg: er staat geen kopregel in.");
+        return plan;
+    }
+    if (headerRefused)
+        return plan;
     plan.reuseFirst = site.holderCount() == 1 && isZeroRecord(site.holderData(1), SleutelRecord::Length);
     const int kept = plan.reuseFirst ? 0 : site.holderCount();
     if (plan.ok() && kept + plan.holders.size() > store::MaxRecords)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace site {
@@ -71,8 +72,29 @@ const std::vector<image::ReaderKeys>& Site::keyLists() const {
     return m_keys;
 }
 
-QString readerNumbers(const char* set, int readers) {
-    // Written into one buffer: 128 numbers of at most three digits and their blanks.
+namespace {
+
+// The digits of the numbers 0..128, three characters kept for each, and how many of them count.
+struct Digits {
+    char16_t text[3];
+    int length;
+};
+constexpr std::array<Digits, store::MaxAccessReaders + 1> NumberDigits = [] {
+    std::array<Digits, store::MaxAccessReaders + 1> all{};
+    for (int n = 0; n <= store::MaxAccessReaders; ++n) {
+        Digits& d = all[size_t(n)];
+        d.length = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+        for (int i = d.length - 1, rest = n; i >= 0; --i, rest /= 10)
+            d.text[i] = char16_t(u'0' + rest % 10);
+    }
+    return all;
+}();
+
+} // namespace
+
+void appendReaderNumbers(QString& out, const char* set, int readers, QChar separator) {
+    // Written into one buffer, each number after a separator (the first one left off): 128 numbers of at
+    // most three digits. No test of a number's size: which readers a set holds is anyone's guess.
     char16_t buffer[store::MaxAccessReaders * 4];
     qsizetype at = 0;
     const int last = std::min(readers, store::MaxAccessReaders);
@@ -81,15 +103,19 @@ QString readerNumbers(const char* set, int readers) {
             const int n = byte * 8 + std::countr_zero(bits) + 1;
             if (n > last)
                 break;
-            if (at > 0)
-                buffer[at++] = u' ';
-            if (n >= 100)
-                buffer[at++] = char16_t(u'0' + n / 100);
-            if (n >= 10)
-                buffer[at++] = char16_t(u'0' + n / 10 % 10);
-            buffer[at++] = char16_t(u'0' + n % 10);
+            const Digits& d = NumberDigits[size_t(n)];
+            buffer[at] = separator.unicode();
+            std::copy(d.text, d.text + 3, buffer + at + 1);
+            at += 1 + d.length;
         }
-    return QString(reinterpret_cast<const QChar*>(buffer), at);
+    if (at > 0)
+        out.append(reinterpret_cast<const QChar*>(buffer + 1), at - 1);
+}
+
+QString readerNumbers(const char* set, int readers) {
+    QString out;
+    appendReaderNumbers(out, set, readers);
+    return out;
 }
 
 } // namespace site

@@ -47,6 +47,8 @@ private:
 
 // "1 3 17": the readers 1..readers (at most 128) whose bit is set, ascending.
 QString readerNumbers(const char* set, int readers);
+// The same appended to `out`, `separator` between the numbers.
+void appendReaderNumbers(QString& out, const char* set, int readers, QChar separator = u' ');
 
 // True when the record holds nothing but zero bytes, as a new site's first key holder does.
 bool isZeroRecord(const char* record, int length);

@@ -134,13 +134,23 @@ QString field(const QString& text) {
     return out;
 }
 
-void appendLine(QString& out, const QStringList& fields) {
-    for (qsizetype i = 0; i < fields.size(); ++i) {
+namespace {
+template <class Fields> void appendFields(QString& out, const Fields& fields) {
+    for (qsizetype i = 0; i < qsizetype(fields.size()); ++i) {
         if (i > 0)
             out += u';';
         appendField(out, fields[i]);
     }
     out += QLatin1String("\r\n");
+}
+} // namespace
+
+void appendLine(QString& out, const QStringList& fields) {
+    appendFields(out, fields);
+}
+
+void appendLine(QString& out, std::span<const QStringView> fields) {
+    appendFields(out, fields);
 }
 
 QString line(const QStringList& fields) {
@@ -165,9 +175,17 @@ QString unguard(const QString& text) {
     return formulaAfter(text, 1) ? text.mid(1) : text;
 }
 
-// Fields are cut out of the text whole rather than gathered a character at a time.
 Status parse(const QByteArray& bytes, QList<Row>& rows) {
     rows.clear();
+    const Status s = parse(bytes, [&rows](const Row& row) { rows << row; });
+    if (!s)
+        rows.clear();
+    return s;
+}
+
+// Fields are cut out of the text whole rather than gathered a character at a time, into the
+// strings of the row before.
+Status parse(const QByteArray& bytes, const std::function<void(const Row&)>& each) {
     const Decoded decoded = decode(bytes);
     const QStringView all(decoded.text);
     const QChar separator = decoded.separator;
@@ -175,9 +193,16 @@ Status parse(const QByteArray& bytes, QList<Row>& rows) {
     qsizetype invalid = 0; // the first line not UTF-8 that the row may touch
     Row row;
     row.number = 1;
+    qsizetype count = 0; // the fields of this row so far
     qsizetype i = 0, rowStart = 0;
     for (;;) {
-        QString value;
+        if (count == row.fields.size())
+            row.fields.emplaceBack();
+        QString& value = row.fields[count++];
+        if (value.isDetached())
+            value.resize(0); // its room used again
+        else
+            value = QString(); // a copy the caller keeps stays as it is
         if (i < n && all[i] == u'"') { // quoted up to the lone '"'; what follows it is taken as it is
             for (++i;;) {
                 const qsizetype q = all.indexOf(u'"', i);
@@ -194,26 +219,23 @@ Status parse(const QByteArray& bytes, QList<Row>& rows) {
         qsizetype end = i;
         while (end < n && all[end] != separator && all[end] != u'\n' && all[end] != u'\r')
             ++end;
-        if (value.isEmpty())
-            value = all.sliced(i, end - i).toString();
-        else
-            value += all.sliced(i, end - i);
-        row.fields << unguard(value);
+        value += all.sliced(i, end - i);
+        if (formulaAfter(value, 1)) // as unguard() does
+            value.remove(0, 1);
         if (end < n && all[end] == separator) {
             i = end + 1;
             continue;
         }
+        row.fields.resize(count);
         while (invalid < decoded.invalid.size() && decoded.invalid[invalid].second <= rowStart)
             ++invalid;
         row.validText = invalid == decoded.invalid.size() || decoded.invalid[invalid].first > end;
-        const int number = row.number;
         if (!isBlank(row.fields))
-            rows << std::move(row);
+            each(row);
         if (end >= n)
             return Status::ok();
-        row = Row();
-        row.number = number + 1;
-        row.fields.reserve(rows.isEmpty() ? 8 : rows.constLast().fields.size());
+        ++row.number;
+        count = 0;
         i = rowStart = end + (all[end] == u'\r' && end + 1 < n && all[end + 1] == u'\n' ? 2 : 1);
     }
 }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <span>
 
 namespace store {
 
@@ -19,6 +21,7 @@ namespace csv {
 QString field(const QString& text);                        // one field, guarded and quoted where needed
 QString line(const QStringList& fields);                   // the fields joined by ";", ending in CRLF
 void appendLine(QString& text, const QStringList& fields); // the same onto `text`, for long files
+void appendLine(QString& text, std::span<const QStringView> fields);
 QByteArray bom();                                          // the UTF-8 byte-order mark
 QByteArray document(const QStringList& header, const QList<QStringList>& rows); // BOM, header, rows
 
@@ -38,6 +41,10 @@ struct Row {
 // Rows of nothing but separators and blanks are skipped. An unterminated quote is refused with
 // its row.
 Status parse(const QByteArray& bytes, QList<Row>& rows);
+// The same, handing each row to `each` as it is read; up to a refused quote the rows it has read
+// have been handed. The row's texts keep their room for the next row: a pass that keeps no copy
+// of them makes no text per field.
+Status parse(const QByteArray& bytes, const std::function<void(const Row&)>& each);
 
 // The field as it was before field() guarded it.
 QString unguard(const QString& text);

@@ -18,10 +18,10 @@ QString Record::text(int offset, int width) const {
     return decodeText(m_bytes.constData() + offset, width);
 }
 
-void Record::setText(int offset, int width, const QString& value) {
+void Record::setText(int offset, int width, QStringView value) {
     const qsizetype n = std::min<qsizetype>(width, value.size());
     char* to = m_bytes.data() + offset;
-    encodeText(QStringView(value).first(n), to);
+    encodeText(value.first(n), to);
     std::memset(to + n, ' ', size_t(width - n));
 }
 
@@ -50,11 +50,15 @@ QString shownText(QStringView field) {
 }
 
 QString shownText(const char* bytes, int width) {
+    return decodeText(bytes, shownLength(bytes, width));
+}
+
+int shownLength(const char* bytes, int width) {
     const void* zero = std::memchr(bytes, 0, size_t(width));
     int end = zero ? int(static_cast<const char*>(zero) - bytes) : width;
     while (end > 0 && bytes[end - 1] == ' ')
         --end;
-    return decodeText(bytes, end);
+    return end;
 }
 
 } // namespace store

@@ -22,7 +22,7 @@ public:
     // Text: all `width` characters, padding included.
     QString text(int offset, int width) const;
     // Stored left-aligned, padded with blanks, cut after `width` characters.
-    void setText(int offset, int width, const QString& value);
+    void setText(int offset, int width, QStringView value);
 
     quint8 byte(int offset) const { return quint8(m_bytes[offset]); }
     void setByte(int offset, quint8 value) { m_bytes[offset] = char(value); }
@@ -44,5 +44,7 @@ private:
 QString shownText(QStringView field);
 // The same read in place from `width` bytes of a record.
 QString shownText(const char* bytes, int width);
+// How many of those bytes it shows.
+int shownLength(const char* bytes, int width);
 
 } // namespace store

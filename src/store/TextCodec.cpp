@@ -1,6 +1,7 @@
 #include "TextCodec.h"
 
 #include <array>
+#include <cstring>
 
 namespace store {
 namespace {
@@ -20,27 +21,44 @@ int encodeChar(char16_t u) {
     return -1;
 }
 
-} // namespace
+// Whether a byte has its high bit set: only such a byte can decode to more than itself widened.
+bool anyHigh(const char* bytes, int width) {
+    quint64 all = 0;
+    int i = 0;
+    for (; i + 8 <= width; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        all |= word;
+    }
+    for (; i < width; ++i)
+        all |= quint8(bytes[i]);
+    return all & 0x8080808080808080ULL;
+}
 
-namespace {
-void decodeInto(const char* bytes, int width, QChar* to) {
+// The characters of 0x80..0x9F over their widened bytes.
+void mendHigh(const char* bytes, int width, QChar* to) {
     for (int i = 0; i < width; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        to[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+        if (b >= 0x80 && b < 0xA0)
+            to[i] = QChar(kHigh[b - 0x80]);
     }
 }
 } // namespace
 
+// Widened by Qt's Latin-1 conversion, which is quick on long runs; Windows-1252 differs from
+// Latin-1 only in 0x80..0x9F.
 QString decodeText(const char* bytes, int width) {
-    QString out(width, Qt::Uninitialized);
-    decodeInto(bytes, width, out.data()); // once: indexing a QString checks its sharing per character
+    QString out = QString::fromLatin1(bytes, width);
+    if (anyHigh(bytes, width))
+        mendHigh(bytes, width, out.data()); // once: indexing a QString checks its sharing per character
     return out;
 }
 
 void appendText(QString& out, const char* bytes, int width) {
     const qsizetype at = out.size();
-    out.resize(at + width);
-    decodeInto(bytes, width, out.data() + at);
+    out.append(QLatin1StringView(bytes, width));
+    if (anyHigh(bytes, width))
+        mendHigh(bytes, width, out.data() + at);
 }
 
 QByteArray encodeText(const QString& text) {

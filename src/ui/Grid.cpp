@@ -186,7 +186,7 @@ struct Grid::Impl {
     void sync();
     void applyAll();
     void applyFixed();
-    void applySizes(int firstRow);
+    void applySizes(int firstRow, int endRow);
     void placeOverlays();
     void followScroll();
     void checkScroll();
@@ -322,16 +322,18 @@ void Grid::Impl::applyAll() {
                 h->resizeSection(c, toPixels(colWidth[c]));
         v->verticalHeader()->setDefaultSectionSize(toPixels(defaultRowHeight));
     }
-    applySizes(0);
+    // That has put every shown row at the default height: only rows with a height of their own,
+    // and the hidden ones it leaves as they were, can differ from it.
+    applySizes(0, model->hasRowHeights() ? rows() : std::min(rows(), std::max(hiddenRowsEnd, fixedRows())));
     applyFixed();
     repaint();
 }
 
-// Row heights from `firstRow` on, where a view's differ from the grid's.
-void Grid::Impl::applySizes(int firstRow) {
+// Row heights from `firstRow` up to `endRow`, where a view's differ from the grid's.
+void Grid::Impl::applySizes(int firstRow, int endRow) {
     for (CellView* v : views()) {
         QHeaderView* h = v->verticalHeader();
-        for (int r = firstRow; r < rows(); ++r)
+        for (int r = firstRow; r < endRow; ++r)
             if (h->sectionSize(r) != rowPixels(r))
                 h->resizeSection(r, rowPixels(r));
     }
@@ -954,7 +956,7 @@ void Grid::sort(SortMode mode) {
         o += first;
     d->model->reorderRows(first, order);
     if (!silent && d->model->hasRowHeights())
-        d->applySizes(first);
+        d->applySizes(first, rows());
 }
 
 void Grid::setScrollBarsEnabled(bool on) {

@@ -5,6 +5,7 @@
 #include <QBrush>
 #include <QFont>
 #include <algorithm>
+#include <array>
 
 namespace ui {
 
@@ -53,6 +54,13 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
+}
+
+// The views' headers lie under the fixed rows and columns, sized by the grid: their size from
+// their contents, which Qt works out through the style for 200 sections after every reset, is
+// never used.
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    return role == Qt::SizeHintRole ? QVariant(QSize(0, 0)) : QAbstractTableModel::headerData(section, orientation, role);
 }
 
 bool GridModel::isFixed(int row, int col) const {
@@ -189,20 +197,9 @@ quint32 GridModel::back(int row, int col) const {
 void GridModel::setBack(int row, int col, quint32 color) {
     if (row < 0 || size_t(row) >= m_rows.size() || col < 0 || col >= m_cols)
         return;
-    quint8 index = 0;
-    // The few colours a grid mostly uses are found faster by a short scan than by hashing, and a
-    // scan without an early exit costs the same whichever colour comes (a load's colours are random).
-    const int nearCount = int(std::min<size_t>(m_palette.size(), 8));
-    int near = 0;
-    for (int i = 1; i < nearCount; ++i)
-        near |= i & -int(m_palette[i] == color);
-    if (near != 0) {
-        index = quint8(near);
-    } else if (color != 0) {
-        index = paletteIndex(color);
-        if (index == OverflowIndex)
-            look(row, col).back = color;
-    }
+    const quint8 index = colourIndex(color);
+    if (index == OverflowIndex)
+        look(row, col).back = color;
     QByteArray& b = m_rows[row].back;
     if (col >= b.size()) {
         if (index == 0)
@@ -213,6 +210,18 @@ void GridModel::setBack(int row, int col, quint32 color) {
     }
     b[col] = char(index);
     cellChanged(row, col, BackRoles);
+}
+
+quint8 GridModel::colourIndex(quint32 color) {
+    // The few colours a grid mostly uses are found faster by a short scan than by hashing, and a
+    // scan without an early exit costs the same whichever colour comes (a load's colours are random).
+    const int nearCount = int(std::min<size_t>(m_palette.size(), 8));
+    int near = 0;
+    for (int i = 1; i < nearCount; ++i)
+        near |= i & -int(m_palette[i] == color);
+    if (near != 0)
+        return quint8(near);
+    return color != 0 ? paletteIndex(color) : 0;
 }
 
 quint8 GridModel::paletteIndex(quint32 color) {
@@ -242,10 +251,11 @@ void GridModel::setRowBacks(int row, int firstCol, QByteArrayView codes, const s
     const int count = int(std::min<qsizetype>(codes.size(), m_cols - firstCol));
     if (row < 0 || row >= rowCount() || firstCol < 0 || count <= 0)
         return;
-    QByteArray indices(qsizetype(colours.size()), '\0');
-    for (size_t i = 0; i < colours.size(); ++i) {
-        indices[qsizetype(i)] = char(colours[i] ? paletteIndex(colours[i]) : 0);
-        if (quint8(indices[qsizetype(i)]) == OverflowIndex) { // rare: the cell-by-cell way keeps the colour
+    // A code is a byte: colours past the 256th are never named.
+    std::array<quint8, 256> indices{};
+    for (size_t i = 0; i < std::min<size_t>(colours.size(), indices.size()); ++i) {
+        indices[i] = colourIndex(colours[i]);
+        if (indices[i] == OverflowIndex) { // rare: the cell-by-cell way keeps the colour
             for (int c = 0; c < count; ++c)
                 setBack(row, firstCol + c, colours[size_t(quint8(codes[c]))]);
             return;

@@ -48,6 +48,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Grid-wide looks the views need to resolve a cell's colours.
@@ -116,6 +117,8 @@ private:
     const Look* findLook(int row, int col) const;
     // The palette index of a colour, added when new; OverflowIndex when the palette is full.
     quint8 paletteIndex(quint32 color);
+    // The same, 0 for 0 (not set).
+    quint8 colourIndex(quint32 color);
     Look& look(int row, int col);
 
     std::vector<Row> m_rows;

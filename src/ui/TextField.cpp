@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QToolTip>
 #include <QValidator>
+#include <cstring>
 
 namespace ui {
 
@@ -34,6 +35,11 @@ private:
 QString shownField(const QString& field) {
     const qsizetype end = field.indexOf(QChar(0));
     return end < 0 ? field : field.left(end);
+}
+
+QString shownField(const char* bytes, int width) {
+    const void* zero = std::memchr(bytes, 0, size_t(width));
+    return store::decodeText(bytes, zero ? int(static_cast<const char*>(zero) - bytes) : width);
 }
 
 void limitToField(QLineEdit* box, int width) {

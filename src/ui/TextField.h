@@ -13,6 +13,8 @@ inline const QString UnstorableCharacter = QStringLiteral("Dit teken kan niet wo
 // A record's text field as grids show it: as store::shownText shows it, but with its trailing
 // blanks, which the grids keep in their cells.
 QString shownField(const QString& field);
+// The same read in place from `width` bytes of a record.
+QString shownField(const char* bytes, int width);
 
 // Lets `box` take no more than a field `width` characters wide stores, and no character outside
 // the files' code page; such a character is not inserted and a tooltip at the box says why.
