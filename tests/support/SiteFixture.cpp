@@ -7,11 +7,21 @@
 
 ToolRun runTool(const QStringList& args, int timeoutMs) {
     QProcess p;
-    p.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/tools/torvane-tool"), args);
-    if (!p.waitForFinished(timeoutMs))
+    const QString program = qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/tools/torvane-tool");
+    p.start(program, args);
+    // Wine under load now and then fails to start a process at all; a second start is the test's
+    // answer to that, not the tool's.
+    if (!p.waitForStarted(timeoutMs) && p.error() == QProcess::FailedToStart)
+        p.start(program, args);
+    const bool finished = p.waitForFinished(timeoutMs);
+    if (!finished) {
         p.kill();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+        p.waitForFinished(2000);
+    }
+    // A run that did not end normally is -1, whatever code the process reports.
+    if (!finished || p.exitStatus() != QProcess::NormalExit)
+        return {-1, QString::fromUtf8(p.readAllStandardOutput()), p.errorString()};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 void DataFolder::reset() {

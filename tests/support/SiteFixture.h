@@ -14,7 +14,8 @@ struct ToolRun {
     QString out;
     QString err;
 };
-ToolRun runTool(const QStringList& args, int timeoutMs = 30000);
+// The tool's run; a wine start under load can take many seconds, hence the long wait.
+ToolRun runTool(const QStringList& args, int timeoutMs = 60000);
 
 // An empty site folder, emptied again by reset().
 class DataFolder {

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "SiteFixture.h"
 #include "ToolTests.h"
 #include "store/DataFiles.h"
 #include "store/Records.h"
@@ -15,17 +16,10 @@ using namespace store;
 
 namespace {
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
+using Run = ToolRun;
 
 Run tool(const QStringList& args) {
-    QProcess p;
-    p.start(qEnvironmentVariable("TORVANE_BIN_DIR") + QStringLiteral("/tools/torvane-tool"), args);
-    p.waitForFinished(20000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runTool(args);
 }
 
 SleutelRecord holder(const QString& name, const QString& code, int reader1 = 0, int reader2 = 0) {
