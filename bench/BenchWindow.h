@@ -14,7 +14,7 @@ inline void offscreen() {
 
 struct BenchProgram {
     testsupport::ProgramFixture fixture;
-    Program& program = fixture.program;
+    program::Program& program = fixture.program;
     QString dir = fixture.base() + QStringLiteral("bench/");
     int holders;
     explicit BenchProgram(int holderCount) : holders(holderCount) {

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     bench::offscreen();
     QApplication app(argc, argv);
     bench::BenchProgram site(bench::holdersFrom(argc, argv));
-    Program& program = site.program;
+    program::Program& program = site.program;
     const QString& dir = site.dir;
     const int holderCount = site.holders;
 

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     bench::offscreen();
     QApplication app(argc, argv);
     bench::BenchProgram site(bench::holdersFrom(argc, argv));
-    Program& program = site.program;
+    program::Program& program = site.program;
     const QString& dir = site.dir;
 
     qint64 sum = 0;

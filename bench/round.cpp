@@ -68,24 +68,24 @@ int main(int argc, char** argv) {
     QSettings settings(settingsDir.filePath(QStringLiteral("torvane.ini")), QSettings::IniFormat);
     sim::SimulatedLink s(true);
     ui::ScriptedMessageService messages;
-    Program program(settings, store::Folders(appDir.path() + u'/'), s.channel, s.ports, &s.link, messages);
+    program::Program program(settings, store::Folders(appDir.path() + u'/'), s.channel, s.ports, &s.link, messages);
     program.SubDir = QStringLiteral("bench");
     QDir().mkpath(program.DataDir());
     writeSite(program.DataDir(), readers);
     const int key = s.bus().addMemoryKey(0x06, 0x665544332211, false);
 
-    RoundWindow window(program);
+    programming::RoundWindow window(program);
     window.show();
     // The user: answers each request `waitMs` after it is made.
     QElapsedTimer clock;
     clock.start();
-    RoundWindow::State asked = RoundWindow::State::Finished;
+    programming::RoundWindow::State asked = programming::RoundWindow::State::Finished;
     qint64 askedAt = 0, userMs = 0;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        const RoundWindow::State now = window.state();
-        const bool wantsKey = now == RoundWindow::State::WaitingForKey && !s.bus().isOn(key);
-        const bool wantsRemoval = now == RoundWindow::State::WaitingForRemoval && s.bus().isOn(key);
+        const programming::RoundWindow::State now = window.state();
+        const bool wantsKey = now == programming::RoundWindow::State::WaitingForKey && !s.bus().isOn(key);
+        const bool wantsRemoval = now == programming::RoundWindow::State::WaitingForRemoval && s.bus().isOn(key);
         if (!wantsKey && !wantsRemoval)
             return;
         if (asked != now) {
@@ -99,10 +99,10 @@ int main(int argc, char** argv) {
             s.bus().putOn(key);
         else
             s.bus().takeOff(key);
-        asked = RoundWindow::State::Finished;
+        asked = programming::RoundWindow::State::Finished;
     });
     user.start(1);
-    while (window.state() != RoundWindow::State::Finished && clock.elapsed() < 600000)
+    while (window.state() != programming::RoundWindow::State::Finished && clock.elapsed() < 600000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const double roundUs = double(clock.nsecsElapsed()) / 1000;
     QByteArray image;

@@ -1,7 +1,7 @@
 #include "KeySession.h"
 
+#include "adapters/AdapterKind.h"
 #include "image/KeyTransfer.h"
-#include "owfs/OwfsAdapter.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -50,7 +50,6 @@ struct KeySession::Probe {
     onewire::PortChannel serial{settings, 1};
     onewire::UartPortIo ports{serial};
     onewire::Link link{serial, ports, clock};
-    image::LinkAdapter adapter{&link};
 
     explicit Probe(const QString& device) {
         settings::setText(settings, settings::PortDevice, device, 1);
@@ -70,8 +69,8 @@ QTextStream& KeySession::say() {
 
 bool KeySession::open(const QString& port, const QString& owfs) {
     if (!owfs.trimmed().isEmpty()) {
-        m_owfs = std::make_unique<owfs::OwfsAdapter>(owfs.trimmed());
-        m_adapter = m_owfs.get();
+        m_made = adapters::make(adapters::Kind::Owfs, nullptr, owfs.trimmed());
+        m_adapter = m_made.get();
         m_where = Text::tr("via OWFS (%1)").arg(owfs.trimmed());
     } else {
         m_probe = std::make_unique<Probe>(port);
@@ -82,7 +81,8 @@ bool KeySession::open(const QString& port, const QString& owfs) {
         }
         if (const QString problem = m_probe->link.slowRateProblem(); !problem.isEmpty())
             say() << Text::tr("waarschuwing: ") << problem << '\n';
-        m_adapter = &m_probe->adapter;
+        m_made = adapters::make(adapters::Kind::Probe, &m_probe->link, QString());
+        m_adapter = m_made.get();
         m_where = Text::tr("op %1").arg(port);
     }
     QObject::connect(m_adapter, &onewire::Adapter::problem, m_adapter,

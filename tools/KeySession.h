@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Command.h"
-#include "image/LinkAdapter.h"
+#include "onewire/Adapter.h"
 #include "onewire/Clock.h"
 #include "onewire/Link.h"
 #include "onewire/PortChannel.h"
@@ -14,10 +14,6 @@
 #include <QTextStream>
 #include <memory>
 #include <optional>
-
-namespace owfs {
-class OwfsAdapter;
-}
 
 namespace tool {
 
@@ -57,7 +53,7 @@ private:
     const Command& m_cmd;
     QTextStream& m_err;
     std::unique_ptr<Probe> m_probe;
-    std::unique_ptr<owfs::OwfsAdapter> m_owfs;
+    std::unique_ptr<onewire::Adapter> m_made; // destroyed before the Probe whose link it works on
     onewire::Adapter* m_adapter = nullptr;
     QString m_where;
     QString m_problem;

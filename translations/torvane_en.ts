@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="nl">
 <context>
-    <name>AboutWindow</name>
+    <name>app::AboutWindow</name>
     <message>
         <source>About</source>
         <translation>About</translation>
@@ -23,7 +23,7 @@ the Torvane team</translation>
     </message>
 </context>
 <context>
-    <name>AppFolder</name>
+    <name>app::AppFolder</name>
     <message>
         <source>De map %1 bij --home bestaat niet, en de map erboven ook niet. Controleer de naam; Torvane start niet.</source>
         <translation>The folder %1 given with --home does not exist, nor does the folder above it. Check the name; Torvane does not start.</translation>
@@ -60,7 +60,7 @@ Or start Torvane with --home and a folder of your own in which you put &quot;bes
     </message>
 </context>
 <context>
-    <name>DemoStart</name>
+    <name>app::DemoStart</name>
     <message>
         <source>--simulate werkt alleen op een demo, en %1 is geen demomap. Maak een demo met &quot;torvane-tool demo MAP&quot; en start Torvane met --simulate --home MAP, of kies &quot;Proberen zonder adapter&quot;. Zo komt een gesimuleerde sleutel nooit bij echte gegevens. Torvane start niet.</source>
         <translation>--simulate works only on a demo, and %1 is not a demo folder. Make a demo with &quot;torvane-tool demo FOLDER&quot; and start Torvane with --simulate --home FOLDER, or choose &quot;Try without an adapter&quot;. That way a simulated key never reaches real data. Torvane does not start.</translation>
@@ -79,7 +79,7 @@ Or start Torvane with --home and a folder of your own in which you put &quot;bes
     </message>
 </context>
 <context>
-    <name>PortSettingsDialog</name>
+    <name>programming::PortSettingsDialog</name>
     <message>
         <source>Bijvoorbeeld -u (USB-adapter), /dev/ttyUSB0 (DS2480B), --passive=/dev/ttyS0 (passieve adapter) of -s localhost:4304 (owserver)</source>
         <translation>For example -u (USB adapter), /dev/ttyUSB0 (DS2480B), --passive=/dev/ttyS0 (passive adapter) or -s localhost:4304 (owserver)</translation>
@@ -134,7 +134,7 @@ Or start Torvane with --home and a folder of your own in which you put &quot;bes
     </message>
 </context>
 <context>
-    <name>Program</name>
+    <name>program::Program</name>
     <message>
         <source>Dit venster hoort bij locatie %1; er is niets opgeslagen.</source>
         <translation>This window belongs to location %1; nothing has been saved.</translation>
@@ -159,7 +159,7 @@ The change itself has been saved. This message does not come back while the prog
     </message>
 </context>
 <context>
-    <name>ProgrammingWindow</name>
+    <name>programming::ProgrammingWindow</name>
     <message>
         <source>De Probe is in gebruik bij een ander venster</source>
         <translation>The Probe is in use by another window</translation>
@@ -234,7 +234,7 @@ The change itself has been saved. This message does not come back while the prog
     </message>
 </context>
 <context>
-    <name>ReaderGrid</name>
+    <name>readers::ReaderGrid</name>
     <message>
         <source>Torvane</source>
         <translation>Torvane</translation>
@@ -323,7 +323,7 @@ Reader %1 has not been deleted.</translation>
     </message>
 </context>
 <context>
-    <name>RoundWindow</name>
+    <name>programming::RoundWindow</name>
     <message>
         <source>Programmeerronde</source>
         <translation>Programming round</translation>
@@ -462,7 +462,7 @@ Reader %1 has not been deleted.</translation>
     </message>
 </context>
 <context>
-    <name>StartWindow</name>
+    <name>app::StartWindow</name>
     <message>
         <source>Help</source>
         <translation>Help</translation>
@@ -1201,7 +1201,7 @@ The location has not been chosen.</translation>
     </message>
 </context>
 <context>
-    <name>main</name>
+    <name>app::Options</name>
     <message>
         <source>Torvane: beheer van offline deurlezers en hun sleutels.</source>
         <translation>Torvane: looking after offline door readers and their keys.</translation>
@@ -1211,16 +1211,8 @@ The location has not been chosen.</translation>
         <translation>The application folder (with &quot;bestanden&quot;).</translation>
     </message>
     <message>
-        <source>map</source>
-        <translation>folder</translation>
-    </message>
-    <message>
         <source>Instellingen in dit bestand in plaats van die van de gebruiker.</source>
         <translation>Settings in this file instead of the user&apos;s.</translation>
-    </message>
-    <message>
-        <source>bestand</source>
-        <translation>file</translation>
     </message>
     <message>
         <source>Zonder adapter: een gesimuleerde Probe met virtuele sleutels.</source>
@@ -1242,6 +1234,17 @@ The location has not been chosen.</translation>
         <source>--lang kent alleen nl en en.</source>
         <translation>--lang knows only nl and en.</translation>
     </message>
+    <message>
+        <source>map</source>
+        <translation>folder</translation>
+    </message>
+    <message>
+        <source>bestand</source>
+        <translation>file</translation>
+    </message>
+</context>
+<context>
+    <name>app::FolderLock</name>
     <message>
         <source>Torvane is alleen-lezen gestart: in de map %1 mag u niet schrijven (eigenaar: %2). Er is niets veranderd.</source>
         <translation>Torvane has started read-only: you may not write in the folder %1 (owner: %2). Nothing has been changed.</translation>

@@ -83,7 +83,7 @@ int twipsY(const QWidget* w) {
 
 } // namespace
 
-SleutelFrm::SleutelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
+SleutelFrm::SleutelFrm(program::Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
     setObjectName(QStringLiteral("sleutelfrm"));
     setWindowTitle(tr("sleutelhouders"));
     ui::useDesignFont(this);
@@ -195,9 +195,9 @@ void SleutelFrm::Form_Unload() {
     commitEdit();
     if (s_current == this)
         s_current = nullptr;
-    if (WindowPlacement::isNormal(this))
+    if (program::WindowPlacement::isNormal(this))
         storeSettings();
-    if (MainWindowLink* main = m_program.mainWindow) {
+    if (program::MainWindowLink* main = m_program.mainWindow) {
         main->setUsable(true);
         main->activate();
     }
@@ -418,7 +418,7 @@ void SleutelFrm::colourFixedCells() {
 
 // The reader the user came from in the main window; its empty new-reader row means reader 1.
 void SleutelFrm::preselectReader() {
-    MainWindowLink* main = m_program.mainWindow;
+    program::MainWindowLink* main = m_program.mainWindow;
     int s = main ? main->currentReaderNumber() : 1;
     if (!main || s > main->readerRowCount() - 2 || s < 1)
         s = 1;
@@ -513,7 +513,7 @@ void SleutelFrm::fg3_Click() {
     }
     if (PressInNumberColumn && !PressInHeader) {
         m_program.setSetting(settings::MatrixTopRow, topRowSetting());
-        openEditor(EditorOpening::Record);
+        openEditor(program::EditorOpening::Record);
     }
     if (PressInHeader && !PressInNumberColumn) {
         m_fg3->setCol(1);
@@ -573,15 +573,15 @@ void SleutelFrm::commitEdit() {
 }
 
 void SleutelFrm::Nieuwcmd_Click() {
-    openEditor(EditorOpening::New);
+    openEditor(program::EditorOpening::New);
 }
 
 void SleutelFrm::zoekcmd_Click() {
     m_zoekcmd->setEnabled(false);
-    openEditor(EditorOpening::Search);
+    openEditor(program::EditorOpening::Search);
 }
 
-void SleutelFrm::openEditor(EditorOpening how) {
+void SleutelFrm::openEditor(program::EditorOpening how) {
     if (m_program.openKeyHolderEditor)
         m_program.openKeyHolderEditor(how);
 }
@@ -713,7 +713,7 @@ SleutelFrm* currentMatrix() {
     return s_current.data();
 }
 
-SleutelFrm* openAccessMatrix(Program& program) {
+SleutelFrm* openAccessMatrix(program::Program& program) {
     if (SleutelFrm* open = currentMatrix()) {
         open->show();
         open->raise();
@@ -733,7 +733,7 @@ SleutelFrm* openAccessMatrix(Program& program) {
     return window;
 }
 
-void install(Program& program) {
+void install(program::Program& program) {
     program.openAccessMatrix = [&program] { openAccessMatrix(program); };
 }
 

@@ -30,7 +30,7 @@ constexpr quint32 NoAccessBitColor = 0xC0C0C0;
 class SleutelFrm : public QWidget {
     Q_OBJECT
 public:
-    explicit SleutelFrm(Program& program, QWidget* parent = nullptr);
+    explicit SleutelFrm(program::Program& program, QWidget* parent = nullptr);
     ~SleutelFrm() override;
 
     // Opening: settings, the data folders and the key-holder file. Called once, before show().
@@ -87,7 +87,7 @@ private:
     void placeLabel();
     void pressReaderCell();
     void commitEdit();
-    void openEditor(EditorOpening how);
+    void openEditor(program::EditorOpening how);
     void storeSettings();
     QStringList rowTexts(int row) const;
     bool storedAs(int k, const std::function<site::Result(const QString& dataDir)>& change);
@@ -95,11 +95,11 @@ private:
     QByteArray readWhole(const QString& name, int recordLength);
     void report(const store::Status& status);
 
-    Program& m_program;
-    SiteBinding m_site;      // the data folder the rows were loaded from
-    QStringList m_editBegun; // the edited row's texts and record number when its edit began
+    program::Program& m_program;
+    program::SiteBinding m_site; // the data folder the rows were loaded from
+    QStringList m_editBegun;     // the edited row's texts and record number when its edit began
     int m_editRecord = 0;
-    WindowPlacement m_placement{m_program, settings::MatrixWindow};
+    program::WindowPlacement m_placement{m_program, settings::MatrixWindow};
     QPushButton* m_cancelcmd;
     QPushButton* m_zoekcmd;
     QPushButton* m_Nieuwcmd;
@@ -129,8 +129,8 @@ private:
 // The open access matrix, or nullptr.
 SleutelFrm* currentMatrix();
 // Brings the open access matrix to the front, or opens it (putting the main window out of use).
-SleutelFrm* openAccessMatrix(Program& program);
+SleutelFrm* openAccessMatrix(program::Program& program);
 // Wires program.openAccessMatrix to openAccessMatrix.
-void install(Program& program);
+void install(program::Program& program);
 
 } // namespace accessmatrix

@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QLabel>
 
+namespace app {
+
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("aboutfrm"));
     setWindowTitle(tr("About"));
@@ -40,3 +42,5 @@ void AboutWindow::changeEvent(QEvent* event) {
 QString AboutWindow::releaseText(int major, int minor) {
     return tr("Release %1.%2").arg(major).arg(minor);
 }
+
+} // namespace app

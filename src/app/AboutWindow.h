@@ -4,6 +4,8 @@
 
 class QLabel;
 
+namespace app {
+
 // The about box `aboutfrm`: the release number of this build, a credit line and a date.
 class AboutWindow : public QDialog {
     Q_OBJECT
@@ -20,3 +22,5 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
 };
+
+} // namespace app

@@ -9,9 +9,11 @@
 
 namespace {
 struct Text {
-    Q_DECLARE_TR_FUNCTIONS(AppFolder)
+    Q_DECLARE_TR_FUNCTIONS(app::AppFolder)
 };
 } // namespace
+
+namespace app {
 
 namespace {
 
@@ -110,3 +112,5 @@ store::Status makeAppFolder(const QString& appDir) {
                        "start niet.")
                   .arg(name));
 }
+
+} // namespace app

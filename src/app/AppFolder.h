@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace app {
+
 // Where the program keeps its data ("bestanden", "torvane.lock"), in this order:
 // 1. `home` (--home DIR), when given;
 // 2. the program's folder, when it holds "bestanden" (even one that cannot be written: existing
@@ -48,3 +50,5 @@ store::Status makeAppFolder(const QString& appDir);
 QString userDataFolder();
 // installTrees and redirected for places.programDir (nothing to add on Linux).
 void addSystemPlaces(AppFolderPlaces& places);
+
+} // namespace app

@@ -9,9 +9,11 @@
 
 namespace {
 struct Text {
-    Q_DECLARE_TR_FUNCTIONS(DemoStart)
+    Q_DECLARE_TR_FUNCTIONS(app::DemoStart)
 };
 } // namespace
+
+namespace app {
 
 store::Status checkSimulation(const QString& appDir) {
     if (demo::isDemoFolder(appDir))
@@ -42,3 +44,5 @@ store::Status ownDemo(const QString& userData, QString* appDir, QString* setting
                               .arg(QDir::toNativeSeparators(*appDir)));
     return store::Status::ok();
 }
+
+} // namespace app

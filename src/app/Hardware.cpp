@@ -6,6 +6,8 @@
 
 #include <QSettings>
 
+namespace app {
+
 Hardware::Hardware() = default;
 Hardware::Hardware(Hardware&&) noexcept = default;
 Hardware::~Hardware() = default;
@@ -28,3 +30,5 @@ Hardware createHardware(QSettings& settings, bool simulate) {
     h.link = h.m_link.get();
     return h;
 }
+
+} // namespace app

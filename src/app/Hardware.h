@@ -13,6 +13,8 @@ namespace sim {
 struct SimulatedLink;
 }
 
+namespace app {
+
 // What the program talks to the 1-Wire adapter through: the real serial port, or with
 // --simulate the simulated adapter in-process, paced at the real wire speed.
 struct Hardware {
@@ -35,3 +37,5 @@ private:
 };
 
 Hardware createHardware(QSettings& settings, bool simulate);
+
+} // namespace app

@@ -26,10 +26,12 @@
 using store::Status;
 using ui::setGeometryTwips;
 
+namespace app {
+
 namespace {
 
-const char* const HelpCaption = QT_TRANSLATE_NOOP("StartWindow", "Help");
-const char* const HelpCloseCaption = QT_TRANSLATE_NOOP("StartWindow", "X Help");
+const char* const HelpCaption = QT_TRANSLATE_NOOP("app::StartWindow", "Help");
+const char* const HelpCloseCaption = QT_TRANSLATE_NOOP("app::StartWindow", "X Help");
 
 constexpr int FixedColWidth = 600;
 constexpr int GridMargin = 120;
@@ -58,14 +60,14 @@ QStringList helpLines() {
 
 } // namespace
 
-StartWindow::StartWindow(Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
+StartWindow::StartWindow(program::Program& program, QWidget* parent) : QWidget(parent), m_program(program) {
     setObjectName(QStringLiteral("startfrm"));
     setWindowTitle(store::readOnlyReason().isEmpty() ? tr("Torvane Lezers ") : tr("Torvane Lezers  (alleen lezen)"));
     ui::useDesignFont(this);
     createControls();
     setTabOrder();
-    m_readers = std::make_unique<ReaderGrid>(program, *fg2, *txtedit, *List1, *wiscmd);
-    connect(wiscmd, &QPushButton::clicked, m_readers.get(), &ReaderGrid::wiscmd_Click);
+    m_readers = std::make_unique<readers::ReaderGrid>(program, *fg2, *txtedit, *List1, *wiscmd);
+    connect(wiscmd, &QPushButton::clicked, m_readers.get(), &readers::ReaderGrid::wiscmd_Click);
     connect(locatiebtn, &QPushButton::clicked, this, &StartWindow::locatiebtn_Click);
     connect(persoonbtn, &QPushButton::clicked, this, &StartWindow::persoonbtn_Click);
     connect(optiebtn, &QPushButton::clicked, this, &StartWindow::optiebtn_Click);
@@ -113,7 +115,7 @@ void StartWindow::createControls() {
     fg2 = new ui::Grid(this);
     fg2->setObjectName(QStringLiteral("fg2"));
     setGeometryTwips(fg2, 120, 960, 7215, 6855);
-    fg2->setCols(ReaderGrid::ColumnCount);
+    fg2->setCols(readers::ReaderGrid::ColumnCount);
     fg2->setRows(2);
     fg2->setFixedRows(1);
     fg2->setFixedCols(2);
@@ -150,12 +152,12 @@ void StartWindow::Form_Load() {
     m_placement.restore(this);
     m_program.SubDir = m_program.setting(settings::SubDir).toLower();
     fg2->setCols(8);
-    fg2->setColWidth(ReaderGrid::ColRelais, FixedColWidth);
-    fg2->setColWidth(ReaderGrid::ColTime, FixedColWidth);
-    fg2->setColAlignment(ReaderGrid::ColMark, Qt::AlignCenter);
+    fg2->setColWidth(readers::ReaderGrid::ColRelais, FixedColWidth);
+    fg2->setColWidth(readers::ReaderGrid::ColTime, FixedColWidth);
+    fg2->setColAlignment(readers::ReaderGrid::ColMark, Qt::AlignCenter);
     txtedit->clear();
     show();
-    WindowPlacement::keepFrameOnScreen(this);
+    program::WindowPlacement::keepFrameOnScreen(this);
     if (!findBaseFolder()) {
         openLocations(false);
         return;
@@ -195,7 +197,7 @@ bool StartWindow::findBaseFolder() {
 
 void StartWindow::openPort() {
     // OWFS opens its own adapter, at the first look for a key.
-    if (m_program.usesOwfs())
+    if (m_program.adapterKind() != adapters::Kind::Probe)
         return;
     onewire::SerialChannel& serial = m_program.serial();
     if (const int port = m_program.setting(settings::Port))
@@ -435,3 +437,5 @@ void StartWindow::reloadReaders() {
 void StartWindow::setLocationLabel(const QString& text) {
     ui::setElidedText(lblLocatie, text.trimmed()); // a site's name comes padded from its record
 }
+
+} // namespace app

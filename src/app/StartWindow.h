@@ -19,12 +19,14 @@ namespace ui {
 class Grid;
 }
 
+namespace app {
+
 // The main window `startfrm`: the reader list of the active data set, the buttons to the other
 // windows, the help list, and the program's start and end.
-class StartWindow : public QWidget, public MainWindowLink {
+class StartWindow : public QWidget, public program::MainWindowLink {
     Q_OBJECT
 public:
-    explicit StartWindow(Program& program, QWidget* parent = nullptr);
+    explicit StartWindow(program::Program& program, QWidget* parent = nullptr);
     ~StartWindow() override;
 
     QPushButton* locatiebtn;
@@ -41,7 +43,7 @@ public:
     QListWidget* List1;
     QListWidget* Helplst;
 
-    ReaderGrid& readers() { return *m_readers; }
+    readers::ReaderGrid& readers() { return *m_readers; }
 
     // Start-up: settings, geometry, the data folders and files, the serial port. Shows the window.
     void Form_Load();
@@ -95,10 +97,10 @@ private:
     void onFocusWindowChanged(class QWindow* window);
     bool closeOtherWindows();
 
-    Program& m_program;
+    program::Program& m_program;
     // Opened at its design size (client area 11175 x 7905) when nothing is stored.
-    WindowPlacement m_placement{m_program, settings::MainWindow};
-    std::unique_ptr<ReaderGrid> m_readers;
+    program::WindowPlacement m_placement{m_program, settings::MainWindow};
+    std::unique_ptr<readers::ReaderGrid> m_readers;
     bool m_unloaded = false;
     QSet<QString> m_trailingNoted; // file and length of the trailing bytes already named
     // Which kind of window had the focus before this one: activation after a message box or
@@ -107,3 +109,5 @@ private:
     Focus m_focus = Focus::None;
     Focus m_previousFocus = Focus::None;
 };
+
+} // namespace app

@@ -2,6 +2,8 @@
 
 #include <QStandardPaths>
 
+namespace app {
+
 QString userDataFolder() {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return data.isEmpty() ? QString() : data + QStringLiteral("/torvane");
@@ -9,3 +11,5 @@ QString userDataFolder() {
 
 // An installation lies in the folders of installDirs: nothing more to add.
 void addSystemPlaces(AppFolderPlaces&) {}
+
+} // namespace app

@@ -6,6 +6,8 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+namespace app {
+
 namespace {
 
 // A known folder by its id, not by its name: Windows names them in the user's language and lets
@@ -37,3 +39,5 @@ void addSystemPlaces(AppFolderPlaces& places) {
     if (!store.isEmpty() && program.size() > 3 && program[1] == u':')
         places.redirected = store + QStringLiteral("/VirtualStore/") + program.mid(3);
 }
+
+} // namespace app

@@ -7,13 +7,17 @@
 #include "programming/SleutelLaden.h"
 #include "reportwindow/ReportsWindow.h"
 
+namespace app {
+
 // One line per window library: program.openLocations, program.openAccessMatrix,
 // program.openKeyHolderEditor (with program.leavingSite), program.programReader, program.openReports. An opener
 // left empty makes the main window say that the window is not available yet.
-void wireWindows(Program& program) {
+void wireWindows(program::Program& program) {
     locations::install(program);
     accessmatrix::install(program);
     programming::install(program);
     keyholders::install(program);
     reportwindow::install(program);
 }
+
+} // namespace app

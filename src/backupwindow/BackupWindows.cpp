@@ -29,7 +29,7 @@ QPointer<HerstelFrm> s_restore;
 QPointer<LogboekFrm> s_log;
 
 // The active site's data folder, empty while none is chosen.
-QString siteDir(Program& program) {
+QString siteDir(program::Program& program) {
     return program.SubDir.trimmed().isEmpty() ? QString() : program.DataDir();
 }
 
@@ -70,7 +70,7 @@ QString fileWithCount(const QString& dir, const QString& file) {
     return file;
 }
 
-template <class W> W* openWindow(QPointer<W>& current, Program& program) {
+template <class W> W* openWindow(QPointer<W>& current, program::Program& program) {
     if (!current) {
         current = new W(program, program.mainWindow ? program.mainWindow->widget() : nullptr);
         current->setAttribute(Qt::WA_DeleteOnClose);
@@ -86,7 +86,7 @@ template <class W> W* openWindow(QPointer<W>& current, Program& program) {
 
 // ---- the restore window
 
-HerstelFrm::HerstelFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
+HerstelFrm::HerstelFrm(program::Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
     setObjectName(QStringLiteral("herstelfrm"));
     setWindowTitle(tr(RestoreTitle));
     ui::useDesignFont(this);
@@ -157,7 +157,7 @@ void HerstelFrm::herstelcmd_Click() {
         return;
     backup::RestoreResult r;
     m_program.noteLogged(site::restore(m_program.DataDir(), chosen.name, &r).logged);
-    if (MainWindowLink* main = m_program.mainWindow)
+    if (program::MainWindowLink* main = m_program.mainWindow)
         main->reloadReaders();
     reload();
     if (!r.status)
@@ -186,7 +186,7 @@ void HerstelFrm::closeEvent(QCloseEvent* event) {
 
 // ---- the log window
 
-LogboekFrm::LogboekFrm(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
+LogboekFrm::LogboekFrm(program::Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
     setObjectName(QStringLiteral("logboekfrm"));
     setWindowTitle(tr("Logboek"));
     ui::useDesignFont(this);
@@ -250,7 +250,7 @@ void LogboekFrm::closeEvent(QCloseEvent* event) {
 
 // ---- the way in
 
-void makeHandBackup(Program& program, QWidget* parent) {
+void makeHandBackup(program::Program& program, QWidget* parent) {
     const QString title = HerstelFrm::tr("Reservekopie maken");
     const QString dir = siteDir(program);
     if (dir.isEmpty()) {
@@ -273,15 +273,15 @@ void makeHandBackup(Program& program, QWidget* parent) {
         ui::MessageService::Icon::Information);
 }
 
-HerstelFrm* openRestore(Program& program) {
+HerstelFrm* openRestore(program::Program& program) {
     return openWindow(s_restore, program);
 }
 
-LogboekFrm* openLog(Program& program) {
+LogboekFrm* openLog(program::Program& program) {
     return openWindow(s_log, program);
 }
 
-void addButtons(Program& program, QWidget* parent, QBoxLayout* layout) {
+void addButtons(program::Program& program, QWidget* parent, QBoxLayout* layout) {
     QPushButton* make = button(parent, "reservekopiecmd", HerstelFrm::tr("Reservekopie maken"));
     QPushButton* restore = button(parent, "terugzetcmd", HerstelFrm::tr("Reservekopie terugzetten"));
     QPushButton* log = button(parent, "logboekcmd", HerstelFrm::tr("Logboek"));

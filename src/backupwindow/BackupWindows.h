@@ -19,7 +19,7 @@ namespace backupwindow {
 class HerstelFrm : public QWidget {
     Q_OBJECT
 public:
-    explicit HerstelFrm(Program& program, QWidget* parent = nullptr);
+    explicit HerstelFrm(program::Program& program, QWidget* parent = nullptr);
     void reload();
     void herstelcmd_Click();
     const QList<backup::BackupInfo>& backups() const { return m_backups; }
@@ -32,8 +32,8 @@ private:
     QString confirmation(const backup::BackupInfo& chosen) const;
     void report(const QString& text, bool problem);
 
-    Program& m_program;
-    WindowPlacement m_placement{m_program, settings::RestoreWindow};
+    program::Program& m_program;
+    program::WindowPlacement m_placement{m_program, settings::RestoreWindow};
     QTreeWidget* m_lijst;
     QPushButton* m_herstelcmd;
     QList<backup::BackupInfo> m_backups;
@@ -44,7 +44,7 @@ private:
 class LogboekFrm : public QWidget {
     Q_OBJECT
 public:
-    explicit LogboekFrm(Program& program, QWidget* parent = nullptr);
+    explicit LogboekFrm(program::Program& program, QWidget* parent = nullptr);
     void reload();
     void filtertxt_Change();
 
@@ -53,19 +53,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    Program& m_program;
-    WindowPlacement m_placement{m_program, settings::LogWindow};
+    program::Program& m_program;
+    program::WindowPlacement m_placement{m_program, settings::LogWindow};
     QLineEdit* m_filtertxt;
     QTreeWidget* m_lijst;
     QString m_lastProblem;
 };
 
 // Makes a backup by hand of the active site, writes its log line and says where it is.
-void makeHandBackup(Program& program, QWidget* parent);
+void makeHandBackup(program::Program& program, QWidget* parent);
 // Brings the window to the front, or opens it.
-HerstelFrm* openRestore(Program& program);
-LogboekFrm* openLog(Program& program);
+HerstelFrm* openRestore(program::Program& program);
+LogboekFrm* openLog(program::Program& program);
 // The buttons "Reservekopie maken", "Reservekopie terugzetten" and "Logboek" in `layout`.
-void addButtons(Program& program, QWidget* parent, QBoxLayout* layout);
+void addButtons(program::Program& program, QWidget* parent, QBoxLayout* layout);
 
 } // namespace backupwindow

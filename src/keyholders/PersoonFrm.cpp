@@ -86,7 +86,7 @@ private:
     PersoonFrm& m_window;
 };
 
-PersoonFrm::PersoonFrm(Program& program, QWidget* parent)
+PersoonFrm::PersoonFrm(program::Program& program, QWidget* parent)
     : QWidget(parent, Qt::Window), m_program(program), SleutelBuffer(program.SleutelBuffer) {
     setObjectName(QStringLiteral("persoonfrm"));
     setWindowTitle(tr("Personalia "));
@@ -485,7 +485,7 @@ void PersoonFrm::Timer1_Timer() {
     m_Timer1->stop();
     if (m_closed)
         return;
-    const bool noAdapter = !m_program.usesOwfs() && !m_program.hasLink();
+    const bool noAdapter = m_program.adapterKind() == adapters::Kind::Probe && !m_program.hasLink();
     if (noAdapter || otherWindowModal()) {
         // The programming window and its dialogs are modal: while one is open it has the port.
         m_program.adapter().release(this);
@@ -513,7 +513,7 @@ void PersoonFrm::romFound(const onewire::ProbeResult& key) {
     const QString rom = key.serial;
     FoundRecord = 0;
     const QString romCode = key.serial.right(KeyCodeLength);
-    if (!m_program.usesOwfs())
+    if (m_program.adapterKind() == adapters::Kind::Probe)
         m_program.link().RomCode = romCode;
     m_Romtxt->setText(keyCodeOf(romCode));
     m_noROMimg->hide();
@@ -689,7 +689,7 @@ PersoonFrm* currentEditor() {
     return s_current.data();
 }
 
-PersoonFrm* openKeyHolderEditor(Program& program, EditorOpening how) {
+PersoonFrm* openKeyHolderEditor(program::Program& program, program::EditorOpening how) {
     PersoonFrm* editor = currentEditor();
     if (!editor) {
         editor = new PersoonFrm(program);
@@ -698,13 +698,13 @@ PersoonFrm* openKeyHolderEditor(Program& program, EditorOpening how) {
     editor->show();
     editor->raise();
     editor->activateWindow();
-    if (how == EditorOpening::New)
+    if (how == program::EditorOpening::New)
         editor->Newcmd_Click();
     return editor;
 }
 
-void install(Program& program) {
-    program.openKeyHolderEditor = [&program](EditorOpening how) { openKeyHolderEditor(program, how); };
+void install(program::Program& program) {
+    program.openKeyHolderEditor = [&program](program::EditorOpening how) { openKeyHolderEditor(program, how); };
     program.leavingSite = [] {
         PersoonFrm* editor = currentEditor();
         return !editor || editor->leaveSite();

@@ -32,7 +32,7 @@ namespace keyholders {
 class PersoonFrm : public QWidget {
     Q_OBJECT
 public:
-    explicit PersoonFrm(Program& program, QWidget* parent = nullptr);
+    explicit PersoonFrm(program::Program& program, QWidget* parent = nullptr);
     ~PersoonFrm() override;
 
     // Opening. In a search the window shows itself and the wait starts from the event loop,
@@ -94,10 +94,10 @@ private:
     void message(const QString& title, const QString& text, ui::MessageService::Icon icon);
     void report(const store::Status& status);
 
-    Program& m_program;
+    program::Program& m_program;
     // Tall enough for Romtxt when nothing is stored.
-    SiteBinding m_site;
-    WindowPlacement m_placement{m_program, settings::KeyHolderWindow};
+    program::SiteBinding m_site;
+    program::WindowPlacement m_placement{m_program, settings::KeyHolderWindow};
     store::SleutelRecord& SleutelBuffer;
 
     QLabel* m_naamlbl;
@@ -135,8 +135,8 @@ private:
 PersoonFrm* currentEditor();
 // Opens the editor as the access matrix asks for it; an editor already open is brought to the
 // front (and, for "Nieuw", has its "Nieuw" button pressed) without loading again.
-PersoonFrm* openKeyHolderEditor(Program& program, EditorOpening how);
+PersoonFrm* openKeyHolderEditor(program::Program& program, program::EditorOpening how);
 // Wires program.openKeyHolderEditor to openKeyHolderEditor.
-void install(Program& program);
+void install(program::Program& program);
 
 } // namespace keyholders

@@ -50,7 +50,7 @@ QString numberText(int n) {
 
 } // namespace
 
-Locatiefrm::Locatiefrm(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
+Locatiefrm::Locatiefrm(program::Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
     setObjectName(QStringLiteral("Locatiefrm"));
     setWindowTitle(tr("Locaties "));
     ui::useDesignFont(this);
@@ -330,7 +330,7 @@ void Locatiefrm::chooseSite() {
     // The windows of the site in use let go of it first.
     if (m_program.folders().dataDir(folder) != m_program.DataDir() && m_program.leavingSite && !m_program.leavingSite())
         return;
-    MainWindowLink* main = m_program.mainWindow;
+    program::MainWindowLink* main = m_program.mainWindow;
     if (main)
         main->setLocationLabel(fg1->textMatrix(row, 1));
     m_program.SubDir = folder;

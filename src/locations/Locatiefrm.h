@@ -7,9 +7,12 @@
 #include <QList>
 #include <QWidget>
 
-class Program;
 class QLineEdit;
 class QPushButton;
+
+namespace program {
+class Program;
+}
 
 namespace ui {
 class Grid;
@@ -23,9 +26,9 @@ class Locatiefrm : public QWidget {
     Q_OBJECT
 public:
     // Runs the window's load steps: column widths, geometry, and "locatie.bst" made sure of.
-    explicit Locatiefrm(Program& program, QWidget* parent = nullptr);
+    explicit Locatiefrm(program::Program& program, QWidget* parent = nullptr);
 
-    Program& program() { return m_program; }
+    program::Program& program() { return m_program; }
 
     // Each activation reloads the list; tests call it directly.
     void Form_Activate();
@@ -64,7 +67,7 @@ private:
         Locatiefrm& w;
     };
 
-    Program& m_program;
+    program::Program& m_program;
     ui::Grid* fg1 = nullptr;
     QLineEdit* txtedit = nullptr;
     QPushButton* wiscmd = nullptr;
@@ -77,7 +80,7 @@ private:
     int m_busy = 0;
     QString m_loadError; // of the last load, reported once
     // The geometry as restored, so a window that was not moved stores the twips it was given.
-    WindowPlacement m_placement{m_program, settings::LocationWindow};
+    program::WindowPlacement m_placement{m_program, settings::LocationWindow};
 };
 
 } // namespace locations

@@ -9,7 +9,7 @@ namespace locations {
 
 namespace {
 
-Locatiefrm* openWindow(Program& program) {
+Locatiefrm* openWindow(program::Program& program) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* window = qobject_cast<Locatiefrm*>(w);
             window && &window->program() == &program && window->isVisible())
@@ -19,7 +19,7 @@ Locatiefrm* openWindow(Program& program) {
 
 } // namespace
 
-Locatiefrm* openLocationWindow(Program& program, bool modal, QWidget* parent) {
+Locatiefrm* openLocationWindow(program::Program& program, bool modal, QWidget* parent) {
     Locatiefrm* window = openWindow(program);
     if (!window) {
         window = new Locatiefrm(program, parent);
@@ -37,7 +37,7 @@ Locatiefrm* openLocationWindow(Program& program, bool modal, QWidget* parent) {
     return window;
 }
 
-void install(Program& program) {
+void install(program::Program& program) {
     program.openLocations = [&program](bool modal) {
         openLocationWindow(program, modal, program.mainWindow ? program.mainWindow->widget() : nullptr);
     };

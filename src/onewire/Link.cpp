@@ -323,8 +323,7 @@ bool Link::withinSecond(qint64 t0) {
 }
 
 void Link::giveUp() {
-    if (hideProgress)
-        hideProgress();
+    emit pageWriteGaveUp();
 }
 
 // One command sequence at the fast speed, in one write. With `answer`, waits for the echoes

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -20,8 +21,10 @@ namespace onewire {
 //
 // Only one owner polls at a time: the first poll step of an owner claims the link, and until
 // that owner releases it, the poll steps and transfers of anyone else return false without
-// touching the port. Nothing is shown to the user from here.
-class Link {
+// touching the port. Nothing is shown to the user from here; a page write that gives up says so
+// by pageWriteGaveUp(), for whatever shows the transfer's progress.
+class Link : public QObject {
+    Q_OBJECT
 public:
     Link(SerialChannel& serial, PortIo& ports, Clock& clock);
 
@@ -32,8 +35,6 @@ public:
     QString RomCode;          // serial number of the last key read, 12 hex digits
     int RomCmdToggle = 0;     // 0: the next DOW_ReadRom sends 0x0F, 1: 0x33
 
-    // Told when a page write gives up, so whatever shows the transfer's progress stops showing it.
-    std::function<void()> hideProgress;
     // The event-loop step of a transfer, run inside every wait on the bus and at least every
     // EchoSliceUs of a long one; by default the application's pending events.
     std::function<void()> yieldEvents;
@@ -84,6 +85,10 @@ public:
 
     static constexpr int SlowRate = 10473; // 115200 / 11
     static constexpr int FastRate = 115200;
+
+signals:
+    // A page half gave up: no key answered within its second, or the page was not one to write.
+    void pageWriteGaveUp();
 
 private:
     bool pollStep(ProbeResult* probe, const void* owner);

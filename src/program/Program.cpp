@@ -2,16 +2,17 @@
 
 #include "image/LinkAdapter.h"
 #include "onewire/Adapter.h"
-#include "owfs/OwfsAdapter.h"
 #include "ui/MessageService.h"
 
 #include <QCoreApplication>
 
 namespace {
 struct Text {
-    Q_DECLARE_TR_FUNCTIONS(Program)
+    Q_DECLARE_TR_FUNCTIONS(program::Program)
 };
 } // namespace
+
+namespace program {
 
 Program::Program(QSettings& settings, const store::Folders& folders, onewire::SerialChannel& serial,
                  onewire::PortIo& ports, onewire::Link* link, ui::MessageService& messages)
@@ -21,16 +22,18 @@ Program::~Program() = default;
 
 void Program::setLink(onewire::Link* link) {
     m_link = link;
-    if (m_probe)
-        m_probe->setLink(link);
+    if (auto* probe = qobject_cast<image::LinkAdapter*>(m_made.get()))
+        probe->setLink(link);
 }
 
-bool Program::usesOwfs() const {
-    return !probeOnly && setting(settings::AdapterKind) == u"owfs";
+adapters::Kind Program::adapterKind() const {
+    if (probeOnly)
+        return adapters::Kind::Probe;
+    return adapters::kindOf(setting(settings::AdapterKind));
 }
 
 bool Program::owfsAvailable() const {
-    return owfsInstalled ? owfsInstalled() : owfs::OwfsAdapter::available();
+    return owfsInstalled ? owfsInstalled() : adapters::installed(adapters::Kind::Owfs);
 }
 
 onewire::Adapter& Program::adapter() {
@@ -42,21 +45,19 @@ onewire::Adapter& Program::adapter() {
 void Program::chooseAdapter() {
     if (!m_adapter)
         m_adapter = std::make_unique<onewire::ChosenAdapter>();
-    if (!m_probe)
-        m_probe = std::make_unique<image::LinkAdapter>();
-    m_probe->setLink(m_link);
-    if (!usesOwfs()) {
-        m_adapter->choose(m_probe.get());
-        m_owfs.reset(); // OWFS lets go of the adapter, for the serial port or anyone else
-        return;
-    }
-    const QString arguments = setting(settings::OwfsArguments);
-    if (!m_owfs || m_owfs->arguments() != arguments) {
+    const adapters::Kind kind = adapterKind();
+    QString arguments;
+    if (kind == adapters::Kind::Owfs)
+        arguments = setting(settings::OwfsArguments);
+    if (!m_made || kind != m_madeKind || arguments != m_madeArguments) {
         m_adapter->choose(nullptr);
-        m_owfs.reset(); // its engine closes before the next one opens
-        m_owfs = std::make_unique<owfs::OwfsAdapter>(arguments);
+        // The one before lets go of its adapter (an OWFS engine closes) before the next one opens.
+        m_made.reset();
+        m_made = adapters::make(kind, m_link, arguments);
+        m_madeKind = kind;
+        m_madeArguments = arguments;
     }
-    m_adapter->choose(m_owfs.get());
+    m_adapter->choose(m_made.get());
 }
 
 void SiteBinding::bind(const Program& program) {
@@ -85,3 +86,5 @@ void Program::noteLogged(const store::Status& logged) {
                                                   "niet terug zolang het programma open is."),
                       ui::MessageService::Icon::Exclamation);
 }
+
+} // namespace program

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "adapters/AdapterKind.h"
 #include "settings/Settings.h"
 #include "store/Folders.h"
 #include "store/Records.h"
@@ -20,17 +21,11 @@ class Adapter;
 class ChosenAdapter;
 } // namespace onewire
 
-namespace image {
-class LinkAdapter;
-}
-
-namespace owfs {
-class OwfsAdapter;
-}
-
 namespace ui {
 class MessageService;
 }
+
+namespace program {
 
 // What the windows ask of the main window without knowing its class.
 class MainWindowLink {
@@ -109,7 +104,7 @@ public:
     // connect to it once; chooseAdapter() follows a changed setting.
     onewire::Adapter& adapter();
     void chooseAdapter();
-    bool usesOwfs() const;
+    adapters::Kind adapterKind() const;
     // Set with --simulate: the simulated Probe is the adapter, whatever the settings say.
     bool probeOnly = false;
     // Whether the OWFS plugin is installed; owfsInstalled, when set, answers instead (tests).
@@ -147,6 +142,10 @@ private:
     ui::MessageService& m_messages;
     bool m_logFailureShown = false;
     std::unique_ptr<onewire::ChosenAdapter> m_adapter;
-    std::unique_ptr<image::LinkAdapter> m_probe;
-    std::unique_ptr<owfs::OwfsAdapter> m_owfs;
+    // What the factory made last, and for what: it is made again only when either changes.
+    std::unique_ptr<onewire::Adapter> m_made;
+    adapters::Kind m_madeKind = adapters::Kind::Probe;
+    QString m_madeArguments;
 };
+
+} // namespace program

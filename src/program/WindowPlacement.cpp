@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace program {
+
 namespace {
 // The screen area a window rectangle should open on: the screen it covers most, else the primary.
 QRect screenArea(const QRect& wanted) {
@@ -148,3 +150,5 @@ bool WindowPlacement::store(const QWidget* window) {
 bool WindowPlacement::isNormal(const QWidget* window) {
     return !(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
+
+} // namespace program

@@ -5,8 +5,11 @@
 #include <QRect>
 #include <QString>
 
-class Program;
 class QWidget;
+
+namespace program {
+
+class Program;
 
 // A window's place and size, kept in twips under its settings section (settings::Window): the
 // place is that of the outer frame, the size that of the client area. A window closed where it was put stores the very
@@ -33,3 +36,5 @@ private:
     QRect m_twips;
     QRect m_pixels;
 };
+
+} // namespace program

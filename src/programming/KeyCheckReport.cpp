@@ -14,8 +14,8 @@ struct Text {
 
 namespace programming {
 
-void reportKeyCheck(Program& program, QWidget* parent, const QString& serial, bool readOk, const QByteArray& memory,
-                    const QString& why) {
+void reportKeyCheck(program::Program& program, QWidget* parent, const QString& serial, bool readOk,
+                    const QByteArray& memory, const QString& why) {
     const QString title = Text::tr("Sleutel controleren");
     if (!readOk) {
         program.messages().report(parent, title, Text::tr("Sleutel %1: %2").arg(serial, why),

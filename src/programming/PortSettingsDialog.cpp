@@ -19,6 +19,8 @@
 #include <QSerialPortInfo>
 #endif
 
+namespace programming {
+
 namespace {
 
 #ifdef Q_OS_WIN
@@ -61,16 +63,17 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
 }
 
 const char* const OwfsExamples = QT_TRANSLATE_NOOP(
-    "PortSettingsDialog", "Bijvoorbeeld -u (USB-adapter), /dev/ttyUSB0 (DS2480B), --passive=/dev/ttyS0 "
-                          "(passieve adapter) of -s localhost:4304 (owserver)");
-const char* const OwfsMissing =
-    QT_TRANSLATE_NOOP("PortSettingsDialog", "Installeer het pakket torvane-owfs om een adapter via OWFS te gebruiken");
+    "programming::PortSettingsDialog", "Bijvoorbeeld -u (USB-adapter), /dev/ttyUSB0 (DS2480B), --passive=/dev/ttyS0 "
+                                       "(passieve adapter) of -s localhost:4304 (owserver)");
+const char* const OwfsMissing = QT_TRANSLATE_NOOP(
+    "programming::PortSettingsDialog", "Installeer het pakket torvane-owfs om een adapter via OWFS te gebruiken");
 const char* const OwfsSimulated =
-    QT_TRANSLATE_NOOP("PortSettingsDialog", "Met --simulate is de gesimuleerde Probe de adapter");
+    QT_TRANSLATE_NOOP("programming::PortSettingsDialog", "Met --simulate is de gesimuleerde Probe de adapter");
 
 } // namespace
 
-PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDialog(parent), m_program(program) {
+PortSettingsDialog::PortSettingsDialog(program::Program& program, QWidget* parent)
+    : QDialog(parent), m_program(program) {
     setObjectName(QStringLiteral("properties"));
     setWindowTitle(tr("Poort instelling"));
     setFixedSize(ui::toPixels(4680), ui::toPixels(3390));
@@ -93,8 +96,8 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
     if ((!owfsInstalled || program.probeOnly) && DevicePerPort) {
         const QString why = program.probeOnly ? tr(OwfsSimulated) : tr(OwfsMissing);
         if (auto* model = qobject_cast<QStandardItemModel*>(cboSoort->model()))
-            model->item(OwfsKind)->setEnabled(false);
-        cboSoort->setItemData(OwfsKind, why, Qt::ToolTipRole);
+            model->item(int(adapters::Kind::Owfs))->setEnabled(false);
+        cboSoort->setItemData(int(adapters::Kind::Owfs), why, Qt::ToolTipRole);
         cboSoort->setToolTip(why);
     }
 
@@ -133,7 +136,8 @@ PortSettingsDialog::PortSettingsDialog(Program& program, QWidget* parent) : QDia
                            static_cast<QWidget*>(cboCom2)})
             w->hide();
     }
-    cboSoort->setCurrentIndex(program.usesOwfs() && owfsInstalled ? OwfsKind : ProbeKind);
+    const bool owfs = program.adapterKind() == adapters::Kind::Owfs && owfsInstalled;
+    cboSoort->setCurrentIndex(int(owfs ? adapters::Kind::Owfs : adapters::Kind::Probe));
     connect(cboSoort, &QComboBox::currentIndexChanged, this, &PortSettingsDialog::showKind);
     showKind();
 
@@ -171,8 +175,12 @@ void PortSettingsDialog::LoadPropertySettings() {
         Cboport->setEditText(QStringLiteral("cboPort"));
 }
 
+adapters::Kind PortSettingsDialog::chosenKind() const {
+    return cboSoort->currentIndex() == int(adapters::Kind::Owfs) ? adapters::Kind::Owfs : adapters::Kind::Probe;
+}
+
 void PortSettingsDialog::showKind() {
-    const bool owfs = cboSoort->currentIndex() == OwfsKind;
+    const bool owfs = chosenKind() == adapters::Kind::Owfs;
     for (QWidget* w : m_probeOnly)
         w->setVisible(!owfs);
     lblArgs->setVisible(owfs);
@@ -187,20 +195,20 @@ bool PortSettingsDialog::chooseOwfs() {
         m_program.messages().report(this, tr("Torvane"), owfs::noArguments(), ui::MessageService::Icon::Exclamation);
         return false;
     }
-    m_program.setSetting(settings::AdapterKind, QStringLiteral("owfs"));
+    m_program.setSetting(settings::AdapterKind, adapters::storedName(adapters::Kind::Owfs));
     m_program.setSetting(settings::OwfsArguments, arguments);
     m_program.chooseAdapter();
     return true;
 }
 
 void PortSettingsDialog::cmdOK_Click() {
-    if (cboSoort->currentIndex() == OwfsKind) {
+    if (chosenKind() == adapters::Kind::Owfs) {
         // OWFS opens its own adapter: the serial port stays closed.
         if (chooseOwfs())
             accept();
         return;
     }
-    m_program.setSetting(settings::AdapterKind, QStringLiteral("probe"));
+    m_program.setSetting(settings::AdapterKind, adapters::storedName(adapters::Kind::Probe));
     m_program.chooseAdapter(); // an OWFS engine lets go of the adapter before the port opens
     onewire::SerialChannel& serial = m_program.serial();
     const int old = serial.portNumber();
@@ -242,3 +250,5 @@ void PortSettingsDialog::warnAboutBitRate() {
     if (!problem.isEmpty())
         m_program.messages().report(this, tr("Torvane"), problem, ui::MessageService::Icon::Exclamation);
 }
+
+} // namespace programming

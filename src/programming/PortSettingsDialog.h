@@ -1,13 +1,20 @@
 #pragma once
 
+#include "adapters/AdapterKind.h"
+
 #include <QDialog>
 
-class Program;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+
+namespace program {
+class Program;
+}
+
+namespace programming {
 
 // The port settings dialog "properties": the kind of adapter (the Probe on a serial port, or an
 // adapter through OWFS with its device arguments), which serial port the Probe hangs on, and the
@@ -16,22 +23,20 @@ class QTabWidget;
 class PortSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PortSettingsDialog(Program& program, QWidget* parent = nullptr);
+    explicit PortSettingsDialog(program::Program& program, QWidget* parent = nullptr);
 
     void LoadPropertySettings();
     void cmdOK_Click();
-
-    static constexpr int ProbeKind = 0;
-    static constexpr int OwfsKind = 1;
 
 private:
     void Form_Load();
     void storeDevicePaths();
     void warnAboutBitRate();
     void showKind();
+    adapters::Kind chosenKind() const; // cboSoort lists the kinds in their order
     bool chooseOwfs();
 
-    Program& m_program;
+    program::Program& m_program;
     QTabWidget* propertiesTab;
     QComboBox* Cboport;
     QLabel* Label1;
@@ -44,3 +49,5 @@ private:
     QLabel* lblOwfs;
     QList<QWidget*> m_probeOnly;
 };
+
+} // namespace programming

@@ -18,12 +18,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace programming {
+
 namespace {
 
 constexpr quint32 Red = ui::ColorRed;
 constexpr quint32 Green = ui::ColorGreen;
 
-const char* const ProbeInUse = QT_TRANSLATE_NOOP("ProgrammingWindow", "De Probe is in gebruik bij een ander venster");
+const char* const ProbeInUse =
+    QT_TRANSLATE_NOOP("programming::ProgrammingWindow", "De Probe is in gebruik bij een ander venster");
 
 QLabel* label(QWidget* parent, const char* name, const QString& toolTip, qreal points) {
     auto* l = new QLabel(parent);
@@ -73,11 +76,12 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 
 } // namespace
 
-ProgrammingWindow::ProgrammingWindow(Program& program, QWidget* parent) : ProgrammingWindow(program, {}, parent) {
+ProgrammingWindow::ProgrammingWindow(program::Program& program, QWidget* parent)
+    : ProgrammingWindow(program, {}, parent) {
     m_imageStatus = image::loadKeyImage(m_program.DataDir(), m_keyImage);
 }
 
-ProgrammingWindow::ProgrammingWindow(Program& program, const QByteArray& keyImage, QWidget* parent)
+ProgrammingWindow::ProgrammingWindow(program::Program& program, const QByteArray& keyImage, QWidget* parent)
     : QDialog(parent), m_program(program), m_keyImage(keyImage) {
     setObjectName(QStringLiteral("probfrm"));
     setWindowTitle(tr("Probe Velmora   1.0"));
@@ -255,8 +259,9 @@ void ProgrammingWindow::transfer() {
         transferEnded(false, m_imageStatus.message());
         return;
     }
+    disconnect(m_pageGaveUp);
     if (m_program.hasLink())
-        m_program.link().hideProgress = [this] { ProgressBar1->hide(); };
+        m_pageGaveUp = connect(&m_program.link(), &onewire::Link::pageWriteGaveUp, ProgressBar1, &QWidget::hide);
     // The answers come by pageWritten() and transferEnded(): on the Probe before this returns.
     if (!m_program.adapter().writeImage(m_keyImage, this))
         transferEnded(false, QStringLiteral("Mislukt: de adapter is nog bezig"));
@@ -276,8 +281,7 @@ void ProgrammingWindow::pageWritten(int page, bool written) {
 void ProgrammingWindow::transferEnded(bool ok, const QString& why) {
     if (m_state != State::Transferring)
         return;
-    if (m_program.hasLink())
-        m_program.link().hideProgress = nullptr;
+    disconnect(m_pageGaveUp);
     ProgressBar1->hide();
     ladercmd->setEnabled(true);
     Command1->setEnabled(true);
@@ -403,3 +407,5 @@ void ProgrammingWindow::showProbe(const onewire::ProbeResult& probe) {
         break;
     }
 }
+
+} // namespace programming

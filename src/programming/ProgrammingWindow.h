@@ -6,11 +6,16 @@
 #include <QDialog>
 #include <functional>
 
-class Program;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+
+namespace program {
+class Program;
+}
+
+namespace programming {
 
 // The programming window "probfrm": waits for a programming key on the adapter and writes the
 // reader's image from "autonoom.hex" into it, page by page. Opened modally by Sleutel_Laden.
@@ -26,9 +31,9 @@ public:
 
     // The window writes `keyImage` (the 512 bytes built when it was asked for) into the key,
     // whatever "autonoom.hex" holds by the time the key arrives.
-    ProgrammingWindow(Program& program, const QByteArray& keyImage, QWidget* parent = nullptr);
+    ProgrammingWindow(program::Program& program, const QByteArray& keyImage, QWidget* parent = nullptr);
     // Takes the image from "autonoom.hex" as it is when the window opens.
-    explicit ProgrammingWindow(Program& program, QWidget* parent = nullptr);
+    explicit ProgrammingWindow(program::Program& program, QWidget* parent = nullptr);
     ~ProgrammingWindow() override;
 
     State state() const { return m_state; }
@@ -63,7 +68,7 @@ private:
 
     void showProbe(const onewire::ProbeResult& probe); // what a DOW_ProbeKey step found
 
-    Program& m_program;
+    program::Program& m_program;
     QByteArray m_keyImage;
     store::Status m_imageStatus = store::Status::ok(); // why there is no image to write
     State m_state = State::Waiting;
@@ -73,6 +78,8 @@ private:
     bool m_unloaded = false;
     bool m_checkNext = false;   // the next programming key is checked
     bool m_needRemoval = false; // a checked key is on the Probe: no transfer until it has left
+    // While a transfer runs, a page write the link gives up on hides the progress at once.
+    QMetaObject::Connection m_pageGaveUp;
 
     QLabel* Label1;
     QLabel* Label2;
@@ -86,3 +93,5 @@ private:
     QTimer* Timer2;
     QTimer* Timer3;
 };
+
+} // namespace programming

@@ -18,9 +18,11 @@
 #include <QVBoxLayout>
 #include <utility>
 
+namespace programming {
+
 namespace {
 
-const char* const Title = QT_TRANSLATE_NOOP("RoundWindow", "Programmeerronde");
+const char* const Title = QT_TRANSLATE_NOOP("programming::RoundWindow", "Programmeerronde");
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
@@ -38,7 +40,7 @@ QString readerText(const image::MarkedReader& r, bool first = false) {
 
 } // namespace
 
-RoundWindow::RoundWindow(Program& program, QWidget* parent) : QDialog(parent), m_program(program) {
+RoundWindow::RoundWindow(program::Program& program, QWidget* parent) : QDialog(parent), m_program(program) {
     setObjectName(QStringLiteral("rondefrm"));
     setWindowTitle(RoundWindow::tr(Title));
     resize(720, 420);
@@ -356,3 +358,5 @@ void RoundWindow::done(int result) {
     m_program.adapter().release(this);
     QDialog::done(result);
 }
+
+} // namespace programming

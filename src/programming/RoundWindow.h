@@ -7,12 +7,17 @@
 #include <QDialog>
 #include <functional>
 
-class Program;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QTimer;
+
+namespace program {
+class Program;
+}
+
+namespace programming {
 
 // "Programmeerronde": every marked reader in turn. For each it waits for a programming key (a
 // key must be taken away between two readers), writes and verifies that reader's image, clears
@@ -26,7 +31,7 @@ public:
     enum class State { WaitingForKey, Writing, WaitingForRemoval, Checking, Finished, Stopped };
     enum class Column { Reader, Name, Code, Status, Key, Time };
 
-    explicit RoundWindow(Program& program, QWidget* parent = nullptr);
+    explicit RoundWindow(program::Program& program, QWidget* parent = nullptr);
     ~RoundWindow() override;
 
     State state() const { return m_state; }
@@ -62,7 +67,7 @@ private:
     void showRow(int row);
     void showPrompt();
 
-    Program& m_program;
+    program::Program& m_program;
     QList<Row> m_rows;
     State m_state = State::WaitingForKey;
     int m_current = -1;
@@ -84,3 +89,5 @@ private:
     QPushButton* m_sluiten;
     QTimer* m_timer;
 };
+
+} // namespace programming

@@ -19,7 +19,7 @@ struct Text {
 
 namespace programming {
 
-void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
+void Sleutel_Laden(program::Program& program, int readerNumber, QWidget* parent) {
     const QString dataDir = program.DataDir();
     const image::ImageBuild build = site::buildImage(dataDir, readerNumber);
     const QString title = Text::tr("Torvane");
@@ -49,11 +49,11 @@ void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent) {
     program.Prog_Ok = false;
     // The main window takes over again, after the click that brought us here has been handled,
     // as the window system's activation would come.
-    if (MainWindowLink* main = program.mainWindow)
+    if (program::MainWindowLink* main = program.mainWindow)
         QTimer::singleShot(0, main->widget(), [main] { main->activate(); });
 }
 
-void install(Program& program) {
+void install(program::Program& program) {
     program.programReader = [&program](int readerNumber) {
         Sleutel_Laden(program, readerNumber, program.mainWindow ? program.mainWindow->widget() : nullptr);
     };
@@ -61,7 +61,7 @@ void install(Program& program) {
         RoundWindow window(program, program.mainWindow ? program.mainWindow->widget() : nullptr);
         runModal(window);
         // The marks it cleared show once the main window is active again.
-        if (MainWindowLink* main = program.mainWindow)
+        if (program::MainWindowLink* main = program.mainWindow)
             QTimer::singleShot(0, main->widget(), [main] { main->activate(); });
     };
 }

@@ -1,7 +1,10 @@
 #pragma once
 
-class Program;
 class QWidget;
+
+namespace program {
+class Program;
+}
 
 namespace programming {
 
@@ -9,9 +12,9 @@ namespace programming {
 // programming window modally; returns once it has closed. A reader that cannot be programmed
 // is reported in a message box and the window is not opened; a key list too long for the key
 // is warned about first.
-void Sleutel_Laden(Program& program, int readerNumber, QWidget* parent);
+void Sleutel_Laden(program::Program& program, int readerNumber, QWidget* parent);
 
 // Wires program.programReader to Sleutel_Laden, over the main window.
-void install(Program& program);
+void install(program::Program& program);
 
 } // namespace programming

@@ -18,6 +18,8 @@
 using store::AutonoomRecord;
 using store::Status;
 
+namespace readers {
+
 namespace {
 
 constexpr double MarkPoints = 20;
@@ -26,9 +28,10 @@ constexpr int CodeLength = store::AutonoomRecord::field("LezerKode").width;
 const QString HexDigits = QStringLiteral("0123456789ABCDEF");
 
 // The LED and relay words: shown in the program's language, stored and understood in Dutch.
-const char* const OptionWords[] = {QT_TRANSLATE_NOOP("ReaderGrid", "Intern"), QT_TRANSLATE_NOOP("ReaderGrid", "Extern"),
-                                   QT_TRANSLATE_NOOP("ReaderGrid", "Extern Invers"),
-                                   QT_TRANSLATE_NOOP("ReaderGrid", "Houd"), QT_TRANSLATE_NOOP("ReaderGrid", "Tijd")};
+const char* const OptionWords[] = {
+    QT_TRANSLATE_NOOP("readers::ReaderGrid", "Intern"), QT_TRANSLATE_NOOP("readers::ReaderGrid", "Extern"),
+    QT_TRANSLATE_NOOP("readers::ReaderGrid", "Extern Invers"), QT_TRANSLATE_NOOP("readers::ReaderGrid", "Houd"),
+    QT_TRANSLATE_NOOP("readers::ReaderGrid", "Tijd")};
 
 QString shownOption(const QString& dutch) {
     return ReaderGrid::tr(dutch.toUtf8().constData());
@@ -52,7 +55,8 @@ QString codeText(const QString& text) {
 
 } // namespace
 
-ReaderGrid::ReaderGrid(Program& program, ui::Grid& grid, QLineEdit& editor, QListWidget& list, QPushButton& wis)
+ReaderGrid::ReaderGrid(program::Program& program, ui::Grid& grid, QLineEdit& editor, QListWidget& list,
+                       QPushButton& wis)
     : m_program(program), fg2(grid), txtedit(editor), List1(list), wiscmd(wis) {
     connect(&fg2, &ui::Grid::MouseDown, this, &ReaderGrid::fg2_MouseDown);
     connect(&fg2, &ui::Grid::Click, this, &ReaderGrid::fg2_Click);
@@ -497,3 +501,5 @@ void ReaderGrid::wiscmd_Click() {
     fg2_laden();
     fg2.setTopRow(std::min(top, fg2.rows() - 1));
 }
+
+} // namespace readers

@@ -8,7 +8,6 @@
 #include <QString>
 #include <functional>
 
-class Program;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -16,6 +15,12 @@ class QPushButton;
 namespace ui {
 class Grid;
 }
+
+namespace program {
+class Program;
+}
+
+namespace readers {
 
 // The reader list of the main window: the grid `fg2` filled from "autonoom.bst", its in-place
 // editor `txtedit`, the drop-down list `List1` and the delete button `wiscmd`. The main window
@@ -25,7 +30,7 @@ class ReaderGrid : public QObject {
 public:
     enum Column { ColMark, ColNumber, ColName, ColKeys, ColCode, ColLed, ColRelais, ColTime, ColDate, ColumnCount };
 
-    ReaderGrid(Program& program, ui::Grid& fg2, QLineEdit& txtedit, QListWidget& List1, QPushButton& wiscmd);
+    ReaderGrid(program::Program& program, ui::Grid& fg2, QLineEdit& txtedit, QListWidget& List1, QPushButton& wiscmd);
 
     // Set while fg2_laden runs; the leave-cell handler then does nothing.
     bool Loading = false;
@@ -78,7 +83,7 @@ private:
     bool unchangedSinceLoad(int n, const store::AutonoomRecord* now) const;
     void report(const QString& text);
 
-    Program& m_program;
+    program::Program& m_program;
     ui::Grid& fg2;
     QLineEdit& txtedit;
     QListWidget& List1;
@@ -89,3 +94,5 @@ private:
     QList<store::AutonoomRecord> m_loaded; // the records the rows were filled from, by number
     bool m_closingEditors = false;         // an edit is being saved by the load about to run
 };
+
+} // namespace readers

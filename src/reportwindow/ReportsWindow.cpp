@@ -94,7 +94,8 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
 
 // ---- the window
 
-ReportsWindow::ReportsWindow(Program& program, QWidget* parent) : QWidget(parent, Qt::Window), m_program(program) {
+ReportsWindow::ReportsWindow(program::Program& program, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_program(program) {
     setObjectName(QStringLiteral("overzichten"));
     setWindowTitle(tr(Caption));
     ui::useDesignFont(this);
@@ -441,7 +442,7 @@ bool ReportsWindow::event(QEvent* event) {
 }
 
 void ReportsWindow::closeEvent(QCloseEvent* event) {
-    if (WindowPlacement::isNormal(this))
+    if (program::WindowPlacement::isNormal(this))
         m_placement.store(this);
     if (s_current == this)
         s_current = nullptr;
@@ -452,7 +453,7 @@ ReportsWindow* currentReports() {
     return s_current;
 }
 
-ReportsWindow* openReports(Program& program) {
+ReportsWindow* openReports(program::Program& program) {
     ReportsWindow* w = s_current;
     if (!w) {
         w = new ReportsWindow(program, program.mainWindow ? program.mainWindow->widget() : nullptr);
@@ -465,7 +466,7 @@ ReportsWindow* openReports(Program& program) {
     return w;
 }
 
-void install(Program& program) {
+void install(program::Program& program) {
     program.openReports = [&program] { openReports(program); };
 }
 

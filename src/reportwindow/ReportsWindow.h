@@ -40,7 +40,7 @@ private:
 class ReportsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit ReportsWindow(Program& program, QWidget* parent = nullptr);
+    explicit ReportsWindow(program::Program& program, QWidget* parent = nullptr);
     ~ReportsWindow() override;
 
     // Rebuilds the choice and the view from the files, as an activation does.
@@ -85,8 +85,8 @@ private:
     bool saveBytes(const QString& caption, const QString& extension, const QString& filter, const QByteArray& bytes);
     void report(const store::Status& status, const QString& done = {});
 
-    Program& m_program;
-    WindowPlacement m_placement{m_program, settings::ReportsWindow};
+    program::Program& m_program;
+    program::WindowPlacement m_placement{m_program, settings::ReportsWindow};
     site::Site m_site;
     TableModel* m_model;
     QComboBox* m_weergave;
@@ -106,8 +106,8 @@ private:
 // The open window, or nullptr.
 ReportsWindow* currentReports();
 // Brings the window to the front, or opens it.
-ReportsWindow* openReports(Program& program);
+ReportsWindow* openReports(program::Program& program);
 // Wires program.openReports to openReports.
-void install(Program& program);
+void install(program::Program& program);
 
 } // namespace reportwindow

@@ -27,7 +27,7 @@ using testsupport::writeFile;
 namespace {
 
 // The main window as the matrix sees it.
-class FakeMain : public MainWindowLink {
+class FakeMain : public program::MainWindowLink {
 public:
     QWidget window;
     int reader = 1;
@@ -75,13 +75,13 @@ store::SleutelRecord holderRecord(const Holder& h, int i) {
 struct Matrix : testsupport::ProgramFixture {
     FakeMain main;
     QPointer<SleutelFrm> window;
-    QList<EditorOpening> editorOpenings;
+    QList<program::EditorOpening> editorOpenings;
     int locationOpenings = 0;
 
     Matrix() {
         program.SubDir = QStringLiteral(" site ");
         program.mainWindow = &main;
-        program.openKeyHolderEditor = [this](EditorOpening how) { editorOpenings.append(how); };
+        program.openKeyHolderEditor = [this](program::EditorOpening how) { editorOpenings.append(how); };
         program.openLocations = [this](bool modal) {
             QVERIFY(!modal);
             ++locationOpenings;
@@ -786,16 +786,16 @@ void TestAccess::buttonsHandOverToEditor() {
     QCOMPARE(m.window->findChild<QPushButton*>(QStringLiteral("cancelcmd"))->text(), QStringLiteral("Sluiten"));
 
     QTest::mouseClick(nieuw, Qt::LeftButton);
-    QCOMPARE(m.editorOpenings, QList<EditorOpening>{EditorOpening::New});
+    QCOMPARE(m.editorOpenings, QList<program::EditorOpening>{program::EditorOpening::New});
     QTest::mouseClick(zoek, Qt::LeftButton);
     QVERIFY(!zoek->isEnabled());
-    QCOMPARE(m.editorOpenings.last(), EditorOpening::Search);
+    QCOMPARE(m.editorOpenings.last(), program::EditorOpening::Search);
 
     // A record number: "toprow" first, then the editor for that key holder.
     g->setTopRow(6);
     int seen = 0;
-    m.program.openKeyHolderEditor = [&](EditorOpening how) {
-        QCOMPARE(how, EditorOpening::Record);
+    m.program.openKeyHolderEditor = [&](program::EditorOpening how) {
+        QCOMPARE(how, program::EditorOpening::Record);
         QCOMPARE(storedText(m.settings, settings::MatrixTopRow.place), QStringLiteral("6"));
         seen = m.window->currentRecordNumber();
     };

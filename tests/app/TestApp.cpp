@@ -41,7 +41,7 @@ struct Main {
     testsupport::ProgramFixture fx;
     QList<bool> locationOpenings;
     int accessOpenings = 0;
-    std::unique_ptr<StartWindow> window;
+    std::unique_ptr<app::StartWindow> window;
 
     explicit Main(bool wire = true) {
         if (wire) {
@@ -56,12 +56,12 @@ struct Main {
         testsupport::storeText(fx.settings, settings::MainWindow, part, value);
     }
     // The window after its start-up, the active data set being `subdir` (created with its files).
-    StartWindow& load(const QString& subdir = QString()) {
+    app::StartWindow& load(const QString& subdir = QString()) {
         if (!subdir.isNull()) {
             set(settings::SubDir.place, subdir);
             QDir().mkpath(fx.base()); // a first start (no "bestanden") forgets the sub-folder
         }
-        window = std::make_unique<StartWindow>(fx.program);
+        window = std::make_unique<app::StartWindow>(fx.program);
         window->Form_Load();
         return *window;
     }
@@ -74,7 +74,7 @@ struct Main {
     }
 };
 
-QByteArray readers(int count) {
+QByteArray readerFile(int count) {
     QByteArray bytes;
     for (int i = 1; i <= count; ++i) {
         store::AutonoomRecord r;
@@ -164,7 +164,7 @@ void TestApp::controlsAtTheirPlaces() {
     QFETCH(QRect, twips);
     QFETCH(QString, caption);
     testsupport::ProgramFixture fx;
-    StartWindow w(fx.program);
+    app::StartWindow w(fx.program);
     QCOMPARE(w.objectName(), QStringLiteral("startfrm"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Torvane Lezers "));
     auto* control = w.findChild<QWidget*>(name);
@@ -182,7 +182,7 @@ void TestApp::controlsAtTheirPlaces() {
 
 void TestApp::tabOrder() {
     testsupport::ProgramFixture fx;
-    StartWindow w(fx.program);
+    app::StartWindow w(fx.program);
     const QStringList expected = {
         QStringLiteral("locatiebtn"), QStringLiteral("persoonbtn"),     QStringLiteral("optiebtn"),
         QStringLiteral("cancelbtn"),  QStringLiteral("overzichtenbtn"), QStringLiteral("txtedit"),
@@ -202,7 +202,7 @@ void TestApp::tabOrder() {
 
 void TestApp::firstStart() {
     Main m;
-    StartWindow& w = m.load();
+    app::StartWindow& w = m.load();
     QCOMPARE(w.pos(), QPoint(ui::toPixels(200), ui::toPixels(1000)));
     // Its design size, so that every control is inside.
     QCOMPARE(w.size(), QSize(ui::toPixels(11175), ui::toPixels(7905)));
@@ -230,11 +230,11 @@ void TestApp::firstStartWithoutLocationWindow() {
 void TestApp::storedSubFolderTrimmedAndLowered() {
     Main m;
     QVERIFY(QDir().mkpath(m.fx.base() + QStringLiteral("KANTOOR")));
-    writeFile(m.fx.base() + QStringLiteral("KANTOOR/autonoom.bst"), readers(2));
-    StartWindow& w = m.load(QStringLiteral("  Kantoor "));
+    writeFile(m.fx.base() + QStringLiteral("KANTOOR/autonoom.bst"), readerFile(2));
+    app::StartWindow& w = m.load(QStringLiteral("  Kantoor "));
     QCOMPARE(m.fx.program.SubDir, QStringLiteral("kantoor"));
     QCOMPARE(QDir(m.fx.base()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("kantoor")});
-    QCOMPARE(readFile(m.data() + QStringLiteral("autonoom.bst")), readers(2));
+    QCOMPARE(readFile(m.data() + QStringLiteral("autonoom.bst")), readerFile(2));
     QCOMPARE(w.lblLocatie->text(), QStringLiteral("kantoor"));
     QVERIFY(m.locationOpenings.isEmpty());
     QCOMPARE(m.fx.serial.openCount, 1);
@@ -262,7 +262,7 @@ void TestApp::columnWidths() {
     Main m;
     m.set(settings::ReaderGridColumn.place, stored, 0);
     m.set(settings::ReaderGridColumn.place, stored, 2);
-    StartWindow& w = m.load();
+    app::StartWindow& w = m.load();
     QCOMPARE(w.fg2->colWidth(0), col0);
     QCOMPARE(w.fg2->colWidth(2), col2);
     QCOMPARE(w.fg2->colWidth(1), 900);
@@ -288,7 +288,7 @@ void TestApp::unreadableGeometryFallsBack() {
     const settings::Number* part = testsupport::windowPart(key);
     QVERIFY(part);
     m.place(*part, value);
-    StartWindow& w = m.load();
+    app::StartWindow& w = m.load();
     QCOMPARE(w.pos(), QPoint(ui::toPixels(200), ui::toPixels(1000)));
     QCOMPARE(w.size(), QSize(ui::toPixels(11175), ui::toPixels(7905)));
 }
@@ -298,7 +298,7 @@ void TestApp::windowOpensOnScreen() {
     m.place(settings::WindowLeft, QStringLiteral("900000"));
     m.place(settings::WindowTop, QStringLiteral("-60000"));
     m.place(settings::WindowWidth, QStringLiteral("500000"));
-    StartWindow& w = m.load();
+    app::StartWindow& w = m.load();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame = w.frameGeometry();
     QVERIFY2(
@@ -308,16 +308,16 @@ void TestApp::windowOpensOnScreen() {
 
 void TestApp::renamedReaderFile() {
     Main m;
-    writeFile(m.data() + QStringLiteral("AUTONOOM.BST"), readers(3));
+    writeFile(m.data() + QStringLiteral("AUTONOOM.BST"), readerFile(3));
     m.load(QStringLiteral("kantoor"));
     QCOMPARE(QDir(m.data()).entryList({QStringLiteral("*.bst"), QStringLiteral("*.BST")}, QDir::Files),
              (QStringList{QStringLiteral("asleutel.bst"), QStringLiteral("autonoom.bst")}));
-    QCOMPARE(readFile(m.data() + QStringLiteral("autonoom.bst")), readers(3));
+    QCOMPARE(readFile(m.data() + QStringLiteral("autonoom.bst")), readerFile(3));
 }
 
 void TestApp::defaultReaderRecord() {
     Main m;
-    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    app::StartWindow& w = m.load(QStringLiteral("kantoor"));
     QByteArray expected(128, '\0');
     expected.replace(0, 6, "000000");
     expected.replace(14, 8, store::todayText().toLatin1());
@@ -375,7 +375,7 @@ void TestApp::owfsOpensNoSerialPort() {
     m.load(QStringLiteral("kantoor"));
     QCOMPARE(m.fx.serial.openCount, 0);
     QVERIFY(m.fx.ports.calls.isEmpty());
-    QVERIFY(m.fx.program.usesOwfs());
+    QCOMPARE(m.fx.program.adapterKind(), adapters::Kind::Owfs);
     QVERIFY(m.fx.messages.shown().isEmpty());
 }
 
@@ -403,7 +403,7 @@ void TestApp::baseFolderCannotBeMade() {
 void TestApp::dataFolderCannotBeMade() {
     Main m;
     writeFile(m.fx.base() + QStringLiteral("kantoor"), "not a folder");
-    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    app::StartWindow& w = m.load(QStringLiteral("kantoor"));
     QCOMPARE(m.fx.messages.shown().size(), 1);
     QVERIFY(m.fx.messages.shown().first().text.contains(QStringLiteral("kantoor")));
     // The program keeps running; the port is still opened.
@@ -416,10 +416,10 @@ void TestApp::dataFolderCannotBeMade() {
 
 void TestApp::maximisedShutdownStoresNothing() {
     Main m;
-    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    app::StartWindow& w = m.load(QStringLiteral("kantoor"));
     w.showMaximized();
     QVERIFY(w.isMaximized());
-    QSignalSpy ended(&w, &StartWindow::unloaded);
+    QSignalSpy ended(&w, &app::StartWindow::unloaded);
     w.close();
     QCOMPARE(ended.size(), 1);
     QCOMPARE(m.fx.settings.allKeys(), QStringList{settings::path(settings::SubDir.place)}); // only what the test set
@@ -432,7 +432,7 @@ void TestApp::normalShutdownStoresSettings() {
     Main m;
     m.set(settings::ReaderGridColumn.place, QStringLiteral("1500"), 3);
     m.set(settings::Port.place, QStringLiteral("2"));
-    StartWindow& w = m.load(QStringLiteral(" Kantoor"));
+    app::StartWindow& w = m.load(QStringLiteral(" Kantoor"));
     w.move(ui::toPixels(1500), ui::toPixels(1500));
     w.resize(ui::toPixels(9750), ui::toPixels(6000));
     w.fg2->setColWidth(5, 1200);
@@ -452,7 +452,7 @@ void TestApp::normalShutdownStoresSettings() {
     Main next;
     for (const QString& key : m.fx.settings.allKeys())
         next.fx.settings.setValue(key, m.fx.settings.value(key));
-    StartWindow& again = next.load();
+    app::StartWindow& again = next.load();
     QCOMPARE(again.pos(), QPoint(ui::toPixels(1500), ui::toPixels(1500)));
     QCOMPARE(again.size(), QSize(ui::toPixels(9750), ui::toPixels(6000)));
     QCOMPARE(again.fg2->colWidth(5), 1200);
@@ -460,7 +460,7 @@ void TestApp::normalShutdownStoresSettings() {
 
 void TestApp::helpToggle() {
     Main m;
-    StartWindow& w = m.load();
+    app::StartWindow& w = m.load();
     QTest::mouseClick(w.CmdHelp, Qt::LeftButton);
     QVERIFY(w.Helplst->isVisible());
     QCOMPARE(w.CmdHelp->text(), QStringLiteral("X Help"));
@@ -494,8 +494,8 @@ void TestApp::helpToggle() {
 
 void TestApp::progOkClearsMark() {
     Main m;
-    writeFile(m.data() + QStringLiteral("autonoom.bst"), readers(3));
-    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    writeFile(m.data() + QStringLiteral("autonoom.bst"), readerFile(3));
+    app::StartWindow& w = m.load(QStringLiteral("kantoor"));
     w.Form_Activate();
     QCOMPARE(w.fg2->textMatrix(2, 0), QStringLiteral("X"));
     w.fg2->setRow(2);
@@ -505,25 +505,25 @@ void TestApp::progOkClearsMark() {
     QCOMPARE(w.fg2->textMatrix(2, 0), QStringLiteral(" "));
     QCOMPARE(w.fg2->textMatrix(1, 0), QStringLiteral("X"));
     QCOMPARE(w.fg2->textMatrix(3, 0), QStringLiteral("X"));
-    QByteArray expected = readers(3);
+    QByteArray expected = readerFile(3);
     expected[128 + 60] = ' ';
     QCOMPARE(readFile(m.data() + QStringLiteral("autonoom.bst")), expected);
 }
 
 void TestApp::progOkOnNewReaderRowWritesNothing() {
     Main m;
-    writeFile(m.data() + QStringLiteral("autonoom.bst"), readers(2));
-    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    writeFile(m.data() + QStringLiteral("autonoom.bst"), readerFile(2));
+    app::StartWindow& w = m.load(QStringLiteral("kantoor"));
     w.Form_Activate();
     w.fg2->setRow(3);
     m.fx.program.Prog_Ok = true;
     w.Form_Activate();
-    QCOMPARE(readFile(m.data() + QStringLiteral("autonoom.bst")), readers(2));
+    QCOMPARE(readFile(m.data() + QStringLiteral("autonoom.bst")), readerFile(2));
 }
 
 void TestApp::resizeKeepsGridInside() {
     Main m;
-    StartWindow& w = m.load();
+    app::StartWindow& w = m.load();
     w.resize(ui::toPixels(12000), ui::toPixels(8000));
     QCOMPARE(w.fg2->geometry(),
              QRect(ui::toPixels(120), ui::toPixels(960), ui::toPixels(12000 - 240), ui::toPixels(8000 - 960 - 120)));
@@ -535,8 +535,8 @@ void TestApp::resizeKeepsGridInside() {
 
 void TestApp::activationAfterOwnWindowsOnly() {
     Main m;
-    writeFile(m.data() + QStringLiteral("autonoom.bst"), readers(2));
-    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    writeFile(m.data() + QStringLiteral("autonoom.bst"), readerFile(2));
+    app::StartWindow& w = m.load(QStringLiteral("kantoor"));
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(w.fg2->rows(), 4); // the first activation loaded the list
     const auto comeBackFrom = [&](QWidget& other) {
@@ -560,16 +560,16 @@ void TestApp::activationAfterOwnWindowsOnly() {
 // Start-up fills the list itself: no event (no window manager's activation) has been handled yet.
 void TestApp::readersShownBeforeAnyActivation() {
     Main m;
-    writeFile(m.data() + QStringLiteral("autonoom.bst"), readers(3));
-    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    writeFile(m.data() + QStringLiteral("autonoom.bst"), readerFile(3));
+    app::StartWindow& w = m.load(QStringLiteral("kantoor"));
     QCOMPARE(w.fg2->rows(), 5);
     QCOMPARE(w.fg2->textMatrix(3, 2), QStringLiteral("lezer 3             "));
 }
 
 void TestApp::buttons() {
     Main m;
-    writeFile(m.data() + QStringLiteral("autonoom.bst"), readers(3));
-    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    writeFile(m.data() + QStringLiteral("autonoom.bst"), readerFile(3));
+    app::StartWindow& w = m.load(QStringLiteral("kantoor"));
     w.Form_Activate();
     QTest::mouseClick(w.locatiebtn, Qt::LeftButton);
     QCOMPARE(m.locationOpenings, QList<bool>{true});
@@ -592,7 +592,7 @@ void TestApp::buttons() {
 void TestApp::accessMatrixMissing() {
     Main m(false);
     m.fx.program.openLocations = [](bool) {};
-    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    app::StartWindow& w = m.load(QStringLiteral("kantoor"));
     QTest::mouseClick(w.persoonbtn, Qt::LeftButton);
     QVERIFY(w.isEnabled());
     QCOMPARE(m.fx.messages.shown().size(), 1);
@@ -603,13 +603,13 @@ void TestApp::accessMatrixMissing() {
 
 void TestApp::endCommitsEdit() {
     Main m;
-    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    app::StartWindow& w = m.load(QStringLiteral("kantoor"));
     w.Form_Activate();
     w.fg2->setCol(2);
     w.readers().Fg2_DblClick();
     QVERIFY(!w.txtedit->isHidden());
     w.txtedit->setText(QStringLiteral("Voordeur"));
-    QSignalSpy ended(&w, &StartWindow::unloaded);
+    QSignalSpy ended(&w, &app::StartWindow::unloaded);
     QTest::mouseClick(w.cancelbtn, Qt::LeftButton);
     QCOMPARE(ended.size(), 1);
     QVERIFY(!w.isVisible());
@@ -618,10 +618,10 @@ void TestApp::endCommitsEdit() {
 
 void TestApp::linkForOtherWindows() {
     Main m;
-    writeFile(m.data() + QStringLiteral("autonoom.bst"), readers(4));
-    StartWindow& w = m.load(QStringLiteral("kantoor"));
-    MainWindowLink* link = m.fx.program.mainWindow;
-    QCOMPARE(link, static_cast<MainWindowLink*>(&w));
+    writeFile(m.data() + QStringLiteral("autonoom.bst"), readerFile(4));
+    app::StartWindow& w = m.load(QStringLiteral("kantoor"));
+    program::MainWindowLink* link = m.fx.program.mainWindow;
+    QCOMPARE(link, static_cast<program::MainWindowLink*>(&w));
     link->reloadReaders();
     QCOMPARE(link->readerRowCount(), 6);
     w.fg2->setRow(4);
@@ -636,7 +636,7 @@ void TestApp::linkForOtherWindows() {
 
 void TestApp::aboutBox() {
     Main m;
-    StartWindow& w = m.load();
+    app::StartWindow& w = m.load();
     QString shownText, title, objectName;
     QSize size;
     bool fixed = false;
@@ -660,7 +660,7 @@ void TestApp::aboutBox() {
 
 void TestApp::aboutBoxIsADialogOfTheMainWindow() {
     Main m;
-    StartWindow& w = m.load();
+    app::StartWindow& w = m.load();
     bool checked = false;
     w.showModal = [&](QDialog& d) {
         const Qt::WindowFlags wanted =
@@ -687,7 +687,7 @@ void TestApp::aboutBoxIsADialogOfTheMainWindow() {
 // A long site name is cut off with an ellipsis and whole in the tooltip; a short one is shown as it is.
 void TestApp::siteLabelElided() {
     Main m;
-    StartWindow& w = m.load();
+    app::StartWindow& w = m.load();
     const QString name = QStringLiteral("Gemeentehuis Noordwijkerhout, bijgebouw achter");
     w.setLocationLabel(name);
     QVERIFY(testsupport::textFits(w.lblLocatie));
@@ -699,8 +699,8 @@ void TestApp::siteLabelElided() {
 }
 
 void TestApp::releaseText() {
-    QCOMPARE(AboutWindow::releaseText(4, 1), QStringLiteral("Release 4.1"));
-    QCOMPARE(AboutWindow::releaseText(10, 0), QStringLiteral("Release 10.0"));
+    QCOMPARE(app::AboutWindow::releaseText(4, 1), QStringLiteral("Release 4.1"));
+    QCOMPARE(app::AboutWindow::releaseText(10, 0), QStringLiteral("Release 10.0"));
 }
 
 void TestApp::instanceLock() {
@@ -887,17 +887,17 @@ void TestApp::readOnlyStartSaysSoInTheTitle() {
     store::setReadOnly(QStringLiteral("Alleen lezen."));
     const auto writable = qScopeGuard([] { store::setReadOnly(QString()); });
     testsupport::ProgramFixture f;
-    StartWindow w(f.program);
+    app::StartWindow w(f.program);
     QVERIFY2(w.windowTitle().contains(QStringLiteral("alleen lezen")), qPrintable(w.windowTitle()));
 }
 
 // Bytes after the last whole record are named once, when the site is opened, and left as they are.
 void TestApp::trailingBytesNamedOnce() {
     Main m;
-    const QByteArray bytes = readers(2) + QByteArray(44, 't');
+    const QByteArray bytes = readerFile(2) + QByteArray(44, 't');
     writeFile(m.data() + store::ReaderFileName, bytes);
     writeFile(m.data() + store::KeyHolderFileName, QByteArray(512, '\0'));
-    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    app::StartWindow& w = m.load(QStringLiteral("kantoor"));
     QCOMPARE(m.fx.messages.shown().size(), 1);
     const QString text = m.fx.messages.shown().first().text;
     QVERIFY2(text.contains(store::ReaderFileName) && text.contains(QStringLiteral("44 bytes")), qPrintable(text));
@@ -911,10 +911,10 @@ void TestApp::trailingBytesNamedOnce() {
 void TestApp::fileAboveReadLimitRefused() {
     Main m;
     const QString path = m.data() + store::ReaderFileName;
-    writeFile(path, readers(1));
+    writeFile(path, readerFile(1));
     QVERIFY(QFile::resize(path, store::MaxDataFileBytes + 128));
     writeFile(m.data() + store::KeyHolderFileName, QByteArray(512, '\0'));
-    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    app::StartWindow& w = m.load(QStringLiteral("kantoor"));
     w.Form_Activate();
     QVERIFY(!m.fx.messages.shown().isEmpty());
     QVERIFY2(m.fx.messages.shown().last().text.contains(QString::number(store::MaxDataFileBytes)),
@@ -922,34 +922,34 @@ void TestApp::fileAboveReadLimitRefused() {
     QCOMPARE(w.fg2->rows(), 2);
     QVERIFY(w.fg2->textMatrix(1, 2).trimmed().isEmpty());
     QCOMPARE(QFileInfo(path).size(), store::MaxDataFileBytes + 128);
-    QCOMPARE(readFile(path).left(128), readers(1));
+    QCOMPARE(readFile(path).left(128), readerFile(1));
 }
 
 // Read-only, a deletion and an edit in the reader list are refused with the one reason; no file,
 // no backup and no log line is written.
 void TestApp::readOnlyRefusesChangesWithOneMessage() {
     Main m;
-    writeFile(m.data() + store::ReaderFileName, readers(2));
+    writeFile(m.data() + store::ReaderFileName, readerFile(2));
     writeFile(m.data() + store::KeyHolderFileName, QByteArray(512, '\0'));
-    StartWindow& w = m.load(QStringLiteral("kantoor"));
+    app::StartWindow& w = m.load(QStringLiteral("kantoor"));
     w.Form_Activate();
     const QString reason = QStringLiteral("Torvane is alleen-lezen gestart.");
     store::setReadOnly(reason);
     const auto writable = qScopeGuard([] { store::setReadOnly(QString()); });
     const QStringList before = QDir(m.data()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     m.fx.messages.clearShown();
-    testsupport::clickCell(w.fg2, 2, ReaderGrid::ColName);
+    testsupport::clickCell(w.fg2, 2, readers::ReaderGrid::ColName);
     m.fx.messages.setNextAnswer(ui::MessageService::Button::Yes);
     w.readers().wiscmd_Click();
     QVERIFY(!m.fx.messages.shown().isEmpty());
     QVERIFY2(m.fx.messages.shown().last().text.contains(reason), qPrintable(m.fx.messages.shown().last().text));
     m.fx.messages.clearShown();
-    testsupport::doubleClickCell(w.fg2, 1, ReaderGrid::ColName);
+    testsupport::doubleClickCell(w.fg2, 1, readers::ReaderGrid::ColName);
     w.txtedit->setText(QStringLiteral("Poort"));
     QTest::keyClick(w.txtedit, Qt::Key_Return);
     QCOMPARE(m.fx.messages.shown().size(), 1);
     QVERIFY2(m.fx.messages.shown().last().text.contains(reason), qPrintable(m.fx.messages.shown().last().text));
-    QCOMPARE(readFile(m.data() + store::ReaderFileName), readers(2));
+    QCOMPARE(readFile(m.data() + store::ReaderFileName), readerFile(2));
     QCOMPARE(QDir(m.data()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
@@ -970,7 +970,7 @@ void TestApp::unlistedFoldersLeftUnchanged() {
     QFETCH(bool, baseUnlisted);
     Main m;
     const QString site = m.data();
-    const QByteArray readerBytes = readers(2);
+    const QByteArray readerBytes = readerFile(2);
     const QByteArray holderBytes = QByteArray(512, 'h');
     writeFile(site + store::ReaderFileName, readerBytes);
     if (keyHoldersThere)

@@ -125,8 +125,8 @@ private:
 };
 
 void TestBackup::buildStates() {
-    m_backedUp = {{store::ReaderFileName, readers(2)}, {store::KeyHolderFileName, manyHolders(3, 1)}};
-    m_current = {{store::ReaderFileName, readers(3, QStringLiteral("AABBCC"))},
+    m_backedUp = {{store::ReaderFileName, readerRecords(2)}, {store::KeyHolderFileName, manyHolders(3, 1)}};
+    m_current = {{store::ReaderFileName, readerRecords(3, QStringLiteral("AABBCC"))},
                  {store::KeyHolderFileName, manyHolders(5, 2)},
                  {store::ImageFileName, QByteArray(1024, 'F')}};
 }
@@ -229,7 +229,7 @@ void TestBackup::restoreFailingAtEachStep() {
 }
 
 void TestBackup::automaticOnesStayAtTwenty() {
-    writeFile(m_site.path(store::ReaderFileName), readers(1));
+    writeFile(m_site.path(store::ReaderFileName), readerRecords(1));
     QVERIFY(makeBackup(m_site.dir(), Kind::Hand, nullptr, Noon.addSecs(-60)).isOk());
     QStringList made;
     for (int i = 0; i < 25; ++i) {
@@ -260,7 +260,7 @@ void TestBackup::clashesGetANumber() {
 }
 
 void TestBackup::listNewestFirstWithCounts() {
-    writeFile(m_site.path(store::ReaderFileName), readers(2));
+    writeFile(m_site.path(store::ReaderFileName), readerRecords(2));
     writeFile(m_site.path(store::KeyHolderFileName), manyHolders(7, 1));
     QVERIFY(makeBackup(m_site.dir(), Kind::Auto, nullptr, Noon).isOk());
     writeFile(m_site.path(store::KeyHolderFileName), manyHolders(4, 1));
@@ -313,12 +313,12 @@ void TestBackup::restoreOfUnknownBackupChangesNothing() {
 void TestBackup::oldestOfTwentyRestored() {
     QStringList made;
     for (int i = 0; i < KeptAutomatic; ++i) {
-        writeFile(m_site.path(store::ReaderFileName), readers(i + 1));
+        writeFile(m_site.path(store::ReaderFileName), readerRecords(i + 1));
         QString name;
         QVERIFY(makeBackup(m_site.dir(), Kind::Auto, &name, Noon.addSecs(i)).isOk());
         made << name;
     }
-    const QByteArray oldest = readers(1);
+    const QByteArray oldest = readerRecords(1);
     writeFile(m_site.path(store::KeyHolderFileName), manyHolders(2, 1));
     const RestoreResult r = restoreBackup(m_site.dir(), made.first());
     QVERIFY2(r.status.isOk(), qPrintable(r.status.message()));
@@ -333,12 +333,12 @@ void TestBackup::oldestOfTwentyRestored() {
 
 // Bytes after the last whole record go into a backup and come back with its restore.
 void TestBackup::trailingBytesKept() {
-    const QByteArray withTail = readers(2) + QByteArray(44, 't');
+    const QByteArray withTail = readerRecords(2) + QByteArray(44, 't');
     writeFile(m_site.path(store::ReaderFileName), withTail);
     QString name;
     QVERIFY(makeBackup(m_site.dir(), Kind::Hand, &name, Noon).isOk());
     QCOMPARE(readFile(backupsDir(m_site.dir()) + name + u'/' + store::ReaderFileName), withTail);
-    writeFile(m_site.path(store::ReaderFileName), readers(1));
+    writeFile(m_site.path(store::ReaderFileName), readerRecords(1));
     QVERIFY(restoreBackup(m_site.dir(), name).status.isOk());
     QCOMPARE(readFile(m_site.path(store::ReaderFileName)), withTail);
 }
@@ -367,7 +367,7 @@ void TestBackup::linkInsideBackupsLeavesTargetWhole() {
     QTemporaryDir outside;
     writeFile(outside.filePath(store::ReaderFileName), "van elders");
     writeFile(outside.filePath(QStringLiteral("brief.txt")), "van elders");
-    writeFile(m_site.path(store::ReaderFileName), readers(1));
+    writeFile(m_site.path(store::ReaderFileName), readerRecords(1));
     QVERIFY(QDir().mkpath(backupsDir(m_site.dir())));
     QVERIFY(QFile::link(outside.path(), backupsDir(m_site.dir()) + name));
     for (int i = 0; i <= KeptAutomatic; ++i)
@@ -418,7 +418,7 @@ void TestBackup::linkedFoldersRefused() {
 void TestBackup::orderFollowsRecordedTime() {
     const QString dir = backupsDir(m_site.dir());
     const auto make = [&](const QString& name, const QByteArray& recorded) {
-        writeFile(dir + name + u'/' + store::ReaderFileName, readers(1));
+        writeFile(dir + name + u'/' + store::ReaderFileName, readerRecords(1));
         if (!recorded.isNull())
             writeFile(dir + name + u'/' + TimeFileName, recorded);
     };
@@ -446,9 +446,9 @@ void TestBackup::orderFollowsRecordedTime() {
 
 // The keep-20 rotation removes the automatic backups made first, by their recorded moment.
 void TestBackup::rotationFollowsRecordedTime() {
-    writeFile(m_site.path(store::ReaderFileName), readers(1));
+    writeFile(m_site.path(store::ReaderFileName), readerRecords(1));
     const QString early = QStringLiteral("2026-12-31_235959-auto"); // named late, made first
-    writeFile(backupsDir(m_site.dir()) + early + u'/' + store::ReaderFileName, readers(1));
+    writeFile(backupsDir(m_site.dir()) + early + u'/' + store::ReaderFileName, readerRecords(1));
     writeFile(backupsDir(m_site.dir()) + early + u'/' + TimeFileName,
               Noon.addDays(-1).toUTC().toString(Qt::ISODate).toLatin1());
     QStringList made;
@@ -476,7 +476,7 @@ void TestBackup::sharedSiteFolderStaysShared() {
     QVERIFY(::chmod(QFile::encodeName(site).constData(), 0775) == 0);
     const mode_t mask = ::umask(022);
     const auto restoreMask = qScopeGuard([mask] { ::umask(mask); });
-    writeFile(site + u'/' + store::ReaderFileName, readers(1));
+    writeFile(site + u'/' + store::ReaderFileName, readerRecords(1));
     QString name;
     QVERIFY(makeBackup(site + u'/', Kind::Hand, &name, Noon).isOk());
     QVERIFY(appendLog(site + u'/', handeling::Reservekopie, QString(), name).isOk());

@@ -20,7 +20,7 @@ using Button = ui::MessageService::Button;
 
 namespace {
 
-class FakeMain : public MainWindowLink {
+class FakeMain : public program::MainWindowLink {
 public:
     QWidget window;
     int reloads = 0;
@@ -50,7 +50,7 @@ struct Fixture : testsupport::ProgramFixture {
     }
     QString data() const { return base() + QStringLiteral("site/"); }
     void writeSite(int readerCount, int holderCount, bool image) {
-        writeFile(data() + store::ReaderFileName, readers(readerCount));
+        writeFile(data() + store::ReaderFileName, readerRecords(readerCount));
         writeFile(data() + store::KeyHolderFileName, manyHolders(holderCount, 1));
         if (image)
             writeFile(data() + store::ImageFileName, QByteArray(1024, '0'));
@@ -108,11 +108,10 @@ void TestBackupWindows::restoreAfterConfirmation() {
     QVERIFY(
         backup::makeBackup(f.data(), backup::Kind::Hand, &older, QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))).isOk());
     f.writeSite(4, 9, true);
-    QVERIFY(
-        backup::makeBackup(f.data(), backup::Kind::Auto, nullptr, QDateTime(QDate(2026, 3, 5), QTime(8, 0)),
-                           QStringLiteral("voor een import"))
-            .isOk());
-    const QByteArray readersBackedUp = readers(2);
+    QVERIFY(backup::makeBackup(f.data(), backup::Kind::Auto, nullptr, QDateTime(QDate(2026, 3, 5), QTime(8, 0)),
+                               QStringLiteral("voor een import"))
+                .isOk());
+    const QByteArray readersBackedUp = readerRecords(2);
 
     QTest::mouseClick(f.hostButton("terugzetcmd"), Qt::LeftButton);
     auto* window = qobject_cast<backupwindow::HerstelFrm*>(QApplication::activeWindow());
@@ -161,7 +160,7 @@ void TestBackupWindows::restoreAnsweredNo() {
     f.messages.setNextAnswer(Button::No);
     window->herstelcmd_Click();
     QCOMPARE(f.messages.shown().size(), 1);
-    QCOMPARE(readFile(f.data() + store::ReaderFileName), readers(1));
+    QCOMPARE(readFile(f.data() + store::ReaderFileName), readerRecords(1));
     QCOMPARE(backup::listBackups(f.data()).size(), 1);
     QVERIFY(f.log().isEmpty());
 }
@@ -183,7 +182,7 @@ void TestBackupWindows::restoreRefusedWhileEditing() {
     if (matrix)
         accessmatrix::openAccessMatrix(f.program);
     else
-        keyholders::openKeyHolderEditor(f.program, EditorOpening::Record);
+        keyholders::openKeyHolderEditor(f.program, program::EditorOpening::Record);
     QVERIFY(matrix ? accessmatrix::currentMatrix() != nullptr : keyholders::currentEditor() != nullptr);
     f.messages.clearShown();
     backupwindow::HerstelFrm* window = backupwindow::openRestore(f.program);
@@ -191,7 +190,7 @@ void TestBackupWindows::restoreRefusedWhileEditing() {
     QCOMPARE(f.messages.shown().size(), 1);
     QVERIFY(!f.messages.shown()[0].question);
     QVERIFY(f.messages.shown()[0].text.contains(QStringLiteral("niets teruggezet")));
-    QCOMPARE(readFile(f.data() + store::ReaderFileName), readers(1));
+    QCOMPARE(readFile(f.data() + store::ReaderFileName), readerRecords(1));
     QCOMPARE(backup::listBackups(f.data()).size(), 1);
 }
 

@@ -60,8 +60,9 @@ struct Site {
     QSettings settings{settingsDir.filePath(QStringLiteral("torvane.ini")), QSettings::IniFormat};
     sim::SimulatedLink sim{true};
     ui::ScriptedMessageService messages;
-    Program program{settings, store::Folders(appDir.path() + u'/'), sim.channel, sim.ports, &sim.link, messages};
-    std::unique_ptr<StartWindow> main;
+    program::Program program{settings, store::Folders(appDir.path() + u'/'), sim.channel, sim.ports, &sim.link,
+                             messages};
+    std::unique_ptr<app::StartWindow> main;
 
     QString base() const { return appDir.path() + QStringLiteral("/bestanden/"); }
     QString data() const { return base() + QStringLiteral("kantoor/"); }
@@ -91,8 +92,8 @@ struct Site {
         magazijn.setMap(QStringLiteral("magazijn"));
         writeFile(base() + store::LocationFileName, kantoor.bytes() + magazijn.bytes());
 
-        main = std::make_unique<StartWindow>(program);
-        wireWindows(program);
+        main = std::make_unique<app::StartWindow>(program);
+        app::wireWindows(program);
         main->Form_Load();
         if (!QTest::qWaitForWindowActive(main.get()))
             qWarning("main window not active");
@@ -126,14 +127,14 @@ struct Site {
     void programReader(int row, bool keyKeepsWrites) {
         const int key = sim.bus().addMemoryKey(0x06, 0x0000C0FFEE00, false);
         sim.bus().setIgnoresWrites(key, !keyKeepsWrites);
-        QPointer<ProgrammingWindow> window;
+        QPointer<programming::ProgrammingWindow> window;
         QTimer present;
         QObject::connect(&present, &QTimer::timeout, [&] {
             if (!window)
-                window = qobject_cast<ProgrammingWindow*>(QApplication::activeModalWidget());
+                window = qobject_cast<programming::ProgrammingWindow*>(QApplication::activeModalWidget());
             if (window && window->isVisible() && !sim.bus().isOn(key))
                 sim.bus().putOn(key);
-            if (window && window->state() == ProgrammingWindow::State::Failed)
+            if (window && window->state() == programming::ProgrammingWindow::State::Failed)
                 window->done(QDialog::Rejected);
         });
         present.start(50);
@@ -217,18 +218,18 @@ void TestChangeLog::windowsLogTheirChanges() {
     QString backedUp; // the file an automatic backup must hold as it was before
     switch (action) {
     case Action::ReaderChanged:
-        doubleClickCell(s.main->fg2, 1, ReaderGrid::ColName);
+        doubleClickCell(s.main->fg2, 1, readers::ReaderGrid::ColName);
         s.main->txtedit->selectAll();
         QTest::keyClicks(s.main->txtedit, QStringLiteral("hal oost"));
-        clickCell(s.main->fg2, 1, ReaderGrid::ColDate);
+        clickCell(s.main->fg2, 1, readers::ReaderGrid::ColDate);
         break;
     case Action::ReaderNew:
-        doubleClickCell(s.main->fg2, 3, ReaderGrid::ColName);
+        doubleClickCell(s.main->fg2, 3, readers::ReaderGrid::ColName);
         QTest::keyClicks(s.main->txtedit, QStringLiteral("magazijn"));
         QTest::keyClick(s.main->txtedit, Qt::Key_Return);
         break;
     case Action::ReaderDeleted:
-        clickCell(s.main->fg2, 2, ReaderGrid::ColName);
+        clickCell(s.main->fg2, 2, readers::ReaderGrid::ColName);
         s.messages.setNextAnswer(Button::Yes);
         QTest::mouseClick(s.main->wiscmd, Qt::LeftButton);
         backedUp = store::ReaderFileName;

@@ -71,11 +71,11 @@ void hold(simwindow::SimProbeWindow* probe, int row) {
 struct Started {
     sim::SimulatedLink sim{true};
     ui::ScriptedMessageService messages;
-    Program program;
-    StartWindow main;
+    program::Program program;
+    app::StartWindow main;
     Started(const QString& app, QSettings& settings)
         : program(settings, store::Folders(app + u'/'), sim.channel, sim.ports, &sim.link, messages), main(program) {
-        wireWindows(program);
+        app::wireWindows(program);
         main.Form_Load();
     }
 };
@@ -128,7 +128,7 @@ bool mainWindowShot() {
 
 // The window "Overzichten" on the reader Voordeur and on the access matrix, and the first page of
 // the reader's PDF as pdftoppm draws it.
-bool overviews(StartWindow& main) {
+bool overviews(app::StartWindow& main) {
     main.overzichtenbtn->click();
     reportwindow::ReportsWindow* window = reportwindow::currentReports();
     if (!window)
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
     if (const store::Status s = demo::createDemoSite(appDir.path(), settings); !s)
         return fail(s.message());
     Started started(appDir.path(), settings);
-    StartWindow& main = started.main;
+    app::StartWindow& main = started.main;
     ui::ScriptedMessageService& messages = started.messages;
     simwindow::SimProbeWindow* probe = simwindow::openSimProbeWindow(started.sim, &main);
     QTest::qWait(300);
@@ -220,19 +220,19 @@ int main(int argc, char** argv) {
     save(&main, QStringLiteral("demo-reader-marked.png"));
 
     // Programming: the programming key to the adapter once the window asks for it.
-    QPointer<ProgrammingWindow> window;
+    QPointer<programming::ProgrammingWindow> window;
     bool held = false, shot = false;
     QTimer step;
     QObject::connect(&step, &QTimer::timeout, [&] {
         if (!window)
-            window = qobject_cast<ProgrammingWindow*>(QApplication::activeModalWidget());
+            window = qobject_cast<programming::ProgrammingWindow*>(QApplication::activeModalWidget());
         if (!window)
             return;
         if (!held && window->isVisible()) {
             held = true;
             hold(probe, ProgrammingKey);
         }
-        if (!shot && window->state() == ProgrammingWindow::State::Done)
+        if (!shot && window->state() == programming::ProgrammingWindow::State::Done)
             shot = save(window, QStringLiteral("demo-programming.png"));
     });
     step.start(50);

@@ -108,7 +108,7 @@ void TestInstall::applicationFolder() {
     if (readOnly && !lock.emplace(program).locked())
         QSKIP("this file system cannot make a folder read-only");
 
-    AppFolderPlaces places;
+    app::AppFolderPlaces places;
     places.home = home ? root.filePath(QStringLiteral("home")) : QString();
     places.programDir = program;
     places.programWritable = QFileInfo(program).isWritable();
@@ -119,7 +119,7 @@ void TestInstall::applicationFolder() {
                                              {QStringLiteral("program"), program},
                                              {QStringLiteral("user"), places.userData},
                                              {QStringLiteral("build"), places.buildHome}};
-    QCOMPARE(::applicationFolder(places), folders.value(expected));
+    QCOMPARE(app::applicationFolder(places), folders.value(expected));
 }
 
 void TestInstall::installedFolderRule_data() {
@@ -148,7 +148,7 @@ void TestInstall::installedFolderRule() {
     QFETCH(bool, root);
     QFETCH(QString, expected);
     QTemporaryDir tmp;
-    AppFolderPlaces places;
+    app::AppFolderPlaces places;
     places.programDir = tmp.filePath(QStringLiteral("bin"));
     QVERIFY(QDir().mkpath(places.programDir));
     if (bestanden)
@@ -158,15 +158,15 @@ void TestInstall::installedFolderRule() {
     if (installed)
         places.installDirs << places.programDir;
     places.userData = tmp.filePath(QStringLiteral("data/torvane"));
-    QCOMPARE(::applicationFolder(places), expected == QStringLiteral("user") ? places.userData : places.programDir);
-    const QString notice = installedDataNotice(places);
+    QCOMPARE(app::applicationFolder(places), expected == QStringLiteral("user") ? places.userData : places.programDir);
+    const QString notice = app::installedDataNotice(places);
     QCOMPARE(!notice.isEmpty(), bestanden && installed);
     if (!notice.isEmpty()) {
         QVERIFY2(notice.contains(QStringLiteral("mv '%1/bestanden' '%2/'").arg(places.programDir, places.userData)),
                  qPrintable(notice));
         // Once: after this start the user's data folder has its own "bestanden".
         QVERIFY(QDir().mkpath(places.userData + QStringLiteral("/bestanden")));
-        QVERIFY(installedDataNotice(places).isEmpty());
+        QVERIFY(app::installedDataNotice(places).isEmpty());
     }
 }
 
@@ -189,7 +189,7 @@ void TestInstall::installTrees() {
     QFETCH(QString, data);
     QFETCH(QString, expected);
     QTemporaryDir tmp;
-    AppFolderPlaces places;
+    app::AppFolderPlaces places;
     const QString tree = tmp.filePath(QStringLiteral("Program Files"));
     places.programDir = (underTree ? tree : tmp.filePath(QStringLiteral("Torvane"))) + QStringLiteral("/Oud/Torvane");
     QVERIFY(QDir().mkpath(places.programDir));
@@ -201,13 +201,13 @@ void TestInstall::installTrees() {
                         QStringLiteral("/bestanden");
     if (!data.isEmpty())
         QVERIFY(QDir().mkpath(old));
-    QCOMPARE(::applicationFolder(places), expected == QStringLiteral("user") ? places.userData : places.programDir);
-    const QString notice = installedDataNotice(places);
+    QCOMPARE(app::applicationFolder(places), expected == QStringLiteral("user") ? places.userData : places.programDir);
+    const QString notice = app::installedDataNotice(places);
     QCOMPARE(!notice.isEmpty(), underTree && !data.isEmpty());
     if (!notice.isEmpty()) {
         QVERIFY2(notice.contains(QDir::toNativeSeparators(QDir::cleanPath(old))), qPrintable(notice));
         QVERIFY(QDir().mkpath(places.userData + QStringLiteral("/bestanden")));
-        QVERIFY(installedDataNotice(places).isEmpty());
+        QVERIFY(app::installedDataNotice(places).isEmpty());
     }
 }
 
@@ -233,8 +233,8 @@ void TestInstall::lockFolder() {
 void TestInstall::homeWithoutParentRefused() {
     QTemporaryDir tmp;
     const QString home = tmp.filePath(QStringLiteral("typo/torvane"));
-    QVERIFY(!checkHome(home));
-    QVERIFY(checkHome(tmp.filePath(QStringLiteral("nieuw"))));
+    QVERIFY(!app::checkHome(home));
+    QVERIFY(app::checkHome(tmp.filePath(QStringLiteral("nieuw"))));
     QProcess torvane;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.filePath(QStringLiteral("config")));
@@ -254,8 +254,8 @@ void TestInstall::homeThatCannotBeMadeNamed() {
     QTemporaryDir tmp;
     const QString file = tmp.filePath(QStringLiteral("eenbestand"));
     testsupport::writeFile(file, "x");
-    QVERIFY(checkHome(file));
-    const store::Status made = makeAppFolder(file);
+    QVERIFY(app::checkHome(file));
+    const store::Status made = app::makeAppFolder(file);
     QVERIFY(!made);
     QVERIFY2(made.message().contains(QStringLiteral("eenbestand")), qPrintable(made.message()));
     QProcess torvane;
@@ -273,7 +273,7 @@ void TestInstall::homeThatCannotBeMadeNamed() {
     FolderLock lock(parent);
     if (!lock.locked())
         QSKIP("this file system cannot make a folder read-only");
-    const store::Status below = makeAppFolder(parent + QStringLiteral("/torvane"));
+    const store::Status below = app::makeAppFolder(parent + QStringLiteral("/torvane"));
     QVERIFY2(!below && below.message().contains(QStringLiteral("kan niet worden aangemaakt")),
              qPrintable(below.message()));
 }

@@ -117,7 +117,7 @@ bool makeDemo(const QString& appDir) {
 void makeSite(const QString& appDir) {
     const QString data = appDir + QStringLiteral("/bestanden/kantoor/");
     QVERIFY(QDir().mkpath(data));
-    testsupport::writeFile(data + store::ReaderFileName, readers(1));
+    testsupport::writeFile(data + store::ReaderFileName, readerRecords(1));
     testsupport::writeFile(data + store::KeyHolderFileName, holder("1", "1A2B3C4D5E", {1}, {}));
 }
 
@@ -182,12 +182,12 @@ void TestSimulate::cleanup() {
 void TestSimulate::hardware() {
     QTemporaryDir dir;
     QSettings settings(dir.filePath(QStringLiteral("t.ini")), QSettings::IniFormat);
-    const Hardware real = createHardware(settings, false);
+    const app::Hardware real = app::createHardware(settings, false);
     QVERIFY(!real.simulated());
     QVERIFY(dynamic_cast<onewire::SerialPortChannel*>(real.serial));
     QVERIFY(real.ports && real.link);
 
-    const Hardware simulated = createHardware(settings, true);
+    const app::Hardware simulated = app::createHardware(settings, true);
     sim::SimulatedLink* s = simulated.simulated();
     QVERIFY(s);
     QCOMPARE(simulated.serial, &s->channel);
@@ -491,9 +491,10 @@ void TestSimulate::wholeRoad() {
     QSettings settings(settingsDir.filePath(QStringLiteral("torvane.ini")), QSettings::IniFormat);
     sim::SimulatedLink sim(true);
     ui::ScriptedMessageService messages;
-    Program program(settings, store::Folders(appDir.path() + u'/'), sim.channel, sim.ports, &sim.link, messages);
-    StartWindow main(program);
-    wireWindows(program);
+    program::Program program(settings, store::Folders(appDir.path() + u'/'), sim.channel, sim.ports, &sim.link,
+                             messages);
+    app::StartWindow main(program);
+    app::wireWindows(program);
     main.Form_Load();
     QPointer<SimProbeWindow> probe = simwindow::openSimProbeWindow(sim, &main);
     QVERIFY(QTest::qWaitForWindowExposed(probe));
@@ -554,12 +555,12 @@ void TestSimulate::wholeRoad() {
 
     // Programming: once the programming window asks for the key, the user holds the virtual
     // programming key against the adapter in "Gesimuleerde Probe".
-    QPointer<ProgrammingWindow> window;
+    QPointer<programming::ProgrammingWindow> window;
     bool held = false;
     QTimer present;
     connect(&present, &QTimer::timeout, [&] {
         if (!window)
-            window = qobject_cast<ProgrammingWindow*>(QApplication::activeModalWidget());
+            window = qobject_cast<programming::ProgrammingWindow*>(QApplication::activeModalWidget());
         if (window && window->isVisible() && !held) {
             hold(*probe, ProgrammingKey);
             held = sim.bus().isOn(probe->keyAt(ProgrammingKey));

@@ -30,9 +30,9 @@ void TestFirstStart::cleanup() {
 
 void TestFirstStart::emptyFolderToChosenSiteAndRestart() {
     testsupport::ProgramFixture fx;
-    wireWindows(fx.program);
+    app::wireWindows(fx.program);
     {
-        StartWindow main(fx.program);
+        app::StartWindow main(fx.program);
         main.Form_Load();
         QVERIFY(QDir(fx.base()).exists());
         QVERIFY(!fx.serial.isOpen());
@@ -68,7 +68,7 @@ void TestFirstStart::emptyFolderToChosenSiteAndRestart() {
 
     // The next start goes straight into the site and opens the port.
     fx.ports.calls.clear();
-    StartWindow again(fx.program);
+    app::StartWindow again(fx.program);
     again.Form_Load();
     again.Form_Activate();
     QVERIFY(!topLevel(QStringLiteral("Locatiefrm")));

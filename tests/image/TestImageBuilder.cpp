@@ -120,7 +120,7 @@ void TestImageBuilder::selectionOfAllReaders() {
         const char* code = random.bounded(100) < 2 ? badCode : codes[random.bounded(6)];
         holders += holder(random.bounded(4) ? "1" : "0", code, first, second);
     }
-    writeFile(m_folder.path(ReaderFileName), readers(128));
+    writeFile(m_folder.path(ReaderFileName), readerRecords(128));
     writeFile(m_folder.path(KeyHolderFileName), holders);
     const std::vector<image::ReaderKeys> all = image::selectKeyLists(holders, 0, 200);
     QCOMPARE(int(all.size()), 128);
@@ -192,7 +192,7 @@ void TestImageBuilder::image() {
     QFETCH(QString, keyList);
     QFETCH(QString, secondStart);
     QFETCH(int, count);
-    writeFile(m_folder.path(ReaderFileName), readers(128));
+    writeFile(m_folder.path(ReaderFileName), readerRecords(128));
     writeFile(m_folder.path(KeyHolderFileName), holders);
 
     const auto build = buildImage(m_folder.dir(), n);
@@ -261,7 +261,7 @@ void TestImageBuilder::headerFields() {
 }
 
 void TestImageBuilder::keyCountStoredRestKept() {
-    QByteArray before = readers(3);
+    QByteArray before = readerRecords(3);
     writeFile(m_folder.path(ReaderFileName), before);
     writeFile(m_folder.path(KeyHolderFileName), holder("1", "1234000000", {2}, {2}));
     QVERIFY(buildImage(m_folder.dir(), 2).status.isOk());
@@ -272,7 +272,7 @@ void TestImageBuilder::keyCountStoredRestKept() {
 }
 
 void TestImageBuilder::cutAt251Keys() {
-    writeFile(m_folder.path(ReaderFileName), readers(1));
+    writeFile(m_folder.path(ReaderFileName), readerRecords(1));
     writeFile(m_folder.path(KeyHolderFileName), manyHolders(252, 1));
     const auto build = buildImage(m_folder.dir(), 1);
     QVERIFY(build.status.isOk());
@@ -312,9 +312,9 @@ void TestImageBuilder::refusals_data() {
         << reader(QStringLiteral("01")) << ok + unfilled << 1 << "Open deze sleutelhouder en druk op \"O.K.\"";
     QTest::newRow("bad entry in the second list")
         << reader(QStringLiteral("01")) << ok + ok + holder("0", "12X4000000", {}, {1}) << 1 << "Sleutelhouder 3";
-    QTest::newRow("reader 129") << readers(130) << holder("1", "1234000000", {}, {}) << 129 << "128";
-    QTest::newRow("beyond the last reader") << readers(3) << ok << 4 << "Lezer 4 bestaat niet";
-    QTest::newRow("reader 0") << readers(3) << ok << 0 << "Lezer 0 bestaat niet";
+    QTest::newRow("reader 129") << readerRecords(130) << holder("1", "1234000000", {}, {}) << 129 << "128";
+    QTest::newRow("beyond the last reader") << readerRecords(3) << ok << 4 << "Lezer 4 bestaat niet";
+    QTest::newRow("reader 0") << readerRecords(3) << ok << 0 << "Lezer 0 bestaat niet";
     QTest::newRow("no reader file") << QByteArray() << ok << 1 << "Lezer 1 bestaat niet";
 }
 
@@ -338,7 +338,7 @@ void TestImageBuilder::refusals() {
 }
 
 void TestImageBuilder::imageFileTailKept() {
-    writeFile(m_folder.path(ReaderFileName), readers(1));
+    writeFile(m_folder.path(ReaderFileName), readerRecords(1));
     writeFile(m_folder.path(ImageFileName), QByteArray(1024, 'E') + "tail");
     QVERIFY(buildImage(m_folder.dir(), 1).status.isOk());
     const QByteArray file = readFile(m_folder.path(ImageFileName));

@@ -569,7 +569,7 @@ void TestKeyHolders::nieuwWithoutKeyHolderStartsEmpty() {
         m->fg3()->setRow(0);
         m->fg3_MouseDown(Qt::LeftButton, Qt::NoModifier, 10, 2000);
         m->fg3()->setRow(0);
-        PersoonFrm* e = keyholders::openKeyHolderEditor(f.program, EditorOpening::Record);
+        PersoonFrm* e = keyholders::openKeyHolderEditor(f.program, program::EditorOpening::Record);
         QCOMPARE(e->currentRecord(), 0);
         f.program.SleutelBuffer = f.holderInFile(2);
         e->Newcmd_Click();

@@ -180,7 +180,7 @@ private slots:
         QFETCH(QString, text);
         QVERIFY(language::install(lang));
         testsupport::ProgramFixture fx;
-        StartWindow window(fx.program);
+        app::StartWindow window(fx.program);
         window.Form_Load();
         auto* b = window.findChild<QPushButton*>(button);
         QVERIFY(b);
@@ -214,7 +214,7 @@ private slots:
         file.write(r.bytes());
         file.close();
         settings::setText(fx.settings, settings::SubDir, QStringLiteral("kantoor"));
-        StartWindow window(fx.program);
+        app::StartWindow window(fx.program);
         window.Form_Load();
         window.Form_Activate();
         QCOMPARE(window.fg2->textMatrix(1, 2).trimmed(), QStringLiteral("Voordeur"));

@@ -23,7 +23,7 @@ namespace {
 constexpr int L = store::LocatieRecord::Length;
 
 // The main window as the location window sees it.
-class FakeMainWindow : public MainWindowLink {
+class FakeMainWindow : public program::MainWindowLink {
 public:
     QWidget window;
     QString label = QStringLiteral("(oud)");

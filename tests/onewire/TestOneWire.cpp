@@ -728,8 +728,7 @@ void TestOneWire::wholeKeyWritten() {
     sim::SimulatedLink s;
     const int key = s.bus().addMemoryKey(0x06, 0x665544332211);
     const QByteArray image = randomImage();
-    bool hidden = false;
-    s.link.hideProgress = [&] { hidden = true; };
+    QSignalSpy gaveUp(&s.link, &onewire::Link::pageWriteGaveUp);
     for (int p = 1; p <= 16; ++p)
         QVERIFY(s.link.DOW_WritePage(p, image.mid((p - 1) * 32, 32)));
     s.channel.waitForEchoes();
@@ -739,7 +738,7 @@ void TestOneWire::wholeKeyWritten() {
     QVERIFY(s.link.DOW_ReadMemory(back));
     QCOMPARE(back, image);
     QCOMPARE(s.channel.charactersSent(), 1 + 32 + 512 * 8);
-    QVERIFY(!hidden);
+    QCOMPARE(gaveUp.count(), 0);
 }
 
 void TestOneWire::wholeKeyThroughLatency_data() {
@@ -775,20 +774,19 @@ void TestOneWire::keyRemovedBeforeWrite() {
     auto& clock = static_cast<onewire::FakeClock&>(*s.clock);
     const int key = s.bus().addMemoryKey(0x06, 1);
     s.bus().takeOff(key);
-    int hidden = 0;
-    s.link.hideProgress = [&] { ++hidden; };
+    QSignalSpy gaveUp(&s.link, &onewire::Link::pageWriteGaveUp);
     const qint64 t0 = clock.now;
     QVERIFY(!s.link.DOW_WriteScratchpad(1, QByteArray(32, 'x')));
     const qint64 waited = clock.now - t0;
     QVERIFY2(waited > 1000000 && waited < 1200000, qPrintable(QString::number(waited)));
-    QCOMPARE(hidden, 1);
+    QCOMPARE(gaveUp.count(), 1);
     QVERIFY(!s.link.DOW_CopyScratchpad(1));
-    QCOMPARE(hidden, 2);
+    QCOMPARE(gaveUp.count(), 2);
     // A page whose write failed is not copied: about one second, not two.
     const qint64 t1 = clock.now;
     QVERIFY(!s.link.DOW_WritePage(1, QByteArray(32, 'x')));
     QVERIFY(clock.now - t1 < 1200000);
-    QCOMPARE(hidden, 3);
+    QCOMPARE(gaveUp.count(), 3);
     QVERIFY(!s.link.keyAnswered);
 }
 
@@ -796,11 +794,10 @@ void TestOneWire::deviceIgnoringWrites() {
     sim::SimulatedLink s;
     const int key = s.bus().addMemoryKey(0x06, 1);
     s.bus().setIgnoresWrites(key, true);
-    bool hidden = false;
-    s.link.hideProgress = [&] { hidden = true; };
+    QSignalSpy gaveUp(&s.link, &onewire::Link::pageWriteGaveUp);
     // The page write cannot tell; the read-back does.
     QVERIFY(s.link.DOW_WritePage(1, QByteArray(32, 'x')));
-    QVERIFY(!hidden);
+    QCOMPARE(gaveUp.count(), 0);
     QByteArray back;
     QVERIFY(s.link.DOW_ReadMemory(back));
     QCOMPARE(back, QByteArray(512, '\0'));
@@ -823,15 +820,14 @@ void TestOneWire::flippedEchoRetried() {
 void TestOneWire::keyLostDuringCopy() {
     sim::SimulatedLink s;
     const int key = s.bus().addMemoryKey(0x06, 1);
-    bool hidden = false;
-    s.link.hideProgress = [&] { hidden = true; };
+    QSignalSpy gaveUp(&s.link, &onewire::Link::pageWriteGaveUp);
     QVERIFY(s.link.DOW_WriteScratchpad(3, QByteArray(32, 'q')));
     s.channel.waitForEchoes();
     // Gone in the middle of the copy command: it went out, the page was not copied, and only
     // a read-back can tell.
     s.bus().removeAfter(key, 1 + 8);
     QVERIFY(s.link.DOW_CopyScratchpad(3));
-    QVERIFY(!hidden);
+    QCOMPARE(gaveUp.count(), 0);
     s.channel.waitForEchoes();
     QCOMPARE(s.bus().memory(key).mid(64, 32), QByteArray(32, '\0'));
     QByteArray back;
@@ -887,8 +883,8 @@ void TestOneWire::garbledWriteSlotRewritten() {
     QVERIFY(s.link.DOW_WritePage(1, page));
     s.channel.waitForEchoes();
     QCOMPARE(s.bus().memory(key).left(32), page);
-    QCOMPARE(transactions(s.channel.sentLog()).count(QStringLiteral("CC 0F 00 00 ") +
-                                                      QString::fromLatin1(page.toHex(' ').toUpper())),
+    QCOMPARE(transactions(s.channel.sentLog())
+                 .count(QStringLiteral("CC 0F 00 00 ") + QString::fromLatin1(page.toHex(' ').toUpper())),
              2);
 }
 

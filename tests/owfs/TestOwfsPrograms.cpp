@@ -196,13 +196,13 @@ void TestOwfsPrograms::programmingWindow() {
     QVERIFY(site::buildImage(site.dir(), 2).status);
     QByteArray image;
     QVERIFY(image::loadKeyImage(site.dir(), image));
-    auto window = std::make_unique<ProgrammingWindow>(site.program);
+    auto window = std::make_unique<programming::ProgrammingWindow>(site.program);
     auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
     QList<int> values;
     connect(bar, &QProgressBar::valueChanged, this, [&](int v) { values << v; });
     window->show();
-    const auto over =
-        ProgrammingWindow::State(removedMidway ? ProgrammingWindow::State::Failed : ProgrammingWindow::State::Done);
+    const auto over = programming::ProgrammingWindow::State(
+        removedMidway ? programming::ProgrammingWindow::State::Failed : programming::ProgrammingWindow::State::Done);
     QTRY_VERIFY_WITH_TIMEOUT(window->state() == over, owfs_tests::WaitMs);
     QVERIFY(values.contains(1));
     if (removedMidway) {

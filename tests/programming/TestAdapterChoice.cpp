@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QtTest>
@@ -38,6 +39,7 @@ private slots:
     void backToProbe();
     void withoutPlugin();
     void simulatedProbeOnly();
+    void madeAgainOnlyWhenChanged();
 };
 
 // "OWFS-adapter" with arguments: stored, the OWFS adapter in use, the serial port left closed.
@@ -47,11 +49,11 @@ void TestAdapterChoice::owfsChosen() {
 #endif
     Fixture f;
     f.program.owfsInstalled = [] { return true; };
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     auto* kind = child<QComboBox>(d, "cboSoort");
     QCOMPARE(kind->currentText(), QStringLiteral("Probe (seri\u00eble poort)"));
     QVERIFY(!child<QLineEdit>(d, "txtOwfs")->isVisibleTo(&d));
-    kind->setCurrentIndex(PortSettingsDialog::OwfsKind);
+    kind->setCurrentIndex(int(adapters::Kind::Owfs));
     QCOMPARE(kind->currentText(), QStringLiteral("OWFS-adapter"));
     QVERIFY(child<QLineEdit>(d, "txtOwfs")->isVisibleTo(&d));
     QVERIFY(!child<QComboBox>(d, "Cboport")->isVisibleTo(&d));
@@ -74,9 +76,9 @@ void TestAdapterChoice::owfsWithoutArguments() {
 #endif
     Fixture f;
     f.program.owfsInstalled = [] { return true; };
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     d.show();
-    child<QComboBox>(d, "cboSoort")->setCurrentIndex(PortSettingsDialog::OwfsKind);
+    child<QComboBox>(d, "cboSoort")->setCurrentIndex(int(adapters::Kind::Owfs));
     child<QPushButton>(d, "cmdOK")->click();
     QVERIFY(d.isVisible()); // the user can still type them
     QCOMPARE(f.messages.shown().size(), 1);
@@ -96,10 +98,10 @@ void TestAdapterChoice::backToProbe() {
     settings::setText(f.settings, settings::OwfsArguments, QStringLiteral("-u"));
     f.program.chooseAdapter();
     QVERIFY(qobject_cast<owfs::OwfsAdapter*>(f.current()));
-    PortSettingsDialog d(f.program);
-    QCOMPARE(child<QComboBox>(d, "cboSoort")->currentIndex(), PortSettingsDialog::OwfsKind);
+    programming::PortSettingsDialog d(f.program);
+    QCOMPARE(child<QComboBox>(d, "cboSoort")->currentIndex(), int(adapters::Kind::Owfs));
     QCOMPARE(child<QLineEdit>(d, "txtOwfs")->text(), QStringLiteral("-u"));
-    child<QComboBox>(d, "cboSoort")->setCurrentIndex(PortSettingsDialog::ProbeKind);
+    child<QComboBox>(d, "cboSoort")->setCurrentIndex(int(adapters::Kind::Probe));
     QVERIFY(child<QComboBox>(d, "Cboport")->isVisibleTo(&d));
     child<QPushButton>(d, "cmdOK")->click();
     QCOMPARE(f.setting(settings::AdapterKind), QStringLiteral("probe"));
@@ -116,16 +118,15 @@ void TestAdapterChoice::withoutPlugin() {
     Fixture f;
     f.program.owfsInstalled = [] { return false; };
     settings::setText(f.settings, settings::AdapterKind, QStringLiteral("owfs"));
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     auto* kind = child<QComboBox>(d, "cboSoort");
-    QCOMPARE(kind->currentIndex(), PortSettingsDialog::ProbeKind);
+    QCOMPARE(kind->currentIndex(), int(adapters::Kind::Probe));
     auto* model = qobject_cast<QStandardItemModel*>(kind->model());
     QVERIFY(model);
-    QVERIFY(!model->item(PortSettingsDialog::OwfsKind)->isEnabled());
-    QVERIFY(model->item(PortSettingsDialog::ProbeKind)->isEnabled());
-    QVERIFY(kind->itemData(PortSettingsDialog::OwfsKind, Qt::ToolTipRole)
-                .toString()
-                .contains(QStringLiteral("torvane-owfs")));
+    QVERIFY(!model->item(int(adapters::Kind::Owfs))->isEnabled());
+    QVERIFY(model->item(int(adapters::Kind::Probe))->isEnabled());
+    QVERIFY(
+        kind->itemData(int(adapters::Kind::Owfs), Qt::ToolTipRole).toString().contains(QStringLiteral("torvane-owfs")));
     auto* hint = child<QLabel>(d, "lblOwfs");
     QVERIFY(hint->isVisibleTo(&d));
     QVERIFY(hint->text().contains(QStringLiteral("torvane-owfs")));
@@ -141,12 +142,38 @@ void TestAdapterChoice::simulatedProbeOnly() {
     f.program.probeOnly = true;
     settings::setText(f.settings, settings::AdapterKind, QStringLiteral("owfs"));
     settings::setText(f.settings, settings::OwfsArguments, QStringLiteral("-u"));
-    QVERIFY(!f.program.usesOwfs());
+    QCOMPARE(f.program.adapterKind(), adapters::Kind::Probe);
     QVERIFY(qobject_cast<image::LinkAdapter*>(f.current()));
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     auto* kind = child<QComboBox>(d, "cboSoort");
-    QCOMPARE(kind->currentIndex(), PortSettingsDialog::ProbeKind);
-    QVERIFY(!qobject_cast<QStandardItemModel*>(kind->model())->item(PortSettingsDialog::OwfsKind)->isEnabled());
+    QCOMPARE(kind->currentIndex(), int(adapters::Kind::Probe));
+    QVERIFY(!qobject_cast<QStandardItemModel*>(kind->model())->item(int(adapters::Kind::Owfs))->isEnabled());
+}
+
+// The chosen adapter stays the same object while the choice stays; the Probe's follows a new
+// link; other OWFS arguments make another OWFS adapter.
+void TestAdapterChoice::madeAgainOnlyWhenChanged() {
+    Fixture f;
+    QPointer<onewire::Adapter> probe = f.current();
+    QVERIFY(qobject_cast<image::LinkAdapter*>(probe));
+    onewire::Link other{f.serial, f.ports, f.clock};
+    f.program.setLink(&other);
+    f.program.chooseAdapter();
+    QCOMPARE(f.current(), probe.data());
+    QCOMPARE(qobject_cast<image::LinkAdapter*>(probe)->link(), &other);
+
+    f.settings.setValue(QStringLiteral("poorten/soort"), QStringLiteral("owfs"));
+    f.settings.setValue(QStringLiteral("poorten/owfs"), QStringLiteral("-u"));
+    f.program.chooseAdapter();
+    QVERIFY(!probe); // the Probe's adapter lets go before OWFS opens
+    QPointer<onewire::Adapter> owfs = f.current();
+    QCOMPARE(qobject_cast<owfs::OwfsAdapter*>(owfs)->arguments(), QStringLiteral("-u"));
+    f.program.chooseAdapter();
+    QCOMPARE(f.current(), owfs.data());
+    f.settings.setValue(QStringLiteral("poorten/owfs"), QStringLiteral(" -s host:4304 "));
+    f.program.chooseAdapter();
+    QVERIFY(!owfs);
+    QCOMPARE(qobject_cast<owfs::OwfsAdapter*>(f.current())->arguments(), QStringLiteral("-s host:4304"));
 }
 
 int runTestAdapterChoice(int argc, char** argv) {

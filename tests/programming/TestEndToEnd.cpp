@@ -35,7 +35,8 @@ void TestEndToEnd::accessChangeToProgrammedKey() {
     QSettings settings(settingsDir.filePath(QStringLiteral("torvane.ini")), QSettings::IniFormat);
     sim::SimulatedLink sim(true);
     ui::ScriptedMessageService messages;
-    Program program(settings, store::Folders(appDir.path() + u'/'), sim.channel, sim.ports, &sim.link, messages);
+    program::Program program(settings, store::Folders(appDir.path() + u'/'), sim.channel, sim.ports, &sim.link,
+                             messages);
     settings::setText(settings, settings::SubDir, QStringLiteral("kantoor"));
     const QString data = appDir.path() + QStringLiteral("/bestanden/kantoor/");
     QDir().mkpath(data);
@@ -49,7 +50,7 @@ void TestEndToEnd::accessChangeToProgrammedKey() {
 
     accessmatrix::install(program);
     programming::install(program);
-    StartWindow w(program);
+    app::StartWindow w(program);
     w.Form_Load();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(w.fg2->textMatrix(2, 0).trimmed(), QString());
@@ -67,11 +68,11 @@ void TestEndToEnd::accessChangeToProgrammedKey() {
 
     // The programming key comes once the window asks for it.
     const int key = sim.bus().addMemoryKey(0x06, 0x0000C0FFEE00, false);
-    QPointer<ProgrammingWindow> window;
+    QPointer<programming::ProgrammingWindow> window;
     QTimer present;
     connect(&present, &QTimer::timeout, [&] {
         if (!window)
-            window = qobject_cast<ProgrammingWindow*>(QApplication::activeModalWidget());
+            window = qobject_cast<programming::ProgrammingWindow*>(QApplication::activeModalWidget());
         if (window && window->isVisible() && !sim.bus().isOn(key))
             sim.bus().putOn(key);
     });
@@ -96,7 +97,7 @@ void TestEndToEnd::accessChangeToProgrammedKey() {
     QCOMPARE(w.fg2->textMatrix(1, 0), QStringLiteral("X"));
     QCOMPARE(readFile(data + store::ReaderFileName).mid(60, 1), QByteArray("X"));
     QCOMPARE(int(stored.AantalSleutels()), 1);
-    QCOMPARE(w.fg2->textMatrix(2, ReaderGrid::ColKeys), QStringLiteral("1"));
+    QCOMPARE(w.fg2->textMatrix(2, readers::ReaderGrid::ColKeys), QStringLiteral("1"));
     QVERIFY(!program.Prog_Ok);
     w.close();
 }

@@ -47,7 +47,7 @@ struct Fixture {
     ui::ScriptedMessageService messages;
     onewire::FakeClock clock;
     onewire::Link link{serial, ports, clock};
-    Program program{settings, store::Folders(appDir.path()), serial, ports, &link, messages};
+    program::Program program{settings, store::Folders(appDir.path()), serial, ports, &link, messages};
 
     explicit Fixture(int port = 1) {
         serial.port = port;
@@ -61,7 +61,7 @@ template <typename T> T* child(QWidget& w, const char* name) {
     return w.findChild<T*>(QLatin1String(name));
 }
 
-void clickOk(PortSettingsDialog& d) {
+void clickOk(programming::PortSettingsDialog& d) {
     child<QPushButton>(d, "cmdOK")->click();
 }
 
@@ -88,7 +88,7 @@ private slots:
 void TestPortSettings::opening() {
     Fixture f;
     f.link.SlowMode = true;
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     QCOMPARE(d.objectName(), QStringLiteral("properties"));
     QCOMPARE(d.windowTitle(), QStringLiteral("Poort instelling"));
     QCOMPARE(child<QTabWidget>(d, "propertiesTab")->tabText(0), QStringLiteral("properties"));
@@ -111,7 +111,7 @@ void TestPortSettings::opening() {
 
 void TestPortSettings::choosePort2() {
     Fixture f;
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     f.ports.calls.clear();
     child<QComboBox>(d, "Cboport")->setCurrentIndex(1);
     clickOk(d);
@@ -125,7 +125,7 @@ void TestPortSettings::choosePort2() {
 void TestPortSettings::missingPortRestoresOld() {
     Fixture f;
     f.serial.missing = {2};
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     f.ports.calls.clear();
     child<QComboBox>(d, "Cboport")->setCurrentIndex(1);
     clickOk(d);
@@ -140,7 +140,7 @@ void TestPortSettings::missingPortRestoresOld() {
 
 void TestPortSettings::okWithoutChangeReopens() {
     Fixture f(2);
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     QCOMPARE(child<QComboBox>(d, "Cboport")->currentIndex(), 1);
     clickOk(d);
     QCOMPARE(f.serial.port, 2);
@@ -151,7 +151,7 @@ void TestPortSettings::okWithoutChangeReopens() {
 void TestPortSettings::notNtFamilyNoGrants() {
     Fixture f;
     f.ports.winNT = 0;
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     f.ports.calls.clear();
     child<QComboBox>(d, "Cboport")->setCurrentIndex(1);
     clickOk(d);
@@ -162,7 +162,7 @@ void TestPortSettings::notNtFamilyNoGrants() {
 
 void TestPortSettings::typedTextIsNoEntry() {
     Fixture f(2);
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     child<QComboBox>(d, "Cboport")->lineEdit()->setText(QStringLiteral("Com2x"));
     clickOk(d);
     QCOMPARE(f.messages.shown().size(), 1); // port 0 cannot be opened
@@ -172,7 +172,7 @@ void TestPortSettings::typedTextIsNoEntry() {
 
 void TestPortSettings::unknownPortNumberSelectsNothing() {
     Fixture f(3);
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     auto* box = child<QComboBox>(d, "Cboport");
     QCOMPARE(box->currentIndex(), -1);
     QCOMPARE(box->currentText(), QStringLiteral("cboPort"));
@@ -180,7 +180,7 @@ void TestPortSettings::unknownPortNumberSelectsNothing() {
 
 void TestPortSettings::closeBoxLeavesPortClosed() {
     Fixture f;
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     d.show();
     f.ports.calls.clear();
     d.close();
@@ -195,7 +195,7 @@ void TestPortSettings::devicePaths() {
 #endif
     Fixture f;
     f.program.setSetting(settings::PortDevice, QStringLiteral("/dev/ttyACM3"), 2);
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     auto* com1 = child<QComboBox>(d, "cboCom1");
     auto* com2 = child<QComboBox>(d, "cboCom2");
     QCOMPARE(com1->currentText(), QStringLiteral("/dev/ttyS0"));
@@ -215,7 +215,7 @@ void TestPortSettings::windowsPorts() {
     QSKIP("Windows only");
 #else
     Fixture f;
-    PortSettingsDialog d(f.program);
+    programming::PortSettingsDialog d(f.program);
     d.show();
     auto* kind = child<QComboBox>(d, "cboSoort");
     QCOMPARE(kind->count(), 1);
@@ -263,8 +263,8 @@ void TestPortSettings::bitRateWarning() {
     } uart;
     uart.channel = &f.serial;
     onewire::Link link(f.serial, uart, f.clock);
-    Program program(f.settings, store::Folders(f.appDir.path()), f.serial, uart, &link, f.messages);
-    PortSettingsDialog d(program);
+    program::Program program(f.settings, store::Folders(f.appDir.path()), f.serial, uart, &link, f.messages);
+    programming::PortSettingsDialog d(program);
     clickOk(d);
     QCOMPARE(f.messages.shown().size(), warned ? 1 : 0);
     if (warned)
@@ -282,12 +282,12 @@ void TestPortSettings::switchingPortsKeepsTheBus() {
     s.ports.DisablePorts(0x2F8, 0x2FF); // start-up granted the open port's range only
     const int key = s.bus().addMemoryKey(0x06, 0x665544332211);
     ui::ScriptedMessageService messages;
-    Program program(settings, store::Folders(appDir.path()), s.channel, s.ports, &s.link, messages);
+    program::Program program(settings, store::Folders(appDir.path()), s.channel, s.ports, &s.link, messages);
     for (const int port : {2, 1}) {
         // A poll on the old port first: it leaves its base behind.
         (void)s.link.DOW_ProbeKey(this);
         s.wait(100000);
-        PortSettingsDialog d(program);
+        programming::PortSettingsDialog d(program);
         child<QComboBox>(d, "Cboport")->setCurrentIndex(port - 1);
         clickOk(d);
         QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.shown().value(0).text));

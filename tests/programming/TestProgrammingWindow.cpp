@@ -24,7 +24,7 @@
 #include <QtTest>
 #include <utility>
 
-using State = ProgrammingWindow::State;
+using State = programming::ProgrammingWindow::State;
 using testsupport::writeFile;
 
 namespace {
@@ -38,7 +38,8 @@ struct SimProgram {
     QSettings settings{settingsDir.filePath(QStringLiteral("torvane.ini")), QSettings::IniFormat};
     sim::SimulatedLink sim;
     ui::ScriptedMessageService messages;
-    Program program{settings, store::Folders(appDir.path() + u'/'), sim.channel, sim.ports, &sim.link, messages};
+    program::Program program{settings, store::Folders(appDir.path() + u'/'), sim.channel, sim.ports, &sim.link,
+                             messages};
 
     // Paced: the fake clock moves with the wire time, so every retry window of the link ends.
     SimProgram() {
@@ -70,13 +71,13 @@ template <typename T> T* child(QWidget& w, const char* name) {
 }
 
 // One Timer2 tick, 100 ms after the last on the fake clock.
-void tick(SimProgram& p, ProgrammingWindow& w) {
+void tick(SimProgram& p, programming::ProgrammingWindow& w) {
     p.clock().advance(100000);
     w.Timer2_Timer();
 }
 
 // Ticks until the window is in the state wanted, at most `ticks` times.
-void tickUntilDecided(SimProgram& p, ProgrammingWindow& w, State wanted, int ticks = 10) {
+void tickUntilDecided(SimProgram& p, programming::ProgrammingWindow& w, State wanted, int ticks = 10) {
     for (int i = 0; i < ticks && w.state() != wanted; ++i)
         tick(p, w);
 }
@@ -92,6 +93,7 @@ private slots:
     void fullTransfer_data();
     void fullTransfer();
     void keyRemovedAfterPage5();
+    void linkGivingUpHidesProgress();
     void eventLoopRunsDuringTransfer_data();
     void eventLoopRunsDuringTransfer();
     void keyIgnoringWritesFails();
@@ -120,7 +122,7 @@ private slots:
 
 void TestProgrammingWindow::opensWaiting() {
     SimProgram p;
-    ProgrammingWindow w(p.program);
+    programming::ProgrammingWindow w(p.program);
     QCOMPARE(w.objectName(), QStringLiteral("probfrm"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Probe Velmora   1.0"));
     QCOMPARE(child<QLabel>(w, "Label1")->text(), QStringLiteral("aanbieden Programmeersleutel"));
@@ -145,7 +147,7 @@ void TestProgrammingWindow::otherFamilyRefusedThenProgrammingKeyAccepted() {
     p.site();
     const int button = p.bus().addRomKey(0x01, 0xCDAB89674523);
     const int prog = p.bus().addMemoryKey(0x06, Serial, false);
-    ProgrammingWindow w(p.program);
+    programming::ProgrammingWindow w(p.program);
     w.show();
     tickUntilDecided(p, w, State::Refused);
     QCOMPARE(w.state(), State::Refused);
@@ -189,7 +191,7 @@ void TestProgrammingWindow::fullTransfer() {
     SimProgram p;
     p.site();
     const int key = p.bus().addMemoryKey(quint8(family), Serial);
-    ProgrammingWindow w(p.program);
+    programming::ProgrammingWindow w(p.program);
     w.show();
     QList<int> bar;
     connect(child<QProgressBar>(w, "ProgressBar1"), &QProgressBar::valueChanged, [&](int v) { bar << v; });
@@ -232,7 +234,7 @@ void TestProgrammingWindow::keyRemovedAfterPage5() {
     SimProgram p;
     p.site();
     const int key = p.bus().addMemoryKey(0x06, Serial);
-    ProgrammingWindow w(p.program);
+    programming::ProgrammingWindow w(p.program);
     w.show();
     auto* bar = child<QProgressBar>(w, "ProgressBar1");
     bool hiddenAfter6 = false;
@@ -268,6 +270,30 @@ void TestProgrammingWindow::keyRemovedAfterPage5() {
     QVERIFY(!p.program.Prog_Ok);
 }
 
+// The link's word that a page write gave up hides the progress at once, before the adapter
+// answers for the page; once the transfer has ended the window no longer listens to it.
+void TestProgrammingWindow::linkGivingUpHidesProgress() {
+    SimProgram p;
+    p.site();
+    p.bus().addMemoryKey(0x06, Serial);
+    programming::ProgrammingWindow w(p.program);
+    w.show();
+    auto* bar = child<QProgressBar>(w, "ProgressBar1");
+    bool hiddenAtOnce = false;
+    connect(bar, &QProgressBar::valueChanged, [&](int v) {
+        if (v == 3 && bar->isVisible()) {
+            emit p.sim.link.pageWriteGaveUp();
+            hiddenAtOnce = !bar->isVisible();
+        }
+    });
+    tickUntilDecided(p, w, State::Done);
+    QCOMPARE(w.state(), State::Done);
+    QVERIFY(hiddenAtOnce);
+    bar->show();
+    emit p.sim.link.pageWriteGaveUp();
+    QVERIFY(bar->isVisible());
+}
+
 void TestProgrammingWindow::eventLoopRunsDuringTransfer_data() {
     QTest::addColumn<bool>("keyLeaves"); // at page 5
     QTest::newRow("good key") << false;
@@ -282,7 +308,7 @@ void TestProgrammingWindow::eventLoopRunsDuringTransfer() {
     SimProgram p;
     p.site();
     const int key = p.bus().addMemoryKey(0x06, Serial);
-    ProgrammingWindow w(p.program);
+    programming::ProgrammingWindow w(p.program);
     connect(child<QProgressBar>(w, "ProgressBar1"), &QProgressBar::valueChanged, [&](int v) {
         if (keyLeaves && v == 5)
             p.bus().takeOff(key);
@@ -317,7 +343,7 @@ void TestProgrammingWindow::keyIgnoringWritesFails() {
     p.site();
     const int key = p.bus().addMemoryKey(0x06, Serial);
     p.bus().setIgnoresWrites(key, true);
-    ProgrammingWindow w(p.program);
+    programming::ProgrammingWindow w(p.program);
     tickUntilDecided(p, w, State::Failed);
     QCOMPARE(w.state(), State::Failed);
     QCOMPARE(p.bus().memory(key), QByteArray(512, '\0'));
@@ -366,7 +392,7 @@ void TestProgrammingWindow::transferFaults() {
     }
     if (fault == u"page wrong")
         p.bus().keepPageWrong(key, page);
-    ProgrammingWindow w(p.program);
+    programming::ProgrammingWindow w(p.program);
     auto* bar = child<QProgressBar>(w, "ProgressBar1");
     bool struck = false;
     p.sim.link.yieldEvents = [&] {
@@ -404,7 +430,7 @@ void TestProgrammingWindow::checkKeyWritesNothing() {
     held[7] = char(held[7] + 1); // another relay time
     held[511] = char(onewire::crc8(held.left(511)));
     p.bus().setMemory(key, held);
-    ProgrammingWindow w(p.program);
+    programming::ProgrammingWindow w(p.program);
     child<QPushButton>(w, "controlebtn")->click();
     for (int i = 0; i < 10 && p.messages.shown().isEmpty(); ++i)
         tick(p, w);
@@ -431,7 +457,7 @@ void TestProgrammingWindow::adapterGoneShown() {
     SimProgram p;
     p.site();
     const int key = p.bus().addMemoryKey(0x06, Serial, false);
-    ProgrammingWindow w(p.program);
+    programming::ProgrammingWindow w(p.program);
     w.show();
     auto* img = child<QLabel>(w, "imgNotConnected");
     p.sim.channel.vanish();
@@ -453,7 +479,7 @@ void TestProgrammingWindow::disagreeingReadBackReadAgain() {
         SimProgram p;
         p.site();
         p.bus().addMemoryKey(0x06, Serial);
-        ProgrammingWindow w(p.program);
+        programming::ProgrammingWindow w(p.program);
         auto* bar = child<QProgressBar>(w, "ProgressBar1");
         bool struck = false;
         p.sim.link.yieldEvents = [&] {
@@ -485,7 +511,7 @@ void TestProgrammingWindow::throughLatencyTimer() {
     p.site();
     p.sim.channel.setLatencyTimerUs(tickMs * 1000);
     const int key = p.bus().addMemoryKey(0x06, Serial);
-    ProgrammingWindow w(p.program);
+    programming::ProgrammingWindow w(p.program);
     tickUntilDecided(p, w, State::Done, 20);
     QCOMPARE(w.state(), State::Done);
     QCOMPARE(p.bus().memory(key), p.keyImage());
@@ -498,7 +524,7 @@ void TestProgrammingWindow::emptyKeyList() {
     QVERIFY(site::buildImage(p.program.DataDir(), 1).status.isOk());
     const int key = p.bus().addMemoryKey(0x06, Serial);
     p.bus().setMemory(key, QByteArray(512, char(0xFF)));
-    ProgrammingWindow w(p.program);
+    programming::ProgrammingWindow w(p.program);
     tickUntilDecided(p, w, State::Done);
     QCOMPARE(w.state(), State::Done);
     const QByteArray memory = p.bus().memory(key);
@@ -522,7 +548,7 @@ void TestProgrammingWindow::badImageFile() {
         writeFile(p.path(store::ImageFileName), file);
     const int key = p.bus().addMemoryKey(0x06, Serial);
     p.bus().setMemory(key, QByteArray(512, char(0x55)));
-    ProgrammingWindow w(p.program);
+    programming::ProgrammingWindow w(p.program);
     w.show();
     tickUntilDecided(p, w, State::Failed);
     QCOMPARE(w.state(), State::Failed);
@@ -540,7 +566,7 @@ void TestProgrammingWindow::closedBeforeAnyKey() {
     SimProgram p;
     p.site();
     const int key = p.bus().addMemoryKey(0x06, Serial, false);
-    auto w = std::make_unique<ProgrammingWindow>(p.program);
+    auto w = std::make_unique<programming::ProgrammingWindow>(p.program);
     w->show();
     w->Timer2_Timer();
     QVERIFY(p.sim.link.pollingOwnedBy(w.get()));
@@ -566,7 +592,7 @@ void TestProgrammingWindow::actionsDuringTransferWait() {
     SimProgram p;
     p.site();
     const int key = p.bus().addMemoryKey(0x06, Serial);
-    ProgrammingWindow w(p.program);
+    programming::ProgrammingWindow w(p.program);
     w.show();
     bool portDialogOpened = false;
     programming::setModalRunner([&](QDialog&) {
@@ -614,7 +640,7 @@ void TestProgrammingWindow::retryAfterFailure() {
     p.site();
     const int key = p.bus().addMemoryKey(0x06, Serial);
     p.bus().setIgnoresWrites(key, true);
-    ProgrammingWindow w(p.program);
+    programming::ProgrammingWindow w(p.program);
     w.show();
     tickUntilDecided(p, w, State::Failed);
     QCOMPARE(w.state(), State::Failed);
@@ -632,7 +658,7 @@ void TestProgrammingWindow::retryAfterFailure() {
 
 void TestProgrammingWindow::portSettingsPausePolling() {
     SimProgram p;
-    ProgrammingWindow w(p.program);
+    programming::ProgrammingWindow w(p.program);
     QString opened;
     bool pollingDuring = true, portOpenDuring = true;
     programming::setModalRunner([&](QDialog& d) {
@@ -658,7 +684,7 @@ void TestProgrammingWindow::pollingClaimedElsewhere() {
     const int key = p.bus().addMemoryKey(0x06, Serial);
     int editor = 0;
     QVERIFY(p.sim.link.claimPolling(&editor));
-    ProgrammingWindow w(p.program);
+    programming::ProgrammingWindow w(p.program);
     tickUntilDecided(p, w, State::Done, 5);
     QCOMPARE(w.state(), State::Waiting);
     QVERIFY(child<QLabel>(w, "Label4")->text().contains(QStringLiteral("in gebruik")));
@@ -709,7 +735,7 @@ void TestProgrammingWindow::writesTheImageItWasOpenedWith() {
         const bool rebuilt = site::buildImage(p.program.DataDir(), 2).status.isOk();
         if (!rebuilt)
             return -1;
-        auto& w = static_cast<ProgrammingWindow&>(d);
+        auto& w = static_cast<programming::ProgrammingWindow&>(d);
         tickUntilDecided(p, w, State::Done);
         return 1;
     });
@@ -725,7 +751,7 @@ void TestProgrammingWindow::installWiresProgramReader() {
     programming::install(p.program);
     QVERIFY(bool(p.program.programReader));
     programming::setModalRunner([&](QDialog& d) {
-        auto& w = static_cast<ProgrammingWindow&>(d);
+        auto& w = static_cast<programming::ProgrammingWindow&>(d);
         tickUntilDecided(p, w, State::Done);
         w.Timer3_Timer();
         return d.result();
@@ -759,7 +785,7 @@ void TestProgrammingWindow::minimisedComesBackWithItsOwner() {
     QWidget owner;
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    ProgrammingWindow w(p.program, &owner);
+    programming::ProgrammingWindow w(p.program, &owner);
     QCOMPARE(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint), Qt::WindowFlags());
     w.setWindowModality(Qt::ApplicationModal);
     w.show();

@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using State = RoundWindow::State;
+using State = programming::RoundWindow::State;
 using testsupport::readFile;
 using testsupport::writeFile;
 
@@ -30,7 +30,8 @@ struct Round {
     QSettings settings{settingsDir.filePath(QStringLiteral("torvane.ini")), QSettings::IniFormat};
     sim::SimulatedLink sim;
     ui::ScriptedMessageService messages;
-    Program program{settings, store::Folders(appDir.path() + u'/'), sim.channel, sim.ports, &sim.link, messages};
+    program::Program program{settings, store::Folders(appDir.path() + u'/'), sim.channel, sim.ports, &sim.link,
+                             messages};
     int key = -1;
 
     Round() {
@@ -53,15 +54,17 @@ struct Round {
 };
 
 // Ticks 100 ms apart on the fake clock until the window is in `wanted`, at most `ticks` times.
-void tickUntil(Round& r, RoundWindow& w, State wanted, int ticks = 20) {
+void tickUntil(Round& r, programming::RoundWindow& w, State wanted, int ticks = 20) {
     for (int i = 0; i < ticks && w.state() != wanted; ++i) {
         r.clock().advance(100000);
         w.Timer_Tick();
     }
 }
 
-QString status(RoundWindow& w, int row) {
-    return w.findChild<QTableWidget*>(QStringLiteral("rondelijst"))->item(row, int(RoundWindow::Column::Status))->text();
+QString status(programming::RoundWindow& w, int row) {
+    return w.findChild<QTableWidget*>(QStringLiteral("rondelijst"))
+        ->item(row, int(programming::RoundWindow::Column::Status))
+        ->text();
 }
 
 } // namespace
@@ -87,7 +90,7 @@ private slots:
 // as overwritten. The marks of 1 and 3 are cleared, 2 keeps its mark.
 void TestRoundWindow::roundWithKeyCarriedToAndFro() {
     Round r;
-    RoundWindow w(r.program);
+    programming::RoundWindow w(r.program);
     QCOMPARE(w.objectName(), QStringLiteral("rondefrm"));
     QCOMPARE(w.findChild<QTableWidget*>(QStringLiteral("rondelijst"))->rowCount(), 3);
     QCOMPARE(status(w, 0), QStringLiteral("wachten"));
@@ -116,7 +119,7 @@ void TestRoundWindow::roundWithKeyCarriedToAndFro() {
 void TestRoundWindow::keyMustLeaveBetweenReaders() {
     Round r;
     r.sim.bus().putOn(r.key);
-    RoundWindow w(r.program);
+    programming::RoundWindow w(r.program);
     tickUntil(r, w, State::WaitingForRemoval);
     const QByteArray first = r.sim.bus().memory(r.key);
     tickUntil(r, w, State::Finished, 30);
@@ -127,7 +130,7 @@ void TestRoundWindow::keyMustLeaveBetweenReaders() {
 
 void TestRoundWindow::skipAndStop() {
     Round r;
-    RoundWindow w(r.program);
+    programming::RoundWindow w(r.program);
     w.findChild<QPushButton*>(QStringLiteral("overslaanbtn"))->click();
     QCOMPARE(status(w, 0), QStringLiteral("overgeslagen"));
     // Reader 2's image cannot be built: it fails at once, without a key.
@@ -161,7 +164,7 @@ void TestRoundWindow::checkKey() {
     QFETCH(bool, changed);
     Round r;
     r.sim.bus().putOn(r.key);
-    RoundWindow w(r.program);
+    programming::RoundWindow w(r.program);
     tickUntil(r, w, State::WaitingForRemoval);
     if (changed)
         writeFile(r.path(store::KeyHolderFileName),
@@ -191,7 +194,7 @@ void TestRoundWindow::checkKey() {
 void TestRoundWindow::whichKeyForWhichDoorAsPdf() {
     Round r;
     r.sim.bus().putOn(r.key);
-    RoundWindow w(r.program);
+    programming::RoundWindow w(r.program);
     tickUntil(r, w, State::WaitingForRemoval);
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("ronde.pdf"));
@@ -204,7 +207,7 @@ void TestRoundWindow::whichKeyForWhichDoorAsPdf() {
 void TestRoundWindow::noneMarked() {
     Round r;
     writeFile(r.path(store::ReaderFileName), QByteArray());
-    RoundWindow w(r.program);
+    programming::RoundWindow w(r.program);
     QCOMPARE(w.state(), State::Finished);
     QCOMPARE(w.findChild<QLabel*>(QStringLiteral("rondeprompt"))->text(), QStringLiteral("Geen gemarkeerde lezers"));
     QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("overslaanbtn"))->isEnabled());
@@ -215,7 +218,7 @@ void TestRoundWindow::noneMarked() {
 void TestRoundWindow::closedDuringTransferWaits() {
     Round r;
     r.sim.bus().putOn(r.key);
-    RoundWindow w(r.program);
+    programming::RoundWindow w(r.program);
     w.show();
     bool asked = false;
     r.sim.link.yieldEvents = [&] {
@@ -245,7 +248,7 @@ void TestRoundWindow::throughLatencyTimer() {
     Round r;
     r.sim.channel.setLatencyTimerUs(tickMs * 1000);
     r.sim.bus().putOn(r.key);
-    RoundWindow w(r.program);
+    programming::RoundWindow w(r.program);
     for (int i = 0; i < 40 && w.state() != State::WaitingForRemoval; ++i) {
         r.clock().advance(25000);
         w.Timer_Tick();
@@ -257,7 +260,7 @@ void TestRoundWindow::throughLatencyTimer() {
 // A USB adapter pulled out is said in the prompt; plugged in again, the round goes on by itself.
 void TestRoundWindow::adapterVanishesAndReturns() {
     Round r;
-    RoundWindow w(r.program);
+    programming::RoundWindow w(r.program);
     auto* prompt = w.findChild<QLabel*>(QStringLiteral("rondeprompt"));
     r.sim.channel.vanish();
     tickUntil(r, w, State::Writing, 2);

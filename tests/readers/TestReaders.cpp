@@ -42,12 +42,12 @@ struct Host {
     QLineEdit* txtedit = new QLineEdit(&form);
     QListWidget* List1 = new QListWidget(&form);
     QPushButton* wiscmd = new QPushButton(QStringLiteral("Verwijderen"), &form);
-    ReaderGrid grid{fx.program, *fg2, *txtedit, *List1, *wiscmd};
+    readers::ReaderGrid grid{fx.program, *fg2, *txtedit, *List1, *wiscmd};
 
     Host() {
         ui::setGeometryTwips(&form, 0, 0, 11175, 7905);
         ui::setGeometryTwips(fg2, 120, 960, 7215, 6855);
-        fg2->setCols(ReaderGrid::ColumnCount);
+        fg2->setCols(readers::ReaderGrid::ColumnCount);
         fg2->setRows(2);
         fg2->setFixedRows(1);
         fg2->setFixedCols(2);
@@ -58,7 +58,7 @@ struct Host {
         txtedit->hide();
         List1->hide();
         wiscmd->setEnabled(false);
-        QObject::connect(wiscmd, &QPushButton::clicked, &grid, &ReaderGrid::wiscmd_Click);
+        QObject::connect(wiscmd, &QPushButton::clicked, &grid, &readers::ReaderGrid::wiscmd_Click);
         fx.program.SubDir = QStringLiteral("site");
         QDir().mkpath(data());
         form.show();
@@ -84,7 +84,7 @@ struct Host {
     QString cell(int row, int col) const { return fg2->textMatrix(row, col); }
     int rowOfNumber(int number) const {
         for (int r = 1; r < fg2->rows(); ++r)
-            if (cell(r, ReaderGrid::ColNumber) == QString::number(number))
+            if (cell(r, readers::ReaderGrid::ColNumber) == QString::number(number))
                 return r;
         return -1;
     }
@@ -151,10 +151,10 @@ void TestReaders::emptyOrMissingFile() {
         h.writeReaders({});
     h.grid.fg2_laden();
     QCOMPARE(h.fg2->rows(), 2);
-    QCOMPARE(h.cell(0, ReaderGrid::ColName), QStringLiteral("LezerNaam"));
-    QCOMPARE(h.cell(0, ReaderGrid::ColDate), QStringLiteral("Datum"));
-    QCOMPARE(h.cell(1, ReaderGrid::ColMark), QStringLiteral(" "));
-    QCOMPARE(h.cell(1, ReaderGrid::ColNumber), QStringLiteral("1"));
+    QCOMPARE(h.cell(0, readers::ReaderGrid::ColName), QStringLiteral("LezerNaam"));
+    QCOMPARE(h.cell(0, readers::ReaderGrid::ColDate), QStringLiteral("Datum"));
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColMark), QStringLiteral(" "));
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColNumber), QStringLiteral("1"));
     QVERIFY(QFileInfo::exists(h.readerFile()));
     QCOMPARE(readFile(h.readerFile()).size(), 0);
 }
@@ -165,14 +165,14 @@ void TestReaders::threeRecords() {
             reader(QStringLiteral("Kelder"))});
     QCOMPARE(h.fg2->rows(), 5);
     for (int i = 1; i <= 3; ++i)
-        QCOMPARE(h.cell(i, ReaderGrid::ColNumber), QString::number(i));
-    QCOMPARE(h.cell(4, ReaderGrid::ColMark), QStringLiteral(" "));
-    QCOMPARE(h.cell(4, ReaderGrid::ColNumber), QStringLiteral("4"));
-    QCOMPARE(h.cell(4, ReaderGrid::ColName), QString());
+        QCOMPARE(h.cell(i, readers::ReaderGrid::ColNumber), QString::number(i));
+    QCOMPARE(h.cell(4, readers::ReaderGrid::ColMark), QStringLiteral(" "));
+    QCOMPARE(h.cell(4, readers::ReaderGrid::ColNumber), QStringLiteral("4"));
+    QCOMPARE(h.cell(4, readers::ReaderGrid::ColName), QString());
     const QStringList row1 = {QStringLiteral(" "),    QStringLiteral("1"),      padded(QStringLiteral("Hal"), 20),
                               QStringLiteral("0"),    QStringLiteral("A1F   "), QStringLiteral("Extern Invers"),
                               QStringLiteral("Houd"), QStringLiteral("7"),      QStringLiteral("01-02-03")};
-    for (int c = 0; c < ReaderGrid::ColumnCount; ++c)
+    for (int c = 0; c < readers::ReaderGrid::ColumnCount; ++c)
         QCOMPARE(h.cell(1, c), row1[c]);
     QCOMPARE(h.fg2->row(), 1);
     QVERIFY(h.grid.editable());
@@ -193,7 +193,7 @@ void TestReaders::marks() {
     AutonoomRecord r = reader(QStringLiteral("Hal"));
     r.setRaw(60, 1, stored);
     h.load({r});
-    QCOMPARE(h.cell(1, ReaderGrid::ColMark), shown);
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColMark), shown);
     QCOMPARE(h.fg2->cellFontSizeAt(1, 0), 20.0);
     QCOMPARE(h.fg2->cellForeColorAt(1, 0), ui::ColorRed);
     QCOMPARE(h.fg2->cellAlignmentAt(1, 0), Qt::Alignment(Qt::AlignCenter));
@@ -215,13 +215,13 @@ void TestReaders::progOkHidesMarks() {
 void TestReaders::zeroRecord() {
     Host h;
     h.load({AutonoomRecord()});
-    QCOMPARE(h.cell(1, ReaderGrid::ColName), QString());
-    QCOMPARE(h.cell(1, ReaderGrid::ColCode), QString());
-    QCOMPARE(h.cell(1, ReaderGrid::ColDate), QString());
-    QCOMPARE(h.cell(1, ReaderGrid::ColKeys), QStringLiteral("0"));
-    QCOMPARE(h.cell(1, ReaderGrid::ColTime), QStringLiteral("0"));
-    QCOMPARE(h.cell(1, ReaderGrid::ColLed), QStringLiteral("Intern"));
-    QCOMPARE(h.cell(1, ReaderGrid::ColRelais), QStringLiteral("Tijd"));
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColName), QString());
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColCode), QString());
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColDate), QString());
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColKeys), QStringLiteral("0"));
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColTime), QStringLiteral("0"));
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColLed), QStringLiteral("Intern"));
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColRelais), QStringLiteral("Tijd"));
 }
 
 void TestReaders::loadFailureLeavesNoEditableRows() {
@@ -236,14 +236,14 @@ void TestReaders::loadFailureLeavesNoEditableRows() {
     QVERIFY(h.fx.messages.shown().first().text.contains(QStringLiteral("autonoom.bst")));
     QVERIFY(!h.grid.editable());
     QCOMPARE(h.fg2->rows(), 2);
-    QCOMPARE(h.cell(1, ReaderGrid::ColNumber), QString());
-    QCOMPARE(h.cell(0, ReaderGrid::ColName), QStringLiteral("LezerNaam"));
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColNumber), QString());
+    QCOMPARE(h.cell(0, readers::ReaderGrid::ColName), QStringLiteral("LezerNaam"));
 
     // Nothing can be typed into the empty row, and leaving it adds no row.
-    h.fg2->setCol(ReaderGrid::ColName);
+    h.fg2->setCol(readers::ReaderGrid::ColName);
     h.grid.Fg2_DblClick();
     QVERIFY(h.txtedit->isHidden());
-    h.fg2->setCol(ReaderGrid::ColLed);
+    h.fg2->setCol(readers::ReaderGrid::ColLed);
     h.grid.fg2_Click();
     QVERIFY(h.List1->isHidden());
     h.grid.Fg2_LeaveCell();
@@ -300,21 +300,21 @@ void TestReaders::titleClickSortsNumbers() {
     for (int i = 1; i <= 10; ++i)
         readers << reader(QStringLiteral("naam %1").arg(11 - i));
     h.load(readers);
-    clickCell(h.fg2, 0, ReaderGrid::ColName); // by name first: 10, 9, ..., 1
-    QCOMPARE(h.cell(1, ReaderGrid::ColNumber), QStringLiteral("10"));
-    clickCell(h.fg2, 0, ReaderGrid::ColNumber);
+    clickCell(h.fg2, 0, readers::ReaderGrid::ColName); // by name first: 10, 9, ..., 1
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColNumber), QStringLiteral("10"));
+    clickCell(h.fg2, 0, readers::ReaderGrid::ColNumber);
     for (int i = 1; i <= 10; ++i)
-        QCOMPARE(h.cell(i, ReaderGrid::ColNumber), QString::number(i));
+        QCOMPARE(h.cell(i, readers::ReaderGrid::ColNumber), QString::number(i));
     // The new-reader row stays at the bottom with the next number.
     QCOMPARE(h.fg2->rows(), 12);
-    QCOMPARE(h.cell(11, ReaderGrid::ColNumber), QStringLiteral("11"));
-    QCOMPARE(h.cell(11, ReaderGrid::ColName), QString());
+    QCOMPARE(h.cell(11, readers::ReaderGrid::ColNumber), QStringLiteral("11"));
+    QCOMPARE(h.cell(11, readers::ReaderGrid::ColName), QString());
 }
 
 void TestReaders::nameEditorStartsAfterFirstCharacter() {
     Host h;
     h.load({reader(QStringLiteral("Hal"))});
-    doubleClickCell(h.fg2, 1, ReaderGrid::ColName);
+    doubleClickCell(h.fg2, 1, readers::ReaderGrid::ColName);
     QVERIFY(h.txtedit->isVisible());
     QCOMPARE(h.txtedit->text(), QStringLiteral("Hal"));
     QCOMPARE(h.txtedit->cursorPosition(), 1);
@@ -322,7 +322,7 @@ void TestReaders::nameEditorStartsAfterFirstCharacter() {
     QTest::keyClicks(h.txtedit, QStringLiteral("x"));
     QCOMPARE(h.txtedit->text(), QStringLiteral("Hxal"));
     // The editor lies over the cell.
-    const QRect cell = h.fg2->cellRect(1, ReaderGrid::ColName).translated(h.fg2->pos());
+    const QRect cell = h.fg2->cellRect(1, readers::ReaderGrid::ColName).translated(h.fg2->pos());
     QVERIFY(cell.contains(h.txtedit->geometry().center()));
 }
 
@@ -331,13 +331,13 @@ void TestReaders::escapeDropsTheEdit() {
     Host h;
     h.load({reader(QStringLiteral("Hal"))});
     const QByteArray before = readFile(h.readerFile());
-    const QString shown = h.cell(1, ReaderGrid::ColName);
-    doubleClickCell(h.fg2, 1, ReaderGrid::ColName);
+    const QString shown = h.cell(1, readers::ReaderGrid::ColName);
+    doubleClickCell(h.fg2, 1, readers::ReaderGrid::ColName);
     QVERIFY(h.txtedit->isVisible());
     QTest::keyClicks(h.txtedit, QStringLiteral("xyz"));
     QTest::keyClick(h.txtedit, Qt::Key_Escape);
     QVERIFY(h.txtedit->isHidden());
-    QCOMPARE(h.cell(1, ReaderGrid::ColName), shown);
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColName), shown);
     h.grid.Fg2_LeaveCell(); // what moving on does: nothing left to save
     QCOMPARE(readFile(h.readerFile()), before);
 }
@@ -345,7 +345,7 @@ void TestReaders::escapeDropsTheEdit() {
 void TestReaders::codeFilter() {
     Host h;
     h.load({reader(QStringLiteral("Hal"), QString())});
-    doubleClickCell(h.fg2, 1, ReaderGrid::ColCode);
+    doubleClickCell(h.fg2, 1, readers::ReaderGrid::ColCode);
     QVERIFY(h.txtedit->isVisible());
     QCOMPARE(h.txtedit->text(), QString());
     QCOMPARE(h.txtedit->maxLength(), 6);
@@ -360,19 +360,19 @@ void TestReaders::codeFilter() {
     // Text that got in without typing (pasted) is filtered when it is taken into the cell.
     h.txtedit->setText(QStringLiteral("b-7z"));
     QTest::keyClick(h.txtedit, Qt::Key_Return);
-    QCOMPARE(h.cell(1, ReaderGrid::ColCode), QStringLiteral("B7"));
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColCode), QStringLiteral("B7"));
     QCOMPARE(h.record(1).LezerKode(), QStringLiteral("B7    "));
 }
 
 void TestReaders::enterInCodeEditorMarksAndSaves() {
     Host h;
     h.load({reader(QStringLiteral("a")), reader(QStringLiteral("b")), reader(QStringLiteral("c"), QString())});
-    doubleClickCell(h.fg2, 3, ReaderGrid::ColCode);
+    doubleClickCell(h.fg2, 3, readers::ReaderGrid::ColCode);
     QTest::keyClicks(h.txtedit, QStringLiteral("abc"));
     QTest::keyClick(h.txtedit, Qt::Key_Return);
     QVERIFY(h.txtedit->isHidden());
     QCOMPARE(h.fg2->row(), 3);
-    QCOMPARE(h.fg2->col(), int(ReaderGrid::ColCode));
+    QCOMPARE(h.fg2->col(), int(readers::ReaderGrid::ColCode));
     QCOMPARE(h.cell(3, 0), QStringLiteral("X"));
     QCOMPARE(h.fg2->cellFontSizeAt(3, 0), 20.0);
     const AutonoomRecord r = h.record(3);
@@ -389,10 +389,10 @@ void TestReaders::renameSavesWithoutMark() {
     r.setAantalSleutels(12);
     r.setReserve12(QStringLiteral("keep"));
     h.load({r});
-    doubleClickCell(h.fg2, 1, ReaderGrid::ColName);
+    doubleClickCell(h.fg2, 1, readers::ReaderGrid::ColName);
     h.txtedit->selectAll();
     QTest::keyClicks(h.txtedit, QStringLiteral("Poort"));
-    clickCell(h.fg2, 1, ReaderGrid::ColDate); // leaving the cell saves
+    clickCell(h.fg2, 1, readers::ReaderGrid::ColDate); // leaving the cell saves
     const AutonoomRecord saved = h.record(1);
     QCOMPARE(saved.LezerNaam(), padded(QStringLiteral("Poort"), 20));
     QCOMPARE(saved.Gewijzigd(), QStringLiteral(" "));
@@ -408,7 +408,7 @@ void TestReaders::renameSavesWithoutMark() {
 void TestReaders::nameCutAndReplaced() {
     Host h;
     h.load({reader(QStringLiteral("Hal"))});
-    h.fg2->setCol(ReaderGrid::ColName);
+    h.fg2->setCol(readers::ReaderGrid::ColName);
     h.fg2->setText(QStringLiteral("Voordeur hoofdgebouw oost"));
     h.grid.record_save();
     QCOMPARE(h.record(1).LezerNaam(), QStringLiteral("Voordeur hoofdgebouw"));
@@ -432,7 +432,7 @@ void TestReaders::timeListSelection() {
     QFETCH(int, selected);
     Host h;
     h.load({reader(QStringLiteral("Hal"), QStringLiteral("1"), 18, time)});
-    clickCell(h.fg2, 1, ReaderGrid::ColTime);
+    clickCell(h.fg2, 1, readers::ReaderGrid::ColTime);
     QVERIFY(h.List1->isVisible());
     QCOMPARE(h.List1->count(), 60);
     QCOMPARE(h.List1->item(0)->text(), QStringLiteral("1"));
@@ -442,8 +442,8 @@ void TestReaders::timeListSelection() {
     // Scrolled so that the entry is the first shown, as far as the list goes.
     if (selected >= 0)
         QCOMPARE(h.List1->indexAt(QPoint(2, 2)).row(), std::min(selected, 60 - 3));
-    QCOMPARE(h.fg2->cellBackColorAt(1, ReaderGrid::ColNumber), ui::ColorBlue);
-    QCOMPARE(h.fg2->col(), int(ReaderGrid::ColTime));
+    QCOMPARE(h.fg2->cellBackColorAt(1, readers::ReaderGrid::ColNumber), ui::ColorBlue);
+    QCOMPARE(h.fg2->col(), int(readers::ReaderGrid::ColTime));
     QCOMPARE(h.List1->height(), ui::toPixels(3 * h.fg2->cellHeight()));
 }
 
@@ -451,14 +451,14 @@ void TestReaders::listLeftWithoutChoice() {
     Host h;
     h.load({reader(QStringLiteral("Hal"))});
     const QByteArray before = readFile(h.readerFile());
-    clickCell(h.fg2, 1, ReaderGrid::ColLed);
+    clickCell(h.fg2, 1, readers::ReaderGrid::ColLed);
     QVERIFY(h.List1->isVisible());
     QCOMPARE(h.List1->count(), 3);
     QVERIFY(h.List1->selectedItems().isEmpty());
-    clickCell(h.fg2, 1, ReaderGrid::ColName);
+    clickCell(h.fg2, 1, readers::ReaderGrid::ColName);
     QVERIFY(h.List1->isHidden());
-    QVERIFY(h.fg2->cellBackColorAt(1, ReaderGrid::ColNumber) != ui::ColorBlue);
-    QCOMPARE(h.cell(1, ReaderGrid::ColLed), QStringLiteral("Intern"));
+    QVERIFY(h.fg2->cellBackColorAt(1, readers::ReaderGrid::ColNumber) != ui::ColorBlue);
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColLed), QStringLiteral("Intern"));
     QCOMPARE(h.cell(1, 0), QStringLiteral(" "));
     QCOMPARE(readFile(h.readerFile()), before);
 }
@@ -466,9 +466,9 @@ void TestReaders::listLeftWithoutChoice() {
 void TestReaders::listPreselectionCommitsOnLeave() {
     Host h;
     h.load({reader(QStringLiteral("Hal"), QStringLiteral("1"), 18, 5)});
-    clickCell(h.fg2, 1, ReaderGrid::ColTime);
-    clickCell(h.fg2, 1, ReaderGrid::ColName);
-    QCOMPARE(h.cell(1, ReaderGrid::ColTime), QStringLiteral("5"));
+    clickCell(h.fg2, 1, readers::ReaderGrid::ColTime);
+    clickCell(h.fg2, 1, readers::ReaderGrid::ColName);
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColTime), QStringLiteral("5"));
     QCOMPARE(h.cell(1, 0), QStringLiteral("X"));
     QCOMPARE(h.record(1).Gewijzigd(), QStringLiteral("X"));
     QCOMPARE(h.record(1).Datum(), store::todayText());
@@ -492,26 +492,26 @@ void TestReaders::werkingBytes() {
     QFETCH(int, werking);
     Host h;
     h.load({reader(QStringLiteral("Hal"), QStringLiteral("1"), 0)});
-    clickCell(h.fg2, 1, ReaderGrid::ColLed);
+    clickCell(h.fg2, 1, readers::ReaderGrid::ColLed);
     h.pick(led);
     QVERIFY(h.List1->isHidden());
-    QCOMPARE(h.cell(1, ReaderGrid::ColLed), led);
-    clickCell(h.fg2, 1, ReaderGrid::ColRelais);
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColLed), led);
+    clickCell(h.fg2, 1, readers::ReaderGrid::ColRelais);
     QCOMPARE(h.List1->count(), 2);
     h.pick(relais);
     QCOMPARE(h.record(1).Werking(), quint8(werking));
     QCOMPARE(h.record(1).Gewijzigd(), QStringLiteral("X"));
-    QCOMPARE(h.fg2->cellBackColorAt(1, ReaderGrid::ColNumber), h.fg2->backColorFixed());
+    QCOMPARE(h.fg2->cellBackColorAt(1, readers::ReaderGrid::ColNumber), h.fg2->backColorFixed());
 }
 
 void TestReaders::leavingLastRowAppends() {
     Host h;
     h.load({reader(QStringLiteral("a")), reader(QStringLiteral("b"))});
     const QByteArray before = readFile(h.readerFile());
-    clickCell(h.fg2, 3, ReaderGrid::ColName);
-    clickCell(h.fg2, 1, ReaderGrid::ColName);
+    clickCell(h.fg2, 3, readers::ReaderGrid::ColName);
+    clickCell(h.fg2, 1, readers::ReaderGrid::ColName);
     QCOMPARE(h.fg2->rows(), 5);
-    QCOMPARE(h.cell(4, ReaderGrid::ColNumber), QStringLiteral("4"));
+    QCOMPARE(h.cell(4, readers::ReaderGrid::ColNumber), QStringLiteral("4"));
     QCOMPARE(h.cell(4, 0), QString());
     QCOMPARE(readFile(h.readerFile()), before);
 }
@@ -519,7 +519,7 @@ void TestReaders::leavingLastRowAppends() {
 void TestReaders::addingReaderInLastRow() {
     Host h;
     h.load({reader(QStringLiteral("a")), reader(QStringLiteral("b"))});
-    doubleClickCell(h.fg2, 3, ReaderGrid::ColName);
+    doubleClickCell(h.fg2, 3, readers::ReaderGrid::ColName);
     QTest::keyClicks(h.txtedit, QStringLiteral("Magazijn"));
     QTest::keyClick(h.txtedit, Qt::Key_Return);
     QCOMPARE(h.fileCount(), 3);
@@ -529,13 +529,13 @@ void TestReaders::addingReaderInLastRow() {
     QCOMPARE(r.RelaisTijd(), qint16(0));
     QCOMPARE(r.AantalSleutels(), qint16(0));
     QCOMPARE(r.Datum(), store::todayText());
-    QCOMPARE(h.cell(3, ReaderGrid::ColKeys), QStringLiteral("0"));
+    QCOMPARE(h.cell(3, readers::ReaderGrid::ColKeys), QStringLiteral("0"));
     // Enter left the last row: a further empty row follows.
     QCOMPARE(h.fg2->rows(), 5);
-    QCOMPARE(h.cell(4, ReaderGrid::ColNumber), QStringLiteral("4"));
+    QCOMPARE(h.cell(4, readers::ReaderGrid::ColNumber), QStringLiteral("4"));
     h.grid.fg2_laden();
-    QCOMPARE(h.cell(3, ReaderGrid::ColLed), QStringLiteral("Intern"));
-    QCOMPARE(h.cell(3, ReaderGrid::ColRelais), QStringLiteral("Tijd"));
+    QCOMPARE(h.cell(3, readers::ReaderGrid::ColLed), QStringLiteral("Intern"));
+    QCOMPARE(h.cell(3, readers::ReaderGrid::ColRelais), QStringLiteral("Tijd"));
 }
 
 void TestReaders::deleteAfterSorting() {
@@ -546,11 +546,11 @@ void TestReaders::deleteAfterSorting() {
     for (const QString& n : names)
         readers << reader(n);
     h.load(readers);
-    clickCell(h.fg2, 0, ReaderGrid::ColName);
+    clickCell(h.fg2, 0, readers::ReaderGrid::ColName);
     const int row = h.rowOfNumber(7);
-    QCOMPARE(h.cell(row, ReaderGrid::ColName).trimmed(), QStringLiteral("d"));
+    QCOMPARE(h.cell(row, readers::ReaderGrid::ColName).trimmed(), QStringLiteral("d"));
     QVERIFY(row != 7);
-    clickCell(h.fg2, row, ReaderGrid::ColName);
+    clickCell(h.fg2, row, readers::ReaderGrid::ColName);
     QVERIFY(h.wiscmd->isEnabled());
     h.fx.messages.setNextAnswer(Button::Yes);
     QTest::mouseClick(h.wiscmd, Qt::LeftButton);
@@ -564,7 +564,7 @@ void TestReaders::deleteAfterSorting() {
     QCOMPARE(h.record(6).LezerNaam().trimmed(), QStringLiteral("b"));
     // Reloaded in record order.
     QCOMPARE(h.fg2->rows(), 9);
-    QCOMPARE(h.cell(7, ReaderGrid::ColName).trimmed(), QStringLiteral("g"));
+    QCOMPARE(h.cell(7, readers::ReaderGrid::ColName).trimmed(), QStringLiteral("g"));
     QVERIFY(h.wiscmd->isEnabled());
 }
 
@@ -572,15 +572,15 @@ void TestReaders::deleteRefused() {
     Host h;
     h.load({reader(QStringLiteral("a")), reader(QStringLiteral("b"))});
     const QByteArray before = readFile(h.readerFile());
-    clickCell(h.fg2, 2, ReaderGrid::ColName);
+    clickCell(h.fg2, 2, readers::ReaderGrid::ColName);
     h.fx.messages.setNextAnswer(Button::No);
     h.grid.wiscmd_Click();
     QCOMPARE(readFile(h.readerFile()), before);
     QCOMPARE(h.fg2->rows(), 4);
     // The button is for reader rows only: in another column or on the new-reader row it is off.
-    clickCell(h.fg2, 3, ReaderGrid::ColName);
+    clickCell(h.fg2, 3, readers::ReaderGrid::ColName);
     QVERIFY(!h.wiscmd->isEnabled());
-    clickCell(h.fg2, 1, ReaderGrid::ColCode);
+    clickCell(h.fg2, 1, readers::ReaderGrid::ColCode);
     QVERIFY(!h.wiscmd->isEnabled());
 }
 
@@ -615,11 +615,11 @@ void TestReaders::deleteKeepsKeyHoldersWithTheirReaders() {
     };
     const QList<int> oldThird = holdersOf(3, false), oldThirdSecond = holdersOf(3, true);
     const QList<int> oldFourth = holdersOf(4, false);
-    clickCell(h.fg2, 2, ReaderGrid::ColName);
+    clickCell(h.fg2, 2, readers::ReaderGrid::ColName);
     h.fx.messages.setNextAnswer(Button::Yes);
     h.grid.wiscmd_Click();
     QCOMPARE(h.fg2->rows(), 5);
-    QCOMPARE(h.cell(2, ReaderGrid::ColName).trimmed(), QStringLiteral("r3"));
+    QCOMPARE(h.cell(2, readers::ReaderGrid::ColName).trimmed(), QStringLiteral("r3"));
     QCOMPARE(holdersOf(2, false), oldThird);
     QCOMPARE(holdersOf(2, true), oldThirdSecond);
     QCOMPARE(holdersOf(3, false), oldFourth);
@@ -633,7 +633,7 @@ void TestReaders::deleteFailureChangesNothing() {
     const QByteArray before = readFile(h.readerFile());
     // A key-holder "file" that cannot be rewritten.
     QVERIFY(QDir().mkpath(h.data() + store::KeyHolderFileName));
-    clickCell(h.fg2, 2, ReaderGrid::ColName);
+    clickCell(h.fg2, 2, readers::ReaderGrid::ColName);
     h.fx.messages.setNextAnswer(Button::Yes);
     h.grid.wiscmd_Click();
     QCOMPARE(h.fx.messages.shown().size(), 2);
@@ -645,7 +645,7 @@ void TestReaders::deleteFailureChangesNothing() {
 void TestReaders::saveFailureIsReported() {
     Host h;
     h.load({reader(QStringLiteral("Hal"))});
-    doubleClickCell(h.fg2, 1, ReaderGrid::ColName);
+    doubleClickCell(h.fg2, 1, readers::ReaderGrid::ColName);
     h.txtedit->setText(QStringLiteral("Poort"));
     QVERIFY(QFile::remove(h.readerFile()));
     QVERIFY(QDir().mkpath(h.readerFile()));
@@ -654,17 +654,17 @@ void TestReaders::saveFailureIsReported() {
     const QString text = h.fx.messages.shown().first().text;
     QVERIFY2(text.contains(QStringLiteral("autonoom.bst")) && text.contains(QStringLiteral("niet opgeslagen")),
              qPrintable(text));
-    QCOMPARE(h.cell(1, ReaderGrid::ColName), QStringLiteral("Poort"));
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColName), QStringLiteral("Poort"));
 }
 
 void TestReaders::scrollSavesOpenEditor() {
     Host h;
     h.load({reader(QStringLiteral("Hal"))});
-    doubleClickCell(h.fg2, 1, ReaderGrid::ColName);
+    doubleClickCell(h.fg2, 1, readers::ReaderGrid::ColName);
     h.txtedit->setText(QStringLiteral("Garage"));
     h.grid.fg2_Scroll();
     QVERIFY(h.txtedit->isHidden());
-    QCOMPARE(h.cell(1, ReaderGrid::ColName), QStringLiteral("Garage"));
+    QCOMPARE(h.cell(1, readers::ReaderGrid::ColName), QStringLiteral("Garage"));
     QCOMPARE(h.record(1).LezerNaam(), padded(QStringLiteral("Garage"), 20));
 }
 

@@ -31,7 +31,7 @@ namespace {
 // A program whose active site is "zuid" with two readers and two key holders.
 struct Fixture {
     testsupport::ProgramFixture fx;
-    Program& program = fx.program;
+    program::Program& program = fx.program;
     QString dir() const { return fx.base() + QStringLiteral("zuid/"); }
     Fixture() {
         LocatieRecord site;

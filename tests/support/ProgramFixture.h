@@ -20,7 +20,7 @@ struct ProgramFixture {
     FakeSerialChannel serial;
     RecordingPortIo ports;
     ui::ScriptedMessageService messages;
-    Program program{settings, store::Folders(appDir.path()), serial, ports, nullptr, messages};
+    program::Program program{settings, store::Folders(appDir.path()), serial, ports, nullptr, messages};
 
     QString app() const { return appDir.path() + u'/'; }
     QString base() const { return app() + QStringLiteral("bestanden/"); }

@@ -30,7 +30,7 @@ QByteArray reader(const QString& code, quint8 werking, qint16 relais) {
     return r.bytes();
 }
 
-QByteArray readers(int n, const QString& code) {
+QByteArray readerRecords(int n, const QString& code) {
     QByteArray out;
     for (int i = 0; i < n; ++i)
         out += reader(code);

@@ -29,7 +29,7 @@ private:
 
 // A reader record named "deur", marked changed, with a stale key count of 77.
 QByteArray reader(const QString& code, quint8 werking = 18, qint16 relais = 0);
-QByteArray readers(int n, const QString& code = QStringLiteral("010203"));
+QByteArray readerRecords(int n, const QString& code = QStringLiteral("010203"));
 
 // A key-holder record; `first`/`second` are the record numbers of readers in Toegang1/Toegang2,
 // set byte by byte (reader n is bit (n-1) mod 8 of byte (n-1) div 8).

@@ -152,7 +152,7 @@ void TestProgramTool::imageRefusals_data() {
     QTest::newRow("bad key entry") << reader(QStringLiteral("01"), 0, 300) << keys + holder("1", "12 4000000", {}, {1})
                                    << "1"
                                    << "Sleutelhouder 2";
-    QTest::newRow("reader above 128") << readers(129) << keys << "129"
+    QTest::newRow("reader above 128") << readerRecords(129) << keys << "129"
                                       << "128";
     QTest::newRow("beyond the last reader") << reader(QStringLiteral("01"), 0, 300) << keys << "2"
                                             << "Lezer 2";

@@ -53,10 +53,10 @@ QWidget* openWindow(struct Sites& s, const QString& section);
 // chosen) and "Twee" (folder "twee"), each with one reader and two key holders.
 struct Sites {
     testsupport::ProgramFixture fx;
-    std::unique_ptr<StartWindow> main;
+    std::unique_ptr<app::StartWindow> main;
 
     Sites() {
-        wireWindows(fx.program);
+        app::wireWindows(fx.program);
         store::LocatieRecord een, twee;
         een.setLocatie(QStringLiteral("Een"));
         een.setMap(QStringLiteral("een"));
@@ -85,8 +85,8 @@ struct Sites {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    StartWindow& start() {
-        main = std::make_unique<StartWindow>(fx.program);
+    app::StartWindow& start() {
+        main = std::make_unique<app::StartWindow>(fx.program);
         main->Form_Load();
         main->Form_Activate();
         return *main;
@@ -115,7 +115,7 @@ struct Sites {
 };
 
 QWidget* openWindow(Sites& s, const QString& section) {
-    StartWindow& main = s.start();
+    app::StartWindow& main = s.start();
     if (section == u"startfrm")
         return &main;
     if (section == u"persoonfrm")
@@ -216,8 +216,8 @@ void TestWindows::editorAtTheEnd() {
     QFETCH(bool, stored);
     QFETCH(bool, ended);
     Sites s;
-    StartWindow& main = s.start();
-    QSignalSpy unloaded(&main, &StartWindow::unloaded);
+    app::StartWindow& main = s.start();
+    QSignalSpy unloaded(&main, &app::StartWindow::unloaded);
     QPointer<keyholders::PersoonFrm> editor = s.openEditor(1);
     QVERIFY(editor);
     QTest::mouseClick(control<QPushButton>(s.matrix(), "cancelcmd"), Qt::LeftButton);
@@ -257,8 +257,8 @@ void TestWindows::cellEditsAtTheEnd_data() {
 void TestWindows::cellEditsAtTheEnd() {
     QFETCH(QString, window);
     Sites s;
-    StartWindow& main = s.start();
-    QSignalSpy unloaded(&main, &StartWindow::unloaded);
+    app::StartWindow& main = s.start();
+    QSignalSpy unloaded(&main, &app::StartWindow::unloaded);
     QWidget* other = nullptr;
     if (window == u"matrix") {
         QTest::mouseClick(main.persoonbtn, Qt::LeftButton);
@@ -318,11 +318,11 @@ void TestWindows::editLeftOpenWhileFilesChange() {
     QVERIFY(site::saveKeyHolder(data, 2, site::anyRecord<store::SleutelRecord>,
                                 [](store::SleutelRecord& h) { h.setNaam(QStringLiteral("na de reservekopie")); }));
 
-    StartWindow& main = s.start();
+    app::StartWindow& main = s.start();
     QLineEdit* box = nullptr;
     std::function<void()> commit;
     if (editor == u"main grid") {
-        doubleClickCell(main.fg2, 2, ReaderGrid::ColName);
+        doubleClickCell(main.fg2, 2, readers::ReaderGrid::ColName);
         box = main.txtedit;
         commit = [&] { main.Form_Activate(); };
     } else if (editor == u"matrix") {
@@ -438,13 +438,13 @@ void TestWindows::textEditors() {
     file.replace(field.offset, field.width, content);
     writeFile(field.file, file);
 
-    StartWindow& main = s.start();
+    app::StartWindow& main = s.start();
     QLineEdit* box = nullptr;
     ui::Grid* grid = nullptr;
     std::function<void()> commit;
     if (editor == u"main grid") {
         grid = main.fg2;
-        doubleClickCell(grid, 1, ReaderGrid::ColName);
+        doubleClickCell(grid, 1, readers::ReaderGrid::ColName);
         box = main.txtedit;
         commit = [&] { QTest::keyClick(box, Qt::Key_Return); };
     } else if (editor == u"matrix") {
@@ -506,7 +506,7 @@ QStringList coveredButtons(const QWidget* opener, const QWidget* window) {
 // editor clear of the matrix's.
 void TestWindows::newWindowCoversNoButtonOfItsOpener() {
     Sites s;
-    StartWindow& main = s.start();
+    app::StartWindow& main = s.start();
     main.show();
     QVERIFY(QTest::qWaitForWindowActive(&main));
     QTest::mouseClick(main.persoonbtn, Qt::LeftButton);
