@@ -43,13 +43,19 @@ struct Turns {
     double base = 1e300, measured = 1e300;
     double ratio() const { return measured / base; }
 };
-template <class B, class M> Turns inTurns(int rounds, B&& base, M&& measured) {
+// `before` runs ahead of every turn, outside its time.
+template <class B, class M, class R> Turns inTurns(int rounds, B&& base, M&& measured, R&& before) {
     Turns t;
     for (int i = 0; i < rounds; ++i) {
+        before();
         t.base = std::min(t.base, timeMs(base));
+        before();
         t.measured = std::min(t.measured, timeMs(measured));
     }
     return t;
+}
+template <class B, class M> Turns inTurns(int rounds, B&& base, M&& measured) {
+    return inTurns(rounds, base, measured, [] {});
 }
 
 // What any use of both files must do at the least, in one pass, with code of its own (its own

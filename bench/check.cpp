@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -26,7 +27,10 @@ bench::Turns measure(const tool::Command& command, const QString& dir, qint64& s
             QTextStream out(&output), err(&output);
             outcome.code = command.run({dir}, out, err);
             out.flush();
-        });
+        },
+        // Both turns from a heap with nothing free kept: what one turn frees is no head start or
+        // burden for the other, each pays for the memory it takes, as a run of its own would.
+        [] { malloc_trim(0); });
     outcome.lines = output.count(u'\n'); // for the printed line, not the command's work
     return t;
 }

@@ -54,6 +54,14 @@ bool isHexCode(const QString& code) {
     return true;
 }
 
+// The value of a code isHexCode() accepts.
+quint64 codeValue(QStringView code) {
+    quint64 value = 0;
+    for (QChar c : code)
+        value = value << 4 | (c <= u'9' ? c.unicode() - u'0' : c.unicode() - u'A' + 10);
+    return value;
+}
+
 // Why a text cannot go into a field of `width` characters; empty when it can.
 QString textFault(QStringView text, int width) {
     if (text.size() > width)
@@ -68,37 +76,38 @@ QString notUtf8() {
     return Text::tr("de tekst is geen UTF-8, maar het bestand wel; sla het bestand opnieuw op als \"CSV UTF-8\"");
 }
 
-// The access set a toegang field names (reader numbers separated by blanks), or why it is refused.
-QByteArray readerSet(QStringView text, int readers, QString* fault) {
-    QByteArray set(SleutelRecord::AccessSetLength, '\0');
-    char* bits = set.data();
-    for (qsizetype i = 0; i < text.size();) {
-        if (text[i] == u' ') {
-            ++i;
+// The access set a toegang field names (reader numbers separated by blanks) set into the zero
+// bits at `bits`; false with the reason in `fault` when it is refused.
+bool readerSet(QStringView text, int readers, char* bits, QString* fault) {
+    const char16_t* const begin = text.utf16();
+    const char16_t* const end = begin + text.size();
+    for (const char16_t* p = begin; p != end;) {
+        if (*p == u' ') {
+            ++p;
             continue;
         }
-        const qsizetype start = i;
+        const char16_t* const start = p;
         // Without a test per digit: a word is judged once it ends (its value held below 10,000).
-        int n = 0;
+        unsigned n = 0;
         bool digits = true;
-        for (; i < text.size() && text[i] != u' '; ++i) {
-            const unsigned d = unsigned(text[i].unicode()) - u'0';
+        do {
+            const unsigned d = unsigned(*p) - u'0';
             digits &= d <= 9;
-            n = std::min(n * 10 + int(d % 10), 10000);
-        }
-        if (!digits || n < 1 || n > store::MaxAccessReaders) {
+            n = std::min(n * 10 + d, 10000u);
+        } while (++p != end && *p != u' ');
+        if (!digits || n < 1 || n > unsigned(store::MaxAccessReaders)) {
             *fault = Text::tr("\"%1\" is geen lezernummer van 1 tot en met %2")
-                         .arg(text.sliced(start, i - start))
+                         .arg(text.sliced(start - begin, p - start))
                          .arg(store::MaxAccessReaders);
-            return {};
+            return false;
         }
-        if (n > readers) {
+        if (n > unsigned(readers)) {
             *fault = Text::tr("lezer %1 bestaat niet (de laatste lezer is %2)").arg(n).arg(readers);
-            return {};
+            return false;
         }
         bits[(n - 1) / 8] = char(quint8(bits[(n - 1) / 8]) | 1u << ((n - 1) % 8));
     }
-    return set;
+    return true;
 }
 
 // The columns of the header, by position; refusals when it is not a key-holder header.
@@ -215,7 +224,7 @@ namespace {
 // One row into `h`, a fresh record (all zero bytes: nothing is carried over from another one);
 // false with the reasons added to `refusals` when the row is not acceptable. `codes` holds every key code taken so far
 // and takes the row's.
-bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int readers, QHash<QString, int>& codes,
+bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int readers, QHash<quint64, int>& codes,
                QStringList& refusals, SleutelRecord& h) {
     const auto before = refusals.size();
     const auto refuse = [&](const QString& why) { refusals << Text::tr("rij %1: %2").arg(row.number).arg(why); };
@@ -247,19 +256,20 @@ bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int reader
         refuse(Text::tr("de naam ontbreekt"));
     if (hasKey && !isHexCode(code))
         refuse(Text::tr("sleutelcode \"%1\" is geen 10 hexadecimale cijfers").arg(value[SleutelCode]));
-    else if (hasKey && codes.contains(code)) {
-        const int who = codes.value(code);
-        refuse(who > 0 ? Text::tr("sleutelcode %1 hoort al bij sleutelhouder %2").arg(code).arg(who)
-                       : Text::tr("sleutelcode %1 staat ook op rij %2").arg(code).arg(-who));
-    } else if (hasKey)
-        codes.insert(code, -row.number);
+    else if (hasKey) {
+        const quint64 key = codeValue(code);
+        if (const auto taken = codes.constFind(key); taken == codes.cend())
+            codes.insert(key, -row.number);
+        else if (*taken > 0)
+            refuse(Text::tr("sleutelcode %1 hoort al bij sleutelhouder %2").arg(code).arg(*taken));
+        else
+            refuse(Text::tr("sleutelcode %1 staat ook op rij %2").arg(code).arg(-*taken));
+    }
     QString fault;
-    const QByteArray first = readerSet(value[Toegang1], readers, &fault);
-    if (!fault.isEmpty())
+    char access[2][SleutelRecord::AccessSetLength] = {};
+    if (!readerSet(value[Toegang1], readers, access[0], &fault))
         refuse(Text::tr("toegang1: ") + fault);
-    fault.clear();
-    const QByteArray second = readerSet(value[Toegang2], readers, &fault);
-    if (!fault.isEmpty())
+    if (!readerSet(value[Toegang2], readers, access[1], &fault))
         refuse(Text::tr("toegang2: ") + fault);
     if (refusals.size() != before)
         return false;
@@ -269,8 +279,8 @@ bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int reader
     for (const TextColumn& t : TextColumns)
         h.setText(t.field.offset, t.field.width, value[t.column]);
     h.setSleutelCode(code);
-    h.setToegang1(first);
-    h.setToegang2(second);
+    h.setToegang1(QByteArray::fromRawData(access[0], SleutelRecord::AccessSetLength));
+    h.setToegang2(QByteArray::fromRawData(access[1], SleutelRecord::AccessSetLength));
     return true;
 }
 
@@ -278,12 +288,12 @@ bool rowRecord(const store::csv::Row& row, const QList<int>& columns, int reader
 
 ImportPlan planImport(const Site& site, const QByteArray& csv) {
     ImportPlan plan;
-    QHash<QString, int> codes; // key code in upper case -> who has it: a record number, or minus a row number
+    QHash<quint64, int> codes; // key code's value -> who has it: a record number, or minus a row number
     for (int k = 1; k <= site.holderCount(); ++k) {
         const QString code =
             store::decodeText(site.holderData(k) + SleutelRecord::SleutelCodeOffset, CodeWidth).trimmed().toUpper();
-        if (!isNoKey(code))
-            codes.insert(code, k);
+        if (!isNoKey(code) && isHexCode(code)) // another code is refused in the file, and matches none
+            codes.insert(codeValue(code), k);
     }
     const int readers = site.readerCount();
     // Row by row as the file is read, so that no list of every row's texts is made.

@@ -189,6 +189,9 @@ Status parse(const QByteArray& bytes, const std::function<void(const Row&)>& eac
     const Decoded decoded = decode(bytes);
     const QStringView all(decoded.text);
     const QChar separator = decoded.separator;
+    // Where a field ends, as a mask of the characters below 64 ("\t", "\n", "\r", ";"): one test a character.
+    const quint64 stops = 1ull << separator.unicode() | 1ull << '\n' | 1ull << '\r';
+    const auto isStop = [stops](char16_t c) { return c < 64 && (stops >> c & 1); };
     const qsizetype n = all.size();
     qsizetype invalid = 0; // the first line not UTF-8 that the row may touch
     Row row;
@@ -217,7 +220,7 @@ Status parse(const QByteArray& bytes, const std::function<void(const Row&)>& eac
             }
         }
         qsizetype end = i;
-        while (end < n && all[end] != separator && all[end] != u'\n' && all[end] != u'\r')
+        while (end < n && !isStop(all[end].unicode()))
             ++end;
         value += all.sliced(i, end - i);
         if (formulaAfter(value, 1)) // as unguard() does
