@@ -154,7 +154,8 @@ QByteArray exportKeyHolders(const Site& site) {
         SleutelRecord::field("Telefoon"), SleutelRecord::field("Mobiel"),      SleutelRecord::field("SleutelCode"),
         SleutelRecord::field("MatrixTekst")};
     static_assert(Naam + std::size(Texts) == Toegang1);
-    // Each line converted to UTF-8 as soon as it is made, so the file is never held as UTF-16 too.
+    // The lines go to UTF-8 a few dozen at a time, so the file is never held as UTF-16 too.
+    constexpr qsizetype ConvertedAt = 16 * 1024;
     QByteArray bytes = store::csv::bom();
     bytes.reserve(qsizetype(site.holderCount()) * 256);
     QStringEncoder utf8(QStringEncoder::Utf8);
@@ -195,8 +196,10 @@ QByteArray exportKeyHolders(const Site& site) {
         for (c = 0; c < ColumnCount; ++c)
             fields[c] = QStringView(row).sliced(c == 0 ? 0 : ends[c - 1], ends[c] - (c == 0 ? 0 : ends[c - 1]));
         store::csv::appendLine(text, fields);
-        convert();
+        if (text.size() >= ConvertedAt)
+            convert();
     }
+    convert();
     return bytes;
 }
 

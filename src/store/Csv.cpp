@@ -25,9 +25,11 @@ bool formulaAfter(QStringView text, int apostrophes) {
 }
 
 bool needsQuotes(QStringView text) {
-    for (QChar c : text)
-        if (c == u';' || c == u'"' || c == u'\n' || c == u'\r')
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u <= u';' && (u == u';' || u == u'"' || u == u'\n' || u == u'\r')) // most letters pass the first test
             return true;
+    }
     return false;
 }
 
