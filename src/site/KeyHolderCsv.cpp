@@ -87,15 +87,17 @@ bool readerSet(QStringView text, int readers, char* bits, QString* fault) {
             continue;
         }
         const char16_t* const start = p;
-        // Without a test per digit: a word is judged once it ends (its value held below 10,000).
+        // A word of at most four digits, its value taken as it is read; anything else is refused
+        // once the word ends.
         unsigned n = 0;
-        bool digits = true;
+        bool number = true;
         do {
             const unsigned d = unsigned(*p) - u'0';
-            digits &= d <= 9;
-            n = std::min(n * 10 + d, 10000u);
+            if (d > 9 || n > 999)
+                number = false;
+            n = n * 10 + d;
         } while (++p != end && *p != u' ');
-        if (!digits || n < 1 || n > unsigned(store::MaxAccessReaders)) {
+        if (!number || n < 1 || n > unsigned(store::MaxAccessReaders)) {
             *fault = Text::tr("\"%1\" is geen lezernummer van 1 tot en met %2")
                          .arg(text.sliced(start - begin, p - start))
                          .arg(store::MaxAccessReaders);

@@ -484,6 +484,11 @@ void TestReports::refusals_data() {
                               << QStringLiteral("rij 2: toegang1: \"0\" is geen lezernummer");
     QTest::newRow("reader 129") << file(QStringLiteral("Anna;1;;;129\r\n"))
                                 << QStringLiteral("rij 2: toegang2: \"129\" is geen lezernummer");
+    QTest::newRow("reader 10000") << file(QStringLiteral("Anna;1;;10000;\r\n"))
+                                  << QStringLiteral("rij 2: toegang1: \"10000\" is geen lezernummer");
+    // 2^32 + 5: a number read without a bound on its length would come out as reader 5.
+    QTest::newRow("a number past 32 bits") << file(QStringLiteral("Anna;1;;4294967301;\r\n"))
+                                           << QStringLiteral("rij 2: toegang1: \"4294967301\" is geen lezernummer");
     QTest::newRow("not a number") << file(QStringLiteral("Anna;1;;1,2;\r\n"))
                                   << QStringLiteral("rij 2: toegang1: \"1,2\"");
     QTest::newRow("beyond the last reader")
