@@ -2,15 +2,21 @@
 
 #include "image/LinkAdapter.h"
 #include "owfs/OwfsAdapter.h"
+#include "settings/Settings.h"
+
+#include <iterator>
 
 namespace adapters {
 
+// The stored names are the settings table's, in the enum's order.
+static_assert(std::size(settings::AdapterKinds) == int(Kind::Owfs) + 1);
+
 Kind kindOf(const QString& stored) {
-    return stored.trimmed() == u"owfs" ? Kind::Owfs : Kind::Probe;
+    return stored.trimmed() == QLatin1StringView(settings::AdapterKinds[int(Kind::Owfs)]) ? Kind::Owfs : Kind::Probe;
 }
 
 QString storedName(Kind kind) {
-    return kind == Kind::Owfs ? QStringLiteral("owfs") : QStringLiteral("probe");
+    return QString::fromLatin1(settings::AdapterKinds[int(kind)]);
 }
 
 bool installed(Kind kind) {

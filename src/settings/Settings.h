@@ -103,7 +103,7 @@ inline constexpr Number MatrixGridColumn = columnWidths("fg3", 5, MatrixGridFloo
 inline constexpr Number MatrixTopRow{.place = {"fg3", "toprow"}, .fallback = 1, .least = 1, .most = 32767};
 
 // The adapter: the Probe on the serial port, or one that OWFS reaches with the arguments in "owfs".
-inline constexpr const char* AdapterKinds[] = {"probe", "owfs"};
+inline constexpr const char* AdapterKinds[] = {"probe", "owfs"}; // in the order of adapters::Kind
 inline constexpr Text AdapterKind{.place = {"poorten", "soort"}, .fallback = "probe", .choices = AdapterKinds};
 inline constexpr Text OwfsArguments{.place = {"poorten", "owfs"}};
 // The device of serial port n; empty: the channel's own name of port n ("\\.\COMn" on Windows,
